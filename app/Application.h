@@ -1,0 +1,52 @@
+// The application object and the program's spine: start-up, message loop,
+// timed message pump and shutdown.
+#pragma once
+#include <windows.h>
+#include "hooklib/HookEventRecord.h"
+#include "shell/ShellServices.h"
+
+struct ApplicationObject {
+  HINSTANCE hInstance = nullptr;         // texts of the own string table come from here
+  HMODULE hResourceLibrary = nullptr;    // the language resource library, or null
+  HWND hMessageWindow = nullptr;         // the ZDLLMSG window
+  HWND hDesktopListView = nullptr;       // the desktop's icon list view, or null
+  int osKind = 0;                        // 0 other, 1 Windows 95, 2 Windows NT
+  int isWindows4 = 0;                    // Windows 4.x or later
+  IconDatabase* iconCache16 = nullptr;
+  IconDatabase* iconCache24 = nullptr;
+  IconDatabase* iconCache32 = nullptr;
+  FileTypeTable fileTypes;
+  int isShell = 0;                       // this program is the Windows shell
+
+  void DetectOS();
+  void FindDesktopListView();
+  void InitControls();
+  void ExitControls();
+  void ReleaseResources();
+  void OnDisplayChange(int bitsPerPixel, int width, int height);
+};
+
+extern ApplicationObject App;
+extern const char* AppCommandLine;         // the command line handed to WinMain
+extern HookEventRecord* AppHookEventRecord; // owned by start-up and shutdown
+extern int StartupInProgress;              // 1 from load until start-up ends
+
+int CheckWindowsVersion();
+HWND FindRunningInstance();
+void AppStartup(ApplicationObject* app, HINSTANCE instance);
+void AppShutdown(ApplicationObject* app);
+int RunMessageLoop(ApplicationObject* app);
+void PumpMessages(ApplicationObject* app, DWORD milliseconds, int messageLimit = 0);
+int IsThisProgramTheShell(ApplicationObject* app);
+HMODULE LoadResourceLibrary(ApplicationObject* app);
+void FreeResourceLibrary(ApplicationObject* app);
+int AppWinMain(HINSTANCE instance, const char* commandLine, int showCommand);
+
+// Test seam for the operating-system kind: when set (0, 1 or 2), DetectOS
+// takes it instead of reading the environment. -1 restores detection.
+void SetOSKindOverride(int osKind);
+
+// Observers of the shutdown sequence (tests record the order of its steps).
+typedef void (*ShutdownStepObserver)(const char* step);
+void SetShutdownStepObserver(ShutdownStepObserver observer);
+void ReportShutdownStep(const char* step);

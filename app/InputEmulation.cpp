@@ -1,0 +1,2 @@
+#include "app/InputEmulation.h"
+void InitInputEmulation() {}

@@ -1,0 +1,3 @@
+#include "app/Intl.h"
+IntlSettings Intl;
+void ReadIntlSettings(IntlSettings&) {}

@@ -1,0 +1,11 @@
+// Every message box and confirmation of the program goes through here, so
+// that tests can answer them without a modal window.
+#pragma once
+#include <windows.h>
+
+int AppMessageBox(HWND owner, const char* text, const char* title, UINT flags);
+
+// Test seam: when set, the answerer is called instead of showing a box and
+// its answer is returned.
+typedef int (*MessageBoxAnswerer)(HWND owner, const char* text, const char* title, UINT flags);
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);

@@ -1,0 +1,3 @@
+#include "app/Splash.h"
+void ShowSplash() {}
+void CloseSplash() {}

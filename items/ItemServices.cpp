@@ -1,0 +1,5 @@
+#include "items/ItemServices.h"
+int WaitingForWindows = 0;
+HWND* WaitingWindowSlots = nullptr;
+void FlushMenuFileCache() {}
+void ClearItemClipboardAtExit() {}

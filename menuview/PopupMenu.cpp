@@ -1,0 +1,3 @@
+#include "menuview/PopupMenu.h"
+PopupMenuModel* CurrentPopup = nullptr;
+void PopupTrackMouseHook() {}

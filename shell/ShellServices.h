@@ -1,0 +1,35 @@
+// Services of the shell namespace, icon database and file-type table that
+// the framework calls. The working versions come with the shell subsystem.
+#pragma once
+#include <windows.h>
+
+struct ApplicationObject;
+class MouseHookManager;
+
+class IconDatabase {
+public:
+  explicit IconDatabase(int iconSize);
+  virtual ~IconDatabase();
+  int IconSize() const { return iconSize_; }
+  int ColorDepth() const { return colorDepth_; }  // bits per pixel when built
+private:
+  int iconSize_;
+  int colorDepth_;
+};
+
+class FileTypeTable {
+public:
+  void Clear();
+  const char* GetOpenCommand(const char* extension, char* buffer);
+  const char* GetTypeName(const char* extension, char* buffer);
+  int Count() const { return count_; }
+private:
+  friend void BuildFileTypeTable(FileTypeTable& table);
+  int count_ = 0;
+};
+
+void BuildFileTypeTable(FileTypeTable& table);
+void RunStartupItems(ApplicationObject* app);
+void RestoreDesktopItems(MouseHookManager* manager);
+void SaveDesktopItems(MouseHookManager* manager);
+HICON LoadFileIcon(const char* file, int iconIndex);

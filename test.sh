@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test under Wine, installing what is
+# missing on a fresh machine.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+ensure_packages
+configure_and_build
+cd build
+status=0
+ctest --output-on-failure -j "${QLMX_TEST_JOBS:-1}" "$@" || status=$?
+exit $status
