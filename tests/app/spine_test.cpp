@@ -123,12 +123,23 @@ TEST(SingleInstance, SecondStartEndsAndFirstShutsDownOnClose) {
   EXPECT_EQ(RunningInstanceValue(), "") << "RunningInstance is removed at shutdown";
 }
 
+// Destroys the in-process message window however the test ends.
+struct MessageWindowGuard {
+  ~MessageWindowGuard() {
+    if (App.hMessageWindow && IsWindow(App.hMessageWindow)) DestroyWindow(App.hMessageWindow);
+    App.hMessageWindow = nullptr;
+    SetCommandLineObserver(nullptr);
+    AppCommandLine = nullptr;
+  }
+};
+
 std::vector<std::string> g_received;
 void RecordCommandLine(const char* text) { g_received.push_back(text); }
 
 TEST(SingleInstance, CmdLineIsHandedOverAsCopyData) {
   ASSERT_EQ(FindWindowA("ZDLLMSG", nullptr), nullptr);
   // This process plays the running instance with the real message window.
+  MessageWindowGuard guard;
   App.hInstance = GetModuleHandleA(nullptr);
   CreateDLLMsgWindow(&App);
   ASSERT_NE(App.hMessageWindow, nullptr);
@@ -140,10 +151,6 @@ TEST(SingleInstance, CmdLineIsHandedOverAsCopyData) {
   EXPECT_EQ(second.WaitExit(15000), 0);
   ASSERT_EQ(g_received.size(), 1u);
   EXPECT_EQ(g_received[0], "^Label=x^Cmd=y");
-
-  SetCommandLineObserver(nullptr);
-  DestroyWindow(App.hMessageWindow);
-  App.hMessageWindow = nullptr;
 }
 
 TEST(SingleInstance, CopyDataPayloadIsChecked) {
@@ -170,6 +177,7 @@ void RecordStep(const char* step) { g_steps.push_back(step); }
 TEST(Shutdown, RunsItsStepsInOrderOnceAndQuits) {
   ASSERT_EQ(FindWindowA("ZDLLMSG", nullptr), nullptr);
   TempDir cfg;
+  MessageWindowGuard guard;
   std::string cmd = "-d \"" + cfg.path + "\"";
   AppCommandLine = cmd.c_str();
   AppStartup(&App, GetModuleHandleA(nullptr));
@@ -202,8 +210,6 @@ TEST(Shutdown, RunsItsStepsInOrderOnceAndQuits) {
     }
   }
   EXPECT_TRUE(quit);
-  App.hMessageWindow = nullptr;
-  AppCommandLine = nullptr;
 }
 
 TEST(PumpMessages, ZeroTimeHandlesNothingAndQuitSurvivesANestedPump) {
