@@ -1,4 +1,5 @@
 #include "app/HookCallbacks.h"
+#include "hooklib/qlhc32.h"
 
 namespace {
 constexpr int kMax = 64;
@@ -35,4 +36,21 @@ HookCallbackFn FindOwnHookCallback(uint64_t value) {
   for (int i = 0; i < kMax; ++i)
     if (g_own[i] && reinterpret_cast<uint64_t>(g_own[i]) == value) return g_own[i];
   return nullptr;
+}
+
+int RegisterHookCallback(int type, HWND window, UINT msgFilter, HookCallbackFn fn, void* object,
+                         int callNextFirst) {
+  if (!fn) return 0;
+  // Known before the entry exists, so that an event arriving at once is taken.
+  AddOwnHookCallback(fn);
+  int added = _SetHookCallbackFn(type, window, msgFilter, reinterpret_cast<uintptr_t>(fn),
+                                 reinterpret_cast<uintptr_t>(object), callNextFirst);
+  if (!added) RemoveOwnHookCallback(fn);
+  return added;
+}
+
+int UnregisterHookCallback(int type, HWND window, UINT msgFilter, HookCallbackFn fn) {
+  int removed = _RemoveHookCallbackFn(type, window, msgFilter, reinterpret_cast<uintptr_t>(fn));
+  if (removed) RemoveOwnHookCallback(fn);
+  return removed;
 }

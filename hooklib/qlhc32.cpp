@@ -1,43 +1,65 @@
-// The hook library QLHC32: shared data and the registration exports that the
-// main program calls at start-up and shutdown. The hook procedures themselves
-// come with the hook services.
+// The hook library QLHC32: the shared record, the registration exports that
+// the main program calls at start-up, and helpers of every hook service.
 #define QLHC32_BUILD
 #include "hooklib/qlhc32.h"
+#include "hooklib/SharedData.h"
 
-// Data shared by every process that loads the library.
-#define SHARED __attribute__((section(".shared"), shared, used))
-static HWND g_messageWindow SHARED = nullptr;
-static int g_registerValue SHARED = 0;
-static DWORD g_mainProcessId SHARED = 0;
-static uint64_t g_eventRecord SHARED = 0;
-static int32_t g_directWrite SHARED = 0;
-static RECT g_workArea SHARED = {0, 0, 0, 0};
-static POINT g_minimizedPos SHARED = {0, 0};
-static int32_t g_hasWorkArea SHARED = 0;
+// The one record shared by every process that maps the library. It must be
+// initialised here: only initialised data goes into the shared section.
+SHARDATA Shared __attribute__((section(".shared"), shared, used)) = SHARDATA();
+
+HINSTANCE LibraryModule = nullptr;
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    LibraryModule = instance;
+    DisableThreadLibraryCalls(instance);
+  }
+  return TRUE;
+}
+
+HHOOK SetLibraryHook(int type, HOOKPROC proc, DWORD threadId) {
+  return SetWindowsHookExA(type, proc, LibraryModule, threadId);
+}
+
+void UnhookField(uint64_t* field) {
+  uint64_t value = *field;
+  *field = 0;
+  if (value) UnhookWindowsHookEx(AsHook(value));
+}
+
+HWND TopLevelAncestor(HWND window) {
+  HWND desktop = GetDesktopWindow();
+  for (;;) {
+    HWND parent = GetParent(window);
+    if (!parent || !IsWindow(parent) || parent == desktop) return window;
+    window = parent;
+  }
+}
+
+int HasClassName(HWND window, const char* name, int capacity) {
+  char buffer[256];
+  if (capacity > static_cast<int>(sizeof buffer)) capacity = sizeof buffer;
+  if (!GetClassNameA(window, buffer, capacity)) return 0;
+  const char* a = buffer;
+  while (*a && *a == *name) ++a, ++name;
+  return *a == *name ? 1 : 0;
+}
 
 QLHC32_API HWND _RegisterDLLMsghWnd(HWND window, int value) {
-  g_messageWindow = window;
-  g_registerValue = value;
+  Shared.messageWindow = HandleValue(window);
+  Shared.registerValue = value;
   return window;
 }
 
 QLHC32_API HWND _InitCallBackHooks(HWND window, HookEventRecord* record) {
-  g_mainProcessId = GetCurrentProcessId();
-  g_eventRecord = reinterpret_cast<uint64_t>(record);
-  g_messageWindow = window;
+  Shared.mainProcessId = GetCurrentProcessId();
+  Shared.mainProcessHandle = HandleValue(GetCurrentProcess());
+  Shared.eventRecord = HandleValue(record);
+  Shared.messageWindow = HandleValue(window);
   return window;
 }
 
 QLHC32_API void _RegisterSysInfoInDLL(int32_t* directWrite) {
-  if (directWrite) g_directWrite = *directWrite;
+  if (directWrite) Shared.directWrite = *directWrite;
 }
-
-QLHC32_API int _RemoveAllHooks(void) { return 0; }
-
-QLHC32_API void _QLMXSetDesktopRect(RECT* workArea, POINT* minimizedPos) {
-  g_hasWorkArea = workArea != nullptr;
-  if (workArea) g_workArea = *workArea;
-  if (minimizedPos) g_minimizedPos = *minimizedPos;
-}
-
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
