@@ -1,14 +1,351 @@
+// The QLMX.INI reader: fills the configuration record in a fixed order.
+// Section and key names come by id from the program's own string table.
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "app/Splash.h"
+#include "app/Texts.h"
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 AppConfig Config;
 
-int ReadConfig(AppConfig& cfg) {
+namespace {
+
+// String ids of the program's own string table.
+enum : UINT {
+  IDS_STYLE = 304, IDS_ICON_SIZE = 305, IDS_WITH_ICONS = 306, IDS_DRAW_STYLE = 307,
+  IDS_FILE_MANAGER = 312, IDS_FILE_VIEWER = 313, IDS_FILE_EDITOR = 314, IDS_CONFIRM = 315,
+  IDS_RIGHT_BUTTON = 319, IDS_MIDDLE_BUTTON = 320, IDS_CTRL_RIGHT_BUTTON = 321, IDS_LEFT_RIGHT_BUTTON = 322,
+  IDS_ONLY_DESKTOP = 323,
+  IDS_LF_FACE_NAME = 324, IDS_LF_HEIGHT = 325, IDS_LF_WEIGHT = 326, IDS_LF_WIDTH = 327, IDS_LF_ITALIC = 328,
+  IDS_LF_UNDERLINE = 329, IDS_ITEM_MENU_FONT = 330, IDS_TITLE_MENU_FONT = 331,
+  IDS_CLR_SELECTED_BACKGROUND = 332, IDS_CLR_SELECTED_TEXT = 333, IDS_CLR_TEXT = 334, IDS_CLR_BACKGROUND = 335,
+  IDS_COLORS = 336,
+  IDS_WINDOW_MANAGER = 340, IDS_FULL_DRAG = 341, IDS_WITH_VIRTUAL_DESKTOP = 342, IDS_VIRTUAL_DESKTOP = 343,
+  IDS_ROWS = 344, IDS_COLS = 345, IDS_MENU_WM_SETTINGS_GLOBAL = 346, IDS_MENU_WM_OLD_MMODE = 347,
+  IDS_MENU_WM_POPUP_OVER_SUB_MARK = 348, IDS_MENU_WM_POPUP_OVER_SUB_MARK_WIDE = 349, IDS_EXTENDED_RB_SYS_MENU = 350,
+  IDS_SAVE_PRIVATE_DESKTOP = 352, IDS_ALWAYS_STICK_ICONS = 353, IDS_SWITCH_TO_ACTIVE_WINDOW = 354,
+  IDS_LANGUAGE = 355, IDS_DLL_EXTENSION = 356, IDS_SHOW_ICONS_IN_VD = 357,
+  IDS_DOUBLE_CLICK = 358, IDS_TITLE_BAR = 359, IDS_NEW_UI_TASKBAR = 360, IDS_POPUP_ALIGN = 361,
+  IDS_WITH_BITMAP_CACHE = 364,
+  IDS_DOCUMENT_ICON_STYLE = 365, IDS_WITH_DOC_ICON_SHEET = 366, IDS_DOC_ICON = 367, IDS_DOC_ICON_ID = 368,
+  IDS_DOC_ICON_LEFT_OFFSET = 369, IDS_DOC_ICON_TOP_OFFSET = 370,
+  IDS_DEAKTIVATED = 372,
+  IDS_QLTASKBAR = 376, IDS_ALIGN = 377, IDS_AUTO_HIDE = 378, IDS_ON_TOP = 379, IDS_RESIZE_DESKTOP = 380,
+  IDS_HIDE_DESKTOP_ICONS = 381, IDS_DESKBAR_LEFT = 382, IDS_DESKBAR_CENTER = 383, IDS_DESKBAR_RIGHT = 384,
+  IDS_USE_TASBAR = 385,
+  IDS_OFTEN_USED = 387, IDS_HISTORY = 388, IDS_MAX_HISTORY_ITEMS = 389, IDS_HISTORY_LABEL = 390, IDS_ADD_DOCS = 391,
+  IDS_ADD_EXES = 392,
+  IDS_MONITOR = 393, IDS_MIN_RES = 394, IDS_MIN_MEM = 395, IDS_MIN_DF = 396,
+  IDS_RIGHT_TRACK_RBUTTON_MENUS = 397, IDS_USE_DIALOG_TOOLTIPS = 398, IDS_MAX_CENTER_ITEM_WIDE = 399,
+  IDS_INI_CACHE_SIZE = 400,
+  IDS_WIN_SHELL = 403, IDS_USE_INTERNAL_DIR_AS_DEFAULT = 404, IDS_SHOW_ZIP_AS_DIR = 405,
+  IDS_DEFAULT_KEY_MAP_MODE = 406,
+  IDS_AUTO_DISTRIBUTE_SHORTCUTS = 409, IDS_ENABLE_HOTKEYS = 410, IDS_NO_SPLASH_SCREEN = 411,
+  IDS_LAUNCH_STARTUP = 412, IDS_USE_SYSTEM_DUSTBIN = 413, IDS_USE_SYSTEM_RECENT = 414,
+  IDS_DETECT_SHELL_FOLDER_IN_DIR = 415, IDS_XMOUSE_FLAGS = 416, IDS_XMOUSE_POPUP_DELAY = 417,
+  IDS_USE_SYSTEM_SEND_TO = 418, IDS_USE_SH_FILE_OPERATIONS = 419,
+  IDS_MS_SANS_SERIF = 2072,
+  IDS_ROOT_MNU = 2190,        // "\ROOT.MNU"
+};
+
+// An integer key, its default and the field it fills.
+struct IntKey {
+  UINT section;
+  UINT key;
+  int def;
+  int AppConfig::*field;
+};
+
+// The ten triggers with their ROOT.MNU sections.
+struct TriggerKey {
+  UINT section;
+  TriggerMenu AppConfig::*field;
+};
+constexpr TriggerKey kMouseTriggers[] = {
+    {IDS_RIGHT_BUTTON, &AppConfig::RightTrigger},
+    {IDS_MIDDLE_BUTTON, &AppConfig::MiddleTrigger},
+    {IDS_CTRL_RIGHT_BUTTON, &AppConfig::CtrlRightTrigger},
+    {IDS_LEFT_RIGHT_BUTTON, &AppConfig::LeftRightTrigger},
+};
+constexpr TriggerKey kAreaTriggers[] = {
+    {IDS_DOUBLE_CLICK, &AppConfig::DoubleClickTrigger},
+    {IDS_TITLE_BAR, &AppConfig::TitleBarTrigger},
+};
+constexpr TriggerKey kDeskbarTriggers[] = {
+    {IDS_DESKBAR_LEFT, &AppConfig::DeskbarLeftTrigger},
+    {IDS_DESKBAR_CENTER, &AppConfig::DeskbarCenterTrigger},
+    {IDS_DESKBAR_RIGHT, &AppConfig::DeskbarRightTrigger},
+};
+constexpr TriggerMenu AppConfig::*kAllTriggers[] = {
+    &AppConfig::RightTrigger,       &AppConfig::MiddleTrigger,        &AppConfig::LeftRightTrigger,
+    &AppConfig::CtrlRightTrigger,   &AppConfig::DoubleClickTrigger,   &AppConfig::TitleBarTrigger,
+    &AppConfig::TaskbarTrigger,     &AppConfig::DeskbarLeftTrigger,   &AppConfig::DeskbarCenterTrigger,
+    &AppConfig::DeskbarRightTrigger,
+};
+
+constexpr IntKey kStyleKeys[] = {
+    {IDS_STYLE, IDS_ICON_SIZE, 16, &AppConfig::IconSize},
+    {IDS_STYLE, IDS_WITH_ICONS, 1, &AppConfig::WithIcons},
+    {IDS_STYLE, IDS_DRAW_STYLE, 3, &AppConfig::DrawStyle},
+};
+constexpr IntKey kFileManagerKeys[] = {
+    {IDS_FILE_MANAGER, IDS_CONFIRM, 63, &AppConfig::Confirm},
+    {IDS_FILE_MANAGER, IDS_USE_SYSTEM_DUSTBIN, 1, &AppConfig::UseSystemDustbin},
+    {IDS_FILE_MANAGER, IDS_USE_SYSTEM_RECENT, 0, &AppConfig::UseSystemRecent},
+    {IDS_FILE_MANAGER, IDS_DETECT_SHELL_FOLDER_IN_DIR, 0, &AppConfig::DetectShellFolderInDir},
+    {IDS_FILE_MANAGER, IDS_USE_SYSTEM_SEND_TO, 0, &AppConfig::UseSystemSendTo},
+    {IDS_FILE_MANAGER, IDS_USE_SH_FILE_OPERATIONS, 1, &AppConfig::UseSHFileOperations},
+};
+constexpr IntKey kTaskBarKeys[] = {
+    {IDS_QLTASKBAR, IDS_USE_TASBAR, 1, &AppConfig::UseTasbar},
+    {IDS_QLTASKBAR, IDS_ALIGN, 0, &AppConfig::Align},
+    {IDS_QLTASKBAR, IDS_AUTO_HIDE, 1, &AppConfig::AutoHide},
+    {IDS_QLTASKBAR, IDS_ON_TOP, 1, &AppConfig::OnTop},
+    {IDS_QLTASKBAR, IDS_RESIZE_DESKTOP, 0, &AppConfig::ResizeDesktop},
+    {IDS_QLTASKBAR, IDS_HIDE_DESKTOP_ICONS, 0, &AppConfig::HideDesktopIcons},
+    {IDS_QLTASKBAR, IDS_MAX_CENTER_ITEM_WIDE, 150, &AppConfig::MaxCenterItemWide},
+};
+constexpr IntKey kMonitorKeys[] = {
+    {IDS_MONITOR, IDS_MIN_RES, 30, &AppConfig::MinRes},
+    {IDS_MONITOR, IDS_MIN_MEM, 1000, &AppConfig::MinMem},
+    {IDS_MONITOR, IDS_MIN_DF, 3000, &AppConfig::MinDF},
+};
+constexpr IntKey kWindowManagerKeys[] = {
+    {IDS_WINDOW_MANAGER, IDS_FULL_DRAG, 0, &AppConfig::FullDrag},
+    {IDS_WINDOW_MANAGER, IDS_MENU_WM_SETTINGS_GLOBAL, 0, &AppConfig::MenuWMSettingsGlobal},
+    {IDS_WINDOW_MANAGER, IDS_MENU_WM_OLD_MMODE, 1, &AppConfig::MenuWMOldMMode},
+    {IDS_WINDOW_MANAGER, IDS_MENU_WM_POPUP_OVER_SUB_MARK, 0, &AppConfig::MenuWMPopupOverSubMark},
+    {IDS_WINDOW_MANAGER, IDS_MENU_WM_POPUP_OVER_SUB_MARK_WIDE, 20, &AppConfig::MenuWMPopupOverSubMarkWide},
+    {IDS_WINDOW_MANAGER, IDS_EXTENDED_RB_SYS_MENU, 1, &AppConfig::ExtendedRBSysMenu},
+    {IDS_WINDOW_MANAGER, IDS_POPUP_ALIGN, 4, &AppConfig::PopupAlign},
+    {IDS_WINDOW_MANAGER, IDS_RIGHT_TRACK_RBUTTON_MENUS, 0, &AppConfig::RightTrackRButtonMenus},
+    {IDS_WINDOW_MANAGER, IDS_USE_DIALOG_TOOLTIPS, 1, &AppConfig::UseDialogToolTips},
+    {IDS_WINDOW_MANAGER, IDS_AUTO_DISTRIBUTE_SHORTCUTS, 1, &AppConfig::AutoDistributeShortCuts},
+    {IDS_WINDOW_MANAGER, IDS_SAVE_PRIVATE_DESKTOP, 1, &AppConfig::SavePrivateDesktop},
+    {IDS_WINDOW_MANAGER, IDS_WITH_VIRTUAL_DESKTOP, 0, &AppConfig::WithVirtualDesktop},
+    {IDS_WINDOW_MANAGER, IDS_INI_CACHE_SIZE, 15, &AppConfig::INICacheSize},
+    {IDS_WINDOW_MANAGER, IDS_ENABLE_HOTKEYS, 0, &AppConfig::EnableHotkeys},
+    {IDS_WINDOW_MANAGER, IDS_LAUNCH_STARTUP, -1, &AppConfig::LaunchStartup},
+    {IDS_WINDOW_MANAGER, IDS_XMOUSE_FLAGS, 0, &AppConfig::XMouseFlags},
+    {IDS_WINDOW_MANAGER, IDS_XMOUSE_POPUP_DELAY, 750, &AppConfig::XMousePopupDelay},
+};
+constexpr IntKey kVirtualDesktopKeys[] = {
+    {IDS_VIRTUAL_DESKTOP, IDS_ROWS, 2, &AppConfig::Rows},
+    {IDS_VIRTUAL_DESKTOP, IDS_COLS, 2, &AppConfig::Cols},
+    {IDS_VIRTUAL_DESKTOP, IDS_SWITCH_TO_ACTIVE_WINDOW, 1, &AppConfig::SwitchToActiveWindow},
+    {IDS_VIRTUAL_DESKTOP, IDS_ALWAYS_STICK_ICONS, 1, &AppConfig::AlwaysStickIcons},
+    {IDS_VIRTUAL_DESKTOP, IDS_SHOW_ICONS_IN_VD, 1, &AppConfig::ShowIconsInVD},
+    {IDS_VIRTUAL_DESKTOP, IDS_WITH_BITMAP_CACHE, 1, &AppConfig::WithBitmapCache},
+};
+constexpr IntKey kWinShellKeys[] = {
+    {IDS_WIN_SHELL, IDS_USE_INTERNAL_DIR_AS_DEFAULT, 0, &AppConfig::UseInternalDirAsDefault},
+    {IDS_WIN_SHELL, IDS_SHOW_ZIP_AS_DIR, 1, &AppConfig::ShowZipAsDir},
+    {IDS_WIN_SHELL, IDS_DEFAULT_KEY_MAP_MODE, 0, &AppConfig::DefaultKeyMapMode},
+};
+
+// A section and a key name loaded by id, in buffers of the reader's own.
+struct Names {
+  char section[260];
+  char key[1024];
+  Names(UINT sectionId, UINT keyId) {
+    LoadProgramText(sectionId, section, sizeof section);
+    LoadProgramText(keyId, key, sizeof key);
+  }
+};
+
+int ReadInt(const AppConfig& cfg, UINT section, UINT key, int def) {
+  Names n(section, key);
+  return static_cast<int>(GetPrivateProfileIntA(n.section, n.key, def, cfg.IniPath.c_str()));
+}
+
+template <size_t N>
+void ReadIntKeys(AppConfig& cfg, const IntKey (&keys)[N]) {
+  for (const IntKey& k : keys) cfg.*k.field = ReadInt(cfg, k.section, k.key, k.def);
+}
+
+int ReadTextKey(AppConfig& cfg, UINT section, UINT key, Char& target, const char* def, int size) {
+  Names n(section, key);
+  return ReadIniChar(cfg, n.section, n.key, target, def, size);
+}
+
+// A signed decimal number (leading blanks and one sign, up to the first
+// non-digit) as the 32-bit pattern of a COLORREF; an empty text is 0.
+COLORREF ParseColour(const char* s) {
+  while (*s == ' ' || *s == '\t') ++s;
+  bool negative = false;
+  if (*s == '-' || *s == '+') negative = *s++ == '-';
+  uint32_t value = 0;
+  for (; *s >= '0' && *s <= '9'; ++s) value = value * 10u + static_cast<uint32_t>(*s - '0');
+  return negative ? 0u - value : value;
+}
+
+COLORREF ReadColour(const AppConfig& cfg, UINT key) {
+  Names n(IDS_COLORS, key);
+  char buf[30];
+  ReadIniString(cfg, n.section, n.key, buf, "0", sizeof buf);
+  return buf[0] ? ParseColour(buf) : 0;
+}
+
+std::string RootMenuPath(const AppConfig& cfg) {
+  char name[MAX_PATH];
+  LoadProgramText(IDS_ROOT_MNU, name, sizeof name);
+  return std::string(cfg.ConfigDir.c_str()) + name;
+}
+
+int ReadRootMenuFlag(const AppConfig& cfg, UINT section, UINT key) {
+  Names n(section, key);
+  return static_cast<int>(GetPrivateProfileIntA(n.section, n.key, 1, RootMenuPath(cfg).c_str()));
+}
+
+// The menu item of a trigger section. The items are built from ROOT.MNU by
+// the named-menu loader; until it is linked in every trigger has none.
+GItem* LoadTriggerItem(const AppConfig&, UINT) { return nullptr; }
+
+void ReadTrigger(AppConfig& cfg, const TriggerKey& t, bool withOnlyDesktop) {
+  TriggerMenu& trigger = cfg.*t.field;
+  trigger.Item = LoadTriggerItem(cfg, t.section);
+  if (withOnlyDesktop) trigger.OnlyDesktop = ReadRootMenuFlag(cfg, t.section, IDS_ONLY_DESKTOP);
+  trigger.Deaktivated = ReadRootMenuFlag(cfg, t.section, IDS_DEAKTIVATED);
+}
+
+std::string ModuleFileName() {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const char* slash = std::strrchr(path, '\\');
+  return slash ? slash + 1 : path;
+}
+
+// Drops the record's reference on each trigger item. LoadTriggerItem builds
+// none yet, so every Item is null here; the item loader brings the matching
+// GItem::Release with it.
+void ReleaseTriggerItems(AppConfig& cfg) {
+  for (TriggerMenu AppConfig::*field : kAllTriggers) (cfg.*field).Item = nullptr;
+}
+
+}  // namespace
+
+int ReadIniString(const AppConfig& cfg, const char* section, const char* key, char* buffer, const char* def,
+                  int size) {
+  if (!buffer || size <= 0) return 0;
+  return static_cast<int>(
+      GetPrivateProfileStringA(section, key, def ? def : "", buffer, static_cast<DWORD>(size), cfg.IniPath.c_str()));
+}
+
+int ReadIniChar(const AppConfig& cfg, const char* section, const char* key, Char& target, const char* def, int size) {
+  if (size <= 0) return 0;
+  char* buffer = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+  if (!buffer) return 0;
+  buffer[0] = 0;
+  int n = ReadIniString(cfg, section, key, buffer, def, size);
+  target = buffer;
+  std::free(buffer);
+  return n;
+}
+
+void ReadFontSettings(const AppConfig& cfg, const char* section, LOGFONTA& font) {
+  std::memset(&font, 0, sizeof font);
+  GetObjectA(GetStockObject(SYSTEM_FONT), sizeof font, &font);
+  char key[1024];
+  char def[LF_FACESIZE];
+  LoadProgramText(IDS_MS_SANS_SERIF, def, sizeof def);
+  LoadProgramText(IDS_LF_FACE_NAME, key, sizeof key);
+  ReadIniString(cfg, section, key, font.lfFaceName, def, LF_FACESIZE);
+  auto readInt = [&](UINT id, int d) {
+    LoadProgramText(id, key, sizeof key);
+    return static_cast<int>(GetPrivateProfileIntA(section, key, d, cfg.IniPath.c_str()));
+  };
+  font.lfHeight = readInt(IDS_LF_HEIGHT, 12);
+  font.lfWeight = readInt(IDS_LF_WEIGHT, 400);
+  font.lfWidth = readInt(IDS_LF_WIDTH, 10);
+  font.lfItalic = static_cast<BYTE>(readInt(IDS_LF_ITALIC, 0));
+  font.lfUnderline = static_cast<BYTE>(readInt(IDS_LF_UNDERLINE, 0));
+}
+
+void ReadDocIconSettings(AppConfig& cfg) {
+  cfg.WithDocIconSheet = ReadInt(cfg, IDS_DOCUMENT_ICON_STYLE, IDS_WITH_DOC_ICON_SHEET, 0);
+  ReadTextKey(cfg, IDS_DOCUMENT_ICON_STYLE, IDS_DOC_ICON, cfg.DocIcon, ModuleFileName().c_str(), MAX_PATH);
+  cfg.DocIconID = ReadInt(cfg, IDS_DOCUMENT_ICON_STYLE, IDS_DOC_ICON_ID, 45);
+  cfg.DocIconLeftOffset = ReadInt(cfg, IDS_DOCUMENT_ICON_STYLE, IDS_DOC_ICON_LEFT_OFFSET, 4);
+  cfg.DocIconTopOffset = ReadInt(cfg, IDS_DOCUMENT_ICON_STYLE, IDS_DOC_ICON_TOP_OFFSET, 4);
+  if (cfg.DocIcon.IsEmpty()) cfg.WithDocIconSheet = 0;
+}
+
+void ReadLanguageSettings(AppConfig& cfg) {
+  FreeResourceLibrary(&App);
+  ReadTextKey(cfg, IDS_LANGUAGE, IDS_DLL_EXTENSION, cfg.DLLExtension, "", 3);
   LoadResourceLibrary(&App);
+  if (StartupInProgress) {
+    cfg.NoSplashScreen = ReadInt(cfg, IDS_LANGUAGE, IDS_NO_SPLASH_SCREEN, 0);
+    if (cfg.NoSplashScreen == 0) ShowSplash();
+  }
+}
+
+void ReadTriggerSettings(AppConfig& cfg) {
+  for (const TriggerKey& t : kMouseTriggers) ReadTrigger(cfg, t, true);
+  for (const TriggerKey& t : kAreaTriggers) ReadTrigger(cfg, t, false);
+  ReadIntKeys(cfg, kTaskBarKeys);
+  for (const TriggerKey& t : kDeskbarTriggers) ReadTrigger(cfg, t, false);
+  if (App.isWindows4) {
+    ReadTrigger(cfg, {IDS_NEW_UI_TASKBAR, &AppConfig::TaskbarTrigger}, false);
+  } else {
+    // Before Windows 4.x there is no notification area: the trigger is off.
+    cfg.TaskbarTrigger.Item = nullptr;
+    cfg.TaskbarTrigger.Deaktivated = 1;
+  }
+  ReadIntKeys(cfg, kMonitorKeys);
+}
+
+int ReadConfig(AppConfig& cfg) {
+  LocateConfigFile(cfg);
+  ReadLanguageSettings(cfg);
+  WarnMissingConfigDir(cfg);
+
+  ReadIntKeys(cfg, kStyleKeys);
+  ReadDocIconSettings(cfg);
+  ReadTextKey(cfg, IDS_FILE_MANAGER, IDS_FILE_VIEWER, cfg.FileViewer, "Notepad.exe", MAX_PATH);
+  ReadTextKey(cfg, IDS_FILE_MANAGER, IDS_FILE_EDITOR, cfg.FileEditor, "Notepad.exe", MAX_PATH);
+  ReadIntKeys(cfg, kFileManagerKeys);
+  ReadTriggerSettings(cfg);
+
+  char section[260];
+  ReadFontSettings(cfg, LoadProgramText(IDS_ITEM_MENU_FONT, section, sizeof section), cfg.ItemMenuFont);
+  ReadFontSettings(cfg, LoadProgramText(IDS_TITLE_MENU_FONT, section, sizeof section), cfg.TitleMenuFont);
+
+  cfg.ClrText = ReadColour(cfg, IDS_CLR_TEXT);
+  cfg.ClrBackground = ReadColour(cfg, IDS_CLR_BACKGROUND);
+  cfg.ClrSelectedText = ReadColour(cfg, IDS_CLR_SELECTED_TEXT);
+  cfg.ClrSelectedBackground = ReadColour(cfg, IDS_CLR_SELECTED_BACKGROUND);
+
+  ReadIntKeys(cfg, kWindowManagerKeys);
+  if (App.isWindows4 && cfg.XMouseFlags != 0) cfg.XMouseFlags = 4;
+  ReadIntKeys(cfg, kVirtualDesktopKeys);
+
+  cfg.MaxHistoryItems = ReadInt(cfg, IDS_HISTORY, IDS_MAX_HISTORY_ITEMS, 15);
+  char oftenUsed[260];
+  LoadProgramText(IDS_OFTEN_USED, oftenUsed, sizeof oftenUsed);
+  ReadTextKey(cfg, IDS_HISTORY, IDS_HISTORY_LABEL, cfg.HistoryLabel, oftenUsed, MAX_PATH);
+  cfg.AddDocs = ReadInt(cfg, IDS_HISTORY, IDS_ADD_DOCS, 1);
+  cfg.AddExes = ReadInt(cfg, IDS_HISTORY, IDS_ADD_EXES, 1);
+
+  ReadIntKeys(cfg, kWinShellKeys);
   return 1;
 }
 
+void ReloadConfig(AppConfig& cfg) {
+  ReleaseTriggerItems(cfg);
+  ReadConfig(cfg);
+}
+
 void ReleaseConfigRecord(AppConfig& cfg) {
-  cfg.ConfigDir.Clear();
   cfg.IniPath.Clear();
+  cfg.DLLExtension.Clear();
+  cfg.ConfigDir.Clear();
+  cfg.IconCacheDir.Clear();
+  cfg.FileViewer.Clear();
+  cfg.FileEditor.Clear();
+  cfg.HistoryLabel.Clear();
+  cfg.DocIcon.Clear();
+  ReleaseTriggerItems(cfg);
 }

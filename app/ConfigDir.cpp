@@ -1,0 +1,325 @@
+// Where the configuration lives: the -d/-i options of the command line, a
+// directory per network user below the program directory (filled with the
+// default files at the user's first start), or the program directory.
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/MsgBox.h"
+#include "app/Texts.h"
+#include "config/ConfigServices.h"
+#include <lzexpand.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// String ids of the program's own string table.
+enum : UINT {
+  IDS_LANGUAGE = 355,
+  IDS_IGNORE_NET_LOGIN_NAME = 401,
+  IDS_QLMX_INI = 2093,        // "\QLMX.INI"
+  IDS_SYSTEM_INI = 2095,
+  IDS_BOOT = 2098,
+  IDS_SHELL_PARAMS = 2148,
+  IDS_INI_PATTERN = 3073,     // "*.INI"
+  IDS_MNU_PATTERN = 3074,     // "*.MNU"
+  IDS_CFG_USER = 3075,        // "\cfg\"
+  IDS_PROGRAM_QLMX_INI = 3076,
+  IDS_CFG = 3077,             // "\cfg"
+};
+// Texts of the language library.
+enum : UINT { IDL_TITLE = 40, IDL_CONFIG_DIR_READONLY = 561, IDL_CONFIG_DIR_READONLY2 = 562 };
+
+struct SeamValue {
+  bool set = false;
+  std::string value;
+  void Take(const char* v) {
+    set = v != nullptr;
+    value = v ? v : "";
+  }
+};
+SeamValue g_programDir, g_commandLine, g_userName;
+
+std::string ProgramText(UINT id) {
+  char buf[MAX_PATH];
+  LoadProgramText(id, buf, sizeof buf);
+  return buf;
+}
+
+std::string Join(const Char& dir, UINT id) { return std::string(dir.c_str()) + ProgramText(id); }
+
+bool FileExists(const char* path) {
+  DWORD a = GetFileAttributesA(path);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A drive root ("C:" or "C:\") counts as existing without looking.
+bool DirectoryPresent(const std::string& path) {
+  if (path.empty()) return false;
+  if ((path.size() == 2 || path.size() == 3) && path[1] == ':') return true;
+  if (path.back() == '\\') return false;
+  DWORD a = GetFileAttributesA(path.c_str());
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Creates path with its missing parents. A file of that name, or a path
+// without any backslash, cannot become a directory.
+bool MakeDirectoryPath(const std::string& path) {
+  if (path.empty()) return false;
+  if (DirectoryPresent(path)) return true;
+  if (FileExists(path.c_str())) return false;
+  size_t cut = path.find_last_of('\\');
+  if (cut == std::string::npos || cut == 0) return false;
+  if (!MakeDirectoryPath(path.substr(0, cut))) return false;
+  return CreateDirectoryA(path.c_str(), nullptr) || DirectoryPresent(path);
+}
+
+// Whether a file can be made in dir (created first when neither it nor a
+// file of that name exists).
+bool DirectoryIsWritable(const std::string& dir) {
+  if (dir.empty()) return false;
+  if (!DirectoryPresent(dir)) {
+    if (FileExists(dir.c_str()) || !MakeDirectoryPath(dir)) return false;
+  }
+  std::string probe = dir + "\\PWZ~TMP.~~~";
+  UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool ok = h != INVALID_HANDLE_VALUE;
+  if (ok) {
+    CloseHandle(h);
+    DeleteFileA(probe.c_str());
+  }
+  SetErrorMode(oldMode);
+  return ok;
+}
+
+std::string TempDirectory() {
+  char buf[MAX_PATH + 1];
+  DWORD n = GetTempPathA(MAX_PATH, buf);
+  if (n == 0 || n > MAX_PATH) return "";
+  std::string s(buf, n);
+  if (!s.empty() && s.back() == '\\') s.pop_back();
+  return s;
+}
+
+// Copies source to target; a source in the Windows LZ format is expanded on
+// the way, any other file is copied as it is. The source is opened for
+// reading only: only then does LZOpenFile expand it.
+bool ExpandOneFile(const std::string& source, const std::string& target) {
+  OFSTRUCT srcInfo = {}, dstInfo = {};
+  INT src = LZOpenFileA(const_cast<char*>(source.c_str()), &srcInfo, OF_READ);
+  if (src < 0) return false;
+  INT dst = LZOpenFileA(const_cast<char*>(target.c_str()), &dstInfo, OF_CREATE);
+  if (dst < 0) {
+    LZClose(src);
+    return false;
+  }
+  LONG copied = LZCopy(src, dst);
+  LZClose(src);
+  LZClose(dst);
+  return copied >= 0;
+}
+
+// Every file of sourceDir that matches pattern, expanded into targetDir under
+// the same name. The first failed copy ends the work with false.
+bool ExpandMatchingFiles(const std::string& sourceDir, const std::string& pattern, const std::string& targetDir) {
+  WIN32_FIND_DATAA fd;
+  HANDLE find = FindFirstFileA((sourceDir + "\\" + pattern).c_str(), &fd);
+  if (find == INVALID_HANDLE_VALUE) return true;
+  bool ok = true;
+  do {
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (!ExpandOneFile(sourceDir + "\\" + fd.cFileName, targetDir + "\\" + fd.cFileName)) {
+      ok = false;
+      break;
+    }
+  } while (FindNextFileA(find, &fd));
+  FindClose(find);
+  return ok;
+}
+
+// Whether two paths name the same directory: by the file system's identity
+// when both exist, else by their full path names ignoring case.
+bool SameDirectory(const std::string& a, const std::string& b) {
+  auto identity = [](const std::string& p, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE h = CreateFileA(p.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    return ok;
+  };
+  BY_HANDLE_FILE_INFORMATION ia, ib;
+  if (identity(a, ia) && identity(b, ib))
+    return ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber && ia.nFileIndexHigh == ib.nFileIndexHigh &&
+           ia.nFileIndexLow == ib.nFileIndexLow;
+  auto full = [](const std::string& p) {
+    char buf[MAX_PATH];
+    DWORD n = GetFullPathNameA(p.c_str(), MAX_PATH, buf, nullptr);
+    std::string s = (n && n < MAX_PATH) ? std::string(buf, n) : p;
+    while (s.size() > 3 && s.back() == '\\') s.pop_back();
+    return s;
+  };
+  return lstrcmpiA(full(a).c_str(), full(b).c_str()) == 0;
+}
+
+// The [boot] ShellParams value of SYSTEM.INI: the command line used when the
+// program runs as the Windows shell.
+std::string ReadShellParamsText() {
+  char path[MAX_PATH];
+  UINT n = GetWindowsDirectoryA(path, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return "";
+  std::string ini(path);
+  if (ini.back() != '\\') ini += '\\';
+  ini += ProgramText(IDS_SYSTEM_INI);
+  char value[MAX_PATH] = "";
+  GetPrivateProfileStringA(ProgramText(IDS_BOOT).c_str(), ProgramText(IDS_SHELL_PARAMS).c_str(), "", value, MAX_PATH,
+                           ini.c_str());
+  return value;
+}
+
+std::string CommandLineText() {
+  if (g_commandLine.set) return g_commandLine.value;
+  return AppCommandLine ? AppCommandLine : "";
+}
+
+bool NetworkUser(char* buffer, size_t size) {
+  if (g_userName.set) {
+    lstrcpynA(buffer, g_userName.value.c_str(), static_cast<int>(size));
+    return !g_userName.value.empty();
+  }
+  return GetNetworkUserName(buffer, size) != 0;
+}
+
+// The user name becomes a path component: a name that could leave the cfg
+// directory or name another drive is not used.
+bool UsableUserName(const char* user) {
+  if (!user[0]) return false;
+  return !std::strpbrk(user, "\\/:") && !std::strstr(user, "..");
+}
+
+// An option value given in double quotes is taken without them.
+const char* Unquote(char* value) {
+  if (*value != '"') return value;
+  ++value;
+  size_t n = std::strlen(value);
+  if (n && value[n - 1] == '"') value[n - 1] = 0;
+  return value;
+}
+
+}  // namespace
+
+void SetConfigLocatorSeam(const ConfigLocatorSeam* seam) {
+  g_programDir.Take(seam ? seam->programDir : nullptr);
+  g_commandLine.Take(seam ? seam->commandLine : nullptr);
+  g_userName.Take(seam ? seam->userName : nullptr);
+}
+
+Char ConfigProgramDirectory() {
+  if (g_programDir.set) return Char(g_programDir.value.c_str());
+  std::vector<char> path(32768);
+  DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  if (n == 0 || n >= path.size()) return Char();
+  char* slash = std::strrchr(path.data(), '\\');
+  if (slash) *slash = 0;
+  return Char(path.data());
+}
+
+int MakeProgramRelativePath(Char& path) {
+  std::string value = path.c_str();
+  std::string result;
+  if (value.find('\\') == std::string::npos) {
+    result = std::string(ConfigProgramDirectory().c_str()) + "\\" + value;
+  } else if (value.size() >= 2 && value[0] == '.' && value[1] == '\\') {
+    char cur[MAX_PATH] = "";
+    DWORD n = GetCurrentDirectoryA(MAX_PATH, cur);
+    if (n >= MAX_PATH) cur[0] = 0;
+    result = cur;
+    if (result.size() > 3) result += '\\';
+    result += value.substr(2);
+  } else {
+    result = value;
+  }
+  if (!result.empty() && result.back() == '\\') result.pop_back();
+  path = result.c_str();
+  return 1;
+}
+
+int CopyDefaultConfigFiles(const char* target) {
+  std::string dir = target ? target : "";
+  if (!DirectoryPresent(dir) && !MakeDirectoryPath(dir)) return 0;
+  std::string program = ConfigProgramDirectory().c_str();
+  // The program directory already holds the default files: copying them onto
+  // themselves would truncate them.
+  if (SameDirectory(dir, program)) return 1;
+  if (!ExpandMatchingFiles(program, ProgramText(IDS_INI_PATTERN), dir)) return 0;
+  return ExpandMatchingFiles(program, ProgramText(IDS_MNU_PATTERN), dir) ? 1 : 0;
+}
+
+int ResolveUserConfigDir(AppConfig& cfg) {
+  Char program = ConfigProgramDirectory();
+  std::string programIni = Join(program, IDS_PROGRAM_QLMX_INI);
+  if (GetPrivateProfileIntA(ProgramText(IDS_LANGUAGE).c_str(), ProgramText(IDS_IGNORE_NET_LOGIN_NAME).c_str(), 0,
+                            programIni.c_str()) != 0)
+    return 0;
+  char user[MAX_PATH] = "";
+  if (!NetworkUser(user, sizeof user) || !UsableUserName(user)) return 0;
+  cfg.UserName = user;
+  std::string userDir = Join(program, IDS_CFG_USER) + user;
+  if (!FileExists((userDir + ProgramText(IDS_QLMX_INI)).c_str())) {
+    std::string cfgRoot = Join(program, IDS_CFG);
+    if (!DirectoryPresent(cfgRoot) && !MakeDirectoryPath(cfgRoot)) return 0;
+    if (!CopyDefaultConfigFiles(userDir.c_str())) return 0;
+  }
+  cfg.ConfigDir = userDir.c_str();
+  return 1;
+}
+
+int LocateConfigFile(AppConfig& cfg) {
+  std::string line = CommandLineText();
+  if (line.empty() && IsThisProgramTheShell(&App)) line = ReadShellParamsText();
+  std::vector<char> copy(line.begin(), line.end());
+  copy.push_back(0);
+
+  // The locator's results are worked out anew from the command line.
+  cfg.ConfigDir.Clear();
+  cfg.IconCacheDir.Clear();
+  char* p = copy.data();
+  while (*p) {
+    bool dash = *p == '-' || *p == '/';
+    char letter = dash ? p[1] : 0;
+    if (letter == 'd' || letter == 'D' || letter == 'i' || letter == 'I') {
+      char* value = SkipBlanks(p + 2);
+      char* blank = std::strchr(value, ' ');
+      if (blank) *blank = 0;
+      Char& field = (letter == 'd' || letter == 'D') ? cfg.ConfigDir : cfg.IconCacheDir;
+      field = Unquote(value);
+      MakeProgramRelativePath(field);
+      if (!blank) break;
+      p = blank + 1;
+      if (*p && *p != '-' && *p != '/') ++p;
+    } else if (dash) {
+      ++p;                 // the dash, then the letter that starts no option
+      if (*p) ++p;
+    } else {
+      ++p;
+    }
+  }
+
+  if (cfg.ConfigDir.IsEmpty() && !ResolveUserConfigDir(cfg)) cfg.ConfigDir = ConfigProgramDirectory();
+  if (cfg.IconCacheDir.IsEmpty()) cfg.IconCacheDir = cfg.ConfigDir;
+  if (!DirectoryIsWritable(cfg.IconCacheDir.c_str())) cfg.IconCacheDir = TempDirectory().c_str();
+  cfg.IniPath = Join(cfg.ConfigDir, IDS_QLMX_INI).c_str();
+  if (!FileExists(cfg.IniPath.c_str())) CopyDefaultConfigFiles(cfg.ConfigDir.c_str());
+  return 1;
+}
+
+void WarnMissingConfigDir(const AppConfig& cfg) {
+  if (DirectoryIsWritable(cfg.ConfigDir.c_str())) return;
+  char first[1024], second[1024], title[260];
+  LoadLanguageText(IDL_CONFIG_DIR_READONLY, first, sizeof first);
+  LoadLanguageText(IDL_CONFIG_DIR_READONLY2, second, sizeof second);
+  LoadLanguageText(IDL_TITLE, title, sizeof title);
+  std::string text = std::string(first) + second;
+  AppMessageBox(nullptr, text.c_str(), title, MB_ICONHAND | MB_TOPMOST);
+}
