@@ -65,4 +65,4 @@ endfunction()
 
 # The libraries of the main program. They call each other (start-up calls the
 # item model, the item model calls the framework), so they link as one group.
-set(QLMX_CORE_LIBS "$<LINK_GROUP:RESCAN,qlmx_app,qlmx_window,qlmx_items,qlmx_menuview,qlmx_commands,qlmx_shell,qlmx_winmgr,qlmx_config>" QLHC32 ${QLMX_SYSTEM_LIBS})
+set(QLMX_CORE_LIBS "$<LINK_GROUP:RESCAN,qlmx_app,qlmx_window,qlmx_items,qlmx_menuview,qlmx_commands,qlmx_shell,qlmx_archive,qlmx_winmgr,qlmx_config>" QLHC32 ${QLMX_SYSTEM_LIBS})

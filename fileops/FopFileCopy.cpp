@@ -1,0 +1,324 @@
+// Copying and deleting one file: policies, questions, archive members, the
+// three methods, and the library's own copy routine.
+#include <windows.h>
+#include <shellapi.h>
+#include <cstring>
+#include "fileops/FopInternal.h"
+#include "shell/archive/ArchiveAccess.h"
+
+namespace fop {
+
+int FopMajorVersionOverride = 0;
+
+namespace {
+
+constexpr DWORD kCopyBlock = 60000;
+constexpr DWORD kProtectedMask = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+bool SameText(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
+
+// The archive that a target names: the text before its first "/" when that is
+// an archive file, or the target itself when it is one.
+bool ArchiveOfTarget(const FOP_FILELIB* h, const char* target, std::string& archive) {
+  if (h->flags.bNoArchives == 1) return false;
+  const char* slash = std::strchr(target, '/');
+  if (slash) {
+    archive.assign(target, static_cast<size_t>(slash - target));
+    return IsArchiveContainer(h, archive.c_str());
+  }
+  archive = target;
+  return IsArchiveContainer(h, target);
+}
+
+bool WrittenByThisCall(const FOP_FILELIB* h, const char* target) {
+  for (const std::string& t : h->writtenTargets)
+    if (SameText(t.c_str(), target)) return true;
+  return false;
+}
+
+void RememberTarget(FOP_FILELIB* h, const char* target) {
+  if (!WrittenByThisCall(h, target)) h->writtenTargets.push_back(target);
+}
+
+// A path in a zero-filled buffer of 1024 bytes, so that it ends with two NULs.
+bool DoubleNulPath(const char* path, char (&buffer)[1024]) {
+  std::memset(buffer, 0, sizeof buffer);
+  size_t n = std::strlen(path);
+  if (n + 2 > sizeof buffer) return false;
+  std::memcpy(buffer, path, n);
+  return true;
+}
+
+class ErrorModeScope {
+public:
+  explicit ErrorModeScope(UINT mode) : old_(SetErrorMode(mode)) {}
+  ~ErrorModeScope() { SetErrorMode(old_); }
+private:
+  UINT old_;
+};
+
+}  // namespace
+
+int FopWindowsMajorVersion() {
+  if (FopMajorVersionOverride) return FopMajorVersionOverride;
+  OSVERSIONINFOA vi{};
+  vi.dwOSVersionInfoSize = sizeof vi;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  if (!GetVersionExA(&vi)) return 4;
+#pragma GCC diagnostic pop
+  return static_cast<int>(vi.dwMajorVersion);
+}
+
+bool ShellCopyFile(const char* source, const char* target) {
+  char from[1024], to[1024];
+  if (!DoubleNulPath(source, from) || !DoubleNulPath(target, to)) return false;
+  SHFILEOPSTRUCTA op{};
+  op.wFunc = FO_COPY;
+  op.pFrom = from;
+  op.pTo = to;
+  // The library has asked about an existing target already: the shell
+  // replaces it without a question of its own and without renaming the copy.
+  op.fFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | FOF_NOERRORUI;
+  return SHFileOperationA(&op) == 0 && !op.fAnyOperationsAborted;
+}
+
+bool ShellDeleteFile(const char* path) {
+  char from[1024];
+  if (!DoubleNulPath(path, from)) return false;
+  SHFILEOPSTRUCTA op{};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from;
+  op.fFlags = FOF_SILENT | FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI;
+  return SHFileOperationA(&op) == 0 && !op.fAnyOperationsAborted;
+}
+
+FOP_STATUS CopyOneFile(FOP_FILELIB* h, const char* source, const char* target, bool& copied) {
+  copied = false;
+  if (SameText(source, target)) {
+    FopRecord(h, FOPE_IDENTICAL, source, target);
+    return FOPE_IDENTICAL;
+  }
+  if (!PathExists(source)) {
+    FopRecord(h, FOPE_SRCNOTFOUND, source);
+    return FOPE_SRCNOTFOUND;
+  }
+  if (PathExists(target) && (h->flags.bNoArchives == 1 || !IsArchiveFile(target))) {
+    if (WrittenByThisCall(h, target) && !h->overwriteOwnTargets) {
+      // A file this call has just written is never replaced without a question.
+      if (h->flags.iOverwritePolicy == 0 || !FopConfirm(h, FOPC_OVERWRITE, target, source)) return FOP_OK;
+    } else if (h->flags.iOverwritePolicy == 0) {
+      return FOP_OK;
+    } else if (h->flags.iOverwritePolicy != 1 && !FopConfirm(h, FOPC_OVERWRITE, target, source)) {
+      return FOP_OK;
+    }
+  }
+  std::string archive;
+  if (h->flags.bNoArchives != 1 && IsArchiveMemberPath(source)) {
+    if (ArchiveOfTarget(h, target, archive)) {
+      FopRecord(h, FOPE_NOTIMPL, source, target);
+      return FOPE_NOTIMPL;
+    }
+    FopNotify(h, FOPN_COPYFILE, source, target);
+    FopPoll(h);
+    if (h->cancelled) {
+      FopRecord(h, FOPN_CANCELED);
+      return FOPN_CANCELED;
+    }
+    if (!ExtractArchiveMember(nullptr, source, target, 0)) {
+      FopRecord(h, FOPE_READ, source, target);
+      return FOPE_READ;
+    }
+    copied = true;
+    RememberTarget(h, target);
+    return FOP_OK;
+  }
+  if (ArchiveOfTarget(h, target, archive)) {
+    if (SameText(source, archive.c_str())) return FOP_OK;
+    FopNotify(h, FOPN_COPYFILE, source, target);
+    FopPoll(h);
+    if (h->cancelled) {
+      FopRecord(h, FOPN_CANCELED);
+      return FOPN_CANCELED;
+    }
+    if (!AppendToArchive(nullptr, source, archive.c_str())) {
+      FopRecord(h, FOPE_UNKNOWN, source, archive.c_str());
+      return FOPE_UNKNOWN;
+    }
+    copied = true;
+    return FOP_OK;
+  }
+
+  const char* sep = std::strrchr(target, '/');
+  if (!sep) sep = std::strrchr(target, '\\');
+  if (sep) {
+    std::string dir(target, static_cast<size_t>(sep - target));
+    if (!FopDirectoryExists(dir.c_str()) && h->flags.bRecursive == 1) {
+      FOP_STATUS r = MakeDirectoryPath(h, dir.c_str());
+      if (r != FOP_OK) return r;
+    }
+  }
+  FopNotify(h, FOPN_COPYFILE, source, target);
+  FopPoll(h);
+  if (h->cancelled) {
+    FopRecord(h, FOPN_CANCELED);
+    return FOPN_CANCELED;
+  }
+  FOP_STATUS r;
+  if (FopWindowsMajorVersion() > 3 && h->flags.iMethod == 3) {
+    r = ShellCopyFile(source, target) ? FOP_OK : FOPE_UNKNOWN;
+  } else if (h->flags.iMethod == 2) {
+    r = CopyFileA(source, target, FALSE) ? FOP_OK : FOPE_UNKNOWN;
+  } else {
+    r = CopyFileData(h, source, target, h->flags.bKeepAttributes != 0);
+  }
+  if (r == FOPE_UNKNOWN) FopRecord(h, FOPE_UNKNOWN, source, target);
+  if (r == FOP_OK) {
+    copied = true;
+    RememberTarget(h, target);
+  }
+  return r;
+}
+
+FOP_STATUS DeleteOneFile(FOP_FILELIB* h, const char* path) {
+  if (!PathExists(path)) {
+    FopRecord(h, FOPE_NOFILES, path);
+    return FOPE_NOFILES;
+  }
+  FopNotify(h, FOPN_DELETEFILE, path, nullptr);
+  FopPoll(h);
+  if (h->cancelled) {
+    FopRecord(h, FOPN_CANCELED);
+    return FOPN_CANCELED;
+  }
+  if (h->flags.bNoArchives != 1 && IsArchiveMemberPath(path)) {
+    if (DeleteArchiveMember(nullptr, path)) return FOP_OK;
+    FopRecord(h, FOPE_DELETE, path);
+    return FOPE_DELETE;
+  }
+  if (h->flags.iProtectedPolicy != 1) {
+    DWORD a = GetFileAttributesA(path);
+    if (a != INVALID_FILE_ATTRIBUTES && (a & kProtectedMask)) {
+      if (h->flags.iProtectedPolicy == 0) return FOP_OK;
+      if (!FopConfirm(h, FOPC_PROTECTED, path, nullptr)) return FOP_OK;
+    }
+  }
+  if (FopWindowsMajorVersion() > 3 && h->flags.iMethod == 3) {
+    if (ShellDeleteFile(path)) return FOP_OK;
+  } else if (h->flags.iMethod == 2) {
+    if (DeleteFileA(path)) return FOP_OK;
+  } else {
+    return DeleteFileForced(h, path);
+  }
+  FopRecord(h, FOPE_UNKNOWN, path);
+  return FOPE_UNKNOWN;
+}
+
+FOP_STATUS DeleteFileForced(FOP_FILELIB* h, const char* path) {
+  if (DeleteFileA(path)) return FOP_OK;
+  DWORD a = GetFileAttributesA(path);
+  if (a == INVALID_FILE_ATTRIBUTES || !SetFileAttributesA(path, a & ~kProtectedMask) || !DeleteFileA(path)) {
+    FopRecord(h, FOPE_DELETE);
+    return FOPE_DELETE;
+  }
+  return FOP_OK;
+}
+
+FOP_STATUS MakeDirectoryPath(FOP_FILELIB* h, const char* directory) {
+  if (CreateDirectoryA(directory, nullptr) || FopDirectoryExists(directory)) return FOP_OK;
+  const char* cut = std::strrchr(directory, '\\');
+  if (!cut) {
+    FopRecord(h, FOPE_MKDIR);
+    return FOPE_MKDIR;
+  }
+  std::string parent(directory, static_cast<size_t>(cut - directory));
+  FOP_STATUS r = MakeDirectoryPath(h, parent.c_str());
+  if (r != FOP_OK) return r;
+  if (!CreateDirectoryA(directory, nullptr)) {
+    FopRecord(h, FOPE_MKDIR);
+    return FOPE_MKDIR;
+  }
+  return FOP_OK;
+}
+
+FOP_STATUS CopyFileData(FOP_FILELIB* h, const char* source, const char* target, bool keep) {
+  if (h->cancelled) return FOPN_CANCELED;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kCopyBlock);
+  char* buffer = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+  if (!buffer) {
+    if (block) GlobalFree(block);
+    FopRecord(h, FOPE_NOMEMORY);
+    return FOPE_NOMEMORY;
+  }
+  ErrorModeScope errorMode(SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS);
+  FOP_STATUS result = FOP_OK;
+  bool stoppedEarly = false;
+  HANDLE in = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE out = INVALID_HANDLE_VALUE;
+  if (in == INVALID_HANDLE_VALUE) {
+    FopRecord(h, FOPE_READ);
+    result = FOPE_READ;
+  } else {
+    out = CreateFileA(target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (out == INVALID_HANDLE_VALUE) {
+      FopRecord(h, FOPE_WRITE);
+      result = FOPE_WRITE;
+    }
+  }
+  if (result == FOP_OK) {
+    LARGE_INTEGER size{};
+    GetFileSizeEx(in, &size);
+    uint64_t remaining = static_cast<uint64_t>(size.QuadPart);
+    while (remaining) {
+      if (h->cancelled) {
+        stoppedEarly = true;
+        FopRecord(h, FOPN_CANCELED);
+        result = FOPN_CANCELED;
+        break;
+      }
+      DWORD want = remaining < kCopyBlock ? static_cast<DWORD>(remaining) : kCopyBlock;
+      DWORD got = 0, put = 0;
+      if (!ReadFile(in, buffer, want, &got, nullptr) || got != want) {
+        stoppedEarly = true;
+        FopRecord(h, FOPE_READ);
+        result = FOPE_READ;
+        break;
+      }
+      if (!WriteFile(out, buffer, got, &put, nullptr) || put != got) {
+        stoppedEarly = true;
+        FopRecord(h, FOPE_WRITE);
+        result = FOPE_WRITE;
+        break;
+      }
+      remaining -= got;
+      // The abort callback is asked at most about once a second.
+      if (GetTickCount() - h->lastPollTick > 1000) FopPoll(h);
+    }
+    if (result == FOP_OK && keep) {
+      // The times go onto the open target before the attributes, which may
+      // make it read-only.
+      FILETIME created, accessed, written;
+      if (GetFileTime(in, &created, &accessed, &written)) SetFileTime(out, &created, &accessed, &written);
+    }
+  }
+  if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+  if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+  GlobalUnlock(block);
+  GlobalFree(block);
+  if (result == FOP_OK && keep) {
+    DWORD a = GetFileAttributesA(source);
+    if (a != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(target, a);
+  }
+  if (stoppedEarly) {
+    // The partial target goes; the last error keeps the reason for stopping.
+    FOP_ERROR* reason = h->lastError;
+    h->lastError = nullptr;
+    DeleteFileForced(h, target);
+    FopResetLastError(h);
+    h->lastError = reason;
+  }
+  return result;
+}
+
+}  // namespace fop
