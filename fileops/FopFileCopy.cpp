@@ -57,6 +57,16 @@ private:
   UINT old_;
 };
 
+// A handle that an earlier item cancelled refuses the next one, unless the
+// abort callback, asked again, clears the flag.
+bool RefusedAfterCancel(FOP_FILELIB* h) {
+  if (!h->cancelled) return false;
+  FopPoll(h);
+  if (!h->cancelled) return false;
+  FopRecord(h, FOPN_CANCELED);
+  return true;
+}
+
 }  // namespace
 
 int FopWindowsMajorVersion() {
@@ -95,6 +105,7 @@ bool ShellDeleteFile(const char* path) {
 
 FOP_STATUS CopyOneFile(FOP_FILELIB* h, const char* source, const char* target, bool& copied) {
   copied = false;
+  if (RefusedAfterCancel(h)) return FOPN_CANCELED;
   if (SameText(source, target)) {
     FopRecord(h, FOPE_IDENTICAL, source, target);
     return FOPE_IDENTICAL;
@@ -181,6 +192,7 @@ FOP_STATUS CopyOneFile(FOP_FILELIB* h, const char* source, const char* target, b
 }
 
 FOP_STATUS DeleteOneFile(FOP_FILELIB* h, const char* path) {
+  if (RefusedAfterCancel(h)) return FOPN_CANCELED;
   if (!PathExists(path)) {
     FopRecord(h, FOPE_NOFILES, path);
     return FOPE_NOFILES;

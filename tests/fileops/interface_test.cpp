@@ -224,7 +224,8 @@ TEST(FopInterface, AbortAnswerReplacesANotifyCancel) {
     if (withAbort) rec.abortAnswer = [](int) { return 0; };
     Handle h(rec, Flags(1, 1, 0), tree.Root());
     FOP_STATUS r = Lib().CopyFiles(h, "S\\A.TXT;S\\B.TXT", "T");
-    EXPECT_EQ(rec.Names(FOPN_COPYFILE).size(), 2u);
+    // Without an abort callback the second file is refused before it is announced.
+    EXPECT_EQ(rec.Names(FOPN_COPYFILE).size(), withAbort ? 2u : 1u);
     if (withAbort) {
       EXPECT_EQ(r, FOP_OK);
       EXPECT_EQ(ReadFileText(tree.Path("T\\B.TXT")), "b");
