@@ -3,6 +3,7 @@
 #include <cstring>
 #include "app/SysUtil.h"
 #include "fileops/FopInternal.h"
+#include "shell/archive/ArchiveAccess.h"
 
 namespace fop {
 
@@ -236,8 +237,39 @@ FOP_STATUS FopDeleteDriver(FOP_FILELIB* h, const char* sources) {
   return result;
 }
 
+namespace {
+
+// A listing inside an archive ("archive/pattern"): one notice per member
+// whose name matches the pattern.
+FOP_STATUS ListArchiveMembers(FOP_FILELIB* h, const std::string& path) {
+  char archive[MAX_PATH], pattern[MAX_PATH];
+  if (!SplitArchivePath(path.c_str(), archive, pattern)) {
+    FopRecord(h, FOPE_READ, path.c_str());
+    return FOPE_READ;
+  }
+  if (!*pattern) lstrcpyA(pattern, "*");
+  ArchiveEntryInfo info{};
+  ArchiveListing* listing = ListArchive(archive, &info);
+  if (!listing) {
+    if (info.status == 0) return FOP_OK;  // an archive without members
+    FopRecord(h, FOPE_READ, archive);
+    return FOPE_READ;
+  }
+  do {
+    if (Matches(info.name, pattern)) FopNotify(h, FOPN_DIRENTRY, info.name, nullptr);
+  } while (NextArchiveEntry(listing, &info));
+  FreeArchiveListing(listing);
+  return FOP_OK;
+}
+
+}  // namespace
+
 FOP_STATUS FopDoDirDriver(FOP_FILELIB* h, const char* pattern) {
   std::string what = pattern && *pattern ? pattern : JoinPath(h->currentDir.c_str(), "*.*");
+  if (h->flags.bNoArchives != 1) {
+    std::string resolved = FopResolvePath(h, what.c_str());
+    if (IsArchiveMemberPath(resolved.c_str())) return ListArchiveMembers(h, resolved);
+  }
   return RunElement(h, FopOperation::kList, what, nullptr);
 }
 
