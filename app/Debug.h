@@ -1,6 +1,20 @@
 // Developer diagnostics and the client of the 16-bit call server.
 #pragma once
 #include <windows.h>
+#include "app/CallServer.h"
 
+// printf-style formatting (the C library's rules) to the debugger output.
 void DebugPrint(const char* format, ...);
-void StopHelperServer();
+// wvsprintf-style formatting, at most 1024 characters, to the debugger output.
+void DebugPrintf(const char* format, ...);
+// The second diagnostic output: the debugger output on Windows NT, else the
+// edit control of the "DBWin" window.
+void DebugWindowPrintf(const char* format, ...);
+// Appends text and CR LF to the first child of the "DBWin" window. The child
+// is looked up once; when there is none, nothing is ever written.
+void DebugWindowAppend(const char* text);
+// 1 on Windows NT (asked once and remembered).
+int IsWindowsNT();
+
+// Test seam: forgets the looked-up "DBWin" child, so the next append looks again.
+void ResetDebugWindowLookup();
