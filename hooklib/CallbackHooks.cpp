@@ -19,6 +19,7 @@ const DWORD kEventLockTimeout = 1000;
 const UINT kAnswerTimeout = 10000;
 
 HANDLE g_eventLock = nullptr;   // this process's handle of the mutex
+DWORD g_lockOwner = 0;          // thread of this process that holds it, or 0
 
 HANDLE EventLock() {
   if (!g_eventLock) {
@@ -32,6 +33,10 @@ HANDLE EventLock() {
 // Waits for the mutex while still answering messages sent to this thread, so
 // that two threads that each wait for the other's answer cannot lock up.
 bool LockEvent() {
+  // An event raised while this thread's own event is being answered (the
+  // callback sent a message that a hook reports) would overwrite the record
+  // that the callback is reading: it passes unreported.
+  if (g_lockOwner == GetCurrentThreadId()) return false;
   HANDLE lock = EventLock();
   if (!lock) return false;
   DWORD start = GetTickCount();
@@ -39,14 +44,20 @@ bool LockEvent() {
     DWORD used = GetTickCount() - start;
     if (used >= kEventLockTimeout) return false;
     DWORD r = MsgWaitForMultipleObjects(1, &lock, FALSE, kEventLockTimeout - used, QS_SENDMESSAGE);
-    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED_0) return true;
+    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED_0) {
+      g_lockOwner = GetCurrentThreadId();
+      return true;
+    }
     if (r != WAIT_OBJECT_0 + 1) return false;
     MSG msg;
     PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
 }
 
-void UnlockEvent() { ReleaseMutex(g_eventLock); }
+void UnlockEvent() {
+  g_lockOwner = 0;
+  ReleaseMutex(g_eventLock);
+}
 
 enum WriteResult { kWritten, kOpenFailed, kWriteFailed };
 
@@ -210,6 +221,9 @@ LRESULT CALLBACK CallWndHookProc(int code, WPARAM wParam, LPARAM lParam) {
   HHOOK hook = AsHook(Shared.callWndTable.hook);
   const CWPSTRUCT* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
   if (code < 0 || !cwp || !Shared.callWndTable.entries[0].key1) return CallNextHookEx(hook, code, wParam, lParam);
+  // The library's own notices to the message window are never reported back
+  // to it: each report would be another such notice.
+  if (HandleValue(cwp->hwnd) == Shared.messageWindow) return CallNextHookEx(hook, code, wParam, lParam);
   MatchedEvent m = {};
   m.kind = kHookTypeCallWnd;
   m.filterValue = cwp->message & 0xFFFF;

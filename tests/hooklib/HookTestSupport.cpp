@@ -45,8 +45,10 @@ LRESULT CALLBACK EventSink::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   EventSink* self = reinterpret_cast<EventSink*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (self) {
     if (msg == WM_HOOKEVENT) {
+      if (self->readDelayMs) Sleep(self->readDelayMs);
       self->events.push_back({static_cast<uint32_t>(wParam), self->record_});
-      return self->answer;
+      auto it = self->answerFor.find(self->record_.callback);
+      return it != self->answerFor.end() ? it->second : self->answer;
     }
     if (msg == WM_VWMCHANGE || msg == WM_MENUHOVER || msg == WM_SHELLWINDOW || msg == WM_VWMWINDOWMSG) {
       self->notices.push_back({msg, wParam, lParam});

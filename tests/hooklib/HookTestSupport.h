@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 #include "helpers/HelperProtocol.h"
@@ -40,7 +41,9 @@ public:
   ~EventSink();
   HWND window() const { return window_; }
   HookEventRecord* record() { return &record_; }
-  uint32_t answer = 0;
+  uint32_t answer = 0;                      // the answer to every event...
+  std::map<uint64_t, uint32_t> answerFor;   // ...unless its callback has one here
+  DWORD readDelayMs = 0;                    // a slow callback: the record is read this late
   std::vector<ReceivedEvent> events;
   std::vector<ReceivedNotice> notices;
   int CountNotices(UINT message, WPARAM wParam, LPARAM lParam) const;

@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
   int x = argc > 2 ? std::atoi(argv[2]) : 100, y = argc > 3 ? std::atoi(argv[3]) : 100;
   int w = argc > 4 ? std::atoi(argv[4]) : 200, h = argc > 5 ? std::atoi(argv[5]) : 150;
   WNDCLASSA wc = {};
-  wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = HelperProc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
