@@ -15,12 +15,6 @@ char* Dup(const char* s, size_t n) {
 }
 }  // namespace
 
-bool DirectoryExists(const char* path) {
-  if (!path || !*path) return false;
-  DWORD a = GetFileAttributesA(path);
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 const char* SkipBlanks(const char* s) {
   if (!s) return s;
   while (*s == ' ' || *s == '\t') ++s;

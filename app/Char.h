@@ -55,5 +55,6 @@ const char* SkipBlanks(const char* s);
 char* SkipBlanks(char* s);
 
 // Whether path names an existing directory (relative paths count from the
-// current directory).
+// current directory); a drive text such as "C:" or "C:\" and the drives menu
+// count as existing, a path ending in a backslash does not. In app/FileUtil.cpp.
 bool DirectoryExists(const char* path);
