@@ -128,6 +128,9 @@ int ParseArguments(char* text, ArgumentRecord* records) {
     while (*cursor == ' ') ++cursor;
     char* token = cursor;
     if (*token != '"') {
+      // The character after an apostrophe belongs to the token whatever
+      // its code, so that every character can be passed.
+      if (*cursor == '\'' && cursor[1]) cursor += 2;
       // An unquoted token ends at the first character whose code, as a
       // signed byte, is not above 32: controls, the blank, the end, and
       // every code of 128 or more.

@@ -92,3 +92,14 @@ EXPORT int CatchesOwnException() {
 
 // Returns a value wider than 32 bits.
 EXPORT int64_t WideResult() { return 0x1234567800000009LL; }
+
+// Numbers around a text.
+EXPORT int NumbersAroundText(int64_t a, int64_t b, int64_t c, const char* text, int64_t d) {
+  g_ints[0] = a;
+  g_ints[1] = b;
+  g_ints[2] = c;
+  g_ints[3] = d;
+  lstrcpynA(g_text, text, sizeof g_text);
+  ++g_calls;
+  return 4;
+}
