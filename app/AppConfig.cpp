@@ -4,6 +4,7 @@
 #include "app/Application.h"
 #include "app/Splash.h"
 #include "app/Texts.h"
+#include "items/TriggerMenus.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -199,9 +200,8 @@ int ReadRootMenuFlag(const AppConfig& cfg, UINT section, UINT key) {
   return static_cast<int>(GetPrivateProfileIntA(n.section, n.key, 1, RootMenuPath(cfg).c_str()));
 }
 
-// The menu item of a trigger section. The items are built from ROOT.MNU by
-// the named-menu loader; until it is linked in every trigger has none.
-GItem* LoadTriggerItem(const AppConfig&, UINT) { return nullptr; }
+// The menu item of a trigger section, built from ROOT.MNU by the named-menu loader.
+GItem* LoadTriggerItem(const AppConfig& cfg, UINT section) { return LoadTriggerMenuItem(cfg, section); }
 
 void ReadTrigger(AppConfig& cfg, const TriggerKey& t, bool withOnlyDesktop) {
   TriggerMenu& trigger = cfg.*t.field;
@@ -217,11 +217,9 @@ std::string ModuleFileName() {
   return slash ? slash + 1 : path;
 }
 
-// Drops the record's reference on each trigger item. LoadTriggerItem builds
-// none yet, so every Item is null here; the item loader brings the matching
-// GItem::Release with it.
+// Drops the record's reference on each trigger item.
 void ReleaseTriggerItems(AppConfig& cfg) {
-  for (TriggerMenu AppConfig::*field : kAllTriggers) (cfg.*field).Item = nullptr;
+  for (TriggerMenu AppConfig::*field : kAllTriggers) ReleaseTriggerMenuItem((cfg.*field).Item);
 }
 
 }  // namespace

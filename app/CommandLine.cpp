@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Debug.h"
 #include "app/Messages.h"
+#include "items/CommandLineItem.h"
 #include <cstring>
 
 static CommandLineObserver g_observer = nullptr;
@@ -27,5 +28,5 @@ bool IsValidCommandLinePayload(const COPYDATASTRUCT* cds) {
 LRESULT ExecuteCommandLine(const char* text) {
   DebugPrint("qlmx32: command line received: %s\n", text);
   if (g_observer) g_observer(text);
-  return 1;
+  return RunCommandLineItem(text);
 }

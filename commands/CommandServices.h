@@ -11,6 +11,16 @@ void ReleaseMonitorFont();
 class TrayIcons {
 public:
   void OnNotify(UINT mouseMessage, UINT iconId);
+  // Removes the icons and installs them again from the "New UI's Taskbar" trigger menu.
+  void Reload();
   int installed = 0;
 };
 extern TrayIcons Tray;
+
+class GItem;
+// The internal command item of a menu-file record whose Cmd contains
+// "MNU_", holding one reference for the caller, or null.
+GItem* CreateCommandItem(int N, const char* file, GItem* owner);
+// A new internal command submenu item (InternalMNUSubItem) with the command,
+// its parameter and the label, holding one reference for the caller, or null.
+GItem* CreateInternalSubItem(const char* command, const char* params, const char* label);

@@ -8,3 +8,13 @@ int GetNetworkUserName(char* buffer, size_t size) {
   buffer[0] = 0;
   return WNetGetUserA(nullptr, buffer, &n) == NO_ERROR ? 1 : 0;
 }
+
+// Until the property sheets exist, editing is reported as cancelled.
+GItem* EditINIItemProperties(GItem* item, HWND, int* cancelled) {
+  if (cancelled) *cancelled = 1;
+  return item;
+}
+GItem* EditSubINIItemProperties(GItem* item, HWND, int* cancelled) {
+  if (cancelled) *cancelled = 1;
+  return item;
+}

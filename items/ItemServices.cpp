@@ -1,5 +1,4 @@
 #include "items/ItemServices.h"
 int WaitingForWindows = 0;
 HWND* WaitingWindowSlots = nullptr;
-void FlushMenuFileCache() {}
 void ClearItemClipboardAtExit() {}

@@ -28,3 +28,19 @@ void RunStartupItems(ApplicationObject*) {
 void RestoreDesktopItems(MouseHookManager*) {}
 void SaveDesktopItems(MouseHookManager*) {}
 HICON LoadFileIcon(const char*, int) { return nullptr; }
+
+// Until directory items exist, a directory record becomes a bare directory
+// submenu (type code 14) so that menus read past it.
+#include "items/GItem.h"
+#include <new>
+GItem* CreateSubDirItemFromRecord(int, const char*, GItem*) {
+  GItem* item = new (std::nothrow) GItem;
+  if (!item) return nullptr;
+  item->TypeCode = ItemTypeSubDirItem;
+  item->Type = 8;
+  item->HasSubmenu = item->IsDirMenu = item->Storable = 1;
+  item->SubItemFlags = new (std::nothrow) SubItemFlags;
+  return item;
+}
+SubDirFilterInfo* GetDirFilterInfo(GItem*) { return nullptr; }
+void* OpenBrowser(GItem*) { return nullptr; }

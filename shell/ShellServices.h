@@ -33,3 +33,13 @@ void RunStartupItems(ApplicationObject* app);
 void RestoreDesktopItems(MouseHookManager* manager);
 void SaveDesktopItems(MouseHookManager* manager);
 HICON LoadFileIcon(const char* file, int iconIndex);
+
+class GItem;
+struct SubDirFilterInfo;
+// The directory item of a menu-file record whose Type has the bit value 8,
+// holding one reference for the caller, or null.
+GItem* CreateSubDirItemFromRecord(int N, const char* file, GItem* owner);
+// The filter of a directory menu, or null for other items.
+SubDirFilterInfo* GetDirFilterInfo(GItem* item);
+// Opens the column browser on a clone of the item; the window object or null.
+void* OpenBrowser(GItem* item);

@@ -8,6 +8,14 @@ public:
   int exitFlag = 0;     // set before WM_CLOSE: close for good instead of hiding
   int busy = 0;         // set while it switches desktops
   void UpdateScale();
+  // The desktop cell (column, row), counted from 1, that holds the window's centre.
+  POINT DesktopOfWindow(HWND window);
+  // The first cell in grid order with no managed window, or (-1, -1).
+  POINT FindFreeDesktop();
+  // -1 when the window is fixed on all desktops, else 0.
+  int IsSticky(HWND window);
+  BOOL MoveWindowToDesktop(HWND window, int column, int row);
+  BOOL StickWindow(HWND window);
 };
 extern DesktopPager* Pager;        // null while virtual desktops are off
 extern int DesktopSwitching;       // a desktop switch is under way
@@ -15,6 +23,8 @@ extern int DesktopSwitching;       // a desktop switch is under way
 class TitleBarButtons {
 public:
   void Paint(HWND window, UINT message);
+  // Rebuilds the buttons from the "Title Bar" trigger menu.
+  void Reload();
   int immediateRepaint = 0;
 };
 extern TitleBarButtons TitleButtons;

@@ -1,0 +1,85 @@
+// Menu-file items: INIItem, the program or document entry stored as a
+// record of a menu file, and SubINIItem, the submenu whose entries are the
+// records of one section. Together they are the store of every
+// user-defined menu.
+#pragma once
+#include "items/GItem.h"
+#include "app/Char.h"
+
+class INIItem : public virtual GItem {
+public:
+  INIItem();
+  ~INIItem() override;
+  GItem* Clone() override;
+  int GetIconLocation(char* buffer, int* index, int selected) override;
+  DWORD QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) override;
+  int Execute(GItem* droppedItems) override;
+  int Read(int N, const char* file, GItem* owner) override;
+  GItem* EditProperties(HWND parent, int* cancelled) override;
+};
+
+class SubINIItem : public INIItem, public SubItem {
+public:
+  SubINIItem();
+  // A submenu for the section named label in the menu file named file.
+  SubINIItem(const char* label, const char* file);
+  ~SubINIItem() override;
+  GItem* Clone() override;
+  int IsEqual(GItem* other, int ignorePlacement) override;
+  char* GetFilePath(char* buffer) override;
+  int GetIconLocation(char* buffer, int* index, int selected) override;
+  DWORD QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) override;
+  void Expand() override;
+  int Execute(GItem* droppedItems) override;
+  int InsertItemsAt(GItem* items, int position, GItem* reference, DWORD* effect) override;
+  GItem* EditProperties(HWND parent, int* cancelled) override;
+  int ReplaceChild(GItem* oldChild, GItem* edited) override;
+  int InsertChild(GItem* reference, GItem* newItem, int after) override;
+  int RemoveChild(GItem* child) override;
+  int DropItems(GItem* items, GItem* reference, int position, DWORD* effect) override;
+};
+
+// Switches of the named-menu loader around its expansion of a section: the
+// next expansion does not look in the menu-file cache (and clears the
+// switch); expansions add nothing to the cache while the second is on.
+extern int BypassCacheLookup;
+extern int SkipCacheInsert;
+// On while an inline expansion runs: submenus inside it stay submenus.
+extern int InlineExpansionGuard;
+
+// A whole record in twelve text fields, to move it from one index to another.
+struct ItemRecord {
+  char fields[12][1024];
+  ItemRecord() { Clear(); }
+  void Clear();
+  bool Empty() const { return fields[0][0] == 0; }
+  // Reads record N; 0 when it has no Type.
+  int Read(const char* section, const char* file, int N);
+  // Writes every field that is not empty as record N.
+  int Write(const char* section, const char* file, int N);
+};
+
+// Appends the items of the menu's section after last; answers the new last
+// item. noCache is set when an inline submenu was expanded.
+GItem* BuildIniSubmenu(GItem* menu, GItem* last, const char* path, int* noCache);
+// Appends item after last in menu (the builder's reference is released);
+// answers the new last item.
+GItem* AppendMenuItem(GItem* menu, GItem* last, GItem* item);
+// A plain (index -1) key of a section as a decimal integer, default 0.
+int ReadSectionInt(const char* section, const char* key, const char* file);
+// The submenu that holds the child's record, with the resolved menu file in
+// path (empty when the store is not a menu-file submenu).
+GItem* ResolveChildStore(GItem* menu, GItem* child, Char& path);
+int ChildRecordExists(GItem* menu, GItem* child);
+int FindFreeItemIndex(const char* section, const char* file);
+// Deletes record N; the later records move down by one.
+int DeleteItemRecord(const char* section, int N, const char* file);
+// Writes item as record N; record N and the later ones move up by one.
+int InsertItemRecord(GItem* owner, GItem* item, const char* section, int N, const char* file);
+// Whether two items' records lie in the same section of the same file
+// (the files compared resolved, ignoring case).
+int SameItemStore(GItem* a, GItem* b);
+
+// Make a new item and open its property sheet; null when it was cancelled.
+GItem* CreateINIItemByDialog(HWND parent);
+GItem* CreateSubINIItemByDialog(HWND parent);

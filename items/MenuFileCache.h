@@ -1,0 +1,47 @@
+// The menu-file cache: copies of the most recently built menu-file
+// submenus, newest first, at most INICacheSize of them. Registry menus are
+// never cached; a menu whose file changed is never served from the cache.
+#pragma once
+#include <windows.h>
+#include "items/GItem.h"
+
+class MenuFileCache {
+public:
+  struct Entry {
+    Entry* next = nullptr;
+    Entry* prev = nullptr;
+    GItem* copy = nullptr;       // counted; belongs to the cache alone
+    FILETIME written = {};       // the menu file as it was when the copy was made
+    ULONGLONG size = 0;
+    bool fileSeen = false;
+  };
+
+  MenuFileCache() = default;
+  ~MenuFileCache();
+  MenuFileCache(const MenuFileCache&) = delete;
+  MenuFileCache& operator=(const MenuFileCache&) = delete;
+
+  // Adds a copy of a freshly built submenu.
+  void Insert(GItem* submenu);
+  // 1 on a hit, after which the submenu has children; 0 on a miss.
+  int Lookup(GItem* submenu);
+  // The entry whose copy equals the submenu, or null.
+  Entry* Find(GItem* submenu);
+  void Remove(Entry* entry);
+  void Flush();
+  int Count() const { return count_; }
+  Entry* Newest() const { return head_; }
+
+private:
+  Entry* head_ = nullptr;
+  Entry* tail_ = nullptr;
+  int count_ = 0;
+};
+
+extern MenuFileCache MenuCache;
+
+// Removes the entry equal to the submenu; null flushes the whole cache.
+void DropCachedMenu(GItem* submenu);
+// Removes every entry built from the menu file (names resolved in the
+// configuration directory and compared ignoring case).
+void DropCachedMenusOfFile(const char* file);

@@ -1,0 +1,185 @@
+// Editing the records of a menu section: deleting, inserting, replacing and
+// moving records so that every key of the later records shifts with them.
+#include <windows.h>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
+#include "items/INIItem.h"
+#include "items/ItemPaths.h"
+#include "items/ItemRecord.h"
+#include "items/ItemTree.h"
+#include "items/MenuFileCache.h"
+#include "items/ProfileStore.h"
+
+void ItemRecord::Clear() {
+  for (auto& f : fields) f[0] = 0;
+}
+
+int ItemRecord::Read(const char* section, const char* file, int N) {
+  Clear();
+  ReadProfileEntry(section, ItemKeyName(KeyType), N, "", fields[KeyType], kItemValueSize, file);
+  if (!fields[KeyType][0]) return 0;
+  for (int k = KeyLabel; k <= KeyIconDown; ++k)
+    ReadProfileEntry(section, ItemKeyName(static_cast<ItemKeyId>(k)), N, "", fields[k], kItemValueSize, file);
+  return 1;
+}
+
+int ItemRecord::Write(const char* section, const char* file, int N) {
+  for (int k = KeyType; k <= KeyIconDown; ++k)
+    if (fields[k][0]) WriteProfileEntry(section, ItemKeyName(static_cast<ItemKeyId>(k)), N, fields[k], file);
+  return 1;
+}
+
+GItem* ResolveChildStore(GItem* menu, GItem* child, Char& path) {
+  path.Clear();
+  if (child && child->Origin && child->Origin->TypeCode == ItemTypeSubINIItem) {
+    path = ResolveMenuFilePath(child->Origin->Cmd.c_str());
+    return child->Origin;
+  }
+  return menu;
+}
+
+int ChildRecordExists(GItem* menu, GItem* child) {
+  if (!child || child->RecordIndex < 1) return 0;
+  Char path;
+  GItem* store = ResolveChildStore(menu, child, path);
+  if (!store || path.IsEmpty()) return 0;
+  char type[kItemValueSize];
+  ReadProfileEntry(store->Label.c_str(), ItemKeyName(KeyType), child->RecordIndex, "", type, kItemValueSize,
+                   path.c_str());
+  return type[0] != 0;
+}
+
+int FindFreeItemIndex(const char* section, const char* file) {
+  char type[30];
+  int i = 1;
+  for (;; ++i) {
+    ReadProfileEntry(section, ItemKeyName(KeyType), i, "", type, sizeof type, file);
+    if (!type[0]) return i;
+  }
+}
+
+int DeleteItemRecord(const char* section, int N, const char* file) {
+  if (N < 1) return 0;
+  DeleteItemRecordKeys(section, N, file);
+  std::unique_ptr<ItemRecord> next(new (std::nothrow) ItemRecord);
+  if (!next) return 0;
+  for (int i = N;; ++i) {
+    int exists = next->Read(section, file, i + 1);
+    DeleteItemRecordKeys(section, i, file);
+    if (!exists) break;
+    next->Write(section, file, i);
+  }
+  DropCachedMenusOfFile(file);
+  return 1;
+}
+
+int InsertItemRecord(GItem* owner, GItem* item, const char* section, int N, const char* file) {
+  if (N == kRecordPlainKey || !item) return 0;
+  if (N == 0) N = 1;
+  std::unique_ptr<ItemRecord> a(new (std::nothrow) ItemRecord);
+  std::unique_ptr<ItemRecord> b(new (std::nothrow) ItemRecord);
+  if (!a || !b) return 0;
+  for (int i = N;; ++i) {
+    int exists = a->Read(section, file, i);
+    if (exists) DeleteItemRecordKeys(section, i, file);
+    if (i == N) item->Write(N, file, owner);
+    else if (!b->Empty()) b->Write(section, file, i);
+    std::swap(a, b);
+    if (!exists) break;
+  }
+  DropCachedMenusOfFile(file);
+  return N;
+}
+
+int SameItemStore(GItem* a, GItem* b) {
+  if (!a || !b) return 0;
+  Char pathA, pathB;
+  GItem* storeA = ResolveChildStore(a->Container, a, pathA);
+  GItem* storeB = ResolveChildStore(b->Container, b, pathB);
+  if (!storeA || !storeB || pathA.IsEmpty() || pathB.IsEmpty()) return 0;
+  // One file reached by two spellings, and section names, which the
+  // profile calls and the registry both take without regard to case, are
+  // one store.
+  return lstrcmpiA(pathA.c_str(), pathB.c_str()) == 0 && lstrcmpiA(storeA->Label.c_str(), storeB->Label.c_str()) == 0;
+}
+
+int SubINIItem::ReplaceChild(GItem* oldChild, GItem* edited) {
+  if (!oldChild || !edited || !ChildRecordExists(this, oldChild)) return 0;
+  Char path;
+  GItem* store = ResolveChildStore(this, oldChild, path);
+  int N = oldChild->RecordIndex;
+  oldChild->DeleteKeys(N, path.c_str(), store);
+  int ok = edited->Write(N, path.c_str(), store);
+  if (!ok) oldChild->Write(N, path.c_str(), store);
+  DropCachedMenusOfFile(path.c_str());
+  return ok ? 1 : 0;
+}
+
+int SubINIItem::RemoveChild(GItem* child) {
+  if (!ChildRecordExists(this, child)) return 0;
+  Char path;
+  GItem* store = ResolveChildStore(this, child, path);
+  DeleteItemRecord(store->Label.c_str(), child->RecordIndex, path.c_str());
+  return 1;
+}
+
+int SubINIItem::InsertChild(GItem* reference, GItem* newItem, int after) {
+  if (!newItem) return 0;
+  Char path;
+  GItem* store;
+  int N;
+  if (!reference || reference == this) {
+    // Into the menu itself: after its last built entry, or at the first
+    // free index of its section.
+    store = this;
+    path = ResolveMenuFilePath(Cmd.c_str());
+    GItem* lastChild = GItem::LastChild(this);
+    N = lastChild && lastChild->RecordIndex > 0 ? lastChild->RecordIndex + 1
+                                                : FindFreeItemIndex(Label.c_str(), path.c_str());
+  } else {
+    N = (reference->TypeCode == ItemTypeEmptyItem || ChildRecordExists(this, reference)) ? reference->RecordIndex : 1;
+    if (after) ++N;
+    store = ResolveChildStore(this, reference, path);
+  }
+  if (N == 0) N = 1;
+  if (!store || path.IsEmpty()) return 0;
+  InsertItemRecord(store, newItem, store->Label.c_str(), N, path.c_str());
+  return 1;
+}
+
+// Moves a record within one store; the order keeps both indexes valid.
+static void MoveInsideStore(SubINIItem* menu, GItem* item, GItem* reference, int after) {
+  if (item->RecordIndex >= reference->RecordIndex) {
+    menu->RemoveChild(item);
+    menu->InsertChild(reference, item, after);
+  } else {
+    menu->InsertChild(reference, item, after);
+    menu->RemoveChild(item);
+  }
+}
+
+int SubINIItem::InsertItemsAt(GItem* items, int position, GItem* reference, DWORD* effect) {
+  HCURSOR oldCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  int ok = 1;
+  int moved = 0;
+  const int after = position == -2;
+  for (GItem* it = items; it; it = it->Next) {
+    if (effect && *effect && reference && SameItemStore(it, reference)) {
+      MoveInsideStore(this, it, reference, after);
+      moved = 1;
+    } else if (after && FirstChild) {
+      if (!InsertChild(LastInChain(FirstChild), it, 1)) {
+        ok = 0;
+        break;
+      }
+    } else if (!InsertChild(reference, it, after)) {
+      ok = 0;
+      break;
+    }
+  }
+  if ((!ok || moved) && effect) *effect = 0;
+  SetCursor(oldCursor);
+  return ok;
+}

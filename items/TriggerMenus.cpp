@@ -1,0 +1,165 @@
+#include "items/TriggerMenus.h"
+#include <cstring>
+#include <new>
+#include "app/AppConfig.h"
+#include "app/Texts.h"
+#include "commands/CommandServices.h"
+#include "items/INIItem.h"
+#include "items/ItemPaths.h"
+#include "items/ItemTree.h"
+#include "winmgr/WinMgrServices.h"
+
+namespace {
+enum : UINT {
+  IDS_RIGHT_BUTTON = 319,
+  IDS_MIDDLE_BUTTON = 320,
+  IDS_CTRL_RIGHT_BUTTON = 321,
+  IDS_LEFT_RIGHT_BUTTON = 322,
+  IDS_ONLY_DESKTOP = 323,
+  IDS_DOUBLE_CLICK = 358,
+  IDS_TITLE_BAR = 359,
+  IDS_NEW_UI_TASKBAR = 360,
+  IDS_DEAKTIVATED = 372,
+  IDS_DESKBAR_LEFT = 382,
+  IDS_DESKBAR_CENTER = 383,
+  IDS_DESKBAR_RIGHT = 384,
+  IDS_ROOT_MNU = 2190,  // "\ROOT.MNU"
+};
+
+// The temporary owner of a trigger section: a submenu without head entry
+// for the section in ROOT.MNU.
+SubINIItem* MakeSectionOwner(const AppConfig& record, const char* section) {
+  Char path;
+  GetRootMenuPath(record, path);
+  SubINIItem* owner = new (std::nothrow) SubINIItem(section, path.c_str());
+  if (owner && owner->SubItemFlags) owner->SubItemFlags->bWithoutHead = 1;
+  return owner;
+}
+
+const char* ProgramText(UINT id, char* buffer, int size) { return LoadProgramText(id, buffer, size); }
+}  // namespace
+
+void GetRootMenuPath(const AppConfig& record, Char& path) {
+  char name[MAX_PATH];
+  path = record.ConfigDir.c_str();
+  path += ProgramText(IDS_ROOT_MNU, name, sizeof name);
+}
+
+GItem* LoadNamedMenu(const AppConfig& record, const char* section) {
+  if (!section) return nullptr;
+  SubINIItem* owner = MakeSectionOwner(record, section);
+  if (!owner) return nullptr;
+  BypassCacheLookup = 1;
+  SkipCacheInsert = 1;
+  owner->Expand();
+  BypassCacheLookup = 0;
+  SkipCacheInsert = 0;
+  GItem* result = nullptr;
+  GItem* child = owner->FirstChild;
+  if (child && !child->Label.IsEmpty() && child->TypeCode != ItemTypeEmptyItem) {
+    result = child->Clone();
+    if (result) {
+      result->SetFirstChild(nullptr);
+      result->SetContainer(nullptr);
+      result->SetNext(nullptr);
+      result->SetOrigin(nullptr);
+    }
+  }
+  if (owner->FirstChild) ReleaseItemChain(owner->FirstChild);
+  owner->ReleaseTree();
+  return result;
+}
+
+GItem* GetNamedMenu(const AppConfig& record, const char* section) { return LoadNamedMenu(record, section); }
+
+GItem* LoadTriggerMenuItem(const AppConfig& record, UINT sectionId) {
+  char section[MAX_PATH];
+  return LoadNamedMenu(record, ProgramText(sectionId, section, sizeof section));
+}
+
+void ReleaseTriggerMenuItem(GItem*& item) {
+  GItem* old = item;
+  item = nullptr;
+  if (old) old->Release();
+}
+
+int ReadRootMenuInt(const AppConfig& record, const char* section, const char* key, int def) {
+  Char path;
+  GetRootMenuPath(record, path);
+  return static_cast<int>(GetPrivateProfileIntA(section, key, def, path.c_str()));
+}
+
+void WriteRootMenuInt(const AppConfig& record, const char* section, const char* key, int value) {
+  Char path;
+  GetRootMenuPath(record, path);
+  char text[16];
+  wsprintfA(text, "%d", value);
+  WritePrivateProfileStringA(section, key, text, path.c_str());
+}
+
+int ReadOnlyDesktopFlag(const AppConfig& record, const char* section) {
+  char key[MAX_PATH];
+  return ReadRootMenuInt(record, section, ProgramText(IDS_ONLY_DESKTOP, key, sizeof key), 1);
+}
+
+int ReadDeaktivatedFlag(const AppConfig& record, const char* section) {
+  char key[MAX_PATH];
+  return ReadRootMenuInt(record, section, ProgramText(IDS_DEAKTIVATED, key, sizeof key), 1);
+}
+
+void WriteOnlyDesktopFlag(const AppConfig& record, int value, const char* section) {
+  char key[MAX_PATH];
+  WriteRootMenuInt(record, section, ProgramText(IDS_ONLY_DESKTOP, key, sizeof key), value);
+}
+
+void WriteDeaktivatedFlag(const AppConfig& record, int value, const char* section) {
+  char key[MAX_PATH];
+  WriteRootMenuInt(record, section, ProgramText(IDS_DEAKTIVATED, key, sizeof key), value);
+}
+
+void WriteTriggerMenu(const AppConfig& record, GItem* item, const char* section) {
+  if (!section) return;
+  if (!item) {
+    Char path;
+    GetRootMenuPath(record, path);
+    WritePrivateProfileStringA(section, nullptr, nullptr, path.c_str());
+    return;
+  }
+  SubINIItem* owner = MakeSectionOwner(record, section);
+  if (!owner) return;
+  item->Write(1, owner->Cmd.c_str(), owner);
+  owner->Release();
+}
+
+void ReloadTriggerMenu(AppConfig& record, GItem* changed) {
+  if (!changed || changed->TypeCode != ItemTypeSubINIItem) return;
+  Char path;
+  GetRootMenuPath(record, path);
+  if (!IsSameMenuFileName(changed->Cmd.c_str(), path.c_str())) return;
+  struct Trigger {
+    UINT section;
+    TriggerMenu AppConfig::*field;
+  };
+  static const Trigger kTriggers[] = {
+      {IDS_RIGHT_BUTTON, &AppConfig::RightTrigger},
+      {IDS_MIDDLE_BUTTON, &AppConfig::MiddleTrigger},
+      {IDS_CTRL_RIGHT_BUTTON, &AppConfig::CtrlRightTrigger},
+      {IDS_LEFT_RIGHT_BUTTON, &AppConfig::LeftRightTrigger},
+      {IDS_DOUBLE_CLICK, &AppConfig::DoubleClickTrigger},
+      {IDS_TITLE_BAR, &AppConfig::TitleBarTrigger},
+      {IDS_NEW_UI_TASKBAR, &AppConfig::TaskbarTrigger},
+      {IDS_DESKBAR_LEFT, &AppConfig::DeskbarLeftTrigger},
+      {IDS_DESKBAR_CENTER, &AppConfig::DeskbarCenterTrigger},
+      {IDS_DESKBAR_RIGHT, &AppConfig::DeskbarRightTrigger},
+  };
+  char section[MAX_PATH];
+  for (const Trigger& t : kTriggers) {
+    if (std::strcmp(changed->Label.c_str(), ProgramText(t.section, section, sizeof section)) != 0) continue;
+    TriggerMenu& trigger = record.*t.field;
+    ReleaseTriggerMenuItem(trigger.Item);
+    trigger.Item = LoadNamedMenu(record, section);
+    if (t.section == IDS_TITLE_BAR) TitleButtons.Reload();
+    else if (t.section == IDS_NEW_UI_TASKBAR) Tray.Reload();
+    return;
+  }
+}

@@ -1,0 +1,41 @@
+// Trigger menus and named menus of ROOT.MNU: each section holds one menu,
+// whose first record is the item the trigger or the caller gets.
+#pragma once
+#include <windows.h>
+#include "app/Char.h"
+
+struct AppConfig;
+class GItem;
+
+// String ids of the named menus' section names.
+enum : UINT {
+  IDS_NAMED_MENU_GOTO_APPENDIX = 3091,    // "Appendix to Goto Button"
+  IDS_NAMED_MENU_SYSMENU_APPENDIX = 3092, // "Appendix to System Menus"
+  IDS_NAMED_MENU_SENDTO = 3093,           // "Send To folder"
+  IDS_NAMED_MENU_SYSSHELF = 3094,         // "Browser's SysShelf"
+};
+
+// ConfigDir + "\ROOT.MNU".
+void GetRootMenuPath(const AppConfig& record, Char& path);
+// A detached copy of record 1 of the section (one reference for the
+// caller, its own children not built), or null when the section is
+// missing, empty or its first entry has no label.
+GItem* LoadNamedMenu(const AppConfig& record, const char* section);
+GItem* GetNamedMenu(const AppConfig& record, const char* section);
+// LoadNamedMenu of the section whose name is a text of the program's own
+// string table.
+GItem* LoadTriggerMenuItem(const AppConfig& record, UINT sectionId);
+// Drops the record's reference on a trigger item and empties the field.
+void ReleaseTriggerMenuItem(GItem*& item);
+
+int ReadRootMenuInt(const AppConfig& record, const char* section, const char* key, int def);
+void WriteRootMenuInt(const AppConfig& record, const char* section, const char* key, int value);
+int ReadOnlyDesktopFlag(const AppConfig& record, const char* section);
+int ReadDeaktivatedFlag(const AppConfig& record, const char* section);
+void WriteOnlyDesktopFlag(const AppConfig& record, int value, const char* section);
+void WriteDeaktivatedFlag(const AppConfig& record, int value, const char* section);
+
+// Writes the item as record 1 of the section; null deletes the section.
+void WriteTriggerMenu(const AppConfig& record, GItem* item, const char* section);
+// Reloads the trigger whose ROOT.MNU section the changed submenu is.
+void ReloadTriggerMenu(AppConfig& record, GItem* changed);

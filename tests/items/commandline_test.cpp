@@ -1,0 +1,135 @@
+// Command lines of a second start: a real second qlmx32.exe hands its
+// "/CMD " text to this process's ZDLLMSG window, which builds the item and
+// runs it.
+#include "ItemTestSupport.h"
+#include <string>
+#include <vector>
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/MessageWindow.h"
+#include "items/CommandLineItem.h"
+#include "items/INIItem.h"
+#include "items/ItemExecution.h"
+
+using namespace itemtest;
+
+namespace {
+
+std::string BinDir() {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string s(path);
+  return s.substr(0, s.find_last_of('\\'));
+}
+
+// Starts qlmx32.exe with args and waits for its end while handling this
+// thread's messages (the hand-over is a sent WM_COPYDATA); the exit code,
+// or -99 on time-out.
+long RunSecondStart(const std::string& args) {
+  std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" " + args;
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  std::vector<char> buf(cmd.begin(), cmd.end());
+  buf.push_back(0);
+  if (!CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, BinDir().c_str(), &si, &pi))
+    return -98;
+  long result = -99;
+  DWORD start = GetTickCount();
+  while (GetTickCount() - start < 20000) {
+    DWORD r = MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 50, QS_ALLINPUT);
+    if (r == WAIT_OBJECT_0) {
+      DWORD code = 0;
+      GetExitCodeProcess(pi.hProcess, &code);
+      result = static_cast<long>(code);
+      break;
+    }
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  }
+  if (result == -99) TerminateProcess(pi.hProcess, 1);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return result;
+}
+
+struct Executed {
+  int typeCode;
+  std::string label, cmd, params, workDir;
+};
+std::vector<Executed> g_executed;
+void RecordExecution(GItem* item, GItem*) {
+  g_executed.push_back({item->TypeCode, item->Label.c_str(), item->Cmd.c_str(), item->Params.c_str(),
+                        item->WorkDir.c_str()});
+}
+std::vector<int> g_forms;
+void RecordForm(GItem*, int form) { g_forms.push_back(form); }
+
+class CommandLines : public ItemFixture {
+protected:
+  void SetUp() override {
+    ItemFixture::SetUp();
+    g_executed.clear();
+    g_forms.clear();
+    SetItemExecutionObserver(RecordExecution);
+    SetSubmenuOpenObserver(RecordForm);
+  }
+  void TearDown() override {
+    SetItemExecutionObserver(nullptr);
+    SetSubmenuOpenObserver(nullptr);
+    ItemFixture::TearDown();
+  }
+};
+
+TEST_F(CommandLines, ASecondStartRunsItsItemInTheRunningProgram) {
+  ASSERT_EQ(FindWindowA("ZDLLMSG", nullptr), nullptr) << "a message window is left from elsewhere";
+  App.hInstance = GetModuleHandleA(nullptr);
+  CreateDLLMsgWindow(&App);
+  ASSERT_NE(App.hMessageWindow, nullptr);
+
+  struct Case {
+    const char* args;
+    std::vector<std::string> labels;  // the executed items, by label
+  } cases[] = {
+      {"/CMD ^Type=0^Label=N^Cmd=notepad.exe", {"N"}},
+      {"/CMD Type=0^Label=P^Cmd=regedit.exe^Params=/s x.reg^WorkDir=C:\\windows", {"P"}},
+      {"/cmd ^Type=0^Label=lower^Cmd=notepad.exe", {}},
+      {"/CMD ", {}},
+      {"/CMD ^Label=NoType^Cmd=notepad.exe", {}},
+  };
+  for (const Case& c : cases) {
+    g_executed.clear();
+    EXPECT_EQ(RunSecondStart(c.args), 0) << c.args;
+    std::vector<std::string> labels;
+    for (const Executed& e : g_executed) labels.push_back(e.label);
+    EXPECT_EQ(labels, c.labels) << c.args;
+  }
+  DestroyWindow(App.hMessageWindow);
+  App.hMessageWindow = nullptr;
+}
+
+TEST_F(CommandLines, TheTextBecomesAStandaloneItemOfItsType) {
+  ExecuteCommandLine("^Type=0^Label=Editor^Cmd=C:\\WINDOWS\\NOTEPAD.EXE^Params=a b^WorkDir=C:\\temp");
+  ASSERT_EQ(g_executed.size(), 1u);
+  EXPECT_EQ(g_executed[0].typeCode, ItemTypeINIItem);
+  EXPECT_EQ(g_executed[0].cmd, "C:\\WINDOWS\\NOTEPAD.EXE");
+  EXPECT_EQ(g_executed[0].params, "a b");
+  EXPECT_EQ(g_executed[0].workDir, "C:\\temp");
+
+  GItem* item = CreateCommandLineItem("^Type=1^Label=Games^Cmd=games.mnu^SubItemFlags=iDefaultPinForm=2;");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->TypeCode, ItemTypeSubINIItem);
+  EXPECT_EQ(item->Container, nullptr);
+  EXPECT_EQ(item->Origin, nullptr);
+  EXPECT_EQ(item->RefCount, 1);
+  EXPECT_EQ(item->SubItemFlags->iDefaultPinForm, 2);
+  item->Release();
+
+  // A directory with a window form opens as that kind of window.
+  EXPECT_EQ(RunCommandLineItem("^Type=8^Label=Windows^Cmd=C:\\windows^SubItemFlags=iDefaultPinForm=3;"), 0);
+  EXPECT_EQ(g_forms, std::vector<int>{3});
+  EXPECT_EQ(CreateCommandLineItem(""), nullptr);
+  EXPECT_EQ(CreateCommandLineItem(nullptr), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Benchmark of menu building: expands menu sections of 100 and of 1,000
+// records from a menu file, with the cache off so that every opening reads
+// the file, and prints the time per record. The time per record must not
+// grow with the size of the section.
+//
+// Run: wine64 items_bench.exe   (prints one line per size and the ratio)
+#include <windows.h>
+#include <cstdio>
+#include <string>
+#include "app/AppConfig.h"
+#include "items/INIItem.h"
+#include "items/ItemTree.h"
+#include "items/MenuFileCache.h"
+
+namespace {
+
+std::string MakeDir() {
+  char base[MAX_PATH];
+  GetTempPathA(MAX_PATH, base);
+  std::string dir = std::string(base) + "qlitemsbench" + std::to_string(GetCurrentProcessId());
+  CreateDirectoryA(dir.c_str(), nullptr);
+  return dir;
+}
+
+// A section of n records written in one go, as a menu editor leaves it.
+void WriteSection(const std::string& file, const char* section, int n) {
+  std::string text;
+  for (int i = 1; i <= n; ++i) {
+    std::string k = std::to_string(i);
+    text += k + "Type=0" + '\0';
+    text += k + "Label=Entry number " + k + '\0';
+    text += k + "Cmd=C:\\Programs\\tool" + k + ".exe" + '\0';
+    text += k + "Params=-x " + k + '\0';
+    if (i % 3 == 0) text += k + "WinPos=iShowCmd=3;iNormX=10;" + '\0';
+  }
+  text += '\0';
+  WritePrivateProfileSectionA(section, text.c_str(), file.c_str());
+}
+
+// Microseconds per record of building the section, best of several runs.
+double MeasurePerRecord(const char* section, int n, int runs) {
+  LARGE_INTEGER freq, a, b;
+  QueryPerformanceFrequency(&freq);
+  double best = 1e30;
+  for (int r = 0; r < runs; ++r) {
+    SubINIItem* menu = new SubINIItem(section, "BENCH.MNU");
+    QueryPerformanceCounter(&a);
+    menu->Expand();
+    QueryPerformanceCounter(&b);
+    int built = CountChainItems(menu->FirstChild);
+    menu->ReleaseTree();
+    if (built != n) {
+      std::printf("built %d of %d entries\n", built, n);
+      return -1;
+    }
+    double us = 1e6 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(freq.QuadPart);
+    if (us < best) best = us;
+  }
+  return best / n;
+}
+
+}  // namespace
+
+int main() {
+  std::string dir = MakeDir();
+  Config.ConfigDir = dir.c_str();
+  Config.INICacheSize = 0;
+  std::string file = dir + "\\BENCH.MNU";
+  WriteSection(file, "Small", 100);
+  WriteSection(file, "Large", 1000);
+  MeasurePerRecord("Small", 100, 2);  // warm the profile cache
+  double small = MeasurePerRecord("Small", 100, 10);
+  double large = MeasurePerRecord("Large", 1000, 5);
+  std::printf("section of  100 records: %8.2f us per record\n", small);
+  std::printf("section of 1000 records: %8.2f us per record\n", large);
+  std::printf("ratio 1000/100: %.2f (%s)\n", large / small, large / small < 2.0 ? "flat" : "GROWS");
+  DeleteFileA(file.c_str());
+  RemoveDirectoryA(dir.c_str());
+  return large / small < 2.0 ? 0 : 1;
+}

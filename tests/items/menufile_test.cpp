@@ -1,0 +1,358 @@
+// Menu-file submenus: building a menu from its section, inline expansion,
+// Shift, the section lock, and editing records (delete, insert, replace,
+// move) so that every key of the later records shifts with them.
+#include "ItemTestSupport.h"
+#include <new>
+#include "items/INIItem.h"
+#include "items/ItemRecord.h"
+#include "items/ItemTree.h"
+#include "items/SimpleItems.h"
+
+using namespace itemtest;
+
+namespace {
+
+class MenuFile : public ItemFixture {
+protected:
+  std::string file = cfg.File("MAIN.MNU");
+
+  // Five records of section Main, each with every key that moves.
+  void WriteFiveRecords() {
+    for (int i = 1; i <= 5; ++i) {
+      std::string n = std::to_string(i);
+      std::string s = "r" + n;
+      WriteLines(file, {{"Main", (n + "Type").c_str(), "0"},
+                        {"Main", (n + "Label").c_str(), s.c_str()},
+                        {"Main", (n + "Cmd").c_str(), (s + ".exe").c_str()},
+                        {"Main", (n + "Params").c_str(), ("-" + s).c_str()},
+                        {"Main", (n + "WorkDir").c_str(), ("C:\\" + s).c_str()},
+                        {"Main", (n + "WinPos").c_str(), ("iNormX=" + n + ";").c_str()},
+                        {"Main", (n + "IconUp").c_str(), (s + ".ico," + n).c_str()}});
+    }
+  }
+  // "label:cmd:params:workdir" of record N, or "-" when it has no Type.
+  std::string Record(int N) {
+    std::string n = std::to_string(N);
+    std::string type = ReadKey(file, "Main", n + "Type");
+    if (type == "<none>") return "-";
+    return ReadKey(file, "Main", n + "Label") + ":" + ReadKey(file, "Main", n + "Cmd") + ":" +
+           ReadKey(file, "Main", n + "Params") + ":" + ReadKey(file, "Main", n + "WorkDir") + ":" +
+           ReadKey(file, "Main", n + "WinPos") + ":" + ReadKey(file, "Main", n + "IconUp");
+  }
+  std::string RecordLabels(int from, int to) {
+    std::string s;
+    for (int i = from; i <= to; ++i) s += ReadKey(file, "Main", std::to_string(i) + "Label") + " ";
+    return s;
+  }
+};
+
+TEST_F(MenuFile, ASectionBecomesEntriesUpToTheFirstGap) {
+  WriteLines(file, {{"Main", "1Type", "0"}, {"Main", "1Label", "One"}, {"Main", "1Cmd", "one.exe"},
+                    {"Main", "2Type", "9"}, {"Main", "2Label", "Two"}, {"Main", "2Cmd", "two.mnu"},
+                    {"Main", "4Type", "0"}, {"Main", "4Label", "Four"}});
+  SubINIItem* menu = new SubINIItem("Main", "MAIN.MNU");
+  menu->Expand();
+  EXPECT_EQ(Labels(menu->FirstChild), "One|Two");
+  ASSERT_EQ(CountChainItems(menu->FirstChild), 2);
+  GItem* one = menu->FirstChild;
+  GItem* two = one->Next;
+  EXPECT_EQ(one->TypeCode, ItemTypeINIItem);
+  EXPECT_EQ(two->TypeCode, ItemTypeSubINIItem);
+  EXPECT_EQ(one->RecordIndex, 1);
+  EXPECT_EQ(two->RecordIndex, 2);
+  EXPECT_TRUE(one->FromMenuFile);
+  EXPECT_EQ(one->Container, menu);
+  EXPECT_EQ(one->Level, 1);
+  ASSERT_NE(two->SubItemFlags, nullptr);
+  menu->Expand();
+  EXPECT_EQ(CountChainItems(menu->FirstChild), 2) << "a built menu is not built twice";
+  menu->ReleaseTree();
+}
+
+TEST_F(MenuFile, AMissingOrEmptySectionGivesOnePlaceholder) {
+  WriteLines(file, {{"Empty", "bLocked", "0"}});
+  for (const char* section : {"Empty", "Missing"}) {
+    SubINIItem* menu = new SubINIItem(section, file.c_str());
+    menu->Expand();
+    ASSERT_EQ(CountChainItems(menu->FirstChild), 1) << section;
+    EXPECT_EQ(menu->FirstChild->TypeCode, ItemTypeEmptyItem);
+    EXPECT_EQ(IsEmptyPlaceholder(menu->FirstChild), 1);
+    menu->ReleaseTree();
+  }
+}
+
+TEST_F(MenuFile, ShiftKeepsOnlyTheSubmenus) {
+  WriteLines(file, {{"Main", "1Type", "0"}, {"Main", "1Label", "Prog"},
+                    {"Main", "2Type", "1"}, {"Main", "2Label", "Sub"}, {"Main", "2Cmd", "x.mnu"},
+                    {"Main", "3Type", "0"}, {"Main", "3Label", "Prog2"},
+                    {"Main", "4Type", "1"}, {"Main", "4Label", "Sub2"}, {"Main", "4Cmd", "x.mnu"}});
+  INPUT in{};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = VK_SHIFT;
+  ASSERT_EQ(SendInput(1, &in, sizeof in), 1u);
+  for (int i = 0; i < 50 && GetAsyncKeyState(VK_SHIFT) >= 0; ++i) Sleep(10);
+  ASSERT_LT(GetAsyncKeyState(VK_SHIFT), 0) << "Shift could not be pressed";
+  SubINIItem* menu = new SubINIItem("Main", file.c_str());
+  menu->Expand();
+  in.ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(1, &in, sizeof in);
+  EXPECT_EQ(Labels(menu->FirstChild), "Sub|Sub2");
+  EXPECT_EQ(menu->FirstChild->RecordIndex, 2);
+  menu->ReleaseTree();
+  for (int i = 0; i < 50 && GetAsyncKeyState(VK_SHIFT) < 0; ++i) Sleep(10);
+}
+
+TEST_F(MenuFile, InlineSubmenusAreShownBetweenDividersAndNotCached) {
+  std::string games = cfg.File("games.mnu");
+  WriteLines(file, {{"Main", "1Type", "0"}, {"Main", "1Label", "Before"},
+                    {"Main", "2Type", "1"}, {"Main", "2Label", "Games"}, {"Main", "2Cmd", "games.mnu"},
+                    {"Main", "2SubItemFlags", "bExpInline=1;"},
+                    {"Main", "3Type", "0"}, {"Main", "3Label", "After"}});
+  WriteLines(games, {{"Games", "1Type", "0"}, {"Games", "1Label", "Chess"},
+                     {"Games", "2Type", "1"}, {"Games", "2Label", "More"}, {"Games", "2Cmd", "games.mnu"},
+                     {"Games", "2SubItemFlags", "bExpInline=1;"},
+                     {"Games", "3Type", "0"}, {"Games", "3Label", "Go"},
+                     {"More", "1Type", "0"}, {"More", "1Label", "Deep"}});
+  SubINIItem* menu = new SubINIItem("Main", "MAIN.MNU");
+  menu->Expand();
+  EXPECT_EQ(Labels(menu->FirstChild), "Before|-|Games|Chess|More|Go|-|After");
+  GItem* head = menu->FirstChild->Next->Next;
+  EXPECT_TRUE(head->IsHeadEntry);
+  EXPECT_EQ(head->FirstChild, nullptr);
+  EXPECT_EQ(menu->FirstChild->Next->TypeCode, ItemTypeHDivItem);
+  int position = 1;
+  for (GItem* c = head->Next; c && c->TypeCode != ItemTypeHDivItem; c = c->Next, ++position) {
+    EXPECT_TRUE(c->InlineChild) << c->Label.c_str();
+    EXPECT_EQ(c->Origin, head) << c->Label.c_str();
+    EXPECT_EQ(c->Container, menu) << c->Label.c_str();
+    EXPECT_EQ(c->RecordIndex, position) << c->Label.c_str();
+  }
+  GItem* more = head->Next->Next;
+  EXPECT_FALSE(more->IsHeadEntry) << "no inline expansion inside an inline expansion";
+  EXPECT_EQ(more->FirstChild, nullptr);
+  EXPECT_EQ(HasInlineSubmenu(menu), 1);
+  EXPECT_EQ(MenuCache.Find(menu), nullptr) << "a menu with an inline submenu is not cached";
+  DropMenu(menu);
+}
+
+TEST_F(MenuFile, TheDesktopListIsInlineOnlyOnSmallGrids) {
+  WriteLines(file, {{"Main", "1Type", "1"}, {"Main", "1Label", "Desktops"}, {"Main", "1Cmd", "MNU_VDS"},
+                    {"Main", "1SubItemFlags", "bExpInline=1;"}});
+  // The command item stands in for the desktop list until the commands exist:
+  // what is checked is the builder's rule on bExpInline.
+  struct Case {
+    int rows, cols;
+    bool inlineKept;
+  } cases[] = {{2, 3, true}, {3, 3, false}};
+  for (const Case& c : cases) {
+    Config.Rows = c.rows;
+    Config.Cols = c.cols;
+    SubINIItem* menu = new SubINIItem("Main", file.c_str());
+    menu->Expand();
+    bool shownInline = CountChainItems(menu->FirstChild) > 1;
+    EXPECT_EQ(shownInline, c.inlineKept) << c.rows << "x" << c.cols;
+    menu->ReleaseTree();
+  }
+}
+
+TEST_F(MenuFile, TheSectionLockOverridesZeroAndInherited) {
+  WriteLines(file, {{"Main", "bLocked", "1"}, {"Main", "1Type", "0"}, {"Main", "1Label", "x"},
+                    {"Open", "1Type", "0"}, {"Open", "1Label", "y"}});
+  struct Case {
+    const char* section;
+    int before, after;
+  } cases[] = {{"Main", -1, 1}, {"Main", 0, 1}, {"Main", -2, -2}, {"Open", -1, 0}};
+  for (const Case& c : cases) {
+    SubINIItem* menu = new SubINIItem(c.section, file.c_str());
+    menu->SubItemFlags->bLocked = c.before;
+    menu->Expand();
+    EXPECT_EQ(menu->SubItemFlags->bLocked, c.after) << c.section << " " << c.before;
+    menu->ReleaseTree();
+  }
+}
+
+TEST_F(MenuFile, DeletingARecordMovesEveryKeyOfTheLaterOnes) {
+  WriteFiveRecords();
+  std::string r3 = Record(3), r4 = Record(4), r5 = Record(5);
+  EXPECT_EQ(DeleteItemRecord("Main", 2, file.c_str()), 1);
+  EXPECT_EQ(Record(2), r3);
+  EXPECT_EQ(Record(3), r4);
+  EXPECT_EQ(Record(4), r5);
+  EXPECT_EQ(Record(5), "-");
+  EXPECT_EQ(ReadKey(file, "Main", "5WorkDir"), "<none>");
+  EXPECT_EQ(DeleteItemRecord("Main", 0, file.c_str()), 0);
+}
+
+TEST_F(MenuFile, InsertingBeforeTheFirstRecordShiftsThemAll) {
+  WriteFiveRecords();
+  DeleteItemRecord("Main", 5, file.c_str());
+  DeleteItemRecord("Main", 4, file.c_str());
+  std::string r1 = Record(1), r2 = Record(2), r3 = Record(3);
+  SubINIItem* menu = new SubINIItem("Main", "MAIN.MNU");
+  INIItem* item = new INIItem;
+  item->Label = "new";
+  item->Cmd = "new.exe";
+  EXPECT_EQ(InsertItemRecord(menu, item, "Main", 0, file.c_str()), 1);
+  EXPECT_EQ(ReadKey(file, "Main", "1Label"), "new");
+  EXPECT_EQ(ReadKey(file, "Main", "1WorkDir"), "<none>");
+  EXPECT_EQ(Record(2), r1);
+  EXPECT_EQ(Record(3), r2);
+  EXPECT_EQ(Record(4), r3);
+  EXPECT_EQ(Record(5), "-");
+  EXPECT_EQ(InsertItemRecord(menu, item, "Main", -1, file.c_str()), 0);
+  item->Release();
+  menu->Release();
+}
+
+TEST_F(MenuFile, ChildOperationsWorkOnTheRecordsOfTheBuiltEntries) {
+  WriteFiveRecords();
+  SubINIItem* menu = new SubINIItem("Main", "MAIN.MNU");
+  menu->Expand();
+  GItem* third = menu->FirstChild->Next->Next;
+
+  INIItem* added = new INIItem;
+  added->Label = "added";
+  EXPECT_EQ(menu->InsertChild(menu, added, 0), 1) << "into the menu itself: after its last entry";
+  EXPECT_EQ(RecordLabels(1, 6), "r1 r2 r3 r4 r5 added ");
+
+  INIItem* edited = new INIItem;
+  edited->Label = "edited";
+  EXPECT_EQ(menu->ReplaceChild(third, edited), 1);
+  EXPECT_EQ(RecordLabels(1, 6), "r1 r2 edited r4 r5 added ");
+  EXPECT_EQ(ReadKey(file, "Main", "3WorkDir"), "<none>");
+
+  // A replacement that cannot be written leaves the old record.
+  EmptyItem* unstorable = new EmptyItem;
+  GItem* fourth = third->Next;
+  EXPECT_EQ(menu->ReplaceChild(fourth, unstorable), 0);
+  EXPECT_EQ(ReadKey(file, "Main", "4Label"), "r4");
+  EXPECT_EQ(ReadKey(file, "Main", "4WorkDir"), "C:\\r4");
+
+  EXPECT_EQ(menu->InsertChild(menu->FirstChild, added, 1), 1);
+  EXPECT_EQ(RecordLabels(1, 7), "r1 added r2 edited r4 r5 added ");
+
+  EXPECT_EQ(menu->RemoveChild(menu->FirstChild), 1);
+  EXPECT_EQ(RecordLabels(1, 7), "added r2 edited r4 r5 added <none> ");
+  // A child whose record has gone cannot be removed.
+  DeleteItemRecord("Main", 6, file.c_str());
+  DeleteItemRecord("Main", 5, file.c_str());
+  GItem* last = GItem::LastChild(menu);  // r5, record 5
+  EXPECT_EQ(menu->RemoveChild(last), 0);
+  EXPECT_EQ(RecordLabels(1, 4), "added r2 edited r4 ");
+  for (GItem* g : {static_cast<GItem*>(edited), static_cast<GItem*>(unstorable), static_cast<GItem*>(added)})
+    g->Release();
+  menu->ReleaseTree();
+}
+
+TEST_F(MenuFile, DraggingAnEntryWithinItsMenuMovesItsRecord) {
+  WriteFiveRecords();
+  SubINIItem* menu = new SubINIItem("Main", "MAIN.MNU");
+  menu->Expand();
+  GItem* second = menu->FirstChild->Next;
+  GItem* fifth = LastInChain(menu->FirstChild);
+  GItem* dragged = CloneItemChainDetached(fifth);
+  std::string r5 = Record(5);
+  DWORD effect = DROPEFFECT_MOVE;
+  EXPECT_EQ(menu->InsertItemsAt(dragged, 0, second, &effect), 1);
+  EXPECT_EQ(effect, 0u) << "the source must not delete the moved entry";
+  EXPECT_EQ(RecordLabels(1, 5), "r1 r5 r2 r3 r4 ");
+  EXPECT_EQ(Record(2), r5);
+  EXPECT_EQ(Record(6), "-");
+  ReleaseItemChain(dragged);
+  dragged->Release();
+
+  // Back down: from index 2 to after index 4.
+  menu->ReleaseTree();
+  menu = new SubINIItem("Main", "MAIN.MNU");
+  menu->Expand();
+  GItem* moved = menu->FirstChild->Next;
+  GItem* lastEntry = moved->Next->Next->Next;  // record 5
+  moved->AddRef();
+  effect = DROPEFFECT_MOVE;
+  GItem* single = moved->Clone();
+  single->SetNext(nullptr);
+  EXPECT_EQ(menu->InsertItemsAt(single, -2, lastEntry, &effect), 1);
+  EXPECT_EQ(RecordLabels(1, 5), "r1 r2 r3 r4 r5 ");
+  single->DropLinks();
+  single->Release();
+  moved->Release();
+  menu->ReleaseTree();
+}
+
+TEST_F(MenuFile, AMoveThroughAnotherSpellingOfTheFileMovesTheRightRecord) {
+  WriteFiveRecords();
+  // The same section reached as a bare name and as a full path in other case.
+  std::string upper = file;
+  for (char& ch : upper) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+  struct Case {
+    const char* what;
+    std::string sourceFile;
+    const char* sourceSection;
+  } cases[] = {{"full path, other case", upper, "Main"}, {"section in other case", "MAIN.MNU", "MAIN"}};
+  for (const Case& c : cases) {
+    TempDir::Remove(cfg.path);
+    CreateDirectoryA(cfg.path.c_str(), nullptr);
+    WriteFiveRecords();
+    SubINIItem* source = new SubINIItem(c.sourceSection, c.sourceFile.c_str());
+    SubINIItem* target = new SubINIItem("Main", "main.mnu");
+    source->Expand();
+    target->Expand();
+    GItem* fourth = source->FirstChild->Next->Next->Next;
+    GItem* first = target->FirstChild;
+    GItem* dragged = CloneItemDetached(fourth);
+    DWORD effect = DROPEFFECT_MOVE;
+    EXPECT_EQ(target->InsertItemsAt(dragged, 0, first, &effect), 1) << c.what;
+    EXPECT_EQ(effect, 0u) << c.what;
+    EXPECT_EQ(RecordLabels(1, 6), "r4 r1 r2 r3 r5 <none> ") << c.what;
+    ReleaseItemChain(dragged);
+    dragged->Release();
+    source->ReleaseTree();
+    target->ReleaseTree();
+  }
+}
+
+TEST_F(MenuFile, ItemsFromElsewhereAreInsertedAndStayWithTheSource) {
+  WriteFiveRecords();
+  std::string other = cfg.File("other.mnu");
+  WriteLines(other, {{"Other", "1Type", "0"}, {"Other", "1Label", "foreign"}, {"Other", "1Cmd", "f.exe"}});
+  SubINIItem* source = new SubINIItem("Other", "other.mnu");
+  SubINIItem* target = new SubINIItem("Main", "MAIN.MNU");
+  source->Expand();
+  target->Expand();
+  GItem* dragged = CloneItemChainDetached(source->FirstChild);
+  DWORD effect = DROPEFFECT_MOVE;
+  EXPECT_EQ(target->InsertItemsAt(dragged, -2, target->FirstChild, &effect), 1);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_MOVE)) << "the source deletes its own record";
+  EXPECT_EQ(RecordLabels(1, 6), "r1 r2 r3 r4 r5 foreign ");
+  EXPECT_EQ(ReadKey(other, "Other", "1Label"), "foreign");
+  ReleaseItemChain(dragged);
+  dragged->Release();
+  source->ReleaseTree();
+  target->ReleaseTree();
+}
+
+TEST_F(MenuFile, RegistryMenusAreBuiltAndEditedLikeFiles) {
+  const char* section = "QlTestRegMenu";
+  DeleteRegistryTree(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\QlTestRegMenu");
+  SubINIItem* menu = new SubINIItem(section, "REGDAT");
+  for (int i = 1; i <= 3; ++i) {
+    INIItem* item = new INIItem;
+    item->Label = ("reg" + std::to_string(i)).c_str();
+    item->Cmd = "x.exe";
+    item->WorkDir = "C:\\w";
+    item->Write(i, "REGDAT", menu);
+    item->Release();
+  }
+  EXPECT_EQ(RegistryValue("zelvorra\\QLMX\\QlTestRegMenu\\2\\Label"), "reg2");
+  menu->Expand();
+  EXPECT_EQ(Labels(menu->FirstChild), "reg1|reg2|reg3");
+  EXPECT_EQ(MenuCache.Count(), 0) << "registry menus are never cached";
+  EXPECT_EQ(menu->RemoveChild(menu->FirstChild), 1);
+  EXPECT_EQ(RegistryValue("zelvorra\\QLMX\\QlTestRegMenu\\1\\Label"), "reg2");
+  EXPECT_EQ(RegistryValue("zelvorra\\QLMX\\QlTestRegMenu\\1\\WorkDir"), "C:\\w");
+  EXPECT_FALSE(RegistryKeyExists("zelvorra\\QLMX\\QlTestRegMenu\\3\\Type"));
+  menu->ReleaseTree();
+  DeleteRegistryTree(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\QlTestRegMenu");
+}
+
+}  // namespace
