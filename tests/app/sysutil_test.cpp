@@ -14,6 +14,7 @@
 #include "app/Intl.h"
 #include "app/MsgBox.h"
 #include "app/SysUtil.h"
+#include "items/GItem.h"
 
 namespace {
 
@@ -812,6 +813,42 @@ TEST_F(SysUtilFiles, IconCacheChoice) {
   const SizeCase sizes[] = {{0, c16}, {16, c16}, {19, c16}, {20, c24}, {24, c24}, {25, c24}, {26, c32}, {32, c32}, {48, c32}};
   for (const auto& c : sizes) EXPECT_EQ(IconDatabaseForSize(&App, c.size), c.expected) << c.size;
 
+  // menu (icon size 24) > sub (no size) > item
+  GItem* menu = new GItem();
+  GItem* sub = new GItem();
+  GItem* item = new GItem();
+  SubItemFlags menuFlags, subFlags;
+  menuFlags.iIconSize = 24;
+  subFlags.iIconSize = 0;
+  menu->SubItemFlags = &menuFlags;
+  sub->SubItemFlags = &subFlags;
+  sub->Container = menu;
+  item->Container = sub;
+
+  struct ItemCase { const char* what; int menuSize; int setting; IconDatabase* expected; };
+  const ItemCase cases[] = {
+      {"enclosing menu with 24", 24, 32, c24},
+      {"enclosing menu with 16", 16, 32, c16},
+      {"no menu sets a size: the setting 32", 0, 32, c32},
+      {"no menu sets a size: the setting 16", 0, 16, c16},
+  };
+  for (const auto& c : cases) {
+    menuFlags.iIconSize = c.menuSize;
+    Config.IconSize = c.setting;
+    EXPECT_EQ(SelectIconDatabase(&App, item), c.expected) << c.what;
+  }
+  menuFlags.iIconSize = 24;
+  Config.IconSize = 16;
+  EXPECT_EQ(SelectIconDatabase(&App, menu), c16) << "the item's own size does not count";
+  EXPECT_EQ(SelectIconDatabase(&App, nullptr), c16);
+
+  item->Container = nullptr;
+  sub->Container = nullptr;
+  menu->SubItemFlags = nullptr;
+  sub->SubItemFlags = nullptr;
+  item->Release();
+  sub->Release();
+  menu->Release();
   App.iconCache16 = saved[0];
   App.iconCache24 = saved[1];
   App.iconCache32 = saved[2];
