@@ -9,6 +9,30 @@ namespace {
 // A maximized window of this process is being dragged (WM_ENTERSIZEMOVE
 // seen); its next position change is undone.
 int g_maximizedMoving = 0;
+// Where that window stood, and whether its change still has to be undone
+// after the fact (see below).
+HWND g_movingWindow = nullptr;
+RECT g_movingRect = {0, 0, 0, 0};
+int g_undoPending = 0;
+
+// Some systems (Wine) hand a call-window hook a copy of the message's data,
+// so changing MINMAXINFO or WINDOWPOS there has no effect. The hook then
+// corrects the window after the change, in the window's own thread, before
+// anything was painted; where the data could be changed nothing is left to do.
+void PlaceWindow(HWND w, const RECT& r) {
+  RECT now;
+  if (GetWindowRect(w, &now) && !EqualRect(&now, &r))
+    SetWindowPos(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The maximized rectangle of a window: the work area, grown by the sizing
+// frame for a window that has one.
+RECT MaximizedRect(HWND w) {
+  RECT a = Shared.workArea;
+  if (GetWindowLongPtrA(w, GWL_STYLE) & WS_THICKFRAME)
+    InflateRect(&a, GetSystemMetrics(SM_CXFRAME), GetSystemMetrics(SM_CYFRAME));
+  return a;
+}
 
 LRESULT CALLBACK DesktopRectHookProc(int code, WPARAM wParam, LPARAM lParam) {
   HHOOK hook = AsHook(Shared.desktopRectHook);
@@ -22,31 +46,29 @@ LRESULT CALLBACK DesktopRectHookProc(int code, WPARAM wParam, LPARAM lParam) {
       LRESULT result = CallNextHookEx(hook, code, wParam, lParam);
       MINMAXINFO* mmi = reinterpret_cast<MINMAXINFO*>(cwp->lParam);
       if (mmi) {
-        RECT a = Shared.workArea;
+        RECT a = MaximizedRect(w);
         mmi->ptMaxPosition = {a.left, a.top};
         mmi->ptMaxSize = {a.right - a.left, a.bottom - a.top};
-        if (GetWindowLongPtrA(w, GWL_STYLE) & WS_THICKFRAME) {
-          int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
-          mmi->ptMaxPosition.x -= fx;
-          mmi->ptMaxPosition.y -= fy;
-          mmi->ptMaxSize.x += 2 * fx;
-          mmi->ptMaxSize.y += 2 * fy;
-        }
       }
       return result;
     }
     case WM_SIZE: {
       LRESULT result = CallNextHookEx(hook, code, wParam, lParam);
       POINT p = Shared.minimizedPos;
-      if (cwp->wParam == SIZE_MINIMIZED && p.x && p.y) {
-        RECT r;
-        GetWindowRect(w, &r);
+      RECT r;
+      if (cwp->wParam == SIZE_MINIMIZED && p.x && p.y && GetWindowRect(w, &r)) {
         MoveWindow(w, p.x, p.y, r.right - r.left, r.bottom - r.top, FALSE);
+      } else if (cwp->wParam == SIZE_MAXIMIZED && !IsRectEmpty(&Shared.workArea)) {
+        PlaceWindow(w, MaximizedRect(w));
       }
       return result;
     }
     case WM_ENTERSIZEMOVE:
-      if (IsZoomed(w)) g_maximizedMoving = 1;
+      if (IsZoomed(w)) {
+        g_maximizedMoving = 1;
+        g_movingWindow = w;
+        GetWindowRect(w, &g_movingRect);
+      }
       break;
     case WM_WINDOWPOSCHANGING:
       if (g_maximizedMoving) {
@@ -59,8 +81,16 @@ LRESULT CALLBACK DesktopRectHookProc(int code, WPARAM wParam, LPARAM lParam) {
           wp->cy = r.bottom - r.top;
         }
         g_maximizedMoving = 0;
+        g_undoPending = w == g_movingWindow;
       }
       break;
+    case WM_WINDOWPOSCHANGED: {
+      if (!g_undoPending || w != g_movingWindow) break;
+      g_undoPending = 0;
+      LRESULT result = CallNextHookEx(hook, code, wParam, lParam);
+      PlaceWindow(w, g_movingRect);
+      return result;
+    }
     default:
       break;
   }

@@ -117,8 +117,10 @@ void OnWindowUnderCursor(UINT message, const void* structure) {
   if (!window || !IsWindow(window)) return;
   HWND last = AsWindow(Shared.xmouseWindow);
   if (last && !IsWindow(last)) {
+    // The last window is gone (closed): forget it and go on, so that the
+    // window now under the pointer is handled at once.
     Shared.xmouseWindow = 0;
-    return;
+    last = nullptr;
   }
   if (window == last || IsMenu(reinterpret_cast<HMENU>(window)) || window == GetDesktopWindow()) return;
   int flags = Shared.xmouseFlags;
