@@ -28,30 +28,31 @@ bool FileUnchanged(const MenuFileCache::Entry* e) {
 }
 }  // namespace
 
+MenuFileCache::Entry::~Entry() {
+  if (copy) {
+    ReleaseItemChain(copy);
+    copy->Release();
+  }
+}
+
 MenuFileCache::~MenuFileCache() { Flush(); }
 
 void MenuFileCache::Remove(Entry* e) {
   if (!e) return;
-  if (e->prev) e->prev->next = e->next;
-  else head_ = e->next;
-  if (e->next) e->next->prev = e->prev;
-  else tail_ = e->prev;
+  head_ = static_cast<Entry*>(ListNode::Unlink(head_, e));
   --count_;
-  if (e->copy) {
-    ReleaseItemChain(e->copy);
-    e->copy->Release();
-  }
-  delete e;
 }
 
 void MenuFileCache::Flush() {
-  while (head_) Remove(head_);
+  ListNode::FreeChain(head_);
+  head_ = nullptr;
+  count_ = 0;
 }
 
 MenuFileCache::Entry* MenuFileCache::Find(GItem* submenu) {
   if (!submenu || ConfiguredCacheSize() <= 0) return nullptr;
   for (Entry* e = head_; e;) {
-    Entry* next = e->next;
+    Entry* next = e->Next();
     if (submenu->IsEqual(e->copy, 1)) {
       if (FileUnchanged(e)) return e;
       Remove(e);  // the file was changed since: the copy is stale
@@ -66,7 +67,7 @@ void MenuFileCache::Insert(GItem* submenu) {
   if (!submenu || capacity <= 0 || IsRegistryStoreName(submenu->Cmd.c_str())) return;
   if (Entry* same = Find(submenu)) Remove(same);
   // A smaller capacity than before drops as many of the oldest as needed.
-  while (count_ + 1 > capacity && tail_) Remove(tail_);
+  while (count_ + 1 > capacity && head_) Remove(static_cast<Entry*>(ListNode::Last(head_)));
   if (count_ + 1 > capacity) return;
   Entry* e = new (std::nothrow) Entry;
   if (!e) return;
@@ -77,8 +78,7 @@ void MenuFileCache::Insert(GItem* submenu) {
   }
   e->fileSeen = FileStamp(submenu->Cmd.c_str(), &e->written, &e->size);
   e->next = head_;
-  if (head_) head_->prev = e;
-  else tail_ = e;
+  if (head_) head_->previous = e;
   head_ = e;
   ++count_;
 }
@@ -102,7 +102,7 @@ void DropCachedMenusOfFile(const char* file) {
   Char wanted = ResolveMenuFilePath(file);
   for (;;) {
     MenuFileCache::Entry* hit = nullptr;
-    for (MenuFileCache::Entry* e = MenuCache.Newest(); e && !hit; e = e->next) {
+    for (MenuFileCache::Entry* e = MenuCache.Newest(); e && !hit; e = e->Next()) {
       if (e->copy->Cmd.IsEmpty()) continue;
       Char path = ResolveMenuFilePath(e->copy->Cmd.c_str());
       if (lstrcmpiA(path.c_str(), wanted.c_str()) == 0) hit = e;

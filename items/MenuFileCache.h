@@ -3,17 +3,20 @@
 // never cached; a menu whose file changed is never served from the cache.
 #pragma once
 #include <windows.h>
+#include "app/ListNode.h"
 #include "items/GItem.h"
 
 class MenuFileCache {
 public:
-  struct Entry {
-    Entry* next = nullptr;
-    Entry* prev = nullptr;
-    GItem* copy = nullptr;       // counted; belongs to the cache alone
+  // One entry: a list node holding a counted reference to the copy, which
+  // belongs to the cache alone and is taken apart with the node.
+  struct Entry : ListNode {
+    GItem* copy = nullptr;
     FILETIME written = {};       // the menu file as it was when the copy was made
     ULONGLONG size = 0;
     bool fileSeen = false;
+    ~Entry() override;
+    Entry* Next() const { return static_cast<Entry*>(next); }
   };
 
   MenuFileCache() = default;
@@ -33,8 +36,7 @@ public:
   Entry* Newest() const { return head_; }
 
 private:
-  Entry* head_ = nullptr;
-  Entry* tail_ = nullptr;
+  Entry* head_ = nullptr;  // newest first
   int count_ = 0;
 };
 

@@ -103,7 +103,8 @@ const ProfileSectionSnapshot* FindProfileSnapshot(const char* section, const cha
 }
 
 int WriteProfileEntry(const char* section, const char* key, int recordIndex, const char* value, const char* file) {
-  if (!file) return 0;
+  // No file name: the profile calls would fall back to WIN.INI.
+  if (!file || !*file) return 0;
   if (IsRegistryStoreName(file)) {
     if (!IsValidRegistrySection(section)) return 0;
     return RegistryWrite(section, key, recordIndex, value);
@@ -117,7 +118,7 @@ int WriteProfileEntry(const char* section, const char* key, int recordIndex, con
 int ReadProfileEntry(const char* section, const char* key, int recordIndex, const char* def, char* buffer, int size,
                      const char* file) {
   if (!buffer || size <= 0) return 0;
-  if (!file) {
+  if (!file || !*file) {
     CopyDefault(def, buffer, size);
     return 0;
   }

@@ -239,6 +239,16 @@ TEST_F(MenuFile, ChildOperationsWorkOnTheRecordsOfTheBuiltEntries) {
   GItem* last = GItem::LastChild(menu);  // r5, record 5
   EXPECT_EQ(menu->RemoveChild(last), 0);
   EXPECT_EQ(RecordLabels(1, 4), "added r2 edited r4 ");
+  // A child of a menu that is no menu-file submenu has no store: refused.
+  GItem* foreign = new GItem;
+  GItem* stranger = new INIItem;
+  stranger->RecordIndex = 1;
+  stranger->SetOrigin(foreign);
+  EXPECT_EQ(menu->RemoveChild(stranger), 0);
+  EXPECT_EQ(menu->InsertChild(stranger, added, 0), 0);
+  EXPECT_EQ(RecordLabels(1, 5), "added r2 edited r4 <none> ");
+  stranger->Release();
+  foreign->Release();
   for (GItem* g : {static_cast<GItem*>(edited), static_cast<GItem*>(unstorable), static_cast<GItem*>(added)})
     g->Release();
   menu->ReleaseTree();

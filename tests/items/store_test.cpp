@@ -45,6 +45,12 @@ TEST_F(ProfileStoreTest, FileStoreNumbersTheKeysOfARecord) {
   EXPECT_EQ(ReadKey(file, "Main", "12Label"), "<none>");
   WriteProfileEntry("Main", nullptr, -1, nullptr, file.c_str());
   EXPECT_EQ(ReadKey(file, "Main", "bLocked"), "<none>");
+  // Without a file name nothing goes to WIN.INI.
+  EXPECT_EQ(WriteProfileEntry("QlTestNoFile", "Label", 1, "x", ""), 0);
+  EXPECT_EQ(ReadProfileEntry("QlTestNoFile", "Label", 1, "d", buf, sizeof buf, ""), 0);
+  EXPECT_STREQ(buf, "d");
+  GetProfileStringA("QlTestNoFile", "1Label", "<none>", buf, sizeof buf);
+  EXPECT_STREQ(buf, "<none>");
 }
 
 TEST_F(ProfileStoreTest, RegistryStoreKeepsOneSubkeyPerValue) {
