@@ -75,6 +75,9 @@ bool HelperProcess::Start(const RECT& r) {
                 r.top, r.right - r.left, r.bottom - r.top);
   STARTUPINFOA si = {};
   si.cb = sizeof si;
+  // On this process's own desktop, whichever desktop another test visited.
+  char desktop[] = "WinSta0\\Default";
+  si.lpDesktop = desktop;
   if (!CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &info_)) return false;
   PumpUntil([&] { return (window_ = FindWindowA(HELPER_CLASS, title)) != nullptr; }, 10000);
   if (!window_) return false;
@@ -104,8 +107,10 @@ LRESULT HelperProcess::Ask(UINT message, WPARAM wParam, LPARAM lParam) const {
 void MoveMouse(int x, int y) {
   INPUT in = {};
   in.type = INPUT_MOUSE;
-  in.mi.dx = (x * 65536 + GetSystemMetrics(SM_CXSCREEN) / 2) / GetSystemMetrics(SM_CXSCREEN);
-  in.mi.dy = (y * 65536 + GetSystemMetrics(SM_CYSCREEN) / 2) / GetSystemMetrics(SM_CYSCREEN);
+  // Rounded up: the system maps back by truncating, which then gives x, y.
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  in.mi.dx = (x * 65536 + w - 1) / w;
+  in.mi.dy = (y * 65536 + h - 1) / h;
   in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &in, sizeof in);
 }
