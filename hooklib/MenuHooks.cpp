@@ -56,7 +56,8 @@ bool PlaceMenu(const RECT& m, POINT* out) {
 
 // Acts on the first showing of a menu window. The menu is placed on
 // WM_SHOWWINDOW; where the system shows menus through SetWindowPos without
-// that message (Wine does), the WINDOWPOS of the showing is changed instead.
+// that message (Wine does), it is moved right after that showing, before
+// it is painted.
 LRESULT CALLBACK MenuPlacementHookProc(int code, WPARAM wParam, LPARAM lParam) {
   HHOOK hook = AsHook(Shared.menuPlacementHook);
   const CWPSTRUCT* cwp = reinterpret_cast<const CWPSTRUCT*>(lParam);
@@ -70,25 +71,14 @@ LRESULT CALLBACK MenuPlacementHookProc(int code, WPARAM wParam, LPARAM lParam) {
     UnhookField(&Shared.menuPlacementHook);
     return result;
   }
-  if (cwp->message == WM_WINDOWPOSCHANGING && HasClassName(cwp->hwnd, kMenuClass, 128)) {
-    WINDOWPOS* wp = reinterpret_cast<WINDOWPOS*>(cwp->lParam);
-    if (wp && (wp->flags & SWP_SHOWWINDOW) && !IsWindowVisible(cwp->hwnd)) {
-      RECT m;
-      GetWindowRect(cwp->hwnd, &m);
-      if (!(wp->flags & SWP_NOMOVE)) OffsetRect(&m, wp->x - m.left, wp->y - m.top);
-      if (!(wp->flags & SWP_NOSIZE)) {
-        m.right = m.left + wp->cx;
-        m.bottom = m.top + wp->cy;
-      }
-      POINT to;
-      if (PlaceMenu(m, &to)) {
-        wp->x = to.x;
-        wp->y = to.y;
-        wp->cx = m.right - m.left;
-        wp->cy = m.bottom - m.top;
-        wp->flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
-      }
+  if (cwp->message == WM_WINDOWPOSCHANGED && HasClassName(cwp->hwnd, kMenuClass, 128)) {
+    const WINDOWPOS* wp = reinterpret_cast<const WINDOWPOS*>(cwp->lParam);
+    if (wp && (wp->flags & SWP_SHOWWINDOW)) {
       LRESULT result = CallNextHookEx(hook, code, wParam, lParam);
+      RECT m;
+      POINT to;
+      if (GetWindowRect(cwp->hwnd, &m) && PlaceMenu(m, &to))
+        MoveWindow(cwp->hwnd, to.x, to.y, m.right - m.left, m.bottom - m.top, FALSE);
       UnhookField(&Shared.menuPlacementHook);
       return result;
     }
