@@ -74,6 +74,15 @@ int main() {
   std::printf("section of  100 records: %8.2f us per record\n", small);
   std::printf("section of 1000 records: %8.2f us per record\n", large);
   std::printf("ratio 1000/100: %.2f (%s)\n", large / small, large / small < 2.0 ? "flat" : "GROWS");
+
+  // Editing: deleting the first record of a section moves every later one.
+  LARGE_INTEGER freq, a, b;
+  QueryPerformanceFrequency(&freq);
+  QueryPerformanceCounter(&a);
+  DeleteItemRecord("Small", 1, file.c_str());
+  QueryPerformanceCounter(&b);
+  std::printf("delete record 1 of 100: %.0f ms\n",
+              1e3 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(freq.QuadPart));
   DeleteFileA(file.c_str());
   RemoveDirectoryA(dir.c_str());
   return large / small < 2.0 ? 0 : 1;
