@@ -1,20 +1,727 @@
+// The base look of the draw style: measuring and painting of entries,
+// frame parts, buttons and scroll bar parts.
 #include "menuview/DrawStyle.h"
-#include "app/AppConfig.h"
+#include <cstring>
 #include <new>
+#include <string>
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/SysUtil.h"
+#include "app/Texts.h"
+#include "app/WinUtil.h"
+#include "items/GItem.h"
+#include "menuview/AccessKeys.h"
+#include "menuview/GdiHandles.h"
+#include "shell/ShellServices.h"
 
 MenuDrawStyle* GlobalDrawStyle = nullptr;
+int ItemBarDrawing = 0;
 
-MenuDrawStyle::MenuDrawStyle(const AppConfig&) {}
-MenuDrawStyle::~MenuDrawStyle() = default;
+namespace {
+
+void Line(HDC dc, int x0, int y0, int x1, int y1) {
+  MoveToEx(dc, x0, y0, nullptr);
+  LineTo(dc, x1, y1);
+}
+
+// A raised (white, then black) or sunken (black, then white) one-pixel frame
+// on the rectangle's own edges; the previous pen is restored.
+void Frame3D(HDC dc, const RECT& r, bool raised) {
+  HGDIOBJ first = GetStockObject(raised ? WHITE_PEN : BLACK_PEN);
+  HGDIOBJ second = GetStockObject(raised ? BLACK_PEN : WHITE_PEN);
+  HGDIOBJ old = SelectObject(dc, first);
+  MoveToEx(dc, r.left, r.bottom, nullptr);
+  LineTo(dc, r.left, r.top);
+  LineTo(dc, r.right, r.top);
+  SelectObject(dc, second);
+  LineTo(dc, r.right, r.bottom);
+  LineTo(dc, r.left, r.bottom);
+  SelectObject(dc, old);
+}
+
+bool IsSelected(UINT state) { return (state & ODS_SELECTED) != 0; }
+bool IsGrayed(UINT state) { return (state & (ODS_GRAYED | ODS_DISABLED)) != 0; }
+
+}  // namespace
+
+// ------------------------------------------------------------ construction
+
+MenuDrawStyle::MenuDrawStyle(const AppConfig* record) : CornerSizing(0), EdgeSizing(0), LookNumber(0) {
+  Init(record);
+  installed = 0;
+}
+
+void MenuDrawStyle::Init(const AppConfig* record) {
+  const AppConfig& cfg = record ? *record : Config;
+  ClrBackground = cfg.ClrBackground;
+  ClrSelectedBackground = cfg.ClrSelectedBackground;
+  ClrText = cfg.ClrText;
+  ClrSelectedText = cfg.ClrSelectedText;
+  GdiDelete(BackgroundBrush);
+  GdiDelete(SelectedBrush);
+  GdiDelete(ItemFont);
+  BackgroundBrush = GdiSolidBrush(ClrBackground);
+  SelectedBrush = GdiSolidBrush(ClrSelectedBackground);
+  ItemLogFont = cfg.ItemMenuFont;
+  ItemFont = GdiFont(&ItemLogFont);
+  Caption.Create(cfg.DrawStyle);
+}
+
+MenuDrawStyle::~MenuDrawStyle() {
+  GdiDelete(BackgroundBrush);
+  BackgroundBrush = nullptr;
+  GdiDelete(SelectedBrush);
+  SelectedBrush = nullptr;
+  GdiDelete(ItemFont);
+  ItemFont = nullptr;
+  Caption.Release();
+}
+
+MenuDrawStyle1::MenuDrawStyle1(const AppConfig* record) : MenuDrawStyle(record) {
+  CornerSizing = 1;
+  EdgeSizing = 1;
+  LookNumber = 1;
+}
+MenuDrawStyle2::MenuDrawStyle2(const AppConfig* record) : MenuDrawStyle(record) {
+  CornerSizing = 1;
+  EdgeSizing = 1;
+  LookNumber = 2;
+}
+MenuDrawStyle3::MenuDrawStyle3(const AppConfig* record) : MenuDrawStyle(record) { LookNumber = 3; }
 
 MenuDrawStyle* CreateDrawStyle(int drawStyle, const AppConfig& cfg) {
   switch (drawStyle) {
-    case 1: return new (std::nothrow) MenuDrawStyle1(cfg);
-    case 2: return new (std::nothrow) MenuDrawStyle2(cfg);
-    case 3: return new (std::nothrow) MenuDrawStyle3(cfg);
-    default: return new (std::nothrow) MenuDrawStyle(cfg);
+    case 1: return new (std::nothrow) MenuDrawStyle1(&cfg);
+    case 2: return new (std::nothrow) MenuDrawStyle2(&cfg);
+    case 3: return new (std::nothrow) MenuDrawStyle3(&cfg);
+    default: return new (std::nothrow) MenuDrawStyle(&cfg);
   }
 }
 
-void ReleaseIconBitsCache() {}
-void RebuildCaptionResources() {}
+void RebuildCaptionResources() {
+  if (GlobalDrawStyle) GlobalDrawStyle->Caption.Create(Config.DrawStyle);
+}
+
+// ------------------------------------------------------------ measuring
+
+int MenuDrawStyle::DividerHeight() { return 4; }
+
+int MenuDrawStyle::TextHeight() {
+  GdiDC ic(GdiDisplayIC());
+  GdiObject<HFONT> font(GdiFont(&ItemLogFont));
+  SIZE size = {0, 0};
+  if (ic) {
+    SetMapMode(ic.get(), MM_TEXT);
+    SelectGuard sel(ic.get(), font.get());
+    GetTextExtentPoint32A(ic.get(), "Wy\xDC", 3, &size);
+  }
+  int height = size.cy;
+  if (LookNumber == 1) height = static_cast<int>(height * 1.2) + 2;
+  return height;
+}
+
+void MenuDrawStyle::TextExtent(SIZE* size, const char* text) {
+  if (!size) return;
+  size->cx = size->cy = 0;
+  GdiDC ic(GdiDisplayIC());
+  if (!ic) return;
+  GdiDC mem(GdiMemoryDC(ic.get()));
+  if (!mem) return;
+  SetMapMode(mem.get(), MM_TEXT);
+  SelectGuard sel(mem.get(), ItemFont);
+  const char* t = text ? text : "";
+  GetTextExtentPoint32A(mem.get(), t, lstrlenA(t), size);
+}
+
+void MenuDrawStyle::LabelExtent(SIZE* size, GItem* item) {
+  TextExtent(size, item ? item->GetLabel(nullptr) : "");
+}
+
+void MenuDrawStyle::MeasureLabel(SIZE* size, GItem* item) {
+  if (!size || !item) return;
+  TextExtent(size, item->GetLabel(nullptr));
+  GItem* menu = item->Container;
+  if (menu && menu->SubItemFlags && menu->SubItemFlags->Unnamed3 < size->cy) menu->SubItemFlags->Unnamed3 = size->cy;
+}
+
+void MenuDrawStyle::MeasureColumns(SIZE* size, GItem* item, int* nameWidth) {
+  if (!size) return;
+  size->cx = size->cy = 0;
+  if (nameWidth) *nameWidth = 0;
+  if (!item) return;
+  // The detail columns of an entry come with the column model of the list
+  // views; an item without columns measures empty.
+  GItem* menu = item->Container;
+  if (menu && menu->SubItemFlags) menu->SubItemFlags->Unnamed3 = size->cy;
+}
+
+void MenuDrawStyle::LabelSpacing(SIZE* size, GItem*) {
+  if (!size) return;
+  size->cx = 4;
+  size->cy = 0;
+}
+
+void MenuDrawStyle::IconSize(SIZE* size, GItem* item) {
+  if (size && item) item->GetImageSize(size);
+}
+
+void MenuDrawStyle::IconSpacing(SIZE* size, GItem*) {
+  if (!size) return;
+  size->cx = 2;
+  size->cy = 1;
+}
+
+void MenuDrawStyle::ItemMargins(SIZE* size, GItem*) {
+  if (!size) return;
+  size->cx = 4;
+  size->cy = 0;
+}
+
+void MenuDrawStyle::SubmenuMarkSize(SIZE* size, GItem* item) {
+  if (!size) return;
+  const int v = item && item->HasSubmenu ? 4 : 0;
+  size->cx = size->cy = v;
+}
+
+void MenuDrawStyle::CaptionButtonSize(int, SIZE* size) {
+  if (!size) return;
+  size->cx = 24;
+  size->cy = 12;
+}
+
+// ------------------------------------------------------------ entries
+
+void MenuDrawStyle::FillBackground(HDC dc, const RECT* rect) {
+  if (dc && rect && BackgroundBrush) FillRect(dc, rect, BackgroundBrush);
+}
+
+void MenuDrawStyle::PaintBackground(HDC dc, const RECT* rect, GItem* item, UINT, UINT) {
+  if (!dc || !rect) return;
+  FillBackground(dc, rect);
+  if (App.isWindows4 || !item) return;
+  // Before Windows 4.x the entries carry their share of a raised frame
+  // around the whole list.
+  HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_PEN));
+  MoveToEx(dc, rect->left, rect->bottom, nullptr);
+  LineTo(dc, rect->left, rect->top);
+  if (item->Container && item->Container->FirstChild == item) LineTo(dc, rect->right, rect->top);
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  MoveToEx(dc, rect->right, rect->top, nullptr);
+  LineTo(dc, rect->right, rect->bottom);
+  if (!item->Next) LineTo(dc, rect->left, rect->bottom);
+  SelectObject(dc, old);
+}
+
+void MenuDrawStyle::CaptionText(HDC dc, const RECT* rect, const char* text) {
+  if (!dc || !rect) return;
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  COLORREF oldColour = SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+  int oldMode = SetBkMode(dc, TRANSPARENT);
+  RECT r = *rect;
+  DrawTextA(dc, text ? text : "", -1, &r, DT_CENTER | DT_VCENTER);
+  SetBkMode(dc, oldMode);
+  SetTextColor(dc, oldColour);
+  SelectObject(dc, oldFont);
+}
+
+void MenuDrawStyle::PaintIcon(HDC dc, const RECT* rect, GItem* item, UINT, UINT state) {
+  if (!dc || !rect || !item) return;
+  IconDatabase* db = SelectIconDatabase(&App, item);
+  int side = db ? db->IconSize() : 16;
+  if (side <= 0) side = 16;
+  char file[MAX_PATH] = "";
+  int index = 0;
+  item->GetIconLocation(file, &index, IsSelected(state) ? 1 : 0);
+  // The icons of the program's own set and of files come from the icon
+  // database of the shell part; without an icon nothing is drawn.
+  HICON icon = LoadFileIcon(file, index);
+  if (!icon) return;
+  DrawIconSized(dc, static_cast<short>(rect->left), static_cast<short>(rect->top), icon, side);
+  DestroyIcon(icon);
+}
+
+void MenuDrawStyle::PaintLabelBack(HDC dc, const RECT* rect, GItem*, UINT, UINT state) {
+  if (dc && rect && IsSelected(state) && SelectedBrush) FillRect(dc, rect, SelectedBrush);
+}
+
+void MenuDrawStyle::PaintTreeLabelBack(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state) {
+  PaintLabelBack(dc, rect, item, action, state);
+}
+
+void MenuDrawStyle::PaintIconFrame(HDC dc, const RECT* rect, GItem*, int labelsHidden, UINT state) {
+  if (!dc || !rect || !labelsHidden || !IsSelected(state)) return;
+  RECT r = {rect->left + 1, rect->top + 1, rect->right - 1, rect->bottom - 1};
+  Frame3D(dc, r, false);
+}
+
+void MenuDrawStyle::PaintSelection(HDC, const RECT*, GItem*, UINT, UINT) {}
+
+void MenuDrawStyle::DrawArrow(HDC dc, const RECT* rect, int direction) {
+  if (!dc || !rect) return;
+  const double m = rect->top + (rect->bottom - rect->top) * 0.5;
+  const int x = rect->left;
+  POINT p[4];
+  if (direction == 1) {
+    const int y = static_cast<int>(m - 3);
+    p[0] = {x, y};
+    p[1] = {x + 4, y + 4};
+    p[2] = {x + 8, y};
+  } else {
+    const int y = static_cast<int>(m - 4);
+    p[0] = {x, y};
+    p[1] = {x, y + 8};
+    p[2] = {x + 4, y + 4};
+  }
+  p[3] = p[0];
+  // The stock black brush and pen stay selected: both are stock objects.
+  SelectObject(dc, GetStockObject(BLACK_BRUSH));
+  SelectObject(dc, GetStockObject(BLACK_PEN));
+  Polygon(dc, p, 4);
+}
+
+void MenuDrawStyle::PaintCheckMark(HDC dc, const RECT* rect, GItem* item, UINT, UINT state) {
+  if (!dc || !rect || !item) return;
+  const int m = rect->top + (rect->bottom - rect->top) / 2;
+  if (item->State & ItemStateChecked2) {
+    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    RoundRect(dc, rect->left + 2, m - 3, rect->left + 8, m + 3, 6, 6);
+    SelectObject(dc, old);
+  } else if (item->State & ItemStateChecked) {
+    HGDIOBJ old = SelectObject(dc, GetStockObject(IsSelected(state) ? WHITE_PEN : BLACK_PEN));
+    MoveToEx(dc, rect->left + 2, m, nullptr);
+    LineTo(dc, rect->left + 4, m + 3);
+    LineTo(dc, rect->left + 10, m - 6);
+    SelectObject(dc, old);
+  }
+}
+
+void MenuDrawStyle::PaintDivider(HDC dc, const RECT* rect, GItem*, UINT, UINT) {
+  if (!dc || !rect) return;
+  FillBackground(dc, rect);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+  Line(dc, rect->left, rect->top + 1, rect->right, rect->top + 1);
+  SelectObject(dc, GetStockObject(WHITE_PEN));
+  Line(dc, rect->left, rect->top + 2, rect->right, rect->top + 2);
+  SelectObject(dc, old);
+}
+
+void MenuDrawStyle::ExpandMark(HDC dc, const RECT* rect, GItem* item) {
+  if (!dc || !rect || !item) return;
+  // Connector lines of a hierarchical list: 12 pixels per level.
+  const int step = 12;
+  const int midY = rect->top + (rect->bottom - rect->top) / 2;
+  HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+  // A vertical line for every ancestor level that goes on below this entry.
+  int level = item->Level;
+  for (GItem* a = item->Container; a && level > 0; a = a->Container) {
+    --level;
+    if (a->Next && level > 0) {
+      const int x = rect->left + (level - 1) * step + step / 2;
+      Line(dc, x, rect->top, x, rect->bottom);
+    }
+  }
+  if (item->Level > 0) {
+    const int x = rect->left + (item->Level - 1) * step + step / 2;
+    Line(dc, x, rect->top, x, item->Next ? rect->bottom : midY);
+    if (!item->Next) Line(dc, x, midY, x + step / 2, midY);
+    if (item->HasSubmenu) {
+      Line(dc, x, midY, x + step, midY);
+      if (item->FirstChild) Line(dc, x + step, midY, x + step, rect->bottom);
+    }
+  }
+  SelectObject(dc, old);
+}
+
+void MenuDrawStyle::DropMark(HDC dc, const RECT* rect, GItem*, int kind) {
+  if (!dc || !rect) return;
+  const int oldRop = SetROP2(dc, R2_NOT);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(WHITE_PEN));
+  const RECT& r = *rect;
+  POINT p[5];
+  if (kind == 1) {
+    p[0] = {r.left, r.top};
+    p[1] = {r.right, r.top};
+    p[2] = {r.right, r.top + 2};
+    p[3] = {r.left, r.top + 2};
+    p[4] = {r.left, r.top};
+  } else if (kind == 2) {
+    p[0] = {r.left, r.bottom - 2};
+    p[1] = {r.right, r.bottom - 2};
+    p[2] = {r.right, r.bottom};
+    p[3] = {r.left, r.bottom};
+    p[4] = {r.left, r.bottom - 2};
+  } else {
+    p[0] = {r.left, r.top};
+    p[1] = {r.right, r.top};
+    p[2] = {r.right, r.bottom};
+    p[3] = {r.left, r.bottom};
+    p[4] = {r.left, r.top};
+  }
+  Polyline(dc, p, 5);
+  SelectObject(dc, old);
+  SetROP2(dc, oldRop);
+}
+
+// ------------------------------------------------------------ buttons and frames
+
+void MenuDrawStyle::PaintCloseButton(HDC dc, const RECT* rect, int, int pressed, HICON icon) {
+  if (!dc || !rect) return;
+  if (Caption.buttonFace.activeBrush) FillRect(dc, rect, Caption.buttonFace.activeBrush);
+  if (icon)
+    DrawIconSized(dc, static_cast<short>(rect->left), static_cast<short>(rect->top), icon,
+                  rect->right - rect->left);
+  Frame3D(dc, *rect, !pressed);
+}
+
+void MenuDrawStyle::PaintRollUpButton(HDC dc, int x, int y, int w, int h, int pressed, int rolledUp) {
+  if (!dc) return;
+  HPEN light = pressed ? Caption.buttonFace.darkPen : Caption.buttonFace.lightPen;
+  HPEN dark = pressed ? Caption.buttonFace.lightPen : Caption.buttonFace.darkPen;
+  HGDIOBJ old = SelectObject(dc, light);
+  MoveToEx(dc, x, y + h - 1, nullptr);
+  LineTo(dc, x, y);
+  LineTo(dc, x + w, y);
+  LineTo(dc, x + w, y + 1);
+  SelectObject(dc, dark);
+  MoveToEx(dc, x, y + h, nullptr);
+  LineTo(dc, x + w, y + h);
+  LineTo(dc, x + w, y);
+  const int half = w / 2;
+  if (!rolledUp) {
+    SelectObject(dc, light);
+    MoveToEx(dc, x + half, y + 2, nullptr);
+    LineTo(dc, x + w - 2, y + h - 2);
+    LineTo(dc, x + 2, y + h - 2);
+    SelectObject(dc, dark);
+    MoveToEx(dc, x + half, y + 2, nullptr);
+    LineTo(dc, x + 2, y + h - 2);
+    LineTo(dc, x + half, y + 2);
+  } else {
+    SelectObject(dc, light);
+    MoveToEx(dc, x + half, y + h - 2, nullptr);
+    LineTo(dc, x + w - 2, y + 2);
+    SelectObject(dc, dark);
+    MoveToEx(dc, x + half, y + h - 2, nullptr);
+    LineTo(dc, x + 2, y + 2);
+    LineTo(dc, x + w - 2, y + 2);
+    LineTo(dc, x + w - 3, y + 2);
+  }
+  SelectObject(dc, old);
+}
+
+void MenuDrawStyle::DrawRollUpButton(HDC dc, const RECT* rect, int pressed, int rolledUp) {
+  if (!dc || !rect) return;
+  if (Caption.buttonFace.activeBrush) FillRect(dc, rect, Caption.buttonFace.activeBrush);
+  PaintRollUpButton(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, pressed,
+                    rolledUp);
+}
+
+namespace {
+// A button face with its 3D edges; the glyph is drawn by the caller.
+void ButtonFace(HDC dc, const RECT& r, HBRUSH face, int pressed) {
+  if (face) FillRect(dc, &r, face);
+  RECT edge = {r.left, r.top, r.right - 1, r.bottom - 1};
+  Frame3D(dc, edge, !pressed);
+}
+}  // namespace
+
+void MenuDrawStyle::PaintMinimizeButton(HDC dc, const RECT* rect, int pressed) {
+  if (!dc || !rect) return;
+  ButtonFace(dc, *rect, Caption.buttonFace.activeBrush, pressed);
+  const int shift = pressed ? 1 : 0;
+  RECT bar = {rect->left + 4 + shift, rect->bottom - 5 + shift, rect->right - 5 + shift, rect->bottom - 3 + shift};
+  FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+void MenuDrawStyle::PaintMaximizeButton(HDC dc, const RECT* rect, int pressed) {
+  if (!dc || !rect) return;
+  ButtonFace(dc, *rect, Caption.buttonFace.activeBrush, pressed);
+  const int shift = pressed ? 1 : 0;
+  RECT box = {rect->left + 3 + shift, rect->top + 2 + shift, rect->right - 4 + shift, rect->bottom - 3 + shift};
+  FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+  Line(dc, box.left, box.top + 1, box.right, box.top + 1);
+  SelectObject(dc, old);
+}
+
+void MenuDrawStyle::PaintRestoreButton(HDC dc, const RECT* rect, int pressed) {
+  if (!dc || !rect) return;
+  ButtonFace(dc, *rect, Caption.buttonFace.activeBrush, pressed);
+  const int shift = pressed ? 1 : 0;
+  const int w = rect->right - rect->left, h = rect->bottom - rect->top;
+  RECT back = {rect->left + w / 3 + shift, rect->top + 2 + shift, rect->right - 3 + shift,
+               rect->top + h / 2 + 2 + shift};
+  RECT front = {rect->left + 3 + shift, rect->top + h / 3 + 1 + shift, rect->right - w / 3 + shift,
+                rect->bottom - 3 + shift};
+  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  FrameRect(dc, &back, black);
+  if (Caption.buttonFace.activeBrush) FillRect(dc, &front, Caption.buttonFace.activeBrush);
+  FrameRect(dc, &front, black);
+}
+
+void MenuDrawStyle::PaintSysMenuButton(HDC dc, HWND window, const RECT* rect, int pressed) {
+  if (!dc || !rect) return;
+  if (Caption.buttonFace.activeBrush) FillRect(dc, rect, Caption.buttonFace.activeBrush);
+  if (HICON icon = GetWindowIcon(window)) {
+    const int side = (rect->bottom - rect->top) - 2;
+    if (side > 0) DrawIconSized(dc, static_cast<short>(rect->left + 1), static_cast<short>(rect->top + 1), icon, side);
+  }
+  RECT edge = {rect->left, rect->top, rect->right - 1, rect->bottom - 1};
+  Frame3D(dc, edge, !pressed);
+}
+
+void MenuDrawStyle::PaintCaptionText(HDC dc, const RECT* rect, const char* text, int pressed, int active,
+                                     int centred) {
+  if (!dc || !rect) return;
+  const CaptionTextSet& set = Caption.caption;
+  HBRUSH brush = active ? set.colors.activeBrush : set.colors.inactiveBrush;
+  if (brush) FillRect(dc, rect, brush);
+  HGDIOBJ oldFont = SelectObject(dc, active ? set.activeFont : set.inactiveFont);
+  COLORREF oldColour = SetTextColor(dc, active ? set.activeText : set.inactiveText);
+  int oldMode = SetBkMode(dc, TRANSPARENT);
+  RECT r = *rect;
+  if (!centred) r.left += 5;
+  DrawTextA(dc, text ? text : "", -1, &r,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (centred ? DT_CENTER : DT_LEFT));
+  SetBkMode(dc, oldMode);
+  SetTextColor(dc, oldColour);
+  if (oldFont) SelectObject(dc, oldFont);
+  if (active) {
+    RECT edge = {rect->left, rect->top, rect->right - 1, rect->bottom - 2};
+    HGDIOBJ old = SelectObject(dc, pressed ? Caption.buttonFace.darkPen : Caption.buttonFace.lightPen);
+    MoveToEx(dc, edge.left, edge.bottom, nullptr);
+    LineTo(dc, edge.left, edge.top);
+    LineTo(dc, edge.right, edge.top);
+    SelectObject(dc, pressed ? Caption.buttonFace.lightPen : Caption.buttonFace.darkPen);
+    LineTo(dc, edge.right, edge.bottom);
+    LineTo(dc, edge.left, edge.bottom);
+    SelectObject(dc, old);
+  }
+}
+
+void MenuDrawStyle::PaintBorder(HDC dc, const RECT* rect, int) {
+  if (!dc || !rect) return;
+  RECT r = {rect->left, rect->top, rect->right - 1, rect->bottom - 1};
+  HGDIOBJ old = SelectObject(dc, Caption.buttonFace.lightPen);
+  MoveToEx(dc, r.left, r.bottom, nullptr);
+  LineTo(dc, r.left, r.top);
+  LineTo(dc, r.right, r.top);
+  SelectObject(dc, Caption.buttonFace.darkPen);
+  LineTo(dc, r.right, r.bottom);
+  LineTo(dc, r.left, r.bottom);
+  SelectObject(dc, old);
+}
+
+void MenuDrawStyle::PaintFrame(HDC, const RECT*, int) {}
+
+void MenuDrawStyle::PaintFrameEdge(HDC dc, const RECT* rect, int hitTest, int, int pressed) {
+  if (!dc || !rect) return;
+  const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+  RECT band = *rect;
+  switch (hitTest) {
+    case HTLEFT: band.right = band.left + fx; break;
+    case HTRIGHT: band.left = band.right - fx; break;
+    case HTTOP: band.bottom = band.top + fy; break;
+    case HTBOTTOM: band.top = band.bottom - fy; break;
+    default: break;
+  }
+  if (Caption.buttonFace.activeBrush) FillRect(dc, &band, Caption.buttonFace.activeBrush);
+  RECT edge = {band.left, band.top, band.right - 1, band.bottom - 1};
+  Frame3D(dc, edge, !pressed);
+}
+
+int MenuDrawStyle::MapHitTest(int hitTest) {
+  switch (hitTest) {
+    case 4: case 8: case 9: case 19: case 20: case 21: return HTCAPTION;
+    default: return hitTest;
+  }
+}
+
+// ------------------------------------------------------------ scroll bar parts
+
+void MenuDrawStyle::ScrollArrow(HDC dc, const RECT* rect, int direction, int flags) {
+  if (!dc || !rect) return;
+  const int pressed = flags & 1;
+  if (Caption.buttonFace.activeBrush) FillRect(dc, rect, Caption.buttonFace.activeBrush);
+  Frame3D(dc, *rect, !pressed);
+  RECT inner = {rect->left + 2, rect->top + 2, rect->right - 2, rect->bottom - 2};
+  DrawArrowOutline(dc, &inner, direction, pressed);
+}
+
+void MenuDrawStyle::ScrollThumb(HDC dc, RECT* rect, int flags) {
+  if (!dc || !rect) return;
+  if (flags & 4) {
+    rect->left += 1;
+    rect->right -= 1;
+  } else {
+    rect->top += 1;
+    rect->bottom -= 1;
+  }
+  if (Caption.buttonFace.activeBrush) FillRect(dc, rect, Caption.buttonFace.activeBrush);
+  Frame3D(dc, *rect, true);
+}
+
+void MenuDrawStyle::ScrollTrack(HDC dc, const RECT* rect, int) {
+  if (dc && rect && Caption.scrollBrush) FillRect(dc, rect, Caption.scrollBrush);
+}
+
+// ------------------------------------------------------------ labels
+
+void MenuDrawStyle::DrawItemLabel(HDC dc, const RECT* rect, const char* text, GItem* item, UINT, UINT state,
+                                  ListHeader* header) {
+  if (!dc || !rect) return;
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF colour = IsGrayed(state) ? ClrSelectedBackground : IsSelected(state) ? ClrSelectedText : ClrText;
+  const COLORREF oldColour = SetTextColor(dc, colour);
+  HGDIOBJ oldFont = ItemFont ? SelectObject(dc, ItemFont) : nullptr;
+  RECT r = *rect;
+  if (LookNumber == 1) {
+    r.top -= 2;
+    r.bottom += 1;
+  }
+  Char label;
+  const char* shown = text;
+  if (!header) {
+    if (!shown) {
+      LabelWithAccessKey(item, label);
+      shown = label.c_str();
+    }
+    RECT t = r;
+    DrawTextA(dc, shown, -1, &t, DT_SINGLELINE | DT_VCENTER);
+  } else {
+    PaintColumns(dc, &r, item, header);
+  }
+  if (IsGrayed(state) && shown && *shown) {
+    SetTextColor(dc, RGB(255, 255, 255));
+    RECT t = {r.left + 1, r.top + 1, r.right + 1, r.bottom + 1};
+    DrawTextA(dc, shown, -1, &t, DT_SINGLELINE | DT_VCENTER);
+  }
+  if (oldFont) SelectObject(dc, oldFont);
+  SetTextColor(dc, oldColour);
+  SetBkMode(dc, oldMode);
+}
+
+void MenuDrawStyle::PaintColumns(HDC dc, const RECT* rect, GItem* item, ListHeader* header) {
+  if (!dc || !rect || !item || !header) return;
+  const int parts = header->PartCount();
+  for (int i = 0; i < parts; ++i) {
+    const int column = header->PartColumnId(i);
+    if (column == -1) break;
+    RECT r;
+    if (!header->PartRect(i, &r)) continue;
+    r.top = rect->top;
+    r.bottom = rect->bottom;
+    char text[260] = "";
+    if (column == 1) {
+      Char label;
+      LabelWithAccessKey(item, label);
+      lstrcpynA(text, label.c_str(), sizeof text);
+    } else if (!item->GetColumnText(column, text)) {
+      text[0] = 0;
+    }
+    if (!text[0]) continue;
+    r.left += 2;
+    r.right -= 2;
+    char fitted[260];
+    FitText(text, r.right - r.left, fitted, sizeof fitted);
+    DrawTextA(dc, fitted, -1, &r,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (header->PartRightAligned(i) ? DT_RIGHT : 0));
+  }
+}
+
+void MenuDrawStyle::FitText(const char* text, int width, char* out, int size) {
+  if (!out || size <= 0) return;
+  out[0] = 0;
+  const char* t = text ? text : "";
+  lstrcpynA(out, t, size);
+  SIZE full;
+  TextExtent(&full, out);
+  if (full.cx <= width) return;
+  SIZE spacedDots;
+  TextExtent(&spacedDots, " ... ");
+  if (spacedDots.cx > width) {
+    out[0] = 0;
+    return;
+  }
+  // The longest prefix (at most all but the last character) that fits
+  // together with the dots; the result is never wider than the width.
+  const int length = lstrlenA(out);
+  std::string source(out);
+  std::string best = "...";
+  for (int n = 1; n < length; ++n) {
+    std::string candidate = source.substr(0, static_cast<size_t>(n)) + "...";
+    SIZE e;
+    TextExtent(&e, candidate.c_str());
+    if (e.cx > width) break;
+    best = candidate;
+  }
+  SIZE e;
+  TextExtent(&e, best.c_str());
+  if (e.cx > width) best.clear();
+  lstrcpynA(out, best.c_str(), size);
+}
+
+void MenuDrawStyle::FitLabel(GItem* item, int width, Char& out) {
+  Char label;
+  LabelWithAccessKey(item, label);
+  char buffer[520];
+  FitText(label.c_str(), width, buffer, sizeof buffer);
+  if (buffer[0]) out = buffer;
+  else out.Clear();
+}
+
+// ------------------------------------------------------------ icons
+
+void MenuDrawStyle::DrawIconBits(HDC dc, short x, short y, const void* bits, int byteCount, int side) {
+  if (!dc || !bits) return;
+  GdiDC mem(GdiMemoryDC(dc));
+  if (!mem) return;
+  GdiObject<HBITMAP> bitmap(GdiCompatibleBitmap(dc, side, side));
+  if (!bitmap) return;
+  SetBitmapBits(bitmap.get(), static_cast<DWORD>(byteCount), bits);
+  SelectGuard sel(mem.get(), bitmap.get());
+  SetMapMode(mem.get(), GetMapMode(dc));
+  POINT p[2] = {{0, 0}, {side, side}};
+  DPtoLP(dc, p, 2);
+  POINT origin = {0, 0};
+  DPtoLP(mem.get(), &origin, 1);
+  BitBlt(dc, x, y, p[1].x - p[0].x, p[1].y - p[0].y, mem.get(), origin.x, origin.y, SRCCOPY);
+}
+
+void MenuDrawStyle::DrawIconSized(HDC dc, short x, short y, HICON icon, int side) {
+  if (!dc || !icon) return;
+  if (App.isWindows4) {
+    DrawIconEx(dc, x, y, icon, side, side, 0, nullptr, DI_NORMAL);
+    return;
+  }
+  GdiDC mem(GdiMemoryDC(dc));
+  GdiDC out(GdiMemoryDC(dc));
+  if (!mem || !out) return;
+  GdiObject<HBITMAP> square(GdiCompatibleBitmap(dc, 32, 32));
+  GdiObject<HBITMAP> sized(GdiCompatibleBitmap(dc, side, side));
+  if (!square || !sized) return;
+  SelectGuard s1(mem.get(), square.get());
+  SelectGuard s2(out.get(), sized.get());
+  {
+    GdiObject<HBRUSH> brush(GdiSolidBrush(GlobalDrawStyle ? GlobalDrawStyle->ClrBackground : ClrBackground));
+    RECT all = {0, 0, 32, 32};
+    if (brush) FillRect(mem.get(), &all, brush.get());
+  }
+  DrawIcon(mem.get(), 0, 0, icon);
+  SetStretchBltMode(out.get(), COLORONCOLOR);
+  StretchBlt(out.get(), 0, 0, side, side, mem.get(), 0, 0, 32, 32, SRCCOPY);
+  BitBlt(dc, x, y, side, side, out.get(), 0, 0, SRCCOPY);
+}
+
+void MenuDrawStyle::DrawBevelMark(HDC dc, POINT c, SIZE half, int raised) {
+  if (!dc) return;
+  HGDIOBJ first = GetStockObject(raised ? WHITE_PEN : BLACK_PEN);
+  HGDIOBJ second = GetStockObject(raised ? BLACK_PEN : WHITE_PEN);
+  HGDIOBJ old = SelectObject(dc, first);
+  MoveToEx(dc, c.x + half.cx, c.y, nullptr);
+  LineTo(dc, c.x - half.cx, c.y - half.cy);
+  LineTo(dc, c.x - half.cx, c.y + half.cy);
+  SelectObject(dc, second);
+  LineTo(dc, c.x + half.cx, c.y);
+  SelectObject(dc, old);
+}

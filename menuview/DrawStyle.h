@@ -1,38 +1,144 @@
-// The draw style objects that measure and paint menu entries. This is the
-// surface that start-up and shutdown need; the looks come with the menus.
+// The draw style: the painter of every menu, list, self-drawn frame, strip
+// and scroll bar of the program. It holds the colours, brushes and item font
+// of the configuration and a set of caption resources, all made when the
+// object is built (when the settings change), never per paint. Four looks
+// exist: the base class (look 0) and MenuDrawStyle1..3.
 #pragma once
 #include <windows.h>
+#include "app/Char.h"
+#include "menuview/CaptionResources.h"
+#include "menuview/DrawRoutines.h"
 
 struct AppConfig;
+class GItem;
+
+// What the entry painter reads of a list's column header: its parts in
+// order, each with its column id (-1 ends the columns), rectangle and
+// alignment.
+class ListHeader {
+public:
+  virtual ~ListHeader() = default;
+  virtual int PartCount() = 0;
+  virtual int PartColumnId(int part) = 0;
+  virtual BOOL PartRect(int part, RECT* rect) = 0;
+  virtual int PartRightAligned(int part) = 0;
+};
 
 class MenuDrawStyle {
 public:
-  explicit MenuDrawStyle(const AppConfig& cfg);
+  // Built from the configuration record; null means the global one.
+  explicit MenuDrawStyle(const AppConfig* record);
+  explicit MenuDrawStyle(const AppConfig& record) : MenuDrawStyle(&record) {}
+  MenuDrawStyle(const MenuDrawStyle&) = delete;
+  MenuDrawStyle& operator=(const MenuDrawStyle&) = delete;
+
+  // Copies the colours, makes the brushes and the item font and builds the
+  // caption resources for the record's DrawStyle value.
+  void Init(const AppConfig* record);
+
+  // ---- the virtual operations, in their order ----
   virtual ~MenuDrawStyle();
-  virtual int Look() const { return 0; }
-  int installed = 0;                 // 1 for the one global draw style
+  virtual int DividerHeight();
+  virtual int TextHeight();
+  virtual void MeasureLabel(SIZE* size, GItem* item);
+  // In: size->cy the height available for the label.
+  virtual void LabelSpacing(SIZE* size, GItem* item);
+  virtual void IconSize(SIZE* size, GItem* item);
+  virtual void IconSpacing(SIZE* size, GItem* item);
+  virtual void ItemMargins(SIZE* size, GItem* item);
+  virtual void SubmenuMarkSize(SIZE* size, GItem* item);
+  virtual void PaintBackground(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state);
+  virtual void FillBackground(HDC dc, const RECT* rect);
+  virtual void CaptionText(HDC dc, const RECT* rect, const char* text);
+  virtual void PaintIcon(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state);
+  virtual void PaintLabelBack(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state);
+  virtual void PaintTreeLabelBack(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state);
+  virtual void PaintIconFrame(HDC dc, const RECT* rect, GItem* item, int labelsHidden, UINT state);
+  virtual void PaintSelection(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state);
+  // direction 1: pointing down; any other: pointing right.
+  virtual void DrawArrow(HDC dc, const RECT* rect, int direction);
+  virtual void PaintCheckMark(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state);
+  virtual void PaintDivider(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state);
+  virtual void ExpandMark(HDC dc, const RECT* rect, GItem* item);
+  // kind 0 onto the entry, 1 above, 2 below.
+  virtual void DropMark(HDC dc, const RECT* rect, GItem* item, int kind);
+  virtual void PaintCloseButton(HDC dc, const RECT* rect, int clicks, int pressed, HICON icon);
+  virtual void PaintRollUpButton(HDC dc, int x, int y, int width, int height, int pressed, int rolledUp);
+  virtual void PaintMinimizeButton(HDC dc, const RECT* rect, int pressed);
+  virtual void PaintMaximizeButton(HDC dc, const RECT* rect, int pressed);
+  virtual void PaintRestoreButton(HDC dc, const RECT* rect, int pressed);
+  virtual void PaintSysMenuButton(HDC dc, HWND window, const RECT* rect, int pressed);
+  virtual void PaintCaptionText(HDC dc, const RECT* rect, const char* text, int pressed, int active, int centred);
+  virtual void PaintBorder(HDC dc, const RECT* rect, int active);
+  virtual void PaintFrame(HDC dc, const RECT* rect, int active);
+  virtual void PaintFrameEdge(HDC dc, const RECT* rect, int hitTest, int active, int pressed);
+  virtual int MapHitTest(int hitTest);
+  virtual void CaptionButtonSize(int unused, SIZE* size);
+  // Scroll bar parts. flags: 1 pressed, 4 vertical. direction 0..3.
+  virtual void ScrollArrow(HDC dc, const RECT* rect, int direction, int flags);
+  virtual void ScrollThumb(HDC dc, RECT* rect, int flags);
+  virtual void ScrollTrack(HDC dc, const RECT* rect, int flags);
+
+  // ---- non-virtual operations ----
+  void TextExtent(SIZE* size, const char* text);
+  void LabelExtent(SIZE* size, GItem* item);
+  // Extent of an entry's shown detail columns; the width of column 1 is
+  // stored in *nameWidth when asked.
+  void MeasureColumns(SIZE* size, GItem* item, int* nameWidth = nullptr);
+  // text null: the item's label with its access-key mark.
+  void DrawItemLabel(HDC dc, const RECT* rect, const char* text, GItem* item, UINT action, UINT state,
+                     ListHeader* header);
+  void PaintColumns(HDC dc, const RECT* rect, GItem* item, ListHeader* header);
+  // The text cut to the width with "..."; the result never exceeds the
+  // width (empty when not even the dots fit). out holds size characters.
+  void FitText(const char* text, int width, char* out, int size);
+  void FitLabel(GItem* item, int width, Char& out);
+  void DrawRollUpButton(HDC dc, const RECT* rect, int pressed, int rolledUp);
+  void DrawIconBits(HDC dc, short x, short y, const void* bits, int byteCount, int side);
+  void DrawIconSized(HDC dc, short x, short y, HICON icon, int side);
+  void DrawBevelMark(HDC dc, POINT centre, SIZE half, int raised);
+  int Look() const { return LookNumber; }
+
+  // ---- fields, in order ----
   COLORREF ClrBackground = 0;
+  COLORREF ClrSelectedBackground = 0;
+  COLORREF ClrText = 0;
+  COLORREF ClrSelectedText = 0;
+  HBRUSH BackgroundBrush = nullptr;
+  HBRUSH SelectedBrush = nullptr;
+  LOGFONTA ItemLogFont = {};
+  HFONT ItemFont = nullptr;
+  int installed = 0;                 // 1 for the current draw style, 0 for previews
+  unsigned CornerSizing : 1;
+  unsigned EdgeSizing : 1;
+  unsigned LookNumber : 3;
+  CaptionResources Caption;
 };
+
 class MenuDrawStyle1 : public MenuDrawStyle {
 public:
-  using MenuDrawStyle::MenuDrawStyle;
-  int Look() const override { return 1; }
+  explicit MenuDrawStyle1(const AppConfig* record);
+  explicit MenuDrawStyle1(const AppConfig& record) : MenuDrawStyle1(&record) {}
 };
 class MenuDrawStyle2 : public MenuDrawStyle {
 public:
-  using MenuDrawStyle::MenuDrawStyle;
-  int Look() const override { return 2; }
+  explicit MenuDrawStyle2(const AppConfig* record);
+  explicit MenuDrawStyle2(const AppConfig& record) : MenuDrawStyle2(&record) {}
 };
 class MenuDrawStyle3 : public MenuDrawStyle {
 public:
-  using MenuDrawStyle::MenuDrawStyle;
-  int Look() const override { return 3; }
+  explicit MenuDrawStyle3(const AppConfig* record);
+  explicit MenuDrawStyle3(const AppConfig& record) : MenuDrawStyle3(&record) {}
 };
 
+// The current draw style. Views hold the address of this pointer, not the
+// object, so a replacement reaches every open view at its next paint.
 extern MenuDrawStyle* GlobalDrawStyle;
 
 // Makes the draw style object of a DrawStyle value (1, 2, 3, else the base).
 MenuDrawStyle* CreateDrawStyle(int drawStyle, const AppConfig& cfg);
-void ReleaseIconBitsCache();
 // Rebuilds the caption resources of the global draw style after a colour change.
 void RebuildCaptionResources();
+
+// Set by the deskbar's item bar while it measures or paints its buttons.
+extern int ItemBarDrawing;

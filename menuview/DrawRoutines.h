@@ -1,0 +1,45 @@
+// Free drawing routines shared by the menus, frames, strips, scroll bars,
+// buttons, tray icons and the pager. Each takes the target DC first and
+// leaves nothing selected in it unless said; scratch DCs and bitmaps are
+// made and deleted within the call.
+#pragma once
+#include <windows.h>
+
+// count nested raised frames, each one pixel inside the previous.
+void Draw3DFrame(HDC dc, RECT rect, int count);
+// The bitmap where the mask is black, the background brush (when given)
+// where it is white, copied to (x, y) at the rectangle's size.
+void DrawTransparentBitmap(HDC dc, int x, int y, HBITMAP bitmap, HBITMAP mask, HBRUSH brush, const RECT* rect);
+// Copies the whole bitmap to (x, y).
+void DrawBitmap(HDC dc, HBITMAP bitmap, int x, int y);
+// Draws the icon over the background on a 32 x 32 scratch image and
+// stretches the source part into the target rectangle; 1, or 0 when the DC,
+// the icon or a scratch object is missing.
+int DrawIconStretched(HDC dc, int x, int y, int width, int height, HICON icon, int sourceX, int sourceY,
+                      int sourceWidth, int sourceHeight, HBRUSH background);
+// The source part of the icon scaled into the target over the colour.
+void DrawIconPart(HDC dc, HICON icon, const RECT* source, const RECT* target, COLORREF background);
+// Arrow directions of FillArrow and DrawArrowOutline.
+enum : int { ArrowLeft = 0, ArrowRight = 1, ArrowUp = 2, ArrowDown = 3 };
+// A filled triangle with the brush and pen that the DC holds.
+void FillArrow(HDC dc, const RECT* rect, int direction);
+// The 3D outline of a triangle; the light and dark pens swap when pressed.
+void DrawArrowOutline(HDC dc, const RECT* rect, int direction, int pressed);
+// A darker colour for contrast.
+COLORREF DeriveContrastColor(COLORREF colour);
+// One channel of DeriveContrastColor with its two partner channels.
+int ContrastChannel(int c, int p, int q);
+// A new 32 x 32 icon from the bits of a bitmap of the display's format,
+// with an all-zero mask; null when a buffer cannot be had. The two buffers
+// and the display format are kept for the next call.
+HICON CreateIconFromBitmap(HBITMAP bitmap);
+// Frees the buffers of CreateIconFromBitmap and forgets the display format.
+void ReleaseIconBitsCache();
+// Planes times bits per pixel of the display.
+int GetDisplayColorFormat(BYTE* planes, BYTE* bitsPerPixel);
+int GetCaptionHeight();
+
+// The shared dialog font, reference counted: the font is made on the first
+// acquire and deleted when the last holder releases it.
+HFONT AcquireDialogFont();
+void ReleaseDialogFont();

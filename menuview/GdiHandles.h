@@ -1,0 +1,88 @@
+// Small owners of GDI handles and the count of the program's own live GDI
+// objects. Every brush, pen, font, bitmap and device context that the
+// drawing code makes goes through these helpers, so a test can open and
+// close menus many times and find the count back where it started (Wine's
+// GetGuiResources cannot be relied on for that).
+#pragma once
+#include <windows.h>
+
+// The number of GDI objects and device contexts made through the helpers
+// below that are still alive.
+long GdiLiveObjects();
+
+// Counted creation and deletion. A failed creation gives null and counts
+// nothing; deleting null does nothing.
+HBRUSH GdiSolidBrush(COLORREF colour);
+HPEN GdiPen(int style, int width, COLORREF colour);
+HFONT GdiFont(const LOGFONTA* font);
+HBITMAP GdiCompatibleBitmap(HDC dc, int width, int height);
+HBITMAP GdiBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+HDC GdiMemoryDC(HDC dc);
+// An information context of the display device (driver "DISPLAY").
+HDC GdiDisplayIC();
+void GdiDelete(HGDIOBJ object);
+void GdiDeleteDC(HDC dc);
+
+// Owner of one GDI object; deletes it (counted) when it goes.
+template <class Handle>
+class GdiObject {
+public:
+  GdiObject() = default;
+  explicit GdiObject(Handle h) : h_(h) {}
+  ~GdiObject() { reset(); }
+  GdiObject(const GdiObject&) = delete;
+  GdiObject& operator=(const GdiObject&) = delete;
+  GdiObject(GdiObject&& o) noexcept : h_(o.release()) {}
+  GdiObject& operator=(GdiObject&& o) noexcept {
+    if (this != &o) reset(o.release());
+    return *this;
+  }
+  Handle get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+  void reset(Handle h = nullptr) {
+    if (h_) GdiDelete(h_);
+    h_ = h;
+  }
+  Handle release() {
+    Handle h = h_;
+    h_ = nullptr;
+    return h;
+  }
+
+private:
+  Handle h_ = nullptr;
+};
+
+// Owner of a memory or information device context (DeleteDC).
+class GdiDC {
+public:
+  GdiDC() = default;
+  explicit GdiDC(HDC dc) : dc_(dc) {}
+  ~GdiDC() { reset(); }
+  GdiDC(const GdiDC&) = delete;
+  GdiDC& operator=(const GdiDC&) = delete;
+  HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+  void reset(HDC dc = nullptr) {
+    if (dc_) GdiDeleteDC(dc_);
+    dc_ = dc;
+  }
+
+private:
+  HDC dc_ = nullptr;
+};
+
+// Selects an object into a DC and puts back what it replaced when it goes.
+class SelectGuard {
+public:
+  SelectGuard(HDC dc, HGDIOBJ object) : dc_(dc), old_(dc && object ? SelectObject(dc, object) : nullptr) {}
+  ~SelectGuard() {
+    if (dc_ && old_) SelectObject(dc_, old_);
+  }
+  SelectGuard(const SelectGuard&) = delete;
+  SelectGuard& operator=(const SelectGuard&) = delete;
+
+private:
+  HDC dc_;
+  HGDIOBJ old_;
+};

@@ -1,0 +1,58 @@
+// Shared helpers of the menu view tests and the benchmark: the program's
+// state that the menus read (language library, operating-system kind,
+// colours and font, the current draw style), temporary menu files, and a
+// text dump of native menus.
+#pragma once
+#include <windows.h>
+#include <string>
+#include <vector>
+
+class GItem;
+
+namespace menutest {
+
+// Loads the language library, detects the system, sets the colours and
+// the item font of the configuration and makes the current draw style.
+void EnsureMenuEnvironment();
+// Builds the current draw style again from the configuration.
+void RebuildDrawStyle();
+
+struct TempDir {
+  std::string path;
+  TempDir();
+  ~TempDir();
+  std::string File(const std::string& name) const { return path + "\\" + name; }
+};
+
+// One record of a menu section: type (0 program, 1 submenu), label, command.
+struct Entry {
+  int type;
+  std::string label;
+  std::string cmd;
+};
+// Writes the records into the section of the menu file.
+void WriteMenu(const std::string& file, const std::string& section, const std::vector<Entry>& entries);
+// A menu-file submenu item for the section of the file (one reference).
+GItem* MenuItemFor(const std::string& file, const std::string& section);
+
+// The entries of a native owner-drawn menu as "label|label|..." (the items
+// are the entries' data); a submenu entry is followed by ">".
+std::string DumpMenu(HMENU menu);
+// The labels of a chain of items, "|" between them.
+std::string Labels(GItem* chain);
+
+// The colour of a pixel of a 24-bit DIB section that was drawn into.
+struct Canvas {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  void* bits = nullptr;
+  int width = 0, height = 0;
+  Canvas(int w, int h, COLORREF fill);
+  ~Canvas();
+  COLORREF Pixel(int x, int y) const;
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+};
+
+}  // namespace menutest
