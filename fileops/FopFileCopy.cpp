@@ -30,15 +30,20 @@ bool ArchiveOfTarget(const FOP_FILELIB* h, const char* target, std::string& arch
   return IsArchiveContainer(h, target);
 }
 
-bool WrittenByThisCall(const FOP_FILELIB* h, const char* target) {
-  for (const std::string& t : h->writtenTargets)
-    if (SameText(t.c_str(), target)) return true;
-  return false;
+// A path in upper case, so that names the file system takes as one compare equal.
+std::string TargetKey(const char* target) {
+  std::string key = target;
+  if (!key.empty())
+    LCMapStringA(LOCALE_SYSTEM_DEFAULT, LCMAP_UPPERCASE, target, static_cast<int>(key.size()), &key[0],
+                 static_cast<int>(key.size()));
+  return key;
 }
 
-void RememberTarget(FOP_FILELIB* h, const char* target) {
-  if (!WrittenByThisCall(h, target)) h->writtenTargets.push_back(target);
+bool WrittenByThisCall(const FOP_FILELIB* h, const char* target) {
+  return !h->writtenTargets.empty() && h->writtenTargets.count(TargetKey(target)) != 0;
 }
+
+void RememberTarget(FOP_FILELIB* h, const char* target) { h->writtenTargets.insert(TargetKey(target)); }
 
 // A path in a zero-filled buffer of 1024 bytes, so that it ends with two NULs.
 bool DoubleNulPath(const char* path, char (&buffer)[1024]) {

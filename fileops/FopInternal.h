@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <unordered_set>
 #include <vector>
 #include "app/Char.h"
 #include "fileops/FopInterface.h"
@@ -25,7 +26,7 @@ struct FOP_FILELIB {
   FOP_USERDATA userData = 0;
   // Working state of the export being run.
   DWORD lastPollTick = 0;                 // when the abort callback was last asked
-  std::vector<std::string> writtenTargets;  // files this call has written
+  std::unordered_set<std::string> writtenTargets;  // files this call has written, upper case
   bool overwriteOwnTargets = false;       // "yes to all" given for one of them
 };
 
