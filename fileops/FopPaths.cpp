@@ -23,6 +23,15 @@ bool FopDirectoryExists(const char* path) {
   if (!path || !*path) return false;
   std::string pattern(path);
   if (pattern.back() == '\\') pattern.pop_back();
+  // An ordinary path is asked for its attributes; only a drive ("C:") is
+  // looked into, since its attributes are those of the drive's current
+  // directory.
+  if (!(pattern.size() == 2 && pattern[1] == ':')) {
+    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    DWORD a = GetFileAttributesA(pattern.c_str());
+    SetErrorMode(oldMode);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+  }
   pattern += "\\*.*";
   WIN32_FIND_DATAA fd;
   UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
