@@ -230,6 +230,10 @@ FOP_STATUS FopCopyDriver(FOP_FILELIB* h, const char* sources, const char* target
   return result;
 }
 
+FOP_STATUS FopMoveDriver(FOP_FILELIB* h, const char* sources, const char* targets) {
+  return FopCopyDriver(h, sources, targets, FopOperation::kMove);
+}
+
 FOP_STATUS FopDeleteDriver(FOP_FILELIB* h, const char* sources) {
   std::string rest = sources, source;
   FOP_STATUS result = FOP_OK;

@@ -77,14 +77,14 @@ FOP_STATUS __cdecl FOPCopyFiles(FOP_HANDLE h, const char* sources, const char* t
   if (!h) return FOPE_HANDLE;
   if (FOP_STATUS r = CheckArgument(h, sources, FOPE_ARG1); r != FOP_OK) return r;
   if (FOP_STATUS r = CheckArgument(h, targets, FOPE_ARG2); r != FOP_OK) return r;
-  return Guarded(h, [&] { return FopCopyDriver(h, sources, targets, FopOperation::kCopy); });
+  return Guarded(h, [&] { return FopCopyDriver(h, sources, targets); });
 }
 
 FOP_STATUS __cdecl FOPMoveFiles(FOP_HANDLE h, const char* sources, const char* targets) {
   if (!h) return FOPE_HANDLE;
   if (FOP_STATUS r = CheckArgument(h, sources, FOPE_ARG1); r != FOP_OK) return r;
   if (FOP_STATUS r = CheckArgument(h, targets, FOPE_ARG2); r != FOP_OK) return r;
-  return Guarded(h, [&] { return FopCopyDriver(h, sources, targets, FopOperation::kMove); });
+  return Guarded(h, [&] { return FopMoveDriver(h, sources, targets); });
 }
 
 FOP_STATUS __cdecl FOPDeleteFiles(FOP_HANDLE h, const char* sources) {

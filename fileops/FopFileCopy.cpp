@@ -231,10 +231,14 @@ FOP_STATUS DeleteOneFile(FOP_FILELIB* h, const char* path) {
   return FOPE_UNKNOWN;
 }
 
+bool ClearProtectionAttributes(const char* path) {
+  DWORD a = GetFileAttributesA(path);
+  return a != INVALID_FILE_ATTRIBUTES && SetFileAttributesA(path, a & ~kProtectedMask);
+}
+
 FOP_STATUS DeleteFileForced(FOP_FILELIB* h, const char* path) {
   if (DeleteFileA(path)) return FOP_OK;
-  DWORD a = GetFileAttributesA(path);
-  if (a == INVALID_FILE_ATTRIBUTES || !SetFileAttributesA(path, a & ~kProtectedMask) || !DeleteFileA(path)) {
+  if (!ClearProtectionAttributes(path) || !DeleteFileA(path)) {
     FopRecord(h, FOPE_DELETE);
     return FOPE_DELETE;
   }

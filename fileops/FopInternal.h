@@ -65,7 +65,9 @@ struct FopOperation {
   Char sourceDir, sourcePattern, targetDir, targetPattern;
 };
 
-FOP_STATUS FopCopyDriver(FOP_FILELIB* h, const char* sources, const char* targets, int kind);
+// Copy (kind 1) or move (kind 2) over two ";" lists.
+FOP_STATUS FopCopyDriver(FOP_FILELIB* h, const char* sources, const char* targets, int kind = FopOperation::kCopy);
+FOP_STATUS FopMoveDriver(FOP_FILELIB* h, const char* sources, const char* targets);
 FOP_STATUS FopDeleteDriver(FOP_FILELIB* h, const char* sources);
 FOP_STATUS FopDoDirDriver(FOP_FILELIB* h, const char* pattern);
 FOP_STATUS FopCreateDirectory(FOP_FILELIB* h, const char* directory);
@@ -80,6 +82,7 @@ FOP_STATUS CopyOneFile(FOP_FILELIB* h, const char* source, const char* target, b
 FOP_STATUS DeleteOneFile(FOP_FILELIB* h, const char* path);
 FOP_STATUS CopyFileData(FOP_FILELIB* h, const char* source, const char* target, bool keep);
 FOP_STATUS DeleteFileForced(FOP_FILELIB* h, const char* path);
+bool ClearProtectionAttributes(const char* path);
 FOP_STATUS MakeDirectoryPath(FOP_FILELIB* h, const char* directory);
 bool ShellCopyFile(const char* source, const char* target);
 bool ShellDeleteFile(const char* path);
