@@ -151,6 +151,13 @@ FOP_STATUS CopyOneFile(FOP_FILELIB* h, const char* source, const char* target, b
   }
   if (ArchiveOfTarget(h, target, archive)) {
     if (SameText(source, archive.c_str())) return FOP_OK;
+    // The kit stores a file under its own name: a second file of that name
+    // in this call would replace the first one's member.
+    const char* base = std::strrchr(source, '\\');
+    std::string member = archive + "/" + (base ? base + 1 : source);
+    if (WrittenByThisCall(h, member.c_str()) && !h->overwriteOwnTargets &&
+        (h->flags.iOverwritePolicy == 0 || !FopConfirm(h, FOPC_OVERWRITE, member.c_str(), source)))
+      return FOP_OK;
     FopNotify(h, FOPN_COPYFILE, source, target);
     FopPoll(h);
     if (h->cancelled) {
@@ -162,6 +169,7 @@ FOP_STATUS CopyOneFile(FOP_FILELIB* h, const char* source, const char* target, b
       return FOPE_UNKNOWN;
     }
     copied = true;
+    RememberTarget(h, member.c_str());
     return FOP_OK;
   }
 

@@ -149,6 +149,32 @@ TEST(FopNoLoss, FailingAndRefusedOperationsKeepEverySource) {
   }
 }
 
+// A recursive move into an archive stores every file under its own name; a
+// second file of the same name from another directory is not put over the
+// first one's member.
+TEST(FopNoLoss, SameNamesFromSeveralDirectoriesIntoOneArchive) {
+  TempTree tree;
+  tree.Write("S\\A.TXT", "top");
+  tree.Write("S\\SUB\\A.TXT", "nested");
+  Recorder rec;
+  rec.withConfirm = false;
+  Handle h(rec, Flags(1, 1, 1), tree.Root());
+  EXPECT_EQ(Lib().MoveFiles(h, "S\\*.TXT", "Y.ZIP"), FOP_OK);
+  int gone = 0;
+  for (const char* f : {"S\\A.TXT", "S\\SUB\\A.TXT"}) {
+    if (!FileExists(tree.Path(f))) ++gone;
+  }
+  EXPECT_EQ(gone, 1);
+  Recorder rec2;
+  Handle h2(rec2, Flags(1, 1, 0), tree.Root());
+  EXPECT_EQ(Lib().CopyFiles(h2, "Y.ZIP/A.TXT", "OUT.TXT"), FOP_OK);
+  std::string stored = ReadFileText(tree.Path("OUT.TXT"));
+  std::string kept = FileExists(tree.Path("S\\A.TXT")) ? ReadFileText(tree.Path("S\\A.TXT"))
+                                                        : ReadFileText(tree.Path("S\\SUB\\A.TXT"));
+  EXPECT_NE(stored, kept);
+  EXPECT_TRUE((stored == "top" && kept == "nested") || (stored == "nested" && kept == "top"));
+}
+
 TEST(FopNoLoss, AMemberThatCannotBeExtractedStaysInTheArchive) {
   TempTree tree;
   ziptest::ZipBuilder().Stored("M.TXT", "member").Write(tree.Path("X.ZIP"));
