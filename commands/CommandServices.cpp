@@ -3,6 +3,10 @@ TrayIcons Tray;
 void ItemClipboardClear() {}
 void ReleaseMonitorFont() {}
 void TrayIcons::OnNotify(UINT, UINT) {}
+void TrayIcons::OnTick() {}
+void TrayIcons::OnPoll() {}
+void TrayIcons::OnDesktopChanged() {}
+void TrayIcons::OnWindowListChanged() {}
 void TrayIcons::Reload() {}
 
 // Until the internal commands exist, a command record becomes a plain item

@@ -14,6 +14,12 @@ public:
   // Removes the icons and installs them again from the "New UI's Taskbar" trigger menu.
   void Reload();
   int installed = 0;
+  int updateFlags = 0;          // 1 desktop, 2 tick, 4 poll, 8 window list
+  class GItem* menu = nullptr;  // the "New UI's Taskbar" menu, or null
+  void OnTick();
+  void OnPoll();
+  void OnDesktopChanged();
+  void OnWindowListChanged();
 };
 extern TrayIcons Tray;
 

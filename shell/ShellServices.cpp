@@ -28,6 +28,7 @@ void RunStartupItems(ApplicationObject*) {
 void RestoreDesktopItems(MouseHookManager*) {}
 void SaveDesktopItems(MouseHookManager*) {}
 HICON LoadFileIcon(const char*, int) { return nullptr; }
+GItem* NewEmptyDirItem() { return nullptr; }
 
 // Until directory items exist, a directory record becomes a bare directory
 // submenu (type code 14) so that menus read past it.

@@ -35,6 +35,9 @@ void SaveDesktopItems(MouseHookManager* manager);
 HICON LoadFileIcon(const char* file, int iconIndex);
 
 class GItem;
+// A new empty file entry (DirItem) with one reference, or null.
+GItem* NewEmptyDirItem();
+
 struct SubDirFilterInfo;
 // The directory item of a menu-file record whose Type has the bit value 8,
 // holding one reference for the caller, or null.

@@ -7,9 +7,41 @@ void TitleBarButtons::Paint(HWND, UINT) {}
 int CreateDeskBar() { return 0; }
 void CloseDeskBar() {}
 void RestartDeskBar() { CloseDeskBar(); CreateDeskBar(); }
+void GetWorkArea(RECT* rect) {
+  if (rect && !SystemParametersInfoA(SPI_GETWORKAREA, 0, rect, 0))
+    SetRect(rect, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+}
 POINT DesktopPager::DesktopOfWindow(HWND) { return POINT{1, 1}; }
 POINT DesktopPager::FindFreeDesktop() { return POINT{-1, -1}; }
 int DesktopPager::IsSticky(HWND) { return 0; }
 BOOL DesktopPager::MoveWindowToDesktop(HWND, int, int) { return TRUE; }
 BOOL DesktopPager::StickWindow(HWND) { return TRUE; }
+void TitleBarButtons::OnTick() {}
+void TitleBarButtons::OnPoll() {}
+void TitleBarButtons::OnDesktopChanged() {}
+void TitleBarButtons::OnWindowListChanged() {}
 void TitleBarButtons::Reload() {}
+
+#include <new>
+#include <vector>
+#include "app/ListNode.h"
+#include "winmgr/WindowListNode.h"
+static BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+ListNode* WindowList::BuildReversed() {
+  std::vector<HWND> windows;
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+  ListNode* head = nullptr;
+  ListNode* tail = nullptr;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    auto* node = new (std::nothrow) WindowListNode;
+    if (!node) break;
+    node->window = *it;
+    node->previous = tail;
+    if (tail) tail->next = node; else head = node;
+    tail = node;
+  }
+  return head;
+}

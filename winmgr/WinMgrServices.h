@@ -26,9 +26,26 @@ public:
   // Rebuilds the buttons from the "Title Bar" trigger menu.
   void Reload();
   int immediateRepaint = 0;
+  int installed = 0;
+  int updateFlags = 0;          // 1 desktop, 2 tick, 4 poll, 8 window list
+  class GItem* menu = nullptr;  // the "Title Bar" menu, or null
+  void OnTick();
+  void OnPoll();
+  void OnDesktopChanged();
+  void OnWindowListChanged();
 };
 extern TitleBarButtons TitleButtons;
 
 int CreateDeskBar();
 void CloseDeskBar();
 void RestartDeskBar();
+
+// The desktop work area.
+void GetWorkArea(RECT* rect);
+
+struct ListNode;
+// The top-level windows, bottom-most first: a ListNode chain of
+// WindowListNode, freed with ListNode::FreeChain.
+struct WindowList {
+  static ListNode* BuildReversed();
+};

@@ -1,0 +1,12 @@
+// Small services of other parts of the framework that the window library
+// calls, gathered in one place.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+
+// Shows the help file at the context (its contents for 0).
+void WindowLibShowHelp(HWND owner, uint32_t context);
+// The number in decimal with the locale's thousands separator.
+void WindowLibFormatThousands(int number, char* out, int size);
+// The locale's thousands separator.
+const char* WindowLibThousandSeparator();

@@ -1,0 +1,8 @@
+// A node of the window lists: one window handle.
+#pragma once
+#include <windows.h>
+#include "app/ListNode.h"
+
+struct WindowListNode : ListNode {
+  HWND window = nullptr;
+};
