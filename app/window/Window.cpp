@@ -6,11 +6,30 @@
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
 #include "app/WinUtil.h"
+#include "app/window/Dialog.h"
+#include "app/window/TabControl.h"
+#include "app/window/ToolTip.h"
 #include "app/window/WindowFrame.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
 
 WindowCreationBlockRecord WindowCreationBlock;
+
+// The procedures and tooltip functions the program exports by name, for
+// windows and modules that find them that way. Referenced here so that the
+// program keeps them even where none of its own code calls them.
+__attribute__((used)) static const void* const kExportedEntries[] = {
+    reinterpret_cast<const void*>(ZWindowProc),
+    reinterpret_cast<const void*>(ZDialogProc),
+    reinterpret_cast<const void*>(TabDlgWndProc),
+    reinterpret_cast<const void*>(dlgprocnull),
+    reinterpret_cast<const void*>(_RegisterToolTip),
+    reinterpret_cast<const void*>(_UnRegisterToolTip),
+    reinterpret_cast<const void*>(_RegisterControlToolTip),
+    reinterpret_cast<const void*>(_UnRegisterControlToolTip),
+    reinterpret_cast<const void*>(_PopupToolTip),
+    reinterpret_cast<const void*>(_CancelShowingToolTip),
+};
 ZWindow* CurrentWindowObject = nullptr;
 int InPopupCallback = 0;
 int PendingMnemonic = 0;

@@ -428,3 +428,17 @@ TEST_F(WindowTest, OwnBackgroundBrushFillsTheClientArea) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WindowExports, TheProgramExportsItsProceduresByName) {
+  HMODULE program = LoadLibraryExA("qlmx32.exe", nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  ASSERT_NE(program, nullptr);
+  for (const char* name : {"ZWindowProc", "ZDialogProc", "TabDlgWndProc", "dlgprocnull", "_RegisterToolTip",
+                           "_UnRegisterToolTip", "_RegisterControlToolTip", "_UnRegisterControlToolTip",
+                           "_PopupToolTip", "_CancelShowingToolTip"})
+    EXPECT_NE(GetProcAddress(program, name), nullptr) << name;
+  FreeLibrary(program);
+}
+
+}  // namespace
