@@ -268,3 +268,71 @@ TEST(ManagerWindows, AppWindowsAreFoundUntilTheirWindowIsGone) {
 }
 
 }  // namespace
+
+namespace {
+
+class ClipboardView : public ItemListModel {
+public:
+  explicit ClipboardView(HWND view) : view_(view) { ViewUpdateFlags = ShowsClipboard; }
+  HWND ViewHwnd() override { return view_; }
+
+private:
+  HWND view_;
+};
+
+int CountThreadWindows() {
+  int n = 0;
+  EnumThreadWindows(
+      GetCurrentThreadId(), [](HWND, LPARAM count) { return ++*reinterpret_cast<int*>(count), TRUE; },
+      reinterpret_cast<LPARAM>(&n));
+  return n;
+}
+
+TEST(ManagerWindows, AnOpenClipboardMenuIsBroughtToTheFrontNotMadeAgain) {
+  EnsureApp();
+  HWND menuWindow = MakePlainWindow("clipboard menu", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 150);
+  HWND list = CreateWindowExA(0, "LISTBOX", "QLList", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, menuWindow, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  HWND other = MakePlainWindow("in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 80, 200, 150);
+  SetForegroundWindow(other);
+  Pump(50);
+  ClipboardView view(list);
+  HookManager.AddView(&view);
+  EXPECT_EQ(FindClipboardMenuWindow(), menuWindow) << "the view's window's parent";
+  const int before = CountThreadWindows();
+  OpenClipboardMenu();
+  Pump(50);
+  EXPECT_EQ(GetForegroundWindow(), menuWindow);
+  EXPECT_EQ(CountThreadWindows(), before) << "no second clipboard menu";
+  HookManager.RemoveView(&view);
+  EXPECT_EQ(FindClipboardMenuWindow(), nullptr);
+  DestroyWindow(other);
+  DestroyWindow(menuWindow);
+}
+
+class KeyRecorder : public ZWindow {
+public:
+  KeyRecorder() : ZWindow(GetModuleHandleA(nullptr), "QLTestKeys", nullptr, 0, nullptr, 0) {
+    WindowCreationBlock.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  }
+  LRESULT OnKey(HWND, UINT key, int down, int, UINT) override {
+    if (down) keys.push_back(key);
+    return 0;
+  }
+  std::vector<UINT> keys;
+};
+
+TEST(ManagerWindows, RefreshAppWindowsSendsTheRefreshKeyToAppWindowsOnly) {
+  EnsureApp();
+  KeyRecorder app, plain;
+  ASSERT_EQ(app.Create(), 1);
+  ASSERT_EQ(plain.Create(), 1);
+  HookManager.MarkAppWindow(&app);
+  HookManager.RefreshAppWindows();
+  EXPECT_EQ(app.keys, std::vector<UINT>{VK_F12});
+  EXPECT_TRUE(plain.keys.empty());
+  app.Destroy();
+  plain.Destroy();
+}
+
+}  // namespace
