@@ -54,6 +54,10 @@ public:
   void OnCommand(HWND, int id, HWND, int code) override {
     Log("OnCommand " + std::to_string(id) + " " + std::to_string(code));
   }
+  void OnDrawItem(HWND, DRAWITEMSTRUCT* record) override { Log("OnDrawItem " + std::to_string(record->CtlID)); }
+  void OnMeasureItem(HWND, MEASUREITEMSTRUCT* record) override {
+    Log("OnMeasureItem " + std::to_string(record->CtlID));
+  }
   void OnTimer(HWND window, UINT_PTR id) override {
     if (id == 42) {
       if (Elapsed() > timeLimit) {

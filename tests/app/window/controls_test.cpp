@@ -229,6 +229,64 @@ TEST_F(ControlsTest, PicturesFromTheControlText) {
   EXPECT_EQ(maskedBackground, GetSysColor(COLOR_BTNFACE)) << "I;500: button face where the mask is white";
 }
 
+// Owner-draw requests go to the painters of the control that has the id.
+class DrawnCombo : public ComboBoxControl {
+public:
+  using ComboBoxControl::ComboBoxControl;
+  void DrawEntry(HWND, DRAWITEMSTRUCT*) override { g_dialogLog.push_back("combo draws"); }
+  void MeasureEntry(HWND, MEASUREITEMSTRUCT*) override { g_dialogLog.push_back("combo measures"); }
+};
+class DrawnList : public ListBoxControl {
+public:
+  using ListBoxControl::ListBoxControl;
+  void DrawEntry(HWND, DRAWITEMSTRUCT*) override { g_dialogLog.push_back("list draws"); }
+  void MeasureEntry(HWND, MEASUREITEMSTRUCT*) override { g_dialogLog.push_back("list measures"); }
+};
+class Painted : public PaintedControl {
+public:
+  using PaintedControl::PaintedControl;
+  void Paint(HWND, DRAWITEMSTRUCT*) override { g_dialogLog.push_back("static paints"); }
+};
+
+TEST_F(ControlsTest, OwnerDrawRequestsReachTheControlsPainters) {
+  struct Case {
+    const char* what;
+    UINT msg;
+    UINT type;
+    UINT id;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"combo entry", WM_DRAWITEM, ODT_COMBOBOX, 402, "combo draws"},
+      {"combo measure", WM_MEASUREITEM, ODT_COMBOBOX, 402, "combo measures"},
+      {"list entry", WM_DRAWITEM, ODT_LISTBOX, 401, "list draws"},
+      {"list measure", WM_MEASUREITEM, ODT_LISTBOX, 401, "list measures"},
+      {"owner-drawn static", WM_DRAWITEM, ODT_STATIC, 409, "static paints"},
+      {"a static has no measurer", WM_MEASUREITEM, ODT_STATIC, 409, "c OnMeasureItem 409"},
+      {"no control object", WM_DRAWITEM, ODT_BUTTON, 415, "c OnDrawItem 415"},
+  };
+  WithControls([&](ScriptedDialog* d) {
+    new DrawnCombo(d, 402);
+    new DrawnList(d, 401);
+    new Painted(d, 409);
+    for (const Case& c : cases) {
+      g_dialogLog.clear();
+      if (c.msg == WM_DRAWITEM) {
+        DRAWITEMSTRUCT record = {};
+        record.CtlType = c.type;
+        record.CtlID = c.id;
+        SendMessageA(d->hwnd, c.msg, c.id, reinterpret_cast<LPARAM>(&record));
+      } else {
+        MEASUREITEMSTRUCT record = {};
+        record.CtlType = c.type;
+        record.CtlID = c.id;
+        SendMessageA(d->hwnd, c.msg, c.id, reinterpret_cast<LPARAM>(&record));
+      }
+      EXPECT_EQ(g_dialogLog, std::vector<std::string>{c.expected}) << c.what;
+    }
+  });
+}
+
 // ---------------------------------------------------------------- tooltip tables
 
 TEST_F(ControlsTest, TooltipTablesAreReadFromTheModulesResources) {
