@@ -34,6 +34,7 @@ RECT ChildRect(HWND child, HWND parent) {
 
 void LayoutTabs(TabCtlState* s) {
   HFONT font = AcquireDialogFont();
+  if (!s->dialogFont) s->dialogFont = AcquireDialogFont();
   HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
   HGDIOBJ old = SelectObject(ic, font);
   SIZE sample = {0, 0};
@@ -402,6 +403,7 @@ extern "C" LRESULT CALLBACK TabDlgWndProc(HWND hwnd, UINT msg, WPARAM wParam, LP
     LRESULT r = DefWindowProcA(hwnd, msg, wParam, lParam);
     SetWindowLongPtrA(hwnd, 0, 0);
     for (int i = 0; i < s->pageCount; ++i) FreePage(s->pages[i]);
+    if (s->dialogFont) ReleaseDialogFont();
     delete s;
     return r;
   }

@@ -51,7 +51,7 @@ void PaintTabs(TabCtlState* s, HWND hwnd) {
   Line(dc, frame.right - 1, frame.top + 1, frame.right - 1, frame.bottom - 1);
   Line(dc, frame.left + 1, frame.bottom - 1, frame.right, frame.bottom - 1);
 
-  HFONT font = s->font ? s->font : AcquireDialogFont();
+  HFONT font = s->dialogFont;  // the font the layout measured with
   HGDIOBJ oldFont = SelectObject(dc, font);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 0));
@@ -69,7 +69,6 @@ void PaintTabs(TabCtlState* s, HWND hwnd) {
     ExcludeClipRect(dc, covered.left, covered.top, covered.right, covered.bottom);
   }
   SelectObject(dc, oldFont);
-  if (!s->font) ReleaseDialogFont();
   SelectObject(dc, oldPen);
   DeleteObject(white);
   DeleteObject(black);

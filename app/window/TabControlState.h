@@ -36,6 +36,9 @@ struct TabCtlState {
   RECT placeholderRect = {};   // the page area
   HFONT font = nullptr;
   TabPage* pages[kMaxTabPages] = {};
+  // One reference to the shared dialog font, held for the control's life so
+  // that layout and painting do not make the font anew each time.
+  HFONT dialogFont = nullptr;
 };
 
 void LayoutTabs(TabCtlState* state);
