@@ -3,6 +3,9 @@
 #include "app/WinUtil.h"
 #include "app/Application.h"
 #include "app/CallServer.h"
+#include "app/window/Window.h"
+#include "items/GItem.h"
+#include "shell/ShellServices.h"
 
 namespace {
 // Windows of other programs may hang; the program's one user-interface
@@ -91,6 +94,35 @@ LRESULT SetWindowFontIndirect(HWND window, const LOGFONTA* font) {
   SetPropA(window, kOwnFontProp, created);
   if (old && old == own) return DeleteObject(old);
   return result;
+}
+
+HICON LoadItemIcon(GItem* item) {
+  if (!item) return nullptr;
+  char path[260];
+  path[0] = 0;
+  int index = 0;
+  item->GetIconLocation(path, &index, 0);
+  path[sizeof path - 1] = 0;
+  if (!path[0]) return nullptr;
+  return LoadFileIcon(path, index);
+}
+
+void ApplyWindowIcon(HWND window, HICON icon) {
+  if (!window || !icon) return;
+  // The window map keys on the low 16 bits of the handle: the object found
+  // must be bound to this very window.
+  ZWindow* object = WindowObjectOf(window);
+  if (object && object->hwnd == window)
+    object->SetIcon(icon, 2);
+  else
+    SetClassLongPtrA(window, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
+  SetWindowPos(window, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+void SetWindowIconFromItem(HWND window, GItem* item) {
+  if (!window || !item) return;
+  ApplyWindowIcon(window, LoadItemIcon(item));
 }
 
 void CenterInWorkArea(HWND window, BOOL repaint) {

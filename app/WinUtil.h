@@ -6,6 +6,8 @@
 #pragma once
 #include <windows.h>
 
+class GItem;
+
 // 1 when less than a margin (the sizing frame + 2) of the window lies on the
 // screen on some side.
 int IsWindowOffScreen(HWND window);
@@ -22,6 +24,14 @@ int SetClassBackgroundColor(HWND window, COLORREF colour);
 // elsewhere (a dialog's shared font, a stock font) are left alone. The result
 // of deleting the earlier font, else that of WM_SETFONT.
 LRESULT SetWindowFontIndirect(HWND window, const LOGFONTA* font);
+// The icon of a menu item (its icon location, not selected), or 0. The
+// caller owns the icon.
+HICON LoadItemIcon(GItem* item);
+// Gives a window the item's icon: through its window object when the window
+// has one, else as its class icon; then redraws the frame.
+void SetWindowIconFromItem(HWND window, GItem* item);
+// The second half of SetWindowIconFromItem, for an icon already loaded.
+void ApplyWindowIcon(HWND window, HICON icon);
 // Centres the window in the work area (the screen when the desktop list view
 // is not known) and brings it to the front.
 void CenterInWorkArea(HWND window, BOOL repaint);

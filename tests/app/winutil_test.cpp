@@ -9,6 +9,8 @@
 #include "app/CallServer.h"
 #include "app/InputEmulation.h"
 #include "app/WinUtil.h"
+#include "app/window/Window.h"
+#include "items/GItem.h"
 
 namespace {
 
@@ -405,6 +407,80 @@ TEST_F(WinUtilTest, BigIconIsSetOnlyOnWindows4) {
     }
     DestroyWindow(hwnd);
   }
+}
+
+// An item that answers a fixed icon location and remembers how it was asked.
+struct IconProbeItem : GItem {
+  const char* file = "";
+  int asked = 0;
+  int askedSelected = -1;
+  int GetIconLocation(char* buffer, int* index, int selected) override {
+    ++asked;
+    askedSelected = selected;
+    lstrcpynA(buffer, file, MAX_PATH);
+    *index = 0;
+    return file[0] ? 1 : 0;
+  }
+};
+
+TEST_F(WinUtilTest, ItemIconIsAskedUnselectedAndNullsAreHarmless) {
+  long live = GItem::LiveItems();
+  {
+    auto* item = new IconProbeItem;
+    item->file = "C:\\windows\\notepad.exe";
+    LoadItemIcon(item);
+    EXPECT_EQ(item->asked, 1);
+    EXPECT_EQ(item->askedSelected, 0) << "the icon of the selected state was asked for";
+    item->file = "";
+    EXPECT_EQ(LoadItemIcon(item), nullptr) << "an item without icon location";
+    EXPECT_EQ(LoadItemIcon(nullptr), nullptr);
+
+    RegisterTestClass("QlWinUtilItemIcon");
+    HWND hwnd = Make("QlWinUtilItemIcon", WS_POPUP, 0, 0, 20, 20);
+    SetWindowIconFromItem(hwnd, nullptr);
+    SetWindowIconFromItem(nullptr, item);
+    EXPECT_EQ(GetClassLongPtrA(hwnd, GCLP_HICON), 0u);
+    DestroyWindow(hwnd);
+    UnregisterClassA("QlWinUtilItemIcon", GetModuleHandleA(nullptr));
+    item->Release();
+  }
+  EXPECT_EQ(GItem::LiveItems(), live);
+}
+
+TEST_F(WinUtilTest, IconGoesToTheWindowObjectElseToTheClass) {
+  HICON icon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_EXCLAMATION));
+  App.isWindows4 = 1;
+  RegisterTestClass("QlWinUtilClassIcon");
+  struct Case {
+    const char* what;
+    bool hasObject;
+  } cases[] = {{"window of a window object", true}, {"window without an object", false}};
+  for (const auto& c : cases) {
+    HWND hwnd = Make("QlWinUtilClassIcon", WS_POPUP | WS_VISIBLE, 10, 10, 60, 60);
+    ASSERT_NE(hwnd, nullptr);
+    ZWindow* object = nullptr;
+    if (c.hasObject) {
+      object = new ZWindow(hwnd, nullptr);
+      ASSERT_NE(object, nullptr);
+      object->Attach(hwnd);
+    }
+    g_received.clear();
+    g_recording = true;
+    ApplyWindowIcon(hwnd, icon);
+    g_recording = false;
+    EXPECT_GT(CountOf(WM_NCCALCSIZE), 0) << c.what << ": frame not redrawn";
+    HICON classIcon = reinterpret_cast<HICON>(GetClassLongPtrA(hwnd, GCLP_HICON));
+    if (c.hasObject) {
+      EXPECT_EQ(object->GetIcon(), icon) << c.what;
+      EXPECT_EQ(object->IconKind(), 2) << c.what;
+      EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0)), icon) << c.what;
+      EXPECT_EQ(classIcon, nullptr) << c.what << ": the class icon changed too";
+    } else {
+      EXPECT_EQ(classIcon, icon) << c.what;
+    }
+    DestroyWindow(hwnd);
+  }
+  UnregisterClassA("QlWinUtilClassIcon", GetModuleHandleA(nullptr));
 }
 
 // ---- parents, classes, activation ------------------------------------------
