@@ -372,8 +372,17 @@ public:
     ++drops;
     lastEffect = effect;
   }
+  DWORD DragOverHitTest(GItem* items, DWORD keyState, POINT, GItem** target) override {
+    lastItems = items;
+    lastKeys = keyState;
+    EXPECT_EQ(*target, nullptr);
+    return hitAnswer;
+  }
   int drops = 0;
   DWORD lastEffect = 0;
+  DWORD hitAnswer = 0;
+  DWORD lastKeys = 0;
+  GItem* lastItems = nullptr;
 };
 
 class DropWindow : public RecordingWindow {
@@ -413,6 +422,41 @@ TEST_F(WindowTest, FilesDroppedOnTheCaptionAreNotDropped) {
     EXPECT_EQ(w.model.drops, c.drops) << c.what;
     EXPECT_EQ(DragState::Current.SourceTag, 0) << c.what << ": the drag state is reset";
   }
+  w.Destroy();
+}
+
+TEST_F(WindowTest, DropQueryAsksTheModelWithTheKeysHeld) {
+  DropWindow w;
+  ASSERT_EQ(w.Create(), 1);
+  GItem* dragged = reinterpret_cast<GItem*>(0x1234);
+  struct Case {
+    const char* what;
+    bool target;
+    DWORD answer;
+    std::vector<int> held;
+    LRESULT result;
+    DWORD keys;
+  };
+  const Case cases[] = {
+      {"no drop target", false, 1, {}, 0, 0},
+      {"the model accepts", true, 1, {}, 1, 0},
+      {"the model refuses", true, 0, {}, 0, 0},
+      {"Shift and Ctrl held", true, 2, {VK_SHIFT, VK_CONTROL}, 1, 4 | 8},
+  };
+  for (const Case& c : cases) {
+    w.model.DropTarget = c.target ? &w.model : nullptr;
+    w.model.hitAnswer = c.answer;
+    w.model.lastItems = nullptr;
+    DragState::Current.SourceTag = 0xFFF8;
+    DragState::Current.Items = dragged;
+    HeldKeys keys(c.held);
+    EXPECT_EQ(SendMessageA(w.hwnd, 0x22B, 0, 0), c.result) << c.what;
+    if (c.target) {
+      EXPECT_EQ(w.model.lastItems, dragged) << c.what << ": the items of the drag state";
+      EXPECT_EQ(w.model.lastKeys, c.keys) << c.what;
+    }
+  }
+  DragState::Current.Reset();
   w.Destroy();
 }
 
