@@ -9,6 +9,7 @@
 #include "app/Messages.h"
 #include "app/window/DialogControls.h"
 #include "app/window/ToolTip.h"
+#include "menuview/PopupMenu.h"
 
 using namespace wintest;
 
@@ -184,6 +185,33 @@ TEST_F(ToolTipTest, APopupTipAskedWhileAnotherShowsIsNotShown) {
       EXPECT_STRNE(r->text, "Second");
     }
   }
+}
+
+class TrackedPopup : public PopupMenuModel {
+public:
+  TrackedPopup() : PopupMenuModel(nullptr, nullptr) {}
+};
+
+TEST_F(ToolTipTest, NoTipWhileAnotherProgramsMenuIsOpen) {
+  // A menu window of the system's class stands for a menu that is open.
+  HWND menu = CreateWindowExA(WS_EX_TOOLWINDOW, "#32768", "", WS_POPUP, 600, 600, 50, 50, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  ASSERT_TRUE(menu);
+  ShowWindow(menu, SW_SHOWNOACTIVATE);
+  RECT anchor;
+  GetWindowRect(tool, &anchor);
+  POINT at = {220, 320};
+  EXPECT_EQ(_PopupToolTip(tool, &at, &anchor, "Blocked"), 0);
+  EXPECT_FALSE(IsToolTipVisible());
+  _UnRegisterToolTip(tool, nullptr);
+  // While the program's own popup menu is tracked, tips show.
+  TrackedPopup popup;
+  CurrentPopup = &popup;
+  EXPECT_EQ(_PopupToolTip(tool, &at, &anchor, "Shown"), 1);
+  EXPECT_TRUE(IsToolTipVisible());
+  CurrentPopup = nullptr;
+  Hide();
+  DestroyWindow(menu);
 }
 
 TEST_F(ToolTipTest, UnregisteringTheLastTipRestoresTheProcedure) {
