@@ -107,7 +107,11 @@ TEST(SingleInstance, SecondStartEndsAndFirstShutsDownOnClose) {
   ASSERT_NE(msgWindow, nullptr) << "the first instance opened no ZDLLMSG window";
   // The message window is never shown.
   EXPECT_FALSE(IsWindowVisible(msgWindow));
-  EXPECT_NE(RunningInstanceValue().find("qlmx32.exe"), std::string::npos);
+  // The message window comes up before the hook services write the value.
+  std::string running;
+  for (DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(50))
+    if ((running = RunningInstanceValue()).find("qlmx32.exe") != std::string::npos) break;
+  EXPECT_NE(running.find("qlmx32.exe"), std::string::npos);
 
   // Second starts: without a command line, and with one that is not "/CMD ".
   for (const char* args : {"", "-d C:\\elsewhere"}) {
