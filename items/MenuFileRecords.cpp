@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include "app/MouseHookManager.h"
 #include "items/INIItem.h"
 #include "items/ItemPaths.h"
 #include "items/ItemRecord.h"
@@ -162,6 +163,8 @@ static void MoveInsideStore(SubINIItem* menu, GItem* item, GItem* reference, int
 
 int SubINIItem::InsertItemsAt(GItem* items, int position, GItem* reference, DWORD* effect) {
   HCURSOR oldCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  // Its views and its cached copies are refreshed once the change has settled.
+  HookManager.QueueChangedItem(this);
   int ok = 1;
   int moved = 0;
   const int after = position == -2;

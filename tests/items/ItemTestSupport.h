@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "app/AppConfig.h"
+#include "app/MouseHookManager.h"
 #include "items/GItem.h"
 #include "items/ItemTree.h"
 #include "items/ItemServices.h"
@@ -115,6 +116,7 @@ protected:
     Config.Cols = 2;
   }
   void TearDown() override {
+    HookManager.PropagateChangedItems();  // the queue of changed menus holds copies
     FlushMenuFileCache();
     Config.ConfigDir = savedDir_.c_str();
     EXPECT_EQ(GItem::LiveItems(), liveAtStart_) << "items leaked or freed twice";

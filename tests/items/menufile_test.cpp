@@ -265,6 +265,7 @@ TEST_F(MenuFile, DraggingAnEntryWithinItsMenuMovesItsRecord) {
   DWORD effect = DROPEFFECT_MOVE;
   EXPECT_EQ(menu->InsertItemsAt(dragged, 0, second, &effect), 1);
   EXPECT_EQ(effect, 0u) << "the source must not delete the moved entry";
+  EXPECT_EQ(HookManager.IsItemQueued(menu), 1) << "its views are told of the change";
   EXPECT_EQ(RecordLabels(1, 5), "r1 r5 r2 r3 r4 ");
   EXPECT_EQ(Record(2), r5);
   EXPECT_EQ(Record(6), "-");
