@@ -5,6 +5,7 @@
 #include "app/HookCallbacks.h"
 #include "app/Messages.h"
 #include "app/MouseHookManager.h"
+#include "app/window/Dialog.h"
 #include "commands/CommandServices.h"
 #include "hooklib/qlhc32.h"
 #include "items/ItemServices.h"
@@ -103,12 +104,26 @@ void OnTitleBarTimer(HWND self) {
   KillTimer(self, kTimerTitleBar);
 }
 
+// Ends the newest modal dialog and comes back for the next one. A dialog
+// whose window is already gone is still listed until its modal loop returns,
+// so it is asked about again at once, but only a bounded number of times.
 void OnCancelDialogs(HWND self) {
-  HWND dialog = HookManager.TopModalDialog();
-  if (!dialog) return;
-  if (IsWindow(dialog)) {
-    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  static ZDialog* lastGone = nullptr;
+  static int goneRepeats = 0;
+  ZDialog* dialog = HookManager.HeadModalDialog();
+  if (!dialog) {
+    lastGone = nullptr;
+    return;
+  }
+  HWND window = dialog->hwnd;
+  if (window && IsWindow(window)) {
+    lastGone = nullptr;
+    PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
     PumpMessages(&App, 200);
+  } else {
+    goneRepeats = dialog == lastGone ? goneRepeats + 1 : 0;
+    lastGone = dialog;
+    if (goneRepeats > 100) return;
   }
   PostMessageA(self, WM_CANCELDIALOGS, 0, 0);
 }

@@ -39,6 +39,9 @@ case "${1:-env}" in
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
       "$WINE64" wineboot -i </dev/null >/dev/null 2>&1
     fi
+    # Without a window manager Wine waits 2 s whenever a window it manages is
+    # hidden; unmanaged windows make the tests' window teardown immediate.
+    "$WINE64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     echo "display $DISPLAY prefix $WINEPREFIX"
     ;;
   stop)
