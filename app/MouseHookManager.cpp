@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 #include "app/Application.h"
+#include "app/HookServices.h"
 #include "app/Messages.h"
 #include "app/WinUtil.h"
 #include "app/window/Dialog.h"
@@ -25,9 +26,6 @@
 #include "app/window/WindowFrame.h"
 
 MouseHookManager HookManager;
-
-static const char kRegKey[] = "zelvorra\\QLMX";
-static const char kRunningInstance[] = "RunningInstance";
 
 namespace {
 
@@ -83,26 +81,14 @@ void RemoveDialogEntry(MouseHookManager::DialogEntry*& head, ZDialog* dialog) {
 // ---------------------------------------------------------------- start, stop
 
 void MouseHookManager::Start() {
-  _RemoveAllHooks();
-  // Where the running program lives, for the shell extension and relaunchers.
-  char path[MAX_PATH] = "";
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  HKEY key;
-  if (RegCreateKeyA(HKEY_CLASSES_ROOT, kRegKey, &key) == ERROR_SUCCESS) {
-    RegSetValueExA(key, kRunningInstance, 0, REG_SZ, reinterpret_cast<const BYTE*>(path), lstrlenA(path) + 1);
-    RegCloseKey(key);
-  }
+  StartHookServices(*this);
   started = true;
 }
 
 void MouseHookManager::Stop() {
-  HKEY key;
-  if (RegOpenKeyA(HKEY_CLASSES_ROOT, kRegKey, &key) == ERROR_SUCCESS) {
-    RegDeleteValueA(key, kRunningInstance);
-    RegCloseKey(key);
-  }
-  EndModalDialogs();
+  StopHookServices(*this);
   ReleaseChangedItems();
+  ReleaseMonitorFont();
   started = false;
 }
 

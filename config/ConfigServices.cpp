@@ -18,3 +18,8 @@ GItem* EditSubINIItemProperties(GItem* item, HWND, int* cancelled) {
   if (cancelled) *cancelled = 1;
   return item;
 }
+
+// Until the shortcut reader and the run dialog exist, no link is read and
+// the dialog is reported as cancelled.
+int ReadShortcut(ShortcutInfo*, const char*) { return 0; }
+int ShowRunDialog(GItem*) { return 0; }

@@ -12,3 +12,15 @@ class GItem;
 // was cancelled.
 GItem* EditINIItemProperties(GItem* item, HWND parent, int* cancelled);
 GItem* EditSubINIItemProperties(GItem* item, HWND parent, int* cancelled);
+
+// The target of a shortcut file as item execution uses it.
+struct ShortcutInfo {
+  char target[260];
+  char arguments[260];
+  char workingDirectory[260];
+};
+// 1 when the link was read and has a target (the record is then filled).
+int ReadShortcut(ShortcutInfo* info, const char* linkPath);
+// The modal run dialog on the item (command, parameters, working directory,
+// position), which it edits in place; 1 when it ended with OK.
+int ShowRunDialog(GItem* item);

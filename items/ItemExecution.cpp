@@ -1,5 +1,7 @@
 #include "items/ItemExecution.h"
+#include "app/Application.h"
 #include "app/Debug.h"
+#include "items/ItemExecute.h"
 
 static ItemExecutionObserver g_observer = nullptr;
 void SetItemExecutionObserver(ItemExecutionObserver observer) { g_observer = observer; }
@@ -7,6 +9,10 @@ void SetItemExecutionObserver(ItemExecutionObserver observer) { g_observer = obs
 int ExecuteProgramItem(GItem* item, GItem* droppedItems) {
   if (!item) return 0;
   DebugPrint("qlmx32: execute %s\n", item->Cmd.c_str());
-  if (g_observer) g_observer(item, droppedItems);
-  return 0;
+  // An observer takes the execution in place of a real start.
+  if (g_observer) {
+    g_observer(item, droppedItems);
+    return 0;
+  }
+  return ExecuteFileItem(&App, item, 0, droppedItems) > 32 ? 1 : 0;
 }

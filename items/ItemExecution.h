@@ -1,5 +1,5 @@
-// Running a program or document item. The starting of programs comes with
-// item execution; until then an executed item is only reported.
+// Running a program or document item: the item is started by item
+// execution with its working directory, parameters and window position.
 #pragma once
 #include "items/GItem.h"
 
@@ -7,6 +7,7 @@
 // argument (null when none). 1 when it was run.
 int ExecuteProgramItem(GItem* item, GItem* droppedItems);
 
-// Test seam: observer of every program item that is executed.
+// Test seam: while set, the observer is given every program item that is
+// executed, and nothing is started.
 typedef void (*ItemExecutionObserver)(GItem* item, GItem* droppedItems);
 void SetItemExecutionObserver(ItemExecutionObserver observer);

@@ -1,6 +1,389 @@
+// The popup menu model: building the native owner-drawn menus lazily,
+// tracking, the overflow split of long menus, the access keys of the open
+// menu and the tear-off of a popup's title entry.
 #include "menuview/PopupMenu.h"
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <string>
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/HookCallbacks.h"
+#include "app/HookServices.h"
+#include "app/MouseHookManager.h"
+#include "app/SysUtil.h"
+#include "app/WinUtil.h"
+#include "hooklib/qlhc32.h"
+#include "items/GItem.h"
+#include "items/ItemTree.h"
+#include "items/MoreItem.h"
+#include "items/SimpleItems.h"
+#include "menuview/AccessKeys.h"
+#include "winmgr/WinMgrServices.h"
+
 PopupMenuModel* CurrentPopup = nullptr;
-void PopupTrackMouseHook() {}
+int PopupTrackingActive = 0;
+int SubmenuOpenBlocked = 1;
+POINT LastPopupWindowPos = {-1, -1};
+RECT PopupAnchorRect = {-1, -1, -1, -1};
+RECT PopupClickRect = {0, 0, 0, 0};
+int PopupClickRectOneShot = 1;
+
+namespace {
+
+bool IsAnchorUnset(const RECT& r) { return r.left == -1 && r.top == -1 && r.right == -1 && r.bottom == -1; }
+
+// A window of this process whose class name does not begin with "#".
+bool IsOwnProcessWindow(HWND window) {
+  if (!window) return false;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != GetCurrentProcessId()) return false;
+  char cls[64] = "";
+  GetClassNameA(window, cls, sizeof cls);
+  return cls[0] != '#';
+}
+
+uint32_t PopupMouseCallback(uint32_t, uintptr_t, HookEvent*, uintptr_t) {
+  PopupTrackMouseHook();
+  return 0;
+}
+
+bool HasColumnBreak(GItem* menu) {
+  for (GItem* c = menu ? menu->FirstChild : nullptr; c; c = c->Next)
+    if (c->TypeCode == ItemTypeHDivItem && c->Label.c_str()[0] == '|') return true;
+  return false;
+}
+
+// Test seam of the end-to-end tests, which run the program in a process of
+// its own: when QLMX_MENU_DUMP names a file, every native menu built is
+// appended to it as one line of text, "title: entry|entry>|...".
+void DumpBuiltMenu(GItem* submenu) {
+  char path[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableA("QLMX_MENU_DUMP", path, sizeof path);
+  if (!n || n >= sizeof path || !submenu || !submenu->NativeMenu) return;
+  std::string line = submenu->Label.c_str();
+  line += ":";
+  const int count = GetMenuItemCount(submenu->NativeMenu);
+  for (int i = 0; i < count; ++i) {
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA | MIIM_SUBMENU | MIIM_FTYPE;
+    if (!GetMenuItemInfoA(submenu->NativeMenu, static_cast<UINT>(i), TRUE, &info)) continue;
+    GItem* item = reinterpret_cast<GItem*>(info.dwItemData);
+    Char label;
+    LabelWithAccessKey(item, label);
+    line += i ? "|" : " ";
+    if (info.fType & MFT_MENUBREAK) line += "[break]";
+    line += label.c_str();
+    if (info.hSubMenu) line += ">";
+  }
+  line += "\r\n";
+  HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+class WaitCursor {
+public:
+  WaitCursor() : old_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(old_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+  HCURSOR old_;
+};
+
+}  // namespace
+
+PopupMenuModel::PopupMenuModel(GItem* root, MenuDrawStyle** styleCell) : ItemListModel(root, styleCell, nullptr) {
+  Kind = ModelKindPopup;
+  ModelOptions &= static_cast<uint8_t>(~AcceptsDrops);
+}
+
+PopupMenuModel::~PopupMenuModel() = default;
+
+// ------------------------------------------------------------ tracking
+
+void PopupMenuModel::Track(HWND owner, POINT point, UINT flags) {
+  if (App.osKind != 0 && !IsOwnProcessWindow(GetActiveOrForegroundWindow())) CloseMenus();
+  if (PopupTrackingActive || CurrentPopup != this || !Root) return;
+  PopupTrackingActive = 1;
+  // A reference for the time of the tracking: a command run from the menu
+  // may release the popup.
+  AddRef();
+  Root->NativeMenu = CreatePopupMenu();
+  SubmenuOpenBlocked = 0;
+  LastPopupWindowPos = POINT{-1, -1};
+  RemoveMouseTriggers(HookManager);
+  RegisterHookCallback(kHookTypeMouse, nullptr, WM_MOUSEMOVE, PopupMouseCallback, this, 0);
+  if (IsAnchorUnset(PopupAnchorRect)) {
+    PopupAnchorRect.left = point.x;
+    PopupAnchorRect.top = point.y;
+  }
+  _START_SMBAHOOK(&PopupAnchorRect, flags);
+  _START_SMBA_SETLBUTTONUPHOOKRECT(&PopupClickRect, PopupClickRectOneShot);
+  flags &= ~0x60u;
+  if (!App.isWindows4 && !Config.RightTrackRButtonMenus) flags &= ~static_cast<UINT>(TPM_RIGHTBUTTON);
+  _SetVWMHSMessages(0, TitleButtons.installed);
+  HMENU menu = Root->NativeMenu;
+  TrackPopupMenu(menu, flags, point.x, point.y, 0, owner, nullptr);
+  _SetVWMHSMessages(1, TitleButtons.installed);
+  _STOP_SMBA_SETLBUTTONUPHOOKRECT();
+  _STOP_SMBAHOOK();
+  PopupAnchorRect = RECT{-1, -1, -1, -1};
+  UnregisterHookCallback(kHookTypeMouse, nullptr, WM_MOUSEMOVE, PopupMouseCallback);
+  InstallMouseTriggers(HookManager);
+  // Destroying the root's menu destroys the submenus' menus with it.
+  DestroyMenu(menu);
+  if (Root) Root->NativeMenu = nullptr;
+  if (CurrentPopup) {
+    StartPopupCloseTimer(HookManager);
+    LastCommandId = 0;
+    SetRectEmpty(&PopupClickRect);
+    PopupClickRectOneShot = 1;
+  }
+  PopupTrackingActive = 0;
+  Release();
+}
+
+void PopupTrackMouseHook() {
+  POINT cursor;
+  if (!GetCursorPos(&cursor)) return;
+  HWND window = WindowFromPoint(cursor);
+  char cls[39] = "";
+  if (!window || !GetClassNameA(window, cls, sizeof cls) || lstrcmpA(cls, "#32768") != 0) return;
+  RECT r;
+  if (!GetWindowRect(window, &r)) return;
+  LastPopupWindowPos = POINT{r.left, r.top};
+  GItem* menu = CurrentPopup ? CurrentPopup->CurrentMenu : nullptr;
+  if (!Config.MenuWMPopupOverSubMark || HasColumnBreak(menu)) {
+    SubmenuOpenBlocked = 0;
+    return;
+  }
+  const bool button = (GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_RBUTTON) & 0x8000);
+  if (button || (App.isWindows4 && !Config.MenuWMOldMMode))
+    SubmenuOpenBlocked = cursor.x < r.right - Config.MenuWMPopupOverSubMarkWide ? 1 : 0;
+}
+
+// ------------------------------------------------------------ building
+
+void MenuHeadTitle(GItem* submenu, GItem* head) {
+  if (!submenu || !head) return;
+  head->Label = submenu->Label;
+  if (submenu->IsDirMenu && submenu->Label.IsEmpty()) {
+    const char* cmd = submenu->Cmd.c_str();
+    const char* slash = std::strrchr(cmd, '\\');
+    if (slash) head->Label = slash + 1;
+    else if (lstrlenA(cmd) == 2) head->Label = cmd;
+  }
+}
+
+void PopupMenuModel::ExpandSubmenu(HMENU nativeMenu) {
+  if (SubmenuOpenBlocked || !Root) return;
+  GItem* submenu = FindItemByNativeMenu(Root, nativeMenu);
+  if (!submenu || !submenu->HasSubmenu || !submenu->SubItemFlags) return;
+  if (submenu->FirstChild) {
+    submenu->FirstChild->FramePainted = 0;
+    return;
+  }
+  WaitCursor wait;
+  submenu->Expand();
+  if (!submenu->FirstChild || !submenu->SubItemFlags) return;
+  if (EffectiveWithoutHead(submenu) != 1) {
+    if (MenuHeadItem* head = new (std::nothrow) MenuHeadItem) {
+      InsertItemBefore(submenu->FirstChild, head);
+      head->Level = submenu->FirstChild->Next ? submenu->FirstChild->Next->Level : head->Level;
+      MenuHeadTitle(submenu, head);
+      head->Release();
+    }
+  }
+  BuildView(submenu);
+  SetCurrentItem(submenu->FirstChild);
+}
+
+void PopupMenuModel::BuildView(GItem* submenu) {
+  if (!submenu || !submenu->FirstChild || !submenu->NativeMenu) return;
+  SIZE area = {0, 0};
+  GetWorkAreaSize(&area);
+  MoreItem* more = new (std::nothrow) MoreItem;
+  const int moreHeight = more ? ItemHeight(more) : 0;
+  int running = 0;
+  GItem* previous = nullptr;
+  UsedKeyTable keys;
+  keys.Init();
+  if (Config.AutoDistributeShortCuts) keys.MarkUsed(submenu->FirstChild);
+  GItem* chainPrev = nullptr;  // the item whose Next is child
+  for (GItem* child = submenu->FirstChild; child;) {
+    const bool skip = (child->IsHeadEntry && child->TypeCode != ItemTypeMenuHeadItem) ||
+                      (child->TypeCode == ItemTypeMenuHeadItem && child != submenu->FirstChild);
+    if (skip) {
+      chainPrev = child;
+      child = child->Next;
+      continue;
+    }
+    // An earlier overflow split is undone first.
+    if (child->Next && child->Next->IsMoreEntry) ReturnMoreItems(child->Next, child);
+    if (child->TypeCode == ItemTypeHDivItem && child->Label.c_str()[0] == '|') running = 0;
+    const int h = ItemHeight(child);
+    const int test = std::max(h, moreHeight);
+    GItem* entry = child;
+    if (more && previous && chainPrev && area.cy < 2 * test + running) {
+      entry = SplitIntoMoreItem(more, child, chainPrev);
+    } else {
+      running += h;
+    }
+    entry->CommandId = ++LastCommandId;
+    if (entry->HasSubmenu) {
+      entry->NativeMenu = CreatePopupMenu();
+      AppendMenuA(submenu->NativeMenu, entry->GetMenuState() | MF_POPUP | MF_OWNERDRAW,
+                  reinterpret_cast<UINT_PTR>(entry->NativeMenu), reinterpret_cast<LPCSTR>(entry));
+    } else {
+      AppendMenuA(submenu->NativeMenu, entry->GetMenuState() | MF_OWNERDRAW,
+                  static_cast<UINT_PTR>(entry->GetCommandId()), reinterpret_cast<LPCSTR>(entry));
+    }
+    if (Config.AutoDistributeShortCuts) ChooseAccessKey(keys, entry);
+    if (entry == more || !entry->Next) break;
+    previous = entry;
+    chainPrev = entry;
+    child = entry->Next;
+  }
+  if (more) more->Release();
+  DumpBuiltMenu(submenu);
+}
+
+// ------------------------------------------------------------ selection
+
+LRESULT PopupMenuModel::OpenSelected(int) {
+  if (!CurrentItem) return 0;
+  GItem* current = CurrentItem;
+  current->AddRef();
+  GItem* copy = current->Clone();
+  if (copy) {
+    if (current->TypeCode == ItemTypeMenuHeadItem) ExecuteMenuHead(copy);
+    else copy->Execute(nullptr);
+    copy->DropLinks();
+    copy->Release();
+  }
+  current->Release();
+  return 0;
+}
+
+GItem* PopupMenuModel::CopySelectedItems() {
+  if (!CurrentItem) return nullptr;
+  GItem* copy = CurrentItem->Clone();
+  if (copy) copy->DropLinks();
+  return copy;
+}
+
+int PopupMenuModel::SelectedIndex() { return CurrentItem ? CurrentItem->CommandId : -1; }
+int PopupMenuModel::HasSelection() { return CurrentItem ? 1 : 0; }
+void* PopupMenuModel::BeginIteration(int) { return nullptr; }
+int PopupMenuModel::NextEntry(void*, int*, GItem**) { return 0; }
+int PopupMenuModel::EndIteration(void*) { return 0; }
+int PopupMenuModel::IndexOf(GItem* item) { return item ? item->CommandId : -1; }
+GItem* PopupMenuModel::ItemAt(int) { return nullptr; }
+DWORD PopupMenuModel::DragOverHitTest(GItem*, DWORD, POINT, GItem**) { return 0; }
+
+namespace {
+// The position of an item's entry in the native menu that shows it, or -1.
+int NativePosition(HMENU menu, GItem* item) {
+  if (!menu) return -1;
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA;
+    if (GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &info) && info.dwItemData == reinterpret_cast<ULONG_PTR>(item))
+      return i;
+  }
+  return -1;
+}
+}  // namespace
+
+GItem* PopupMenuModel::FindByChar(int* indexOut, int character, int mode) {
+  if (indexOut) *indexOut = -1;
+  GItem* menu = CurrentItem ? CurrentItem->Container : nullptr;
+  GItem* first = menu ? menu->FirstChild : nullptr;
+  if (!first) return nullptr;
+  for (int m = mode; m >= 0; --m) {
+    int index = 0;
+    for (GItem* it = first; it && it->Level >= first->Level; it = it->Next) {
+      if (it->CommandId == -1) continue;
+      if (MatchesAccessKey(it, character, m)) {
+        // The entry's place in the native menu: entries that the builder
+        // passed over (inline heads) are not counted there.
+        const int native = NativePosition(menu->NativeMenu, it);
+        if (indexOut) *indexOut = native != -1 ? native : index;
+        return it;
+      }
+      ++index;
+    }
+  }
+  return nullptr;
+}
+
+LRESULT MenuCharResult(PopupMenuModel* popup, int character) {
+  if (!popup) return MAKELONG(0xFFFF, 0);
+  int index = -1;
+  if (popup->FindByChar(&index, character, 1) && index >= 0) return MAKELONG(index, MNC_EXECUTE);
+  return MAKELONG(0xFFFF, MNC_IGNORE);
+}
+
+// ------------------------------------------------------------ tear-off
+
+int ExecuteMenuHead(GItem* head) {
+  if (!head || !head->Container || !head->Container->SubItemFlags) return 0;
+  PopupMenuModel* popup = CurrentPopup;
+  if (!popup || !popup->Root) return 1;
+  // Busy for the duration, so that the popup is not released under us.
+  popup->AddRef();
+  popup->ViewUpdateFlags |= ItemListModel::Busy;
+  GItem* root = popup->Root;
+  GItem* sub = FindItemById(root, head->CommandId);
+  GItem* menu = sub ? sub->Container : nullptr;
+  int result = 1;
+  if (menu && EffectiveNoPin(menu) == 0 && EffectiveWithoutHead(menu) != 1) {
+    GItem* copy = menu->Clone();
+    if (copy) {
+      copy->DropLinks();
+      ResolveInheritedSettings(copy, menu);
+      copy->SetFirstChild(menu->FirstChild);
+      menu->SetFirstChild(nullptr);
+      if (root->CommandId == menu->CommandId) root->SetFirstChild(nullptr);
+      ReparentChildren(copy);
+      FoldBackChildren(copy);
+      SetLevels(copy, 0);
+      int form = EffectiveDefaultPinForm(copy);
+      if (form == 0 && copy->IsDirMenu) form = 2;
+      int made = 0;
+      if (form == 2) {
+        made = OpenHierListWindow(copy);
+      } else if (form == 3) {
+        made = OpenBrowser(copy) != nullptr;
+      } else {
+        if (PinPosition.x == -1 && PinPosition.y == -1) GetCursorPos(&PinPosition);
+        made = OpenPinnedMenuWindow(copy, PinPosition, 0);
+      }
+      if (made) PreviousForegroundWindow = nullptr;
+      // The browser works on a clone of its own; without a window nothing
+      // holds the entries any more.
+      if (form == 3 || !made) ReleaseItemChain(copy);
+      copy->Release();
+    }
+  }
+  popup->ViewUpdateFlags &= static_cast<uint8_t>(~ItemListModel::Busy);
+  popup->Release();
+  return result;
+}
+
+// ------------------------------------------------------------ placeholders of other views
+
+GItem* ItemsFromDrop(HDROP) { return nullptr; }
 void SortSubmenu(GItem*) {}
 int OpenHierListWindow(GItem*) { return 0; }
 int OpenPinnedMenuWindow(GItem*, POINT, int) { return 0; }

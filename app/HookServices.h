@@ -1,0 +1,60 @@
+// The hook services of the mouse and hook manager: started in a fixed order
+// at start-up and stopped in a fixed order at shutdown. The mouse triggers
+// are callbacks of the hook library that decide, inside a hook event,
+// whether a click opens a trigger menu; they only post the click to the
+// hidden trigger window and swallow it. The popup model's lifetime (one at
+// a time, released 500 ms after its menu closed) is kept here too.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include "hooklib/HookEventRecord.h"
+
+class MouseHookManager;
+class PopupMenuModel;
+class GItem;
+class MenuDrawStyle;
+
+void StartHookServices(MouseHookManager& manager);
+// The stop sequence up to old menu mode; the manager then releases its
+// queue of changed items and the monitor item's font.
+void StopHookServices(MouseHookManager& manager);
+// After the configuration dialog closed with changes.
+void ApplyHookSettings(MouseHookManager& manager);
+
+void InstallMouseTriggers(MouseHookManager& manager);
+void RemoveMouseTriggers(MouseHookManager& manager);
+
+// Hook callbacks (hook type, 0, event, object); nonzero swallows the click.
+uint32_t RightButtonTrigger(uint32_t type, uintptr_t zero, HookEvent* event, uintptr_t object);
+uint32_t MiddleButtonTrigger(uint32_t type, uintptr_t zero, HookEvent* event, uintptr_t object);
+uint32_t LeftDoubleClickTrigger(uint32_t type, uintptr_t zero, HookEvent* event, uintptr_t object);
+// On Windows 4.x the next right button-up anywhere is swallowed.
+void SwallowNextRButtonUp();
+
+// Shift held, or a window of this program (class not beginning with "#")
+// under the cursor.
+int IgnoreMouseTrigger();
+int IsShiftDown();
+// The desktop's list view (or, without one, the desktop window) is under
+// the cursor.
+int IsCursorOverDesktop();
+// The desktop window that the triggers treat as the desktop: the list view
+// when known, else the window of the desktop.
+int IsDesktopWindow(HWND window);
+
+// The single popup menu model: null when one exists already.
+PopupMenuModel* CreatePopupMenuModel(MouseHookManager& manager, GItem* root, MenuDrawStyle** style);
+// Stops the close timer; with release, drops the current popup at once.
+void ClosePopupMenuModel(MouseHookManager& manager, int release);
+// The current popup is released 500 ms from now.
+void StartPopupCloseTimer(MouseHookManager& manager);
+
+// HKEY_CLASSES_ROOT\zelvorra\QLMX\RunningInstance = the module path.
+void RegisterRunningInstance();
+void UnregisterRunningInstance();
+
+// The window that was in front when the current trigger menu opened; the
+// commands of that menu act on it. Null while no menu is open.
+extern HWND PreviousForegroundWindow;
+// Set by the title-bar buttons while a menu is open: repaint them after it.
+extern int TitleBarRepaintRequest;

@@ -1,0 +1,36 @@
+// The hidden trigger window (class "PWZGMW"): the mouse triggers post their
+// clicks to it, and it opens the trigger's item as the single transient
+// popup menu. Any other part opens an item as a popup the same way, with
+// WM_POPUPITEM. It is never shown.
+#pragma once
+#include <windows.h>
+#include "app/window/Window.h"
+
+class GItem;
+
+class GlobalMouseWindow : public ZWindow {
+public:
+  GlobalMouseWindow();
+  ~GlobalMouseWindow() override;
+  // Makes the window object and its hidden WS_POPUP window; null on failure.
+  static GlobalMouseWindow* CreateTriggerWindow();
+
+  LRESULT OnLButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;
+  LRESULT OnRButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;
+  LRESULT OnMButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;
+  LRESULT OnUserMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // Opens a clone of the item as the popup: at the cursor with PopupAlign
+  // (atCursor nonzero) or at the stored position and alignment.
+  void OpenTriggerMenu(GItem* item, int atCursor);
+
+  // Where and how the next menu opened with atCursor 0 appears (screen
+  // coordinates, TrackPopupMenu flags).
+  POINT popupPosition = {0, 0};
+  UINT popupAlignment = 0;
+};
+
+// Test seam: called with the popup model just before it is tracked.
+class PopupMenuModel;
+typedef void (*TriggerMenuObserver)(PopupMenuModel* model, POINT position, UINT alignment);
+void SetTriggerMenuObserver(TriggerMenuObserver observer);

@@ -1,0 +1,298 @@
+#include "items/ItemExecute.h"
+#include <shellapi.h>
+#include <cstring>
+#include <new>
+#include <string>
+#include "app/Application.h"
+#include "app/MouseHookManager.h"
+#include "app/MsgBox.h"
+#include "app/Texts.h"
+#include "config/ConfigServices.h"
+#include "items/GItem.h"
+#include "items/INIItem.h"
+#include "items/ItemServices.h"
+
+namespace {
+
+RecentListObserver g_recentObserver = nullptr;
+
+// The recent list proper comes with the shell part; executions are
+// recorded through here.
+void RecordInRecentList(GItem* item) {
+  if (g_recentObserver) g_recentObserver(item);
+}
+
+std::string Upper(const char* s) {
+  std::string u = s ? s : "";
+  for (char& c : u) c = static_cast<char>(reinterpret_cast<UINT_PTR>(CharUpperA(
+                        reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<unsigned char>(c))))));
+  return u;
+}
+
+// "MNU_SHELLDIR " followed by a shell folder's name: the folder's path from
+// the shell-folder registry key.
+void ResolveShellDir(Char& path) {
+  const char* text = path.c_str();
+  const char* marker = std::strstr(text, "MNU_SHELLDIR ");
+  if (!marker) return;
+  const char* name = marker + std::strlen("MNU_SHELLDIR ");
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
+                    KEY_READ, &key) != ERROR_SUCCESS)
+    return;
+  char value[MAX_PATH] = "";
+  DWORD size = sizeof value;
+  DWORD type = 0;
+  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
+      type == REG_SZ)
+    path = value;
+  RegCloseKey(key);
+}
+
+// Resolves a path in place: a shell folder, environment references and, on
+// Windows 4.x unless asked otherwise, a shortcut named by the whole path.
+void ResolveItemPath(Char& path, bool shortcuts) {
+  ResolveShellDir(path);
+  ExpandEnvironmentRefs(path);
+  if (!shortcuts || !App.isWindows4) return;
+  const std::string upper = Upper(path.c_str());
+  if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".LNK") == 0) {
+    ShortcutInfo info = {};
+    if (ReadShortcut(&info, path.c_str()) && info.target[0]) path = info.target;
+  }
+}
+
+WindowPosition DefaultPlacement() {
+  WindowPosition p;
+  p.SetDefaults();
+  return p;
+}
+
+struct Prepared {
+  Char command;
+  Char parameters;
+  Char directory;
+  WindowPosition placement;
+};
+
+// Step 3 of an execution: the texts and the placement of the item.
+bool Prepare(GItem* item, GItem* extraItems, bool first, Prepared& out) {
+  out.command = item->Cmd;
+  if (out.command.IsEmpty()) return false;
+  out.parameters = item->Params;
+  if (extraItems && first) {
+    Char collected;
+    if (CollectItemPaths(extraItems, collected)) {
+      if (!out.parameters.IsEmpty()) out.parameters += " ";
+      out.parameters += collected;
+    }
+  }
+  out.directory = item->WorkDir;
+  ResolveItemPath(out.command, false);
+  ExpandEnvironmentRefs(out.parameters);
+  ResolveItemPath(out.directory, true);
+  out.placement = item->WindowPosition ? *item->WindowPosition : DefaultPlacement();
+  return true;
+}
+
+void EndWaiting() {
+  WaitingForWindows = 0;
+  delete[] WaitingWindowSlots;
+  WaitingWindowSlots = nullptr;
+}
+
+const char* OrNull(const Char& text) { return text.IsEmpty() ? nullptr : text.c_str(); }
+
+UINT ReasonTextId(INT_PTR r) {
+  switch (r) {
+    case 0: return 1293;
+    case 2: return 10002;
+    case 3: return 10003;
+    case 8:
+    case 14: return 10014;
+    case 11: return 10011;
+    case 15: return 10015;
+    case 26: return 1292;
+    case 27: return 1287;
+    case 28: return 1290;
+    case 29: return 1289;
+    case 30: return 1288;
+    case 31: return 1291;
+    default: return 1299;
+  }
+}
+
+}  // namespace
+
+void SetRecentListObserver(RecentListObserver observer) { g_recentObserver = observer; }
+
+void ExpandEnvironmentRefs(Char& text) {
+  // Each round replaces the first reference; a value that refers to itself
+  // would never end, so the rounds are bounded.
+  for (int round = 0; round < 64; ++round) {
+    std::string s = text.c_str();
+    const size_t open = s.find('%');
+    if (open == std::string::npos) return;
+    const size_t close = s.find('%', open + 1);
+    if (close == std::string::npos) return;
+    const std::string name = s.substr(open + 1, close - open - 1);
+    if (name.empty() || name.find('\\') != std::string::npos) return;
+    char value[2048];
+    const DWORD n = GetEnvironmentVariableA(name.c_str(), value, sizeof value);
+    if (n == 0 || n >= sizeof value) return;
+    s.replace(open, close - open + 1, value);
+    text = s.c_str();
+  }
+}
+
+Char DefaultWorkingDirectory(const char* command) {
+  const char* last = command ? std::strrchr(command, '\\') : nullptr;
+  if (!last) return Char();
+  std::string dir(command, static_cast<size_t>(last - command));
+  // A file in a drive's root directory works in that root, not in the
+  // drive's current directory.
+  if (dir.size() == 2 && dir[1] == ':') dir += '\\';
+  return Char(dir.c_str());
+}
+
+int CollectItemPaths(GItem* chain, Char& out) {
+  int any = 0;
+  for (GItem* it = chain; it; it = it->Next) {
+    char path[MAX_PATH];
+    if (it->GetFilePath(path) && path[0]) {
+      out.AppendArgument(path);
+      any = 1;
+    }
+  }
+  return any;
+}
+
+HWND FindWaitingWindow(HWND* slots) {
+  if (!slots) return nullptr;
+  for (int i = 0; i < 20 && slots[i]; ++i) {
+    HWND w = slots[i];
+    if (!IsWindow(w) || !IsWindowVisible(w)) continue;
+    char title[30] = "";
+    if (!GetWindowTextA(w, title, sizeof title) || !title[0]) continue;
+    if (!(GetWindowLongPtrA(w, GWL_STYLE) & WS_SYSMENU)) continue;
+    return w;
+  }
+  return nullptr;
+}
+
+Char StartFailureText(const char* verb, const char* file, const char* parameters, const char* directory,
+                      INT_PTR r) {
+  char buffer[1024];
+  std::string text = LoadLanguageText(1281, buffer, sizeof buffer);
+  text += verb && *verb ? verb : LoadLanguageText(1282, buffer, sizeof buffer);
+  const char* const twoReturns = "\r\r";
+  text += twoReturns;
+  text += LoadLanguageText(1284, buffer, sizeof buffer);
+  text += std::string("\"") + (file ? file : "") + "\"" + twoReturns;
+  if (parameters && *parameters) {
+    text += LoadLanguageText(1285, buffer, sizeof buffer);
+    text += std::string("\"") + parameters + "\"" + twoReturns;
+  }
+  if (directory && *directory) {
+    text += LoadLanguageText(1286, buffer, sizeof buffer);
+    text += std::string("\"") + directory + "\"" + twoReturns;
+  }
+  const UINT reason = ReasonTextId(r);
+  text += LoadLanguageText(reason, buffer, sizeof buffer);
+  if (reason == 1299) text += std::to_string(static_cast<long long>(r));
+  // The text is bounded like the 2048-character buffer it was made for.
+  if (text.size() > 2047) text.resize(2047);
+  return Char(text.c_str());
+}
+
+INT_PTR StartProgramWithMessage(HWND window, const char* verb, const char* file, const char* parameters,
+                                const char* directory, int showCommand) {
+  const INT_PTR r = reinterpret_cast<INT_PTR>(ShellExecuteA(window, verb, file, parameters, directory, showCommand));
+  if (r > 32) return r;
+  const Char text = StartFailureText(verb, file, parameters, directory, r);
+  char title[260];
+  LoadLanguageText(40, title, sizeof title);
+  AppMessageBox(nullptr, text.c_str(), title, MB_ICONHAND | MB_TOPMOST);
+  return r;
+}
+
+INT_PTR StartProgram(const char* file, const char* parameters, const char* directory, int showCommand) {
+  HWND desktop = GetDesktopWindow();
+  const INT_PTR r = reinterpret_cast<INT_PTR>(ShellExecuteA(desktop, nullptr, file, parameters, directory, showCommand));
+  if (r > 32) return r;
+  // A start that failed is reported, also for an existing file without an
+  // association: it was not started and is not counted as started.
+  const INT_PTR r2 = StartProgramWithMessage(desktop, nullptr, file, parameters, directory, showCommand);
+  return r2 > 32 ? r2 : 0;
+}
+
+INT_PTR ExecuteFileItem(ApplicationObject* app, GItem* item, int alternate, GItem* extraItems) {
+  if (!item || WaitingWindowSlots) return 0;
+  if (GetAsyncKeyState(VK_CONTROL) & 0x8000) alternate = 1;
+  Prepared p;
+  if (!Prepare(item, extraItems, true, p)) return 0;
+  GItem* temporary = nullptr;
+  if (alternate) {
+    INIItem* temp = new (std::nothrow) INIItem;
+    if (!temp) return 0;
+    GItem::Assign(item, temp);
+    temp->DropLinks();
+    temp->Storable = 1;
+    temp->Params = p.parameters;
+    temp->WorkDir = p.directory;
+    if (Upper(temp->Cmd.c_str()).find(".LNK") != std::string::npos) {
+      ShortcutInfo info = {};
+      if (ReadShortcut(&info, temp->Cmd.c_str())) {
+        temp->Cmd = info.target;
+        temp->Params = info.arguments;
+        temp->WorkDir = info.workingDirectory;
+      }
+    }
+    if (ShowRunDialog(temp) != 1) {
+      temp->Release();
+      return 0;
+    }
+    temporary = temp;
+    item = temp;
+    if (!Prepare(item, nullptr, false, p)) {
+      temporary->Release();
+      return 0;
+    }
+  }
+  if (p.directory.IsEmpty()) p.directory = DefaultWorkingDirectory(p.command.c_str());
+  const bool placed = item->WindowPosition != nullptr;
+  if (placed) {
+    WaitingWindowSlots = new (std::nothrow) HWND[20]();
+    WaitingForWindows = WaitingWindowSlots ? 1 : 0;
+  }
+  const INT_PTR r = StartProgram(p.command.c_str(), OrNull(p.parameters), OrNull(p.directory), p.placement.iShowCmd);
+  if (r == 0) {
+    if (temporary) temporary->Release();
+    EndWaiting();
+    return 0;
+  }
+  {
+    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    RecordInRecentList(item);
+    SetCursor(old);
+  }
+  if (placed && WaitingWindowSlots) {
+    HWND found = nullptr;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      found = FindWaitingWindow(WaitingWindowSlots);
+      if (found) break;
+      PumpMessages(app ? app : &App, 50);
+    }
+    EndWaiting();
+    if (!found) {
+      if (temporary) temporary->Release();
+      return 0;
+    }
+    ApplyWindowPosition(&p.placement, found);
+  } else {
+    EndWaiting();
+  }
+  if (temporary) temporary->Release();
+  HookManager.FlushChangedItems();
+  return r;
+}

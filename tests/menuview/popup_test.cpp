@@ -1,0 +1,296 @@
+// The popup menu model: native menus built from menu files as they open,
+// the title entry, the overflow split of long menus, columns, access keys,
+// and a real tracking that paints, runs the chosen entry and frees all.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "MenuTestSupport.h"
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/HookServices.h"
+#include "app/MouseHookManager.h"
+#include "app/TriggerWindow.h"
+#include "app/WinUtil.h"
+#include "items/GItem.h"
+#include "items/INIItem.h"
+#include "items/ItemExecution.h"
+#include "items/ItemServices.h"
+#include "items/ItemTree.h"
+#include "items/MenuFileCache.h"
+#include "items/MoreItem.h"
+#include "items/SimpleItems.h"
+#include "menuview/DrawStyle.h"
+#include "menuview/GdiHandles.h"
+#include "menuview/PopupMenu.h"
+
+using namespace menutest;
+
+namespace {
+
+std::vector<Entry> Numbered(int n, const char* prefix = "Entry ") {
+  std::vector<Entry> entries;
+  for (int i = 1; i <= n; ++i) entries.push_back({0, prefix + std::to_string(i), "prog" + std::to_string(i) + ".exe"});
+  return entries;
+}
+
+int CountOf(const std::string& dump) {
+  if (dump.empty()) return 0;
+  int n = 1;
+  for (char c : dump) n += c == '|';
+  return n;
+}
+
+class PopupTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureMenuEnvironment();
+    FlushMenuFileCache();
+    live_ = GItem::LiveItems();
+    gdi_ = GdiLiveObjects();
+    savedDir_ = Config.ConfigDir.c_str();
+    Config.ConfigDir = dir.path.c_str();
+    file = dir.File("TEST.MNU");
+    SubmenuOpenBlocked = 0;  // as at the start of a tracking
+  }
+  void TearDown() override {
+    if (model) {
+      if (model->Root && model->Root->NativeMenu) DestroyMenu(model->Root->NativeMenu);
+      model->Release();
+    }
+    FlushMenuFileCache();
+    Config.ConfigDir = savedDir_.c_str();
+    EXPECT_EQ(GItem::LiveItems(), live_) << "items leaked or freed twice";
+    EXPECT_EQ(GdiLiveObjects(), gdi_) << "GDI objects leaked";
+  }
+  // The model on the section's submenu with its native menu expanded.
+  HMENU Open(const std::string& section, const std::vector<Entry>& entries) {
+    WriteMenu(file, section, entries);
+    GItem* root = MenuItemFor(file, section);
+    model = new PopupMenuModel(root, &GlobalDrawStyle);
+    root->Release();
+    model->Root->NativeMenu = CreatePopupMenu();
+    model->ExpandSubmenu(model->Root->NativeMenu);
+    return model->Root->NativeMenu;
+  }
+  TempDir dir;
+  std::string file;
+  PopupMenuModel* model = nullptr;
+  long live_ = 0, gdi_ = 0;
+  std::string savedDir_;
+};
+
+}  // namespace
+
+TEST_F(PopupTest, OpeningFillsTheMenuWithItsTitleAndEntries) {
+  WriteMenu(file, "Sub", {{0, "Inner", "inner.exe"}});
+  HMENU menu = Open("Main", {{0, "Alpha", "a.exe"}, {0, "Beta", "b.exe"}, {1, "Sub", file}, {0, "-", "MNU_HDIVIDER"}});
+  EXPECT_EQ(DumpMenu(menu), "Main|Alpha|Beta|Sub>|-");
+  GItem* head = model->Root->FirstChild;
+  ASSERT_NE(head, nullptr);
+  EXPECT_EQ(head->TypeCode, ItemTypeMenuHeadItem);
+  EXPECT_EQ(model->CurrentItem, head) << "the first entry is current";
+  int id = 0;
+  for (GItem* it = head; it; it = it->Next) EXPECT_EQ(it->CommandId, ++id) << it->Label.c_str();
+  EXPECT_EQ(model->LastCommandId, 4 + 1);
+
+  // The submenu fills when it opens, with its own title and further ids.
+  GItem* sub = FindItemById(model->Root, 4);
+  ASSERT_NE(sub, nullptr);
+  ASSERT_NE(sub->NativeMenu, nullptr);
+  EXPECT_EQ(sub->FirstChild, nullptr) << "not read before it opens";
+  model->ExpandSubmenu(sub->NativeMenu);
+  EXPECT_EQ(DumpMenu(sub->NativeMenu), "Sub|Inner");
+  EXPECT_EQ(sub->FirstChild->Next->CommandId, 7);
+
+  // Opening it again neither re-reads nor gives new ids.
+  GItem* first = sub->FirstChild;
+  first->FramePainted = 1;
+  WritePrivateProfileStringA("Sub", "1Label", "Changed", file.c_str());
+  model->ExpandSubmenu(sub->NativeMenu);
+  EXPECT_EQ(sub->FirstChild, first);
+  EXPECT_FALSE(first->FramePainted) << "the background is painted again";
+  EXPECT_EQ(model->LastCommandId, 7);
+  EXPECT_EQ(DumpMenu(sub->NativeMenu), "Sub|Inner");
+}
+
+TEST_F(PopupTest, AMenuWithoutHeadHasNoTitleEntry) {
+  WriteMenu(file, "Bare", {{0, "Alpha", "a.exe"}});
+  GItem* root = MenuItemFor(file, "Bare");
+  root->SubItemFlags->bWithoutHead = 1;
+  model = new PopupMenuModel(root, &GlobalDrawStyle);
+  root->Release();
+  model->Root->NativeMenu = CreatePopupMenu();
+  model->ExpandSubmenu(model->Root->NativeMenu);
+  EXPECT_EQ(DumpMenu(model->Root->NativeMenu), "Alpha");
+}
+
+TEST_F(PopupTest, AMenuTallerThanTheWorkAreaEndsInAnOverflowEntry) {
+  HMENU menu = Open("Long", Numbered(200));
+  const std::string dump = DumpMenu(menu);
+  ASSERT_GE(dump.size(), 5u);
+  EXPECT_EQ(dump.substr(dump.size() - 5), "More>");
+  SIZE area;
+  GetWorkAreaSize(&area);
+  int kept = 0, keptHeight = 0, height = 0;
+  GItem* more = nullptr;
+  for (GItem* it = model->Root->FirstChild; it; it = it->Next) {
+    if (it->IsMoreEntry) {
+      more = it;
+      break;
+    }
+    ++kept;
+    keptHeight += model->ItemHeight(it);
+    if (it->TypeCode != ItemTypeMenuHeadItem) height = model->ItemHeight(it);
+  }
+  ASSERT_NE(more, nullptr);
+  EXPECT_EQ(kept + 1, CountOf(dump));
+  EXPECT_LE(keptHeight + height, area.cy) << "the overflow entry still fits";
+  EXPECT_GT(keptHeight + 2 * height, area.cy) << "no further entry would have fitted with it";
+  EXPECT_EQ(CountChainItems(dynamic_cast<MoreItem*>(more)->HeldItems) + kept - 1, 200);
+
+  // Opening the overflow entry shows the rest, titled by its caption.
+  model->ExpandSubmenu(more->NativeMenu);
+  const std::string rest = DumpMenu(more->NativeMenu);
+  EXPECT_EQ(rest.substr(0, 5), "More|");
+  const std::string firstHeld = "Entry " + std::to_string(kept);
+  EXPECT_EQ(rest.substr(5, firstHeld.size() + 1), firstHeld + "|");
+  EXPECT_EQ(more->FirstChild->Next->Origin, model->Root) << "the items keep their menu";
+}
+
+TEST_F(PopupTest, BuildingAgainReturnsTheOverflowItemsFirst) {
+  HMENU menu = Open("Long", Numbered(120));
+  const std::string first = DumpMenu(menu);
+  HMENU again = CreatePopupMenu();
+  model->Root->NativeMenu = again;
+  model->BuildView(model->Root);
+  EXPECT_EQ(DumpMenu(again), first);
+  int total = 0;
+  for (GItem* it = model->Root->FirstChild; it; it = it->Next) {
+    if (MoreItem* more = dynamic_cast<MoreItem*>(it)) total += CountChainItems(more->HeldItems);
+    else ++total;
+  }
+  EXPECT_EQ(total, 121) << "every entry once, with the title";
+  DestroyMenu(menu);
+}
+
+TEST_F(PopupTest, AColumnBreakRestartsTheHeightCount) {
+  // Dividers are made by the builders (the file reader hands the divider
+  // records to the command items); the list is put together here.
+  GItem* root = MenuItemFor(file, "Columns");
+  model = new PopupMenuModel(root, &GlobalDrawStyle);
+  root->Release();
+  GItem* last = nullptr;
+  for (int i = 1; i <= 61; ++i) {
+    GItem* it = i == 31 ? static_cast<GItem*>(new HDivItem) : new INIItem;
+    it->Label = i == 31 ? "|" : (std::string(i < 31 ? "Left " : "Right ") + std::to_string(i < 31 ? i : i - 31)).c_str();
+    last = AppendMenuItem(model->Root, last, it);
+  }
+  SIZE area;
+  GetWorkAreaSize(&area);
+  const int h = model->ItemHeight(model->Root->FirstChild);
+  ASSERT_GT(60 * h, area.cy) << "the entries need two columns";
+  ASSERT_LT(32 * h, area.cy) << "each column fits";
+  model->Root->NativeMenu = CreatePopupMenu();
+  model->BuildView(model->Root);
+  const std::string dump = DumpMenu(model->Root->NativeMenu);
+  EXPECT_EQ(dump.find("More"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("|Left 30|[break]||Right 1|"), std::string::npos) << dump;
+  EXPECT_EQ(GetMenuItemCount(model->Root->NativeMenu), 61);
+}
+
+TEST_F(PopupTest, TypedKeysChooseEntriesOfTheOpenMenu) {
+  HMENU menu = Open("Keys", {{0, "Apple", "a.exe"}, {0, "Avocado", "b.exe"}, {0, "Banana", "c.exe"}});
+  EXPECT_EQ(DumpMenu(menu), "Keys|Apple|Avocado|Banana");
+  struct Case {
+    const char* what;
+    int typed;
+    LRESULT answer;
+  } cases[] = {
+      {"a key of the first entry", 'a', MAKELONG(1, MNC_EXECUTE)},
+      {"the second letter of Avocado", 'V', MAKELONG(2, MNC_EXECUTE)},
+      {"Banana's own first letter", 'b', MAKELONG(3, MNC_EXECUTE)},
+      {"nobody's key", 'q', MAKELONG(0xFFFF, 0)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MenuCharResult(model, c.typed), c.answer) << c.what;
+}
+
+namespace {
+
+std::vector<std::string> g_executed;
+void RecordExecution(GItem* item, GItem*) { g_executed.push_back(item->Label.c_str()); }
+
+std::string g_shown;
+UINT_PTR g_keyTimer = 0;
+int g_keyToType = 0;
+
+void CALLBACK TypeIntoMenu(HWND, UINT, UINT_PTR, DWORD) {
+  HWND menuWindow = FindWindowA("#32768", nullptr);
+  if (!menuWindow || !IsWindowVisible(menuWindow)) return;
+  KillTimer(nullptr, g_keyTimer);
+  g_keyTimer = 0;
+  HMENU shown = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+  g_shown = DumpMenu(shown);
+  HWND owner = static_cast<GlobalMouseWindow*>(HookManager.triggerWindow)->hwnd;
+  if (g_keyToType) PostMessageA(owner, WM_CHAR, g_keyToType, 0);
+  else PostMessageA(owner, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+void Pump(DWORD ms) { PumpMessages(&App, ms); }
+
+}  // namespace
+
+TEST_F(PopupTest, ATrackedMenuPaintsRunsTheTypedEntryAndIsReleased) {
+  WriteMenu(file, "Tracked", {{0, "Apple", "a.exe"}, {0, "Cherry", "c.exe"}});
+  GItem* item = MenuItemFor(file, "Tracked");
+  GlobalMouseWindow* trigger = GlobalMouseWindow::CreateTriggerWindow();
+  ASSERT_NE(trigger, nullptr);
+  HookManager.triggerWindow = trigger;
+  SetItemExecutionObserver(RecordExecution);
+  g_executed.clear();
+  const long gdiBefore = GdiLiveObjects();
+  for (int round = 0; round < 6; ++round) {
+    g_shown.clear();
+    g_keyToType = round % 2 ? 0 : 'c';
+    g_keyTimer = SetTimer(nullptr, 0, 100, TypeIntoMenu);
+    trigger->popupPosition = POINT{200, 150};
+    trigger->popupAlignment = 0;
+    trigger->OpenTriggerMenu(item, 0);
+    EXPECT_EQ(g_shown, "Tracked|Apple|Cherry") << "round " << round;
+    ASSERT_NE(CurrentPopup, nullptr) << "kept for the command that follows the menu";
+    EXPECT_EQ(PopupTrackingActive, 0);
+    Pump(700);
+    EXPECT_EQ(CurrentPopup, nullptr) << "released after its menu closed";
+  }
+  EXPECT_EQ(g_executed, (std::vector<std::string>{"Cherry", "Cherry", "Cherry"}));
+  EXPECT_EQ(GdiLiveObjects(), gdiBefore) << "nothing of the menus' painting is left";
+  EXPECT_EQ(item->FirstChild, nullptr) << "the trigger's own item never gets the built entries";
+  SetItemExecutionObserver(nullptr);
+  DestroyWindow(trigger->hwnd);
+  HookManager.triggerWindow = nullptr;
+  item->Release();
+}
+
+TEST_F(PopupTest, ASecondTriggerWhileThePopupExistsOpensNothing) {
+  WriteMenu(file, "Once", {{0, "Apple", "a.exe"}});
+  GItem* item = MenuItemFor(file, "Once");
+  GItem* held = new INIItem;
+  PopupMenuModel* first = CreatePopupMenuModel(HookManager, held, &GlobalDrawStyle);
+  held->Release();
+  ASSERT_EQ(CurrentPopup, first);
+  EXPECT_EQ(CreatePopupMenuModel(HookManager, item, &GlobalDrawStyle), nullptr);
+  GlobalMouseWindow* trigger = GlobalMouseWindow::CreateTriggerWindow();
+  HookManager.triggerWindow = trigger;
+  g_shown.clear();
+  g_keyToType = 0;
+  g_keyTimer = SetTimer(nullptr, 0, 100, TypeIntoMenu);
+  trigger->OpenTriggerMenu(item, 1);
+  KillTimer(nullptr, g_keyTimer);
+  EXPECT_EQ(g_shown, "") << "no menu was shown";
+  EXPECT_EQ(CurrentPopup, first);
+  ClosePopupMenuModel(HookManager, 1);
+  EXPECT_EQ(CurrentPopup, nullptr);
+  DestroyWindow(trigger->hwnd);
+  HookManager.triggerWindow = nullptr;
+  item->Release();
+}
