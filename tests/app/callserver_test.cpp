@@ -11,30 +11,12 @@
 #include "app/Debug.h"
 #include "app/InputEmulation.h"
 #include "app/WinUtil.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
-void PumpFor(DWORD ms) {
-  DWORD start = GetTickCount();
-  do {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    Sleep(5);
-  } while (GetTickCount() - start < ms);
-}
-
-template <class Pred>
-bool PumpUntil(Pred done, DWORD ms) {
-  DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    PumpFor(10);
-  }
-  return true;
-}
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 HWND ServerWindow() { return FindWindowA(HELPER_SERVER_CLASS, nullptr); }
 
@@ -352,19 +334,10 @@ TEST_F(CallServerTest, CompanionCommandLinesReachARealWindow) {
 // The companion refuses command lines it does not understand, and does
 // nothing for them.
 TEST(Companion, UnknownCommandLinesEndWithAnError) {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string bin(path);
-  bin = bin.substr(0, bin.find_last_of('\\'));
   for (const char* args : {"", "Frobnicate", "KbdEvent 65 2", "KbdEvent 65 x 0", "MouseEvent 1 2 3 4",
                            "KbdEvent 65 5 0", "InstallServer now"}) {
-    std::string cmd = "\"" + bin + "\\BRG16DLL.EXE\" " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    std::vector<char> buf(cmd.begin(), cmd.end());
-    buf.push_back(0);
-    ASSERT_TRUE(CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, bin.c_str(), &si, &pi));
+    ASSERT_TRUE(testsupport::StartBinProgram("BRG16DLL.EXE", args, &pi));
     EXPECT_EQ(WaitForSingleObject(pi.hProcess, 5000), static_cast<DWORD>(WAIT_OBJECT_0)) << args;
     DWORD code = 0;
     GetExitCodeProcess(pi.hProcess, &code);

@@ -11,15 +11,11 @@
 #include "app/MsgBox.h"
 #include "app/Texts.h"
 #include "config/ConfigServices.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
-std::string BinDir() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s(path);
-  return s.substr(0, s.find_last_of('\\'));
-}
+using testsupport::BinDir;
 
 std::string ModuleBaseName() {
   char path[MAX_PATH];
@@ -57,25 +53,7 @@ std::string ReadBytes(const std::string& path) {
   return s;
 }
 
-void RemoveTree(const std::string& dir) {
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = fd.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string p = dir + "\\" + name;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(p);
-      } else {
-        SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(p.c_str());
-      }
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-  }
-  RemoveDirectoryA(dir.c_str());
-}
+using testsupport::RemoveTree;
 
 // The Windows LZ ("SZDD") form of text: every byte stored as a literal.
 std::string CompressSzdd(const std::string& text) {

@@ -9,41 +9,15 @@
 #include "app/CommandLine.h"
 #include "app/Messages.h"
 #include "app/MessageWindow.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
-std::string BinDir() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s(path);
-  return s.substr(0, s.find_last_of('\\'));
-}
-
 struct Process {
   PROCESS_INFORMATION pi{};
-  bool Start(const std::string& args) {
-    std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" " + args;
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    std::vector<char> buf(cmd.begin(), cmd.end());
-    buf.push_back(0);
-    return CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, BinDir().c_str(), &si, &pi);
-  }
+  bool Start(const std::string& args) { return testsupport::StartBinProgram("qlmx32.exe", args, &pi); }
   // Waits for the end while handling this thread's messages; the exit code, or -99 on time-out.
-  long WaitExit(DWORD ms) {
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < ms) {
-      DWORD r = MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 50, QS_ALLINPUT);
-      if (r == WAIT_OBJECT_0) {
-        DWORD code = 0;
-        GetExitCodeProcess(pi.hProcess, &code);
-        return static_cast<long>(code);
-      }
-      MSG m;
-      while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-    }
-    return -99;
-  }
+  long WaitExit(DWORD ms) { return testsupport::WaitExitPumping(pi.hProcess, ms); }
   ~Process() {
     if (pi.hProcess) {
       if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 1);
@@ -54,26 +28,9 @@ struct Process {
 };
 
 // A configuration directory of its own for each test.
-struct TempDir {
-  std::string path;
-  TempDir() {
-    char base[MAX_PATH];
-    GetTempPathA(MAX_PATH, base);
-    path = std::string(base) + "qlspine" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount());
-    CreateDirectoryA(path.c_str(), nullptr);
-    std::string ini = path + "\\QLMX.INI";
-    WritePrivateProfileStringA("Style", "NoSplashScreen", "1", ini.c_str());
-  }
-  ~TempDir() {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((path + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-      do {
-        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileA((path + "\\" + fd.cFileName).c_str());
-      } while (FindNextFileA(h, &fd));
-      FindClose(h);
-    }
-    RemoveDirectoryA(path.c_str());
+struct TempDir : testsupport::TempDir {
+  TempDir() : testsupport::TempDir("qlspine") {
+    WritePrivateProfileStringA("Style", "NoSplashScreen", "1", File("QLMX.INI").c_str());
   }
 };
 

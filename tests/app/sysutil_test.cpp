@@ -15,6 +15,7 @@
 #include "app/MsgBox.h"
 #include "app/SysUtil.h"
 #include "items/GItem.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -91,24 +92,7 @@ TEST(DecodeEscapeChar, Table) {
 // ---- fixture: real files in a temporary directory, the program's string
 // tables, and the settings the utilities read, restored afterwards ----
 
-void RemoveTree(const std::string& dir) {
-  WIN32_FIND_DATAA fd;
-  HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &fd);
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = fd.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string path = dir + "\\" + name;
-      SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveTree(path);
-      else
-        DeleteFileA(path.c_str());
-    } while (FindNextFileA(find, &fd));
-    FindClose(find);
-  }
-  RemoveDirectoryA(dir.c_str());
-}
+using testsupport::RemoveTree;
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -11,6 +11,7 @@
 #include "app/WinUtil.h"
 #include "app/window/Window.h"
 #include "items/GItem.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -80,27 +81,8 @@ void RegisterTestClass(const char* name, HBRUSH background = nullptr, HICON icon
   RegisterClassA(&wc);
 }
 
-void PumpFor(DWORD ms) {
-  DWORD start = GetTickCount();
-  do {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageA(&m);
-    }
-    Sleep(5);
-  } while (GetTickCount() - start < ms);
-}
-
-template <class Pred>
-bool PumpUntil(Pred done, DWORD ms) {
-  DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ms) return false;
-    PumpFor(10);
-  }
-  return true;
-}
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 // Under Wine without a window manager, hiding, moving off the screen or
 // destroying a window that was ever activated waits two seconds for the

@@ -5,27 +5,10 @@
 
 namespace fopt {
 
-std::string BinDir() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s(path);
-  return s.substr(0, s.find_last_of('\\'));
-}
-
-TempTree::TempTree() {
-  char base[MAX_PATH];
-  GetTempPathA(MAX_PATH, base);
-  static unsigned counter = 0;
-  for (;;) {
-    root_ = std::string(base) + "fop" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
-    if (CreateDirectoryA(root_.c_str(), nullptr)) break;
-  }
-}
-
-TempTree::~TempTree() { RemoveTree(root_); }
+TempTree::TempTree() : dir_("fop") {}
 
 void TempTree::MakeDir(const std::string& relative) const {
-  std::string path = root_;
+  std::string path = dir_.path;
   std::stringstream parts(relative);
   std::string part;
   while (std::getline(parts, part, '\\')) {
@@ -38,27 +21,6 @@ void TempTree::Write(const std::string& relative, const std::string& content) co
   size_t cut = relative.find_last_of('\\');
   if (cut != std::string::npos) MakeDir(relative.substr(0, cut));
   WriteFileText(Path(relative), content);
-}
-
-void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA fd;
-  HANDLE f = FindFirstFileA((path + "\\*").c_str(), &fd);
-  if (f != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = fd.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string full = path + "\\" + name;
-      SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(full);
-      } else {
-        DeleteFileA(full.c_str());
-      }
-    } while (FindNextFileA(f, &fd));
-    FindClose(f);
-  }
-  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-  RemoveDirectoryA(path.c_str());
 }
 
 void WriteFileText(const std::string& path, const std::string& content) {

@@ -9,27 +9,27 @@
 #include <string>
 #include <vector>
 #include "fileops/FopInterface.h"
+#include "tests/support/TestSupport.h"
 
 namespace fopt {
 
-std::string BinDir();
+using testsupport::BinDir;
 
 // A fresh directory under the temporary directory, removed with all its
 // contents (protected files included) at the end.
 class TempTree {
 public:
   TempTree();
-  ~TempTree();
-  const std::string& Root() const { return root_; }
-  std::string Path(const std::string& relative) const { return root_ + "\\" + relative; }
+  const std::string& Root() const { return dir_.path; }
+  std::string Path(const std::string& relative) const { return dir_.path + "\\" + relative; }
   // Writes a file, creating its directories.
   void Write(const std::string& relative, const std::string& content) const;
   void MakeDir(const std::string& relative) const;
 private:
-  std::string root_;
+  testsupport::TempDir dir_;
 };
 
-void RemoveTree(const std::string& path);
+using testsupport::RemoveTree;
 void WriteFileText(const std::string& path, const std::string& content);
 std::string ReadFileText(const std::string& path);  // "<missing>" when it cannot be read
 bool FileExists(const std::string& path);

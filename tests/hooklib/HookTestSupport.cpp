@@ -1,5 +1,6 @@
 #include "HookTestSupport.h"
 #include <cstdio>
+#include "tests/support/TestSupport.h"
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
   DWORD start = GetTickCount();
@@ -58,13 +59,7 @@ LRESULT CALLBACK EventSink::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-std::string BesideTest(const char* name) {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s(path);
-  s.resize(s.find_last_of("\\/") + 1);
-  return s + name;
-}
+std::string BesideTest(const char* name) { return testsupport::BinDir() + "\\" + name; }
 
 bool HelperProcess::Start(const RECT& r) {
   static int serial = 0;

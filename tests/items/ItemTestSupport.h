@@ -13,40 +13,13 @@
 #include "items/ItemServices.h"
 #include "items/MenuFileCache.h"
 #include "items/ProfileStore.h"
+#include "tests/support/TestSupport.h"
 
 namespace itemtest {
 
-inline std::string TempBase() {
-  char base[MAX_PATH];
-  GetTempPathA(MAX_PATH, base);
-  return base;
-}
-
 // A directory of its own, removed with everything in it.
-struct TempDir {
-  std::string path;
-  TempDir() {
-    static int counter = 0;
-    path = TempBase() + "qlitems" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
-    CreateDirectoryA(path.c_str(), nullptr);
-  }
-  ~TempDir() { Remove(path); }
-  static void Remove(const std::string& dir) {
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-      do {
-        std::string name = fd.cFileName;
-        if (name == "." || name == "..") continue;
-        std::string full = dir + "\\" + name;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) Remove(full);
-        else DeleteFileA(full.c_str());
-      } while (FindNextFileA(h, &fd));
-      FindClose(h);
-    }
-    RemoveDirectoryA(dir.c_str());
-  }
-  std::string File(const std::string& name) const { return path + "\\" + name; }
+struct TempDir : testsupport::TempDir {
+  TempDir() : testsupport::TempDir("qlitems") {}
 };
 
 // One line of a menu file: section, key, value.

@@ -10,43 +10,19 @@
 #include "items/CommandLineItem.h"
 #include "items/INIItem.h"
 #include "items/ItemExecution.h"
+#include "tests/support/TestSupport.h"
 
 using namespace itemtest;
 
 namespace {
 
-std::string BinDir() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s(path);
-  return s.substr(0, s.find_last_of('\\'));
-}
-
 // Starts qlmx32.exe with args and waits for its end while handling this
 // thread's messages (the hand-over is a sent WM_COPYDATA); the exit code,
 // or -99 on time-out.
 long RunSecondStart(const std::string& args) {
-  std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" " + args;
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  std::vector<char> buf(cmd.begin(), cmd.end());
-  buf.push_back(0);
-  if (!CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, BinDir().c_str(), &si, &pi))
-    return -98;
-  long result = -99;
-  DWORD start = GetTickCount();
-  while (GetTickCount() - start < 20000) {
-    DWORD r = MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 50, QS_ALLINPUT);
-    if (r == WAIT_OBJECT_0) {
-      DWORD code = 0;
-      GetExitCodeProcess(pi.hProcess, &code);
-      result = static_cast<long>(code);
-      break;
-    }
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-  }
+  if (!testsupport::StartBinProgram("qlmx32.exe", args, &pi)) return -98;
+  long result = testsupport::WaitExitPumping(pi.hProcess, 20000);
   if (result == -99) TerminateProcess(pi.hProcess, 1);
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);

@@ -301,7 +301,7 @@ TEST_F(MenuFile, AMoveThroughAnotherSpellingOfTheFileMovesTheRightRecord) {
     const char* sourceSection;
   } cases[] = {{"full path, other case", upper, "Main"}, {"section in other case", "MAIN.MNU", "MAIN"}};
   for (const Case& c : cases) {
-    TempDir::Remove(cfg.path);
+    testsupport::RemoveTree(cfg.path);
     CreateDirectoryA(cfg.path.c_str(), nullptr);
     WriteFiveRecords();
     SubINIItem* source = new SubINIItem(c.sourceSection, c.sourceFile.c_str());

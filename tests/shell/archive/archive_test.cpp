@@ -10,15 +10,11 @@
 #include "platform/lzapi/LzApi.h"
 #include "shell/archive/ArchiveAccess.h"
 #include "tests/shell/archive/ZipBuilder.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
-std::string BinDir() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s(path);
-  return s.substr(0, s.find_last_of('\\'));
-}
+using testsupport::BinDir;
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

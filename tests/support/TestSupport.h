@@ -1,0 +1,53 @@
+// Helpers shared by the test executables: the folder of the test program
+// (where every deliverable lands), temporary directories removed with
+// their contents, pumping this thread's messages, and starting a program
+// of that folder and waiting for its end while messages keep flowing.
+#pragma once
+#include <windows.h>
+#include <string>
+
+namespace testsupport {
+
+// The folder of the running test executable, without a trailing "\".
+std::string BinDir();
+
+// Removes a directory with everything in it; read-only files included.
+void RemoveTree(const std::string& dir);
+
+// A fresh directory under the temporary directory, named after prefix,
+// the process id and a serial number, removed with its contents at the end.
+class TempDir {
+public:
+  explicit TempDir(const char* prefix);
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string File(const std::string& name) const { return path + "\\" + name; }
+  std::string path;
+};
+
+// Handles this thread's messages (translated and dispatched) for ms
+// milliseconds.
+void PumpFor(DWORD ms);
+
+// Pumps until done() holds or ms passed; whether it held.
+template <class Pred>
+bool PumpUntil(Pred done, DWORD ms) {
+  DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > ms) return false;
+    PumpFor(10);
+  }
+  return true;
+}
+
+// Starts "<bin folder>\exe args" with the bin folder as its current
+// directory; whether it started. pi receives the process and thread.
+bool StartBinProgram(const std::string& exe, const std::string& args, PROCESS_INFORMATION* pi);
+
+// Waits up to ms for the process to end while dispatching this thread's
+// messages (a program that sends to a window of this thread must not
+// block); its exit code, or -99 on time-out.
+long WaitExitPumping(HANDLE process, DWORD ms);
+
+}  // namespace testsupport
