@@ -262,8 +262,11 @@ int ReadSectionInt(const char* section, const char* key, const char* file) {
   return std::atoi(value);
 }
 
-GItem* CreateINIItemByDialog(HWND parent) {
-  INIItem* item = new (std::nothrow) INIItem;
+// A new item of type T filled in by its properties dialog; null when the
+// dialog was cancelled or memory ran out.
+template <class T>
+static GItem* CreateItemByDialog(HWND parent) {
+  T* item = new (std::nothrow) T;
   if (!item) return nullptr;
   int cancelled = 0;
   item->EditProperties(parent, &cancelled);
@@ -274,14 +277,6 @@ GItem* CreateINIItemByDialog(HWND parent) {
   return item;
 }
 
-GItem* CreateSubINIItemByDialog(HWND parent) {
-  SubINIItem* item = new (std::nothrow) SubINIItem;
-  if (!item) return nullptr;
-  int cancelled = 0;
-  item->EditProperties(parent, &cancelled);
-  if (cancelled) {
-    item->Release();
-    return nullptr;
-  }
-  return item;
-}
+GItem* CreateINIItemByDialog(HWND parent) { return CreateItemByDialog<INIItem>(parent); }
+
+GItem* CreateSubINIItemByDialog(HWND parent) { return CreateItemByDialog<SubINIItem>(parent); }

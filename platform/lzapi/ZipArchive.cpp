@@ -56,9 +56,9 @@ void FileTimeToDos(const FILETIME& ft, uint16_t& date, uint16_t& time) {
   time = t;
 }
 
-std::string LocalHeader(const ZipEntry& e) {
-  std::string h;
-  Put32(h, kLocalSig);
+// The fields the local and the central header share, from the version
+// needed to extract up to the uncompressed size, in their order.
+void PutSharedHeaderFields(std::string& h, const ZipEntry& e) {
   Put16(h, e.versionNeeded);
   Put16(h, e.flags);
   Put16(h, e.method);
@@ -67,6 +67,12 @@ std::string LocalHeader(const ZipEntry& e) {
   Put32(h, e.crc);
   Put32(h, e.packedSize);
   Put32(h, e.size);
+}
+
+std::string LocalHeader(const ZipEntry& e) {
+  std::string h;
+  Put32(h, kLocalSig);
+  PutSharedHeaderFields(h, e);
   Put16(h, static_cast<uint16_t>(e.name.size()));
   Put16(h, 0);
   h += e.name;
@@ -477,14 +483,7 @@ int ArchiveWriter::Commit(const std::string& comment) {
   for (const ZipEntry& e : written_) {
     Put32(cd, kCentralSig);
     Put16(cd, e.versionMade);
-    Put16(cd, e.versionNeeded);
-    Put16(cd, e.flags);
-    Put16(cd, e.method);
-    Put16(cd, e.dosTime);
-    Put16(cd, e.dosDate);
-    Put32(cd, e.crc);
-    Put32(cd, e.packedSize);
-    Put32(cd, e.size);
+    PutSharedHeaderFields(cd, e);
     Put16(cd, static_cast<uint16_t>(e.name.size()));
     Put16(cd, static_cast<uint16_t>(e.extra.size()));
     Put16(cd, static_cast<uint16_t>(e.comment.size()));
