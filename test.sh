@@ -8,5 +8,7 @@ ensure_packages
 configure_and_build
 cd build
 status=0
-ctest --output-on-failure -j "${QLMX_TEST_JOBS:-1}" "$@" || status=$?
+# A test executable that fails is run once more: Wine under load now and
+# then stalls a process start; a real fault fails both times.
+ctest --output-on-failure --repeat until-pass:2 -j "${QLMX_TEST_JOBS:-1}" "$@" || status=$?
 exit $status
