@@ -95,6 +95,25 @@ bool Prepare(GItem* item, GItem* extraItems, bool first, Prepared& out) {
   return true;
 }
 
+// Places the started program's window by the record. The system's window
+// placement call does not act on another process's window under Wine; the
+// window is then moved and shown directly.
+void PlaceStartedWindow(const WindowPosition& record, HWND window) {
+  if (ApplyWindowPosition(&record, window)) return;
+  RECT r;
+  if (!GetWindowRect(window, &r)) return;
+  int x = r.left, y = r.top, cx = r.right - r.left, cy = r.bottom - r.top;
+  const bool sizable = (GetWindowLongPtrA(window, GWL_STYLE) & WS_THICKFRAME) != 0;
+  if (record.iNormX != -1) x = record.iNormX;
+  if (record.iNormY != -1) y = record.iNormY;
+  if (sizable && record.iNormDX != -1) cx = record.iNormDX;
+  if (sizable && record.iNormDY != -1) cy = record.iNormDY;
+  if (IsIconic(window) || IsZoomed(window)) ShowWindow(window, SW_RESTORE);
+  SetWindowPos(window, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (record.iShowCmd != SW_SHOWNORMAL && record.iShowCmd != SW_SHOW) ShowWindow(window, record.iShowCmd);
+  if (record.bTopmost) SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void EndWaiting() {
   WaitingForWindows = 0;
   delete[] WaitingWindowSlots;
@@ -288,7 +307,7 @@ INT_PTR ExecuteFileItem(ApplicationObject* app, GItem* item, int alternate, GIte
       if (temporary) temporary->Release();
       return 0;
     }
-    ApplyWindowPosition(&p.placement, found);
+    PlaceStartedWindow(p.placement, found);
   } else {
     EndWaiting();
   }

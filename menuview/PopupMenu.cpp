@@ -303,11 +303,26 @@ int NativePosition(HMENU menu, GItem* item) {
   }
   return -1;
 }
+
+// The native menu of this thread's topmost visible popup menu window: the
+// menu that has the keyboard. Null when none is shown.
+HMENU ActiveNativeMenu() {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr)) {
+    if (!IsWindowVisible(w) || GetWindowThreadProcessId(w, nullptr) != GetCurrentThreadId()) continue;
+    if (HMENU menu = reinterpret_cast<HMENU>(SendMessageA(w, MN_GETHMENU, 0, 0))) return menu;
+  }
+  return nullptr;
+}
 }  // namespace
 
 GItem* PopupMenuModel::FindByChar(int* indexOut, int character, int mode) {
   if (indexOut) *indexOut = -1;
-  GItem* menu = CurrentItem ? CurrentItem->Container : nullptr;
+  // The menu of the entry last highlighted; the open menu window decides
+  // where the system sends no highlight notice when a submenu closes
+  // (Wine, on Escape).
+  GItem* menu = nullptr;
+  if (HMENU active = ActiveNativeMenu()) menu = Root ? FindItemByNativeMenu(Root, active) : nullptr;
+  if (!menu) menu = CurrentItem ? CurrentItem->Container : nullptr;
   GItem* first = menu ? menu->FirstChild : nullptr;
   if (!first) return nullptr;
   for (int m = mode; m >= 0; --m) {

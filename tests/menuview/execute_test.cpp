@@ -183,6 +183,22 @@ TEST_F(ExecuteTest, AStartedProgramIsRecorded) {
   EXPECT_EQ(g_recent, std::vector<std::string>{"Shell"});
 }
 
+TEST_F(ExecuteTest, AProgramWhoseWindowNeverComesIsNotPlacedAndNothingWaits) {
+  GItem* item = new INIItem;
+  item->Label = "Windowless";
+  item->Cmd = "cmd.exe";
+  item->Params = "/c exit";
+  item->WindowPosition = new WindowPosition;
+  item->WindowPosition->iNormX = 10;
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(ExecuteFileItem(&App, item, 0, nullptr), 0) << "no awaited window";
+  EXPECT_GE(GetTickCount() - start, 900u) << "about a second of waiting";
+  EXPECT_EQ(WaitingWindowSlots, nullptr);
+  EXPECT_EQ(WaitingForWindows, 0);
+  EXPECT_EQ(g_recent, std::vector<std::string>{"Windowless"}) << "it was started";
+  item->Release();
+}
+
 TEST(ExecuteWindows, TheFirstVisibleTitledWindowWithASystemMenuIsTaken) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = DefWindowProcA;
