@@ -106,8 +106,10 @@ void RebuildCaptionResources() {
 
 int MenuDrawStyle::DividerHeight() { return 4; }
 
+// Text is measured on a memory DC of the display (see GdiDisplayMemoryDC),
+// opened and closed within each call.
 int MenuDrawStyle::TextHeight() {
-  GdiDC ic(GdiDisplayIC());
+  GdiDC ic(GdiDisplayMemoryDC());
   GdiObject<HFONT> font(GdiFont(&ItemLogFont));
   SIZE size = {0, 0};
   if (ic) {
@@ -123,9 +125,7 @@ int MenuDrawStyle::TextHeight() {
 void MenuDrawStyle::TextExtent(SIZE* size, const char* text) {
   if (!size) return;
   size->cx = size->cy = 0;
-  GdiDC ic(GdiDisplayIC());
-  if (!ic) return;
-  GdiDC mem(GdiMemoryDC(ic.get()));
+  GdiDC mem(GdiDisplayMemoryDC());
   if (!mem) return;
   SetMapMode(mem.get(), MM_TEXT);
   SelectGuard sel(mem.get(), ItemFont);

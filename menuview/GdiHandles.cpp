@@ -29,6 +29,8 @@ HDC GdiDisplayIC() {
   return Counted(CreateICA(driver[0] ? driver : "DISPLAY", nullptr, nullptr, nullptr));
 }
 
+HDC GdiDisplayMemoryDC() { return Counted(CreateCompatibleDC(nullptr)); }
+
 void GdiDelete(HGDIOBJ object) {
   if (object && DeleteObject(object)) --g_liveGdi;
 }

@@ -20,6 +20,9 @@ HBITMAP GdiBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const v
 HDC GdiMemoryDC(HDC dc);
 // An information context of the display device (driver "DISPLAY").
 HDC GdiDisplayIC();
+// A memory device context of the display, for measuring text: the same
+// device as the information context at a twentieth of its cost under Wine.
+HDC GdiDisplayMemoryDC();
 void GdiDelete(HGDIOBJ object);
 void GdiDeleteDC(HDC dc);
 

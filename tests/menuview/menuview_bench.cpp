@@ -1,1 +1,164 @@
-int main() { return 0; }
+// Benchmark (not run by ctest): the time from a trigger reaching the hidden
+// trigger window to the popup menu painted, for menus of 20 and 500 entries
+// read from a menu file; beside it the same measurement for the system's
+// own TrackPopupMenu with plain owner-drawn entries.
+#include <windows.h>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "MenuTestSupport.h"
+#include "app/AppConfig.h"
+#include "app/MouseHookManager.h"
+#include "app/TriggerWindow.h"
+#include "items/GItem.h"
+#include "items/ItemServices.h"
+#include "items/MenuFileCache.h"
+
+using namespace menutest;
+
+namespace {
+
+LARGE_INTEGER g_frequency;
+double Now() {
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(g_frequency.QuadPart);
+}
+
+double g_lastDraw = 0;
+int g_draws = 0;
+HHOOK g_hook = nullptr;
+UINT_PTR g_watch = 0;
+
+// Every WM_DRAWITEM sent to a window of this thread.
+LRESULT CALLBACK DrawWatch(int code, WPARAM wParam, LPARAM lParam) {
+  const CWPRETSTRUCT* r = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code >= 0 && r && r->message == WM_DRAWITEM) {
+    g_lastDraw = Now();
+    ++g_draws;
+  }
+  return CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+// Ends the menu once it has been painted and stayed quiet for 150 ms.
+void CALLBACK EndWhenPainted(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_draws > 0 && Now() - g_lastDraw > 150) {
+    KillTimer(nullptr, g_watch);
+    EndMenu();
+  }
+}
+
+void Pump(DWORD ms) {
+  const DWORD start = GetTickCount();
+  MSG msg;
+  while (GetTickCount() - start < ms) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(1);
+  }
+}
+
+// One opening through the trigger window: posted button, tracking, paint.
+double OpenTriggerMenuOnce(GlobalMouseWindow* trigger) {
+  g_draws = 0;
+  g_lastDraw = 0;
+  g_watch = SetTimer(nullptr, 0, 10, EndWhenPainted);
+  const double start = Now();
+  SendMessageA(trigger->hwnd, WM_RBUTTONDOWN, 0, 0);
+  KillTimer(nullptr, g_watch);
+  const double painted = g_lastDraw - start;
+  Pump(700);  // the popup model is released 500 ms after its menu closed
+  return painted;
+}
+
+LRESULT CALLBACK PlainOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MEASUREITEM) {
+    MEASUREITEMSTRUCT* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    m->itemWidth = 120;
+    m->itemHeight = 16;
+    return TRUE;
+  }
+  if (msg == WM_DRAWITEM) {
+    DRAWITEMSTRUCT* d = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    FillRect(d->hDC, &d->rcItem, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    char text[32];
+    wsprintfA(text, "Entry %d", static_cast<int>(d->itemID));
+    TextOutA(d->hDC, d->rcItem.left + 16, d->rcItem.top + 1, text, lstrlenA(text));
+    return TRUE;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+double SystemMenuOnce(HWND owner, int entries) {
+  HMENU menu = CreatePopupMenu();
+  for (int i = 1; i <= entries; ++i) AppendMenuA(menu, MF_OWNERDRAW, static_cast<UINT_PTR>(i), nullptr);
+  g_draws = 0;
+  g_lastDraw = 0;
+  g_watch = SetTimer(nullptr, 0, 10, EndWhenPainted);
+  const double start = Now();
+  SetForegroundWindow(owner);
+  TrackPopupMenu(menu, 0, 200, 100, 0, owner, nullptr);
+  KillTimer(nullptr, g_watch);
+  DestroyMenu(menu);
+  Pump(100);
+  return g_lastDraw - start;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  QueryPerformanceFrequency(&g_frequency);
+  EnsureMenuEnvironment();
+  TempDir dir;
+  Config.ConfigDir = dir.path.c_str();
+  const std::string file = dir.File("BENCH.MNU");
+  GlobalMouseWindow* trigger = GlobalMouseWindow::CreateTriggerWindow();
+  if (!trigger) {
+    std::printf("no trigger window (is there a display?)\n");
+    return 1;
+  }
+  HookManager.triggerWindow = trigger;
+  g_hook = SetWindowsHookExA(WH_CALLWNDPROCRET, DrawWatch, nullptr, GetCurrentThreadId());
+
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = PlainOwnerProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "QLBenchOwner";
+  RegisterClassA(&wc);
+  HWND owner = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+
+  std::printf("menu opening, trigger to painted (median of 7 openings through the menu-file cache; the first reads the file)\n");
+  for (int entries : {20, 500}) {
+    std::vector<Entry> records;
+    const std::string section = "Bench" + std::to_string(entries);
+    for (int i = 1; i <= entries; ++i) records.push_back({0, "Entry number " + std::to_string(i), "prog.exe"});
+    WriteMenu(file, section, records);
+    GItem* item = MenuItemFor(file, section);
+    Config.RightTrigger.Item = item;
+    Config.RightTrigger.Deaktivated = 0;
+    std::vector<double> times;
+    double first = 0;
+    FlushMenuFileCache();
+    for (int round = 0; round < 8; ++round) {
+      const double t = OpenTriggerMenuOnce(trigger);
+      if (round == 0) first = t;
+      else times.push_back(t);
+    }
+    std::vector<double> system;
+    for (int round = 0; round < 7; ++round) system.push_back(SystemMenuOnce(owner, entries));
+    std::printf("%4d entries: %7.1f ms (first %6.1f ms)   system menu with plain owner-drawn entries: %6.1f ms\n",
+                entries, Median(times), first, Median(system));
+    Config.RightTrigger.Item = nullptr;
+    item->Release();
+  }
+  UnhookWindowsHookEx(g_hook);
+  DestroyWindow(owner);
+  DestroyWindow(trigger->hwnd);
+  HookManager.triggerWindow = nullptr;
+  return 0;
+}
