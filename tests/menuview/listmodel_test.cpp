@@ -9,6 +9,14 @@
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "menuview/ItemListModel.h"
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/MouseHookManager.h"
+#include "app/MsgBox.h"
+#include "items/ItemServices.h"
+#include "items/MenuFileCache.h"
+
+using namespace menutest;
 
 namespace {
 
@@ -75,4 +83,181 @@ TEST(ListModel, AccessKeySearchSelectsAndOpensSingleMatches) {
     }
     EXPECT_EQ(!model.opened.empty(), c.opened) << c.what;
   }
+}
+
+namespace {
+
+// A list over the entries of a menu-file submenu: entry i is child i.
+class MenuListModel : public ItemListModel {
+public:
+  explicit MenuListModel(GItem* root) : ItemListModel(root, nullptr, nullptr) { Kind = ModelKindList; }
+  GItem* ItemAt(int index) override {
+    GItem* it = Root ? Root->FirstChild : nullptr;
+    for (int i = 0; it && i < index; ++i) it = it->Next;
+    return index >= 0 ? it : nullptr;
+  }
+  int SelectedIndex() override { return SelectionIndex; }
+  int IndexOf(GItem* item) override {
+    int i = 0;
+    for (GItem* it = Root ? Root->FirstChild : nullptr; it; it = it->Next, ++i)
+      if (it == item) return i;
+    return -1;
+  }
+  // A copy of the selected entry that keeps the menu it came from.
+  GItem* CopySelectedItems() override {
+    GItem* item = ItemAt(SelectionIndex);
+    if (!item) return nullptr;
+    GItem* copy = item->Clone();
+    copy->SetNext(nullptr);
+    copy->SetContainer(nullptr);
+    copy->SetFirstChild(nullptr);
+    return copy;
+  }
+};
+
+struct BoxSeen {
+  std::string text;
+  UINT flags;
+};
+std::vector<BoxSeen> g_boxes;
+int SeeBox(HWND, const char* text, const char*, UINT flags) {
+  g_boxes.push_back({text ? text : "", flags});
+  return IDOK;
+}
+std::vector<int> g_answers;
+int g_asked = 0;
+int Answer(HWND, GItem*, int) {
+  ++g_asked;
+  if (g_answers.empty()) return IDYES;
+  const int a = g_answers.front();
+  g_answers.erase(g_answers.begin());
+  return a;
+}
+
+std::string Language(UINT id) {
+  char buffer[1024] = "";
+  LoadStringA(App.hResourceLibrary, id, buffer, sizeof buffer);
+  return buffer;
+}
+
+class ListCommandTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureMenuEnvironment();
+    FlushMenuFileCache();
+    live_ = GItem::LiveItems();
+    saved_ = Config.ConfigDir.c_str();
+    Config.ConfigDir = dir.path.c_str();
+    Config.Confirm = 1;
+    file = dir.File("LIST.MNU");
+    WriteMenu(file, "List", {{0, "One", "one.exe"}, {0, "Two", "two.exe"}, {0, "Three", "three.exe"}});
+    GItem* root = MenuItemFor(file, "List");
+    root->Expand();
+    model = new MenuListModel(root);
+    root->Release();
+    g_boxes.clear();
+    g_answers.clear();
+    g_asked = 0;
+    SetMessageBoxAnswerer(SeeBox);
+    SetItemDeleteConfirmer(Answer);
+  }
+  void TearDown() override {
+    SetMessageBoxAnswerer(nullptr);
+    SetItemDeleteConfirmer(nullptr);
+    model->Release();
+    HookManager.PropagateChangedItems();
+    FlushMenuFileCache();
+    Config.ConfigDir = saved_.c_str();
+    EXPECT_EQ(GItem::LiveItems(), live_) << "items leaked or freed twice";
+  }
+  std::string Labels() {
+    std::string s;
+    for (int n = 1; n <= 4; ++n) {
+      char value[64];
+      GetPrivateProfileStringA("List", (std::to_string(n) + "Label").c_str(), "", value, sizeof value, file.c_str());
+      if (!value[0]) break;
+      s += (s.empty() ? "" : "|") + std::string(value);
+    }
+    return s;
+  }
+  TempDir dir;
+  std::string file;
+  MenuListModel* model = nullptr;
+  long live_ = 0;
+  std::string saved_;
+};
+
+}  // namespace
+
+TEST_F(ListCommandTest, DeletingAsksAndActsOnTheAnswer) {
+  struct Case {
+    const char* what;
+    std::vector<int> answers;
+    int confirm;
+    std::string left;
+    int asked;
+  } cases[] = {
+      {"yes removes the record", {IDYES}, 1, "One|Three", 1},
+      {"no keeps it", {IDNO}, 1, "One|Two|Three", 1},
+      {"stop keeps it", {102}, 1, "One|Two|Three", 1},
+      {"without confirmation nothing is asked", {}, 0, "One|Three", 0},
+  };
+  for (const Case& c : cases) {
+    WriteMenu(file, "List", {{0, "One", "one.exe"}, {0, "Two", "two.exe"}, {0, "Three", "three.exe"}});
+    g_answers = c.answers;
+    g_asked = 0;
+    Config.Confirm = c.confirm;
+    model->SelectionIndex = 1;
+    model->DeleteSelectedItems(1);
+    EXPECT_EQ(Labels(), c.left) << c.what;
+    EXPECT_EQ(g_asked, c.asked) << c.what;
+    EXPECT_EQ(model->ViewUpdateFlags & ItemListModel::Busy, 0) << c.what;
+    EXPECT_EQ(model->ModelOptions & ItemListModel::CommandActive, 0) << c.what;
+    EXPECT_TRUE(g_boxes.empty()) << c.what;
+  }
+}
+
+TEST_F(ListCommandTest, ALockedMenuRefusesEveryChange) {
+  model->Root->SubItemFlags->bLocked = 1;
+  model->SelectionIndex = 0;
+  model->DeleteSelectedItems(1);
+  GItem* dropped = new INIItem;
+  dropped->Label = "Dropped";
+  DWORD effect = DROPEFFECT_COPY;
+  model->DropItems(dropped, &effect, 0);
+  dropped->Release();
+  model->InsertNewItem([](HWND) -> GItem* { return new INIItem; });
+  model->EditSelectedItem();
+  ASSERT_EQ(g_boxes.size(), 4u);
+  EXPECT_EQ(g_boxes[0].text, Language(516) + "\r\nList") << "delete names the locking menu";
+  EXPECT_EQ(g_boxes[1].text, Language(518)) << "drop";
+  EXPECT_EQ(g_boxes[2].text, Language(517)) << "new entry";
+  EXPECT_EQ(g_boxes[3].text, Language(515)) << "edit";
+  for (const BoxSeen& b : g_boxes) EXPECT_EQ(b.flags & MB_ICONHAND, static_cast<UINT>(MB_ICONHAND));
+  EXPECT_EQ(g_asked, 0);
+  EXPECT_EQ(Labels(), "One|Two|Three");
+}
+
+TEST_F(ListCommandTest, EditingWithoutASelectionIsRefused) {
+  model->SelectionIndex = -1;
+  model->EditSelectedItem();
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].text, Language(39));
+}
+
+TEST_F(ListCommandTest, TheSelectionMarkMovesAndRepaintsOnlyOnChange) {
+  EXPECT_EQ(model->SetSelection(1), 1);
+  EXPECT_TRUE(model->ItemAt(1)->State & ItemStateSelected);
+  EXPECT_EQ(model->SelectedMarkItem(), model->ItemAt(1));
+  model->SetSelection(2);
+  EXPECT_FALSE(model->ItemAt(1)->State & ItemStateSelected);
+  EXPECT_TRUE(model->ItemAt(2)->State & ItemStateSelected);
+  model->SetSelection(-1);
+  EXPECT_EQ(model->SelectedMarkItem(), nullptr);
+  EXPECT_EQ(model->FirstIndex(), 0);
+  EXPECT_EQ(model->LastIndex(), 2);
+  EXPECT_EQ(model->NextIndex(1), 2);
+  EXPECT_EQ(model->PrevIndex(1), 0);
+  EXPECT_EQ(model->NextIndex(2), -1);
+  EXPECT_EQ(model->PrevIndex(7), -1);
 }

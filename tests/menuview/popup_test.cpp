@@ -294,3 +294,19 @@ TEST_F(PopupTest, ASecondTriggerWhileThePopupExistsOpensNothing) {
   HookManager.triggerWindow = nullptr;
   item->Release();
 }
+
+TEST_F(PopupTest, ClickingTheTitleTearsTheMenuOffUnlessItMayNotBePinned) {
+  Open("Title", {{0, "Alpha", "a.exe"}, {0, "Beta", "b.exe"}});
+  CurrentPopup = model;
+  GItem* head = model->Root->FirstChild;
+  ASSERT_EQ(head->TypeCode, ItemTypeMenuHeadItem);
+  model->SetCurrentItem(head);
+  model->Root->SubItemFlags->bNoPin = 1;
+  model->OpenSelected(0);
+  EXPECT_EQ(Labels(model->Root->FirstChild), "Title|Alpha|Beta") << "a menu that may not be pinned stays";
+  model->Root->SubItemFlags->bNoPin = 0;
+  model->OpenSelected(0);
+  EXPECT_EQ(model->Root->FirstChild, nullptr) << "the entries went to the window of their own";
+  EXPECT_EQ(model->ViewUpdateFlags & ItemListModel::Busy, 0);
+  CurrentPopup = nullptr;
+}
