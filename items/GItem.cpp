@@ -305,19 +305,23 @@ GItem* GItem::CloneTree() {
   GItem* copy = Clone();
   if (!copy) return nullptr;
   copy->DropLinks();
-  GItem* last = copy;
-  for (GItem* c = FirstChild; c; c = c->Next) {
+  copy->AppendTreeClones(FirstChild);
+  return copy;
+}
+
+void GItem::AppendTreeClones(GItem* first) {
+  GItem* last = FirstChild ? FirstChild->GetChainEnd() : nullptr;
+  for (GItem* c = first; c; c = c->Next) {
     GItem* cc = c->CloneTree();
     if (!cc) continue;
-    cc->SetContainer(copy);
-    cc->SetOrigin(copy);
-    cc->Level = static_cast<uint8_t>(copy->Level + 1);
-    if (!copy->FirstChild) copy->SetFirstChild(cc);
+    cc->SetContainer(this);
+    cc->SetOrigin(this);
+    cc->Level = static_cast<uint8_t>(Level + 1);
+    if (!FirstChild) SetFirstChild(cc);
     else last->SetNext(cc);
     last = cc->GetChainEnd();
     cc->Release();
   }
-  return copy;
 }
 
 void GItem::ReleaseTree() {

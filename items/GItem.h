@@ -61,6 +61,8 @@ public:
   virtual int OnTimer();                                                         // 7
   virtual const char* GetLabel(char* buffer);                                    // 8
   virtual GItem* CloneTree();                                                    // 9
+  // Appends deep copies of the chain that starts at first as this item's children.
+  void AppendTreeClones(GItem* first);
   virtual void ReleaseTree();                                                    // 10
   virtual UINT GetMenuState();                                                   // 11
   virtual int GetCommandId();                                                    // 12

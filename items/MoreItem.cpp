@@ -73,18 +73,7 @@ GItem* MoreItem::CloneTree() {
   copy->DropLinks();
   // The clone holds deep copies, not the shared chain.
   copy->DropHeldItems(false);
-  GItem* last = nullptr;
-  for (GItem* c = FirstChild ? FirstChild : HeldItems; c; c = c->Next) {
-    GItem* cc = c->CloneTree();
-    if (!cc) continue;
-    cc->SetContainer(copy);
-    cc->SetOrigin(copy);
-    cc->Level = static_cast<uint8_t>(copy->Level + 1);
-    if (!copy->FirstChild) copy->SetFirstChild(cc);
-    else last->SetNext(cc);
-    last = cc->GetChainEnd();
-    cc->Release();
-  }
+  copy->AppendTreeClones(FirstChild ? FirstChild : HeldItems);
   copy->SetHeldItems(copy->FirstChild);
   copy->SetFirstChild(nullptr);
   return copy;
