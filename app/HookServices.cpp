@@ -11,6 +11,8 @@
 #include "app/window/Window.h"
 #include "commands/CommandServices.h"
 #include "hooklib/qlhc32.h"
+#include "items/GlobalHotkeys.h"
+#include "menuview/KeyMap.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
 #include "shell/ShellServices.h"
@@ -59,58 +61,131 @@ void CALLBACK PopupCloseTimerProc(HWND, UINT, UINT_PTR, DWORD) {
 
 // ------------------------------------------------------------ start, stop
 
+namespace {
+HookServiceStepObserver g_stepObserver = nullptr;
+
+// The pager's window class: a running pager, of this or another program.
+bool PagerWindowExists() { return FindWindowA("ZVWM", nullptr) != nullptr; }
+
+void ClosePager() {
+  if (!Pager) return;
+  Pager->exitFlag = 1;
+  if (Pager->hwnd) SendMessageA(Pager->hwnd, WM_CLOSE, 0, 0);
+}
+}  // namespace
+
+void SetHookServiceStepObserver(HookServiceStepObserver observer) { g_stepObserver = observer; }
+void ReportHookServiceStep(const char* step) {
+  if (g_stepObserver) g_stepObserver(step);
+}
+
 void StartHookServices(MouseHookManager& m) {
+  ReportHookServiceStep("remove-all-hooks");
   _RemoveAllHooks();
+  ReportHookServiceStep("mouse-triggers");
   InstallMouseTriggers(m);
-  if ((Config.MenuWMOldMMode || !App.isWindows4) && App.osKind != 0)
+  if ((Config.MenuWMOldMMode || !App.isWindows4) && App.osKind != 0) {
+    ReportHookServiceStep("old-menu-mode");
     _START_OLDMENUMENUHANDLER(Config.MenuWMPopupOverSubMarkWide, 1);
+  }
+  ReportHookServiceStep("trigger-window");
   m.triggerWindow = GlobalMouseWindow::CreateTriggerWindow();
+  ReportHookServiceStep("second-timer");
   m.secondTimer = SetTimer(nullptr, 0, 1000, SecondTimerProc);
-  // The virtual-desktop pager, when virtual desktops are on and none runs,
-  // comes with the window manager.
+  if (Config.WithVirtualDesktop && !PagerWindowExists()) {
+    ReportHookServiceStep("pager");
+    CreateDesktopPager();
+  }
+  ReportHookServiceStep("deskbar");
   CreateDeskBar();
+  ReportHookServiceStep("desktop-items");
   RestoreDesktopItems(&m);
-  // The title-bar buttons and the tray icons are installed by their own
-  // parts when they come.
+  ReportHookServiceStep("title-bar-buttons");
+  TitleButtons.Install();
+  ReportHookServiceStep("tray-icons");
+  Tray.Install();
+  ReportHookServiceStep("window-manager-hook");
   _SetVWMHSMessages(1, TitleButtons.installed);
   _StartVWMHKSProc();
+  ReportHookServiceStep("shell-hook");
   _SetShellHook();
-  // The key map and the global hotkeys come with their parts.
+  ReportHookServiceStep("key-map");
+  KeyMap::Reset(Config.DefaultKeyMapMode);
+  ReportHookServiceStep("hotkeys");
+  CreateGlobalHotkeyTable();
+  ReportHookServiceStep("running-instance");
   RegisterRunningInstance();
 }
 
 void StopHookServices(MouseHookManager& m) {
+  ReportHookServiceStep("running-instance");
   UnregisterRunningInstance();
+  ReportHookServiceStep("hotkeys");
+  DestroyGlobalHotkeyTable();
+  ReportHookServiceStep("modal-dialogs");
   m.EndModalDialogs();
+  ReportHookServiceStep("shell-hook");
   _ReleaseShellHook();
-  if (Config.SavePrivateDesktop) SaveDesktopItems(&m);
+  if (Config.SavePrivateDesktop) {
+    ReportHookServiceStep("desktop-items");
+    SaveDesktopItems(&m);
+  }
+  ReportHookServiceStep("second-timer");
   if (m.secondTimer) {
     KillTimer(nullptr, m.secondTimer);
     m.secondTimer = 0;
   }
   if (Pager) {
-    Pager->exitFlag = 1;
-    if (Pager->hwnd) SendMessageA(Pager->hwnd, WM_CLOSE, 0, 0);
+    ReportHookServiceStep("pager");
+    ClosePager();
     Pager = nullptr;
   }
+  ReportHookServiceStep("mouse-triggers");
   RemoveMouseTriggers(m);
+  ReportHookServiceStep("window-manager-hook");
   _StopVWMHKSProc();
+  ReportHookServiceStep("title-bar-buttons");
+  TitleButtons.Remove();
+  ReportHookServiceStep("tray-icons");
+  Tray.Remove();
+  ReportHookServiceStep("deskbar");
   CloseDeskBar();
+  ReportHookServiceStep("sticky-windows");
   ListNode::FreeChain(m.stickyWindows);
   m.stickyWindows = nullptr;
+  ReportHookServiceStep("trigger-window");
   if (GlobalMouseWindow* w = static_cast<GlobalMouseWindow*>(m.triggerWindow)) {
     m.triggerWindow = nullptr;
     if (w->hwnd) SendMessageA(w->hwnd, WM_CLOSE, 0, 0);
   }
+  ReportHookServiceStep("old-menu-mode");
   _STOP_OLDMENUMODEHANDLER();
 }
 
 void ApplyHookSettings(MouseHookManager& m) {
+  ReportHookServiceStep("pager");
+  if (Config.WithVirtualDesktop) {
+    if (!PagerWindowExists()) CreateDesktopPager();
+    else if (Pager && Pager->hwnd) Pager->ApplySettings();
+  } else if (Pager && Pager->hwnd) {
+    ClosePager();
+  }
+  ReportHookServiceStep("mouse-triggers");
   RemoveMouseTriggers(m);
   InstallMouseTriggers(m);
+  ReportHookServiceStep("title-bar-buttons");
+  TitleButtons.Remove();
+  Tray.Remove();
+  TitleButtons.Install();
+  Tray.Install();
+  ReportHookServiceStep("deskbar");
+  ApplyDeskBarSettings();
+  ReportHookServiceStep("window-manager-hook");
   _StopVWMHKSProc();
   _StartVWMHKSProc();
   _SetVWMHSMessages(1, TitleButtons.installed);
+  ReportHookServiceStep("key-map");
+  KeyMap::Reset(Config.DefaultKeyMapMode);
 }
 
 void InstallMouseTriggers(MouseHookManager& m) {

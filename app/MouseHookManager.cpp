@@ -87,10 +87,14 @@ void MouseHookManager::Start() {
 
 void MouseHookManager::Stop() {
   StopHookServices(*this);
+  ReportHookServiceStep("changed-items");
   ReleaseChangedItems();
+  ReportHookServiceStep("monitor-font");
   ReleaseMonitorFont();
   started = false;
 }
+
+void MouseHookManager::ApplySettings() { ApplyHookSettings(*this); }
 
 // ---------------------------------------------------------------- window map
 

@@ -38,6 +38,8 @@ public:
 
   void Start();
   void Stop();
+  // Restarts the setting-dependent services after the settings changed.
+  void ApplySettings();
 
   // ---- window map ----
   void RegisterWindowObject(uint16_t lowHandle, uint16_t tag, void* object);

@@ -45,15 +45,21 @@ LRESULT GlobalMouseWindow::OnLButtonDown(HWND, int dbl, int, int, UINT) {
 }
 
 LRESULT GlobalMouseWindow::OnRButtonDown(HWND, int, int, int, UINT) {
-  // The extended system menu of another window's caption comes with the
-  // window manager; a click there opens nothing until then.
+  // A right click on another window's caption or system-menu box opens that
+  // window's extended system menu.
   if (Config.ExtendedRBSysMenu) {
     POINT p;
     GetCursorPos(&p);
     HWND under = WindowFromPoint(p);
     if (under) {
       const LRESULT hit = SendMessageA(under, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
-      if (hit == HTCAPTION || hit == HTSYSMENU) return 0;
+      if (hit == HTCAPTION || hit == HTSYSMENU) {
+        if (GItem* menu = StandardSystemMenu(under)) {
+          OpenTriggerMenu(menu, 1);
+          menu->Release();
+        }
+        return 0;
+      }
     }
   }
   if (Active(Config.LeftRightTrigger) && KeyDown(VK_LBUTTON)) {
@@ -75,7 +81,9 @@ LRESULT GlobalMouseWindow::OnMButtonDown(HWND, int, int, int, UINT) {
 LRESULT GlobalMouseWindow::OnUserMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_POPUPITEM) return ZWindow::OnUserMessage(h, message, wParam, lParam);
   if (!wParam && PopupItemPosition.x != -1) popupPosition = PopupItemPosition;
-  OpenTriggerMenu(reinterpret_cast<GItem*>(lParam), static_cast<int>(wParam));
+  GItem* item = reinterpret_cast<GItem*>(lParam);
+  if (item && item == TitleButtons.currentItem) TitleButtons.Paint(GetForegroundWindow(), 0);
+  OpenTriggerMenu(item, static_cast<int>(wParam));
   return 0;
 }
 
@@ -95,6 +103,8 @@ void GlobalMouseWindow::OpenTriggerMenu(GItem* item, int atCursor) {
   root->CommandId = 0;
   PopupMenuModel* model = CreatePopupMenuModel(HookManager, root, &GlobalDrawStyle);
   if (!model) {
+    TitleButtons.currentItem = nullptr;
+    TitleButtons.pressed = 0;
     root->Release();
     return;
   }
@@ -111,6 +121,8 @@ void GlobalMouseWindow::OpenTriggerMenu(GItem* item, int atCursor) {
   if (g_observer) g_observer(model, position, alignment);
   TrackPopup(model, position, alignment);
   if (PreviousForegroundWindow) BringWindowToFront(PreviousForegroundWindow);
+  TitleButtons.currentItem = nullptr;
+  TitleButtons.pressed = 0;
   if (TitleBarRepaintRequest && PreviousForegroundWindow) TitleButtons.Paint(PreviousForegroundWindow, 0);
   TitleBarRepaintRequest = 0;
   PreviousForegroundWindow = nullptr;

@@ -7,27 +7,54 @@ void TrayIcons::OnTick() {}
 void TrayIcons::OnPoll() {}
 void TrayIcons::OnDesktopChanged() {}
 void TrayIcons::OnWindowListChanged() {}
-void TrayIcons::Reload() {}
+// The tray icons come with the live items: until then Install adds no icon.
+void TrayIcons::Install() {}
+void TrayIcons::Remove() { installed = 0; }
+void TrayIcons::Reload() {
+  Remove();
+  Install();
+}
 
-// Until the internal commands exist, a command record becomes a plain item
-// with the command's type code (a submenu for a submenu record), so that
-// menus read past it.
+// The item of a menu-file record whose Cmd names an internal command. Its
+// class follows from Cmd and Type; the store then reads the whole record
+// into it. Dividers are real items; until the internal commands exist, any
+// other command becomes a plain item with the command's type code (a
+// submenu for a submenu record), so that menus read past it.
 #include "items/GItem.h"
 #include "items/ItemRecord.h"
+#include "items/SimpleItems.h"
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <new>
-GItem* CreateCommandItem(int N, const char* file, GItem* owner) {
+namespace {
+GItem* NewCommandSubmenu() {
   GItem* item = new (std::nothrow) GItem;
   if (!item) return nullptr;
-  char type[260];
+  item->TypeCode = ItemTypeInternalMNUSubItem;
+  item->HasSubmenu = 1;
+  item->SubItemFlags = new (std::nothrow) SubItemFlags;
+  return item;
+}
+bool IsOneOf(const char* cmd, std::initializer_list<const char*> names) {
+  for (const char* n : names)
+    if (std::strcmp(cmd, n) == 0) return true;
+  return false;
+}
+}  // namespace
+
+GItem* CreateCommandItem(int N, const char* file, GItem* owner) {
+  char cmd[1024] = "";
+  char type[260] = "";
+  ReadItemKey(owner, N, ItemKeyName(KeyCmd), cmd, file, sizeof cmd);
   ReadItemKey(owner, N, ItemKeyName(KeyType), type, file, sizeof type);
-  if (std::atoi(type) & 1) {
-    item->TypeCode = ItemTypeInternalMNUSubItem;
-    item->HasSubmenu = 1;
-    item->SubItemFlags = new (std::nothrow) SubItemFlags;
-  } else {
-    item->TypeCode = ItemTypeInternalMNUExecItem;
-  }
+  if (std::atoi(type) == 1) return NewCommandSubmenu();
+  // These are submenus whatever the record's Type says.
+  if (IsOneOf(cmd, {"MNU_TASKS", "MNU_LISTSUBMENUS", "MNU_VDS", "MNU_DIRSHELF", "MNU_SYSSHELF", "MNU_CLIPBOARD"}))
+    return NewCommandSubmenu();
+  if (IsOneOf(cmd, {"MNU_HDEVIDER", "MNU_HDIVIDER"})) return new (std::nothrow) HDivItem;
+  GItem* item = new (std::nothrow) GItem;
+  if (item) item->TypeCode = ItemTypeInternalMNUExecItem;
   return item;
 }
 // Until the internal commands exist, the submenu is a plain item of that

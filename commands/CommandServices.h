@@ -11,6 +11,10 @@ void ReleaseMonitorFont();
 class TrayIcons {
 public:
   void OnNotify(UINT mouseMessage, UINT iconId);
+  // Adds the icons of the "New UI's Taskbar" trigger menu; Remove takes
+  // them away.
+  void Install();
+  void Remove();
   // Removes the icons and installs them again from the "New UI's Taskbar" trigger menu.
   void Reload();
   int installed = 0;

@@ -1,5 +1,6 @@
-// Minimal shell services: the icon caches and the file-type table hold
-// nothing yet; start-up items and saved desktop windows are not run.
+// Minimal shell services: icons come straight from their files; the icon
+// caches and the file-type table hold nothing yet; start-up items and saved
+// desktop windows are not run.
 #include "shell/ShellServices.h"
 #include "app/Application.h"
 
@@ -27,7 +28,26 @@ void RunStartupItems(ApplicationObject*) {
 
 void RestoreDesktopItems(MouseHookManager*) {}
 void SaveDesktopItems(MouseHookManager*) {}
-HICON LoadFileIcon(const char*, int) { return nullptr; }
+#include <shellapi.h>
+#include <cstring>
+HICON LoadIconFromLocation(const char* file, int index) {
+  if (!file || !file[0]) return nullptr;
+  if (std::strcmp(file, "INTERNAL_ICON") == 0)
+    return LoadIconA(App.hInstance, MAKEINTRESOURCEA(static_cast<WORD>(index & 0xFFFF)));
+  HICON icon = ExtractIconA(App.hInstance, file, static_cast<UINT>(index));
+  // 1 means the file holds no icons at all.
+  if (reinterpret_cast<UINT_PTR>(icon) == 1) return nullptr;
+  return icon;
+}
+
+// The caller owns the icon: the program's own icons, which the system
+// shares, are handed out as copies. Shortcut targets come with the link
+// reader of the shell part.
+HICON LoadFileIcon(const char* file, int index) {
+  HICON icon = LoadIconFromLocation(file, index);
+  if (icon && file && std::strcmp(file, "INTERNAL_ICON") == 0) icon = CopyIcon(icon);
+  return icon;
+}
 GItem* NewEmptyDirItem() { return nullptr; }
 
 // Until directory items exist, a directory record becomes a bare directory

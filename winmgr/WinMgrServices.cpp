@@ -20,7 +20,25 @@ void TitleBarButtons::OnTick() {}
 void TitleBarButtons::OnPoll() {}
 void TitleBarButtons::OnDesktopChanged() {}
 void TitleBarButtons::OnWindowListChanged() {}
-void TitleBarButtons::Reload() {}
+// The title-bar buttons come with the window manager: until then Install
+// makes no buttons and registers no callback.
+void TitleBarButtons::Install() {}
+void TitleBarButtons::Remove() {
+  installed = 0;
+  currentItem = nullptr;
+  pressed = 0;
+}
+void TitleBarButtons::Reload() {
+  Remove();
+  Install();
+}
+// The pager comes with the window manager; without it no pager is made and
+// virtual-desktop settings have nothing to act on.
+DesktopPager* CreateDesktopPager() { return nullptr; }
+void DesktopPager::ApplySettings() {}
+void ApplyDeskBarSettings() {}
+// The extended system menu comes with the window manager.
+GItem* StandardSystemMenu(HWND) { return nullptr; }
 
 #include <new>
 #include <vector>

@@ -16,12 +16,21 @@ public:
   int IsSticky(HWND window);
   BOOL MoveWindowToDesktop(HWND window, int column, int row);
   BOOL StickWindow(HWND window);
+  // Takes the changed pager settings after the configuration dialog.
+  void ApplySettings();
 };
+// A new pager for the virtual desktops (it registers itself in Pager), or
+// null when none can be made.
+DesktopPager* CreateDesktopPager();
 extern DesktopPager* Pager;        // null while virtual desktops are off
 extern int DesktopSwitching;       // a desktop switch is under way
 
 class TitleBarButtons {
 public:
+  // Builds the buttons from the "Title Bar" trigger menu and registers
+  // their mouse callback; Remove takes both away again.
+  void Install();
+  void Remove();
   void Paint(HWND window, UINT message);
   // Rebuilds the buttons from the "Title Bar" trigger menu.
   void Reload();
@@ -29,6 +38,8 @@ public:
   int installed = 0;
   int updateFlags = 0;          // 1 desktop, 2 tick, 4 poll, 8 window list
   class GItem* menu = nullptr;  // the "Title Bar" menu, or null
+  class GItem* currentItem = nullptr;  // the button whose menu is open, or null
+  int pressed = 0;                     // that button is drawn pressed
   void OnTick();
   void OnPoll();
   void OnDesktopChanged();
@@ -39,6 +50,13 @@ extern TitleBarButtons TitleButtons;
 int CreateDeskBar();
 void CloseDeskBar();
 void RestartDeskBar();
+// Closes, creates or updates the deskbar after a configuration change.
+void ApplyDeskBarSettings();
+
+class GItem;
+// The extended system menu item of another program's window, holding one
+// reference for the caller, or null.
+GItem* StandardSystemMenu(HWND window);
 
 // The desktop work area.
 void GetWorkArea(RECT* rect);

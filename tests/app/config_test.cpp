@@ -700,7 +700,14 @@ TEST_F(ConfigTest, ShippedDefaultFileHoldsEveryKeyWithItsDefault) {
   AppConfig fromFile, fromNothing;
   ReadFrom(dir, fromFile);
   ReadFrom(MakeConfigDir("nothing", ""), fromNothing);
-  for (const IntField& f : kIntFields) EXPECT_EQ(fromFile.*f.field, fromNothing.*f.field) << f.key;
+  // The right click on other windows' captions stays with the system until
+  // the program has its own system menu for them.
+  EXPECT_EQ(fromFile.ExtendedRBSysMenu, 0);
+  for (const IntField& f : kIntFields) {
+    if (f.field != &AppConfig::ExtendedRBSysMenu) {
+      EXPECT_EQ(fromFile.*f.field, fromNothing.*f.field) << f.key;
+    }
+  }
   for (const TextField& f : kTextFields) {
     if (f.def) {
       EXPECT_STREQ((fromFile.*f.field).c_str(), (fromNothing.*f.field).c_str()) << f.key;
@@ -709,8 +716,13 @@ TEST_F(ConfigTest, ShippedDefaultFileHoldsEveryKeyWithItsDefault) {
   EXPECT_STREQ(fromFile.DocIcon.c_str(), "qlmx32.exe");
   EXPECT_EQ(std::memcmp(&fromFile.ItemMenuFont, &fromNothing.ItemMenuFont, sizeof(LOGFONTA)), 0);
   EXPECT_EQ(std::memcmp(&fromFile.TitleMenuFont, &fromNothing.TitleMenuFont, sizeof(LOGFONTA)), 0);
-  EXPECT_EQ(fromFile.ClrText, fromNothing.ClrText);
-  EXPECT_EQ(fromFile.ClrSelectedBackground, fromNothing.ClrSelectedBackground);
+  // Missing colours read as 0, black on black; the shipped file gives
+  // readable menus: dark text on a light background, light on dark when
+  // selected.
+  auto luminance = [](COLORREF c) { return GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c); };
+  EXPECT_EQ(fromNothing.ClrText, 0u);
+  EXPECT_GT(luminance(fromFile.ClrBackground) - luminance(fromFile.ClrText), 1000);
+  EXPECT_GT(luminance(fromFile.ClrSelectedText) - luminance(fromFile.ClrSelectedBackground), 1000);
 }
 
 // QLMX.INI missing in the program directory that is also the configuration

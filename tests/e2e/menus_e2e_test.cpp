@@ -225,8 +225,12 @@ public:
     for (const char* m : {"Middle Menu", "Ctrl Menu", "Double Menu", "Both Menu"})
       main += std::string("[") + m + "]\r\n1Type=0\r\n1Label=Only entry\r\n1Cmd=none.exe\r\n";
     WriteText(cfg + "\\MAIN.MNU", main);
+    // A line between the first two entries, a new column for the third.
     WriteText(cfg + "\\SUB.MNU", "[Sub]\r\n1Type=0\r\n1Label=Inner One\r\n1Cmd=a.exe\r\n"
-                                 "2Type=0\r\n2Label=Inner Two\r\n2Cmd=b.exe\r\n");
+                                 "2Type=0\r\n2Label=-\r\n2Cmd=MNU_HDIVIDER\r\n"
+                                 "3Type=0\r\n3Label=Inner Two\r\n3Cmd=b.exe\r\n"
+                                 "4Type=0\r\n4Label=|\r\n4Cmd=MNU_HDIVIDER\r\n"
+                                 "5Type=0\r\n5Label=Inner Three\r\n5Cmd=c.exe\r\n");
     std::string longMenu = "[Long]\r\n";
     for (int i = 1; i <= 80; ++i) {
       const std::string n = std::to_string(i);
@@ -370,7 +374,7 @@ TEST_F(E2E, SubmenusFillWhenTheyOpenAndLongMenusOverflow) {
   EXPECT_EQ(dump.Menu("Sub"), "") << "not read before it opens";
   Type('S');
   PumpUntil([&] { return !dump.Menu("Sub").empty(); }, 3000);
-  EXPECT_EQ(dump.Menu("Sub"), "Sub: Sub|&Inner One|I&nner Two");
+  EXPECT_EQ(dump.Menu("Sub"), "Sub: Sub|&Inner One|-|I&nner Two|[break]||Inn&er Three");
   PumpFor(300);
   // A picture of what the user sees, kept in the build tree.
   ::Run("/usr/bin/import -window root " + UnixPath(BinDir()) + "/../e2e-menu.png", 3000);

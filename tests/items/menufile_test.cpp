@@ -367,3 +367,45 @@ TEST_F(MenuFile, RegistryMenusAreBuiltAndEditedLikeFiles) {
 }
 
 }  // namespace
+
+// Records whose Cmd names an internal command: dividers become divider
+// entries ("|" a column break), the submenu commands are submenus whatever
+// their Type says, anything else a command leaf.
+TEST_F(MenuFile, CommandRecordsBecomeDividersSubmenusOrLeaves) {
+  struct Case {
+    const char* type;
+    const char* cmd;
+    const char* label;  // nullptr: no Label key
+    int typeCode;
+    bool menuBreak;
+  } cases[] = {
+      {"0", "MNU_HDIVIDER", "-", ItemTypeHDivItem, false},
+      {"0", "MNU_HDIVIDER", "|", ItemTypeHDivItem, true},
+      {"0", "MNU_HDEVIDER", nullptr, ItemTypeHDivItem, false},
+      {"0", "MNU_CLIPBOARD", "Clipboard", ItemTypeInternalMNUSubItem, false},
+      {"1", "MNU_SETENV", "Env", ItemTypeInternalMNUSubItem, false},
+      {"0", "MNU_CONFIG", "Settings", ItemTypeInternalMNUExecItem, false},
+      {"0", "C:\\x\\MNU_OTHER", "Odd", ItemTypeInternalMNUExecItem, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string k = std::to_string(++n);
+    WriteLines(file, {{"Main", (k + "Type").c_str(), c.type}, {"Main", (k + "Cmd").c_str(), c.cmd}});
+    if (c.label) WriteLines(file, {{"Main", (k + "Label").c_str(), c.label}});
+  }
+  SubINIItem* menu = new SubINIItem("Main", "MAIN.MNU");
+  menu->Expand();
+  ASSERT_EQ(CountChainItems(menu->FirstChild), n);
+  GItem* item = menu->FirstChild;
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.cmd) + " " + (c.label ? c.label : "(no label)");
+    EXPECT_EQ(item->TypeCode, c.typeCode) << what;
+    EXPECT_EQ((item->GetMenuState() & MF_MENUBREAK) != 0, c.menuBreak) << what;
+    EXPECT_EQ(item->HasSubmenu != 0, c.typeCode == ItemTypeInternalMNUSubItem) << what;
+    if (c.typeCode == ItemTypeHDivItem) {
+      EXPECT_TRUE(item->IsDivider) << what;
+    }
+    item = item->Next;
+  }
+  menu->ReleaseTree();
+}

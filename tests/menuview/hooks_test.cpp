@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
+#include <vector>
 #include "MenuTestSupport.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
@@ -12,7 +13,9 @@
 #include "app/TriggerWindow.h"
 #include "hooklib/qlhc32.h"
 #include "items/GItem.h"
+#include "items/GlobalHotkeys.h"
 #include "items/INIItem.h"
+#include "menuview/KeyMap.h"
 
 using namespace menutest;
 
@@ -202,4 +205,106 @@ TEST(RunningInstance, TheModulePathIsKeptWhileTheProgramRuns) {
   UnregisterRunningInstance();
   HKEY key;
   EXPECT_NE(RegOpenKeyA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", &key), ERROR_SUCCESS);
+}
+
+// ------------------------------------------------------------ service order
+
+namespace {
+std::vector<std::string> g_steps;
+void RecordStep(const char* step) { g_steps.push_back(step); }
+
+std::string Joined(const std::vector<std::string>& steps) {
+  std::string s;
+  for (const std::string& step : steps) s += (s.empty() ? "" : " ") + step;
+  return s;
+}
+}  // namespace
+
+// Start and Stop call every service in a fixed order, the conditional ones
+// only when their settings ask for them; ApplySettings restarts the
+// setting-dependent ones. The services of parts still to come are called
+// all the same.
+TEST(HookServices, StartStopAndApplyCallEveryServiceInOrder) {
+  EnsureMenuEnvironment();
+  const AppConfig saved = Config;
+  const int savedOsKind = App.osKind;
+  struct Case {
+    const char* what;
+    int oldMenuMode, virtualDesktop, pagerRunning, savePrivateDesktop, keyMapMode;
+    const char* start;
+    const char* stop;
+  } cases[] = {
+      {"plain", 0, 0, 0, 0, 0,
+       "remove-all-hooks mouse-triggers trigger-window second-timer deskbar desktop-items title-bar-buttons "
+       "tray-icons window-manager-hook shell-hook key-map hotkeys running-instance",
+       "running-instance hotkeys modal-dialogs shell-hook second-timer mouse-triggers window-manager-hook "
+       "title-bar-buttons tray-icons deskbar sticky-windows trigger-window old-menu-mode changed-items monitor-font"},
+      {"old menu mode, virtual desktops, private desktop saved", 1, 1, 0, 1, 1,
+       "remove-all-hooks mouse-triggers old-menu-mode trigger-window second-timer pager deskbar desktop-items "
+       "title-bar-buttons tray-icons window-manager-hook shell-hook key-map hotkeys running-instance",
+       "running-instance hotkeys modal-dialogs shell-hook desktop-items second-timer mouse-triggers "
+       "window-manager-hook title-bar-buttons tray-icons deskbar sticky-windows trigger-window old-menu-mode "
+       "changed-items monitor-font"},
+      {"a pager runs already", 0, 1, 1, 0, 2,
+       "remove-all-hooks mouse-triggers trigger-window second-timer deskbar desktop-items title-bar-buttons "
+       "tray-icons window-manager-hook shell-hook key-map hotkeys running-instance",
+       nullptr},
+  };
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "ZVWM";
+  RegisterClassA(&wc);
+  for (const Case& c : cases) {
+    Config.MenuWMOldMMode = c.oldMenuMode;
+    Config.WithVirtualDesktop = c.virtualDesktop;
+    Config.SavePrivateDesktop = c.savePrivateDesktop;
+    Config.DefaultKeyMapMode = c.keyMapMode;
+    App.osKind = 1;
+    HWND pager = c.pagerRunning ? CreateWindowA("ZVWM", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                                wc.hInstance, nullptr)
+                                : nullptr;
+    g_steps.clear();
+    SetHookServiceStepObserver(RecordStep);
+    HookManager.Start();
+    EXPECT_EQ(Joined(g_steps), c.start) << c.what;
+    EXPECT_NE(HookManager.triggerWindow, nullptr) << c.what;
+    EXPECT_NE(HookManager.secondTimer, 0u) << c.what;
+    EXPECT_EQ(KeyMap::Layout(), c.keyMapMode == 1 ? 1 : 0) << c.what << ": layout 1 only for mode 1";
+    EXPECT_EQ(GlobalHotkeyTableExists(), 1) << c.what;
+    char value[MAX_PATH] = "";
+    LONG size = sizeof value;
+    EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", value, &size), ERROR_SUCCESS)
+        << c.what;
+
+    g_steps.clear();
+    HookManager.Stop();
+    SetHookServiceStepObserver(nullptr);
+    if (c.stop) {
+      EXPECT_EQ(Joined(g_steps), c.stop) << c.what;
+    }
+    EXPECT_EQ(HookManager.triggerWindow, nullptr) << c.what;
+    EXPECT_EQ(HookManager.secondTimer, 0u) << c.what;
+    EXPECT_EQ(GlobalHotkeyTableExists(), 0) << c.what;
+    HKEY key;
+    EXPECT_NE(RegOpenKeyA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", &key), ERROR_SUCCESS) << c.what;
+    if (pager) DestroyWindow(pager);
+  }
+
+  g_steps.clear();
+  Config.DefaultKeyMapMode = 1;
+  SetHookServiceStepObserver(RecordStep);
+  HookManager.ApplySettings();
+  SetHookServiceStepObserver(nullptr);
+  EXPECT_EQ(Joined(g_steps), "pager mouse-triggers title-bar-buttons deskbar window-manager-hook key-map");
+  EXPECT_EQ(KeyMap::Layout(), 1);
+  KeyMap::Reset(0);
+  RemoveMouseTriggers(HookManager);
+  _RemoveAllHooks();
+  UnregisterClassA("ZVWM", wc.hInstance);
+  App.osKind = savedOsKind;
+  Config.MenuWMOldMMode = saved.MenuWMOldMMode;
+  Config.WithVirtualDesktop = saved.WithVirtualDesktop;
+  Config.SavePrivateDesktop = saved.SavePrivateDesktop;
+  Config.DefaultKeyMapMode = saved.DefaultKeyMapMode;
 }
