@@ -57,7 +57,8 @@ bool HasColumnBreak(GItem* menu) {
 
 // Test seam of the end-to-end tests, which run the program in a process of
 // its own: when QLMX_MENU_DUMP names a file, every native menu built is
-// appended to it as one line of text, "title: entry|entry>|...".
+// appended to it as one line of text, "title: entry|entry>|..."; an entry
+// that is not owner-drawn is marked "[plain]", a column break "[break]".
 void DumpBuiltMenu(GItem* submenu) {
   char path[MAX_PATH];
   const DWORD n = GetEnvironmentVariableA("QLMX_MENU_DUMP", path, sizeof path);
@@ -74,6 +75,7 @@ void DumpBuiltMenu(GItem* submenu) {
     Char label;
     LabelWithAccessKey(item, label);
     line += i ? "|" : " ";
+    if (!(info.fType & MFT_OWNERDRAW)) line += "[plain]";
     if (info.fType & MFT_MENUBREAK) line += "[break]";
     line += label.c_str();
     if (info.hSubMenu) line += ">";

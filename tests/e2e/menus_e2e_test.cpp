@@ -1,7 +1,8 @@
 // The main road, end to end: qlmx32.exe runs in a Wine virtual desktop on a
 // test configuration; real clicks and keys (xdotool) open its trigger menus,
 // navigate them and start programs. The program writes every menu it builds
-// into a text file (QLMX_MENU_DUMP), which the tests read back.
+// into a text file (QLMX_MENU_DUMP), which the tests read back; entries
+// that are not owner-drawn would carry a "[plain]" mark there.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
@@ -230,7 +231,7 @@ public:
                                  "2Type=0\r\n2Label=-\r\n2Cmd=MNU_HDIVIDER\r\n"
                                  "3Type=0\r\n3Label=Inner Two\r\n3Cmd=b.exe\r\n"
                                  "4Type=0\r\n4Label=|\r\n4Cmd=MNU_HDIVIDER\r\n"
-                                 "5Type=0\r\n5Label=Inner Three\r\n5Cmd=c.exe\r\n");
+                                 "5Type=0\r\n5Label=Inner Three\r\n5Cmd=notepad.exe\r\n");
     std::string longMenu = "[Long]\r\n";
     for (int i = 1; i <= 80; ++i) {
       const std::string n = std::to_string(i);
@@ -410,6 +411,26 @@ TEST_F(E2E, AnAccessKeyStartsTheProgramWithItsWindowPlaced) {
   EXPECT_EQ(r.bottom - r.top, 200);
   PostMessageA(started, WM_CLOSE, 0, 0);
   PumpFor(300);
+}
+
+TEST_F(E2E, AnEntryOfASubmenuStartsNotepad) {
+  auto notepads = [] {
+    int n = 0;
+    for (HWND w = FindWindowExA(nullptr, nullptr, "Notepad", nullptr); w; w = FindWindowExA(nullptr, w, "Notepad", nullptr))
+      ++n;
+    return n;
+  };
+  const int before = notepads();
+  X(Click(300, 200, "click 3"));
+  ASSERT_TRUE(WaitMenuShown());
+  PumpFor(300);
+  Type('S');
+  PumpFor(300);
+  Type('E');
+  EXPECT_TRUE(PumpUntil([&] { return notepads() > before; }, 15000)) << "a new notepad window";
+  for (HWND w = FindWindowExA(nullptr, nullptr, "Notepad", nullptr); w; w = FindWindowExA(nullptr, w, "Notepad", nullptr))
+    PostMessageA(w, WM_CLOSE, 0, 0);
+  PumpUntil([&] { return notepads() == 0; }, 5000);
 }
 
 TEST_F(E2E, AClickOnAnEntryStartsItsProgram) {

@@ -133,10 +133,18 @@ int main() {
   HWND owner = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
 
   std::printf("menu opening, trigger to painted (median of 7 openings through the menu-file cache; the first reads the file)\n");
-  for (int entries : {20, 500}) {
+  struct Run {
+    int entries;
+    const char* program;  // the command of every entry
+    int withIcons;
+  } runs[] = {{20, "prog.exe", 0}, {500, "prog.exe", 0}, {20, "C:\\windows\\notepad.exe", 1}};
+  for (const Run& run : runs) {
+    const int entries = run.entries;
+    Config.WithIcons = run.withIcons;
+    RebuildDrawStyle();
     std::vector<Entry> records;
-    const std::string section = "Bench" + std::to_string(entries);
-    for (int i = 1; i <= entries; ++i) records.push_back({0, "Entry number " + std::to_string(i), "prog.exe"});
+    const std::string section = "Bench" + std::to_string(entries) + (run.withIcons ? "i" : "");
+    for (int i = 1; i <= entries; ++i) records.push_back({0, "Entry number " + std::to_string(i), run.program});
     WriteMenu(file, section, records);
     GItem* item = MenuItemFor(file, section);
     Config.RightTrigger.Item = item;
@@ -151,11 +159,12 @@ int main() {
     }
     std::vector<double> system;
     for (int round = 0; round < 7; ++round) system.push_back(SystemMenuOnce(owner, entries));
-    std::printf("%4d entries: %7.1f ms (first %6.1f ms)   system menu with plain owner-drawn entries: %6.1f ms\n",
-                entries, Median(times), first, Median(system));
+    std::printf("%4d entries%s: %7.1f ms (first %6.1f ms)   system menu with plain owner-drawn entries: %6.1f ms\n",
+                entries, run.withIcons ? " with program icons" : "", Median(times), first, Median(system));
     Config.RightTrigger.Item = nullptr;
     item->Release();
   }
+  Config.WithIcons = 0;
   UnhookWindowsHookEx(g_hook);
   DestroyWindow(owner);
   DestroyWindow(trigger->hwnd);

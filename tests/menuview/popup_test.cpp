@@ -3,6 +3,7 @@
 // and a real tracking that paints, runs the chosen entry and frees all.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cstdlib>
 #include <string>
 #include <vector>
 #include "MenuTestSupport.h"
@@ -309,4 +310,73 @@ TEST_F(PopupTest, ClickingTheTitleTearsTheMenuOffUnlessItMayNotBePinned) {
   EXPECT_EQ(model->Root->FirstChild, nullptr) << "the entries went to the window of their own";
   EXPECT_EQ(model->ViewUpdateFlags & ItemListModel::Busy, 0);
   CurrentPopup = nullptr;
+}
+
+namespace {
+RECT g_menuRect;
+UINT g_alignment = 0;
+void RecordAlignment(PopupMenuModel*, POINT, UINT alignment) { g_alignment = alignment; }
+void CALLBACK MeasureAndClose(HWND, UINT, UINT_PTR, DWORD) {
+  HWND menuWindow = FindWindowA("#32768", nullptr);
+  if (!menuWindow || !IsWindowVisible(menuWindow)) return;
+  KillTimer(nullptr, g_keyTimer);
+  g_keyTimer = 0;
+  GetWindowRect(menuWindow, &g_menuRect);
+  PostMessageA(static_cast<GlobalMouseWindow*>(HookManager.triggerWindow)->hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+}  // namespace
+
+// A trigger menu opens at the cursor, placed by PopupAlign: its left edge,
+// its middle or its right edge at the cursor; on Windows 4.x, or with
+// RightTrackRButtonMenus, the right button chooses entries too.
+TEST_F(PopupTest, AMenuAtTheCursorIsPlacedByPopupAlign) {
+  WriteMenu(file, "Aligned", {{0, "Apple", "a.exe"}, {0, "Cherry", "c.exe"}});
+  GItem* item = MenuItemFor(file, "Aligned");
+  GlobalMouseWindow* trigger = GlobalMouseWindow::CreateTriggerWindow();
+  ASSERT_NE(trigger, nullptr);
+  HookManager.triggerWindow = trigger;
+  SetTriggerMenuObserver(RecordAlignment);
+  const int savedAlign = Config.PopupAlign;
+  const int savedRightTrack = Config.RightTrackRButtonMenus;
+  const int savedWindows4 = App.isWindows4;
+  struct Case {
+    const char* what;
+    int popupAlign, rightTrack, windows4;
+    int edge;  // 0 left at the cursor, 1 centred on it, 2 right at it
+    bool rightButton;
+  } cases[] = {
+      {"left", 0, 0, 0, 0, false},
+      {"centred", TPM_CENTERALIGN, 0, 0, 1, false},
+      {"right", TPM_RIGHTALIGN, 0, 0, 2, false},
+      {"right button tracks with RightTrackRButtonMenus", 0, 1, 0, 0, true},
+      {"right button tracks on Windows 4.x", TPM_CENTERALIGN, 0, 1, 1, true},
+  };
+  const POINT cursor = {500, 300};
+  for (const Case& c : cases) {
+    Config.PopupAlign = c.popupAlign;
+    Config.RightTrackRButtonMenus = c.rightTrack;
+    App.isWindows4 = c.windows4;
+    SetCursorPos(cursor.x, cursor.y);
+    SetRectEmpty(&g_menuRect);
+    g_alignment = 0;
+    g_keyTimer = SetTimer(nullptr, 0, 100, MeasureAndClose);
+    trigger->OpenTriggerMenu(item, 1);
+    if (g_keyTimer) KillTimer(nullptr, g_keyTimer);
+    EXPECT_EQ((g_alignment & TPM_RIGHTBUTTON) != 0, c.rightButton) << c.what;
+    EXPECT_EQ(g_alignment & ~static_cast<UINT>(TPM_RIGHTBUTTON), static_cast<UINT>(c.popupAlign)) << c.what;
+    ASSERT_FALSE(IsRectEmpty(&g_menuRect)) << c.what << ": the menu was shown";
+    const int x = c.edge == 0 ? g_menuRect.left
+                  : c.edge == 1 ? (g_menuRect.left + g_menuRect.right) / 2
+                                : g_menuRect.right;
+    EXPECT_LE(std::abs(x - cursor.x), 2) << c.what;
+    EXPECT_LE(std::abs(g_menuRect.top - cursor.y), 2) << c.what;
+    Pump(700);
+  }
+  App.isWindows4 = savedWindows4;
+  Config.PopupAlign = savedAlign;
+  Config.RightTrackRButtonMenus = savedRightTrack;
+  SetTriggerMenuObserver(nullptr);
+  DestroyWindow(trigger->hwnd);
+  HookManager.triggerWindow = nullptr;
+  item->Release();
 }
