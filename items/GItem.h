@@ -122,7 +122,7 @@ public:
   Char WorkDir;
   uint32_t State = 0;
   HMENU NativeMenu = nullptr;
-  int8_t AccessKeyIndex = -1;
+  int32_t AccessKeyIndex = -1;  // position of the access key in the label, -1 none
   uint8_t Level = 0;
   int32_t CommandId = 0;
   int32_t TypeCode = ItemTypeGItem;

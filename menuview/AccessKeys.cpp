@@ -48,13 +48,12 @@ int ChooseAccessKey(UsedKeyTable& table, GItem* item) {
   if (item->AccessKeyIndex >= 0 && static_cast<size_t>(item->AccessKeyIndex) < length)
     return static_cast<unsigned char>(label[item->AccessKeyIndex]);
   if (item->SelfDrawing || IsMonitorItem(item)) return 0;
-  // The position must fit the item's index field: a key further along a
-  // very long label is not offered, so the stored index never wraps.
-  for (size_t i = 0; i < length && i <= static_cast<size_t>(kMaxAccessKeyIndex); ++i) {
+  // The index field holds any position of a label, however long.
+  for (size_t i = 0; i < length; ++i) {
     const int c = static_cast<unsigned char>(label[i]);
     const int upper = UpperKey(c);
     if (table.used[upper]) continue;
-    item->AccessKeyIndex = static_cast<int8_t>(i);
+    item->AccessKeyIndex = static_cast<int32_t>(i);
     table.used[upper] = 1;
     return c;
   }

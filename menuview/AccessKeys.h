@@ -31,5 +31,3 @@ int MatchesAccessKey(GItem* item, int character, int mode);
 // The number of strings in a list of NUL-terminated strings ended by an
 // empty string; a list that begins with a NUL counts as one.
 int CountStringList(const char* list);
-// The longest label position that an item can hold as its access-key index.
-constexpr int kMaxAccessKeyIndex = 127;

@@ -85,9 +85,9 @@ TEST(AccessKeys, SelfDrawingEntriesGetNoKey) {
   divider->Release();
 }
 
-TEST(AccessKeys, AKeyFarAlongALongLabelIsNotStoredWrapped) {
-  // Every early character is taken; the first free one stands past the
-  // range the item's index can hold.
+TEST(AccessKeys, AKeyFarAlongALongLabelKeepsItsPosition) {
+  // Every early character is taken; the first free one stands past what a
+  // signed 8-bit index could hold (it would wrap to a negative position).
   std::string label(140, 'a');
   label += "z";
   GItem* item = new INIItem;
@@ -95,11 +95,12 @@ TEST(AccessKeys, AKeyFarAlongALongLabelIsNotStoredWrapped) {
   UsedKeyTable table;
   table.Init();
   table.used[UpperKey('A')] = 1;
-  EXPECT_EQ(ChooseAccessKey(table, item), 0);
-  EXPECT_EQ(item->AccessKeyIndex, -1) << "no negative or wrapped index is stored";
+  EXPECT_EQ(ChooseAccessKey(table, item), 'z');
+  EXPECT_EQ(item->AccessKeyIndex, 140);
   Char drawn;
   LabelWithAccessKey(item, drawn);
-  EXPECT_EQ(std::string(drawn.c_str()), label);
+  EXPECT_EQ(std::string(drawn.c_str()), std::string(140, 'a') + "&z");
+  EXPECT_EQ(MatchesAccessKey(item, 'Z', 1), 1);
   item->Release();
 }
 
@@ -123,7 +124,7 @@ TEST(AccessKeys, TypedCharactersMatchKeysOrFirstLetters) {
   for (const Case& c : cases) {
     GItem* item = new INIItem;
     item->Label = c.label;
-    item->AccessKeyIndex = static_cast<int8_t>(c.index);
+    item->AccessKeyIndex = c.index;
     EXPECT_EQ(MatchesAccessKey(item, c.typed, c.mode), c.match) << c.what;
     item->Release();
   }
