@@ -55,6 +55,10 @@ protected:
     SubmenuOpenBlocked = 0;  // as at the start of a tracking
   }
   void TearDown() override {
+    if (trigger) {
+      DestroyWindow(trigger->hwnd);
+      HookManager.triggerWindow = nullptr;
+    }
     if (model) {
       if (model->Root && model->Root->NativeMenu) DestroyMenu(model->Root->NativeMenu);
       model->Release();
@@ -74,8 +78,15 @@ protected:
     model->ExpandSubmenu(model->Root->NativeMenu);
     return model->Root->NativeMenu;
   }
+  // The hidden trigger window that opens the menus; gone after the test.
+  GlobalMouseWindow* MakeTriggerWindow() {
+    trigger = GlobalMouseWindow::CreateTriggerWindow();
+    HookManager.triggerWindow = trigger;
+    return trigger;
+  }
   TempDir dir;
   std::string file;
+  GlobalMouseWindow* trigger = nullptr;
   PopupMenuModel* model = nullptr;
   long live_ = 0, gdi_ = 0;
   std::string savedDir_;
@@ -244,9 +255,7 @@ void Pump(DWORD ms) { PumpMessages(&App, ms); }
 TEST_F(PopupTest, ATrackedMenuPaintsRunsTheTypedEntryAndIsReleased) {
   WriteMenu(file, "Tracked", {{0, "Apple", "a.exe"}, {0, "Cherry", "c.exe"}});
   GItem* item = MenuItemFor(file, "Tracked");
-  GlobalMouseWindow* trigger = GlobalMouseWindow::CreateTriggerWindow();
-  ASSERT_NE(trigger, nullptr);
-  HookManager.triggerWindow = trigger;
+  ASSERT_NE(MakeTriggerWindow(), nullptr);
   SetItemExecutionObserver(RecordExecution);
   g_executed.clear();
   const long gdiBefore = GdiLiveObjects();
@@ -267,8 +276,6 @@ TEST_F(PopupTest, ATrackedMenuPaintsRunsTheTypedEntryAndIsReleased) {
   EXPECT_EQ(GdiLiveObjects(), gdiBefore) << "nothing of the menus' painting is left";
   EXPECT_EQ(item->FirstChild, nullptr) << "the trigger's own item never gets the built entries";
   SetItemExecutionObserver(nullptr);
-  DestroyWindow(trigger->hwnd);
-  HookManager.triggerWindow = nullptr;
   item->Release();
 }
 
@@ -280,8 +287,7 @@ TEST_F(PopupTest, ASecondTriggerWhileThePopupExistsOpensNothing) {
   held->Release();
   ASSERT_EQ(CurrentPopup, first);
   EXPECT_EQ(CreatePopupMenuModel(HookManager, item, &GlobalDrawStyle), nullptr);
-  GlobalMouseWindow* trigger = GlobalMouseWindow::CreateTriggerWindow();
-  HookManager.triggerWindow = trigger;
+  ASSERT_NE(MakeTriggerWindow(), nullptr);
   g_shown.clear();
   g_keyToType = 0;
   g_keyTimer = SetTimer(nullptr, 0, 100, TypeIntoMenu);
@@ -291,8 +297,6 @@ TEST_F(PopupTest, ASecondTriggerWhileThePopupExistsOpensNothing) {
   EXPECT_EQ(CurrentPopup, first);
   ClosePopupMenuModel(HookManager, 1);
   EXPECT_EQ(CurrentPopup, nullptr);
-  DestroyWindow(trigger->hwnd);
-  HookManager.triggerWindow = nullptr;
   item->Release();
 }
 
@@ -332,9 +336,7 @@ void CALLBACK MeasureAndClose(HWND, UINT, UINT_PTR, DWORD) {
 TEST_F(PopupTest, AMenuAtTheCursorIsPlacedByPopupAlign) {
   WriteMenu(file, "Aligned", {{0, "Apple", "a.exe"}, {0, "Cherry", "c.exe"}});
   GItem* item = MenuItemFor(file, "Aligned");
-  GlobalMouseWindow* trigger = GlobalMouseWindow::CreateTriggerWindow();
-  ASSERT_NE(trigger, nullptr);
-  HookManager.triggerWindow = trigger;
+  ASSERT_NE(MakeTriggerWindow(), nullptr);
   SetTriggerMenuObserver(RecordAlignment);
   const int savedAlign = Config.PopupAlign;
   const int savedRightTrack = Config.RightTrackRButtonMenus;
@@ -376,7 +378,5 @@ TEST_F(PopupTest, AMenuAtTheCursorIsPlacedByPopupAlign) {
   Config.PopupAlign = savedAlign;
   Config.RightTrackRButtonMenus = savedRightTrack;
   SetTriggerMenuObserver(nullptr);
-  DestroyWindow(trigger->hwnd);
-  HookManager.triggerWindow = nullptr;
   item->Release();
 }
