@@ -211,21 +211,20 @@ void InstallMouseTriggers(MouseHookManager& m) {
 
 void RemoveMouseTriggers(MouseHookManager& m) {
   _SetXMouse(0, 0);
-  if (m.middleTriggerSet) {
-    UnregisterHookCallback(kHookTypeMouse, nullptr, WM_MBUTTONDOWN, MiddleButtonTrigger);
-    m.middleTriggerSet = 0;
-  }
-  if (m.rightTriggerSet) {
-    UnregisterHookCallback(kHookTypeMouse, nullptr, WM_RBUTTONDOWN, RightButtonTrigger);
-    m.rightTriggerSet = 0;
-  }
-  if (m.ncRightTriggerSet) {
-    UnregisterHookCallback(kHookTypeMouse, nullptr, WM_NCRBUTTONDOWN, RightButtonTrigger);
-    m.ncRightTriggerSet = 0;
-  }
-  if (m.doubleClickTriggerSet) {
-    UnregisterHookCallback(kHookTypeMouse, nullptr, WM_LBUTTONDBLCLK, LeftDoubleClickTrigger);
-    m.doubleClickTriggerSet = 0;
+  const struct {
+    int MouseHookManager::*flag;
+    UINT message;
+    HookCallbackFn callback;
+  } registrations[] = {
+      {&MouseHookManager::middleTriggerSet, WM_MBUTTONDOWN, MiddleButtonTrigger},
+      {&MouseHookManager::rightTriggerSet, WM_RBUTTONDOWN, RightButtonTrigger},
+      {&MouseHookManager::ncRightTriggerSet, WM_NCRBUTTONDOWN, RightButtonTrigger},
+      {&MouseHookManager::doubleClickTriggerSet, WM_LBUTTONDBLCLK, LeftDoubleClickTrigger},
+  };
+  for (const auto& r : registrations) {
+    if (!(m.*r.flag)) continue;
+    UnregisterHookCallback(kHookTypeMouse, nullptr, r.message, r.callback);
+    m.*r.flag = 0;
   }
 }
 

@@ -103,8 +103,7 @@ void GlobalMouseWindow::OpenTriggerMenu(GItem* item, int atCursor) {
   root->CommandId = 0;
   PopupMenuModel* model = CreatePopupMenuModel(HookManager, root, &GlobalDrawStyle);
   if (!model) {
-    TitleButtons.currentItem = nullptr;
-    TitleButtons.pressed = 0;
+    TitleButtons.ClearCurrentItem();
     root->Release();
     return;
   }
@@ -121,8 +120,7 @@ void GlobalMouseWindow::OpenTriggerMenu(GItem* item, int atCursor) {
   if (g_observer) g_observer(model, position, alignment);
   TrackPopup(model, position, alignment);
   if (PreviousForegroundWindow) BringWindowToFront(PreviousForegroundWindow);
-  TitleButtons.currentItem = nullptr;
-  TitleButtons.pressed = 0;
+  TitleButtons.ClearCurrentItem();
   if (TitleBarRepaintRequest && PreviousForegroundWindow) TitleButtons.Paint(PreviousForegroundWindow, 0);
   TitleBarRepaintRequest = 0;
   PreviousForegroundWindow = nullptr;

@@ -357,14 +357,18 @@ int GItem::InsertItemsAt(GItem*, int, GItem*, DWORD*) { return 0; }
 
 int GItem::Rename(const char*) { return 0; }
 
-GItem* GItem::EditProperties(HWND parent, int* cancelled) {
+GItem* RefuseEditProperties(GItem* item, HWND parent, UINT titleId, UINT textId, UINT icon, int* cancelled) {
   HWND owner = parent ? GetParent(parent) : nullptr;
   if (!owner) owner = parent;
   char title[260];
-  LoadLanguageText(514, title, sizeof title);
-  AppMessageBox(owner, LoadLanguageText(531), title, MB_OK | MB_ICONINFORMATION);
+  LoadLanguageText(titleId, title, sizeof title);
+  AppMessageBox(owner, LoadLanguageText(textId), title, MB_OK | icon);
   if (cancelled) *cancelled = 1;
-  return this;
+  return item;
+}
+
+GItem* GItem::EditProperties(HWND parent, int* cancelled) {
+  return RefuseEditProperties(this, parent, 514, 531, MB_ICONINFORMATION, cancelled);
 }
 
 int GItem::ReplaceChild(GItem*, GItem*) { return 0; }

@@ -165,6 +165,9 @@ public:
 int CompareItemFlagBytes(const GItem* a, const GItem* b);
 // Copies both flag groups.
 void CopyItemFlags(GItem* target, const GItem* source);
+// The answer of an item that has nothing to edit: a box with the language
+// texts of the ids tells so, and the edit counts as cancelled.
+GItem* RefuseEditProperties(GItem* item, HWND parent, UINT titleId, UINT textId, UINT icon, int* cancelled);
 
 // Pinned windows without a stored position open at this point, taken once
 // from the cursor the first time it is needed.

@@ -1,6 +1,5 @@
 #include "items/SimpleItems.h"
 #include <new>
-#include "app/MsgBox.h"
 #include "app/Texts.h"
 
 EmptyItem::EmptyItem() {
@@ -55,13 +54,7 @@ int HDivItem::GetIconLocation(char* buffer, int* index, int) {
   return 1;
 }
 GItem* HDivItem::EditProperties(HWND parent, int* cancelled) {
-  HWND owner = parent ? GetParent(parent) : nullptr;
-  if (!owner) owner = parent;
-  char title[260];
-  LoadLanguageText(40, title, sizeof title);
-  AppMessageBox(owner, LoadLanguageText(560), title, MB_OK | MB_ICONHAND);
-  if (cancelled) *cancelled = 1;
-  return this;
+  return RefuseEditProperties(this, parent, 40, 560, MB_ICONHAND, cancelled);
 }
 UINT HDivItem::GetMenuState() {
   if (Label.c_str()[0] == '|') return MF_MENUBREAK;

@@ -16,23 +16,24 @@ int HalfOf(int v) { return v / 2; }
 
 }  // namespace
 
+void Frame3D(HDC dc, const RECT& r, bool raised) {
+  HGDIOBJ first = GetStockObject(raised ? WHITE_PEN : BLACK_PEN);
+  HGDIOBJ second = GetStockObject(raised ? BLACK_PEN : WHITE_PEN);
+  HGDIOBJ old = SelectObject(dc, first);
+  MoveToEx(dc, r.left, r.bottom, nullptr);
+  LineTo(dc, r.left, r.top);
+  LineTo(dc, r.right, r.top);
+  SelectObject(dc, second);
+  LineTo(dc, r.right, r.bottom);
+  LineTo(dc, r.left, r.bottom);
+  SelectObject(dc, old);
+}
+
 void Draw3DFrame(HDC dc, RECT r, int count) {
   if (!dc) return;
-  HGDIOBJ white = GetStockObject(WHITE_PEN);
-  HGDIOBJ black = GetStockObject(BLACK_PEN);
   for (int i = 0; i < count; ++i) {
-    HGDIOBJ old = SelectObject(dc, white);
-    MoveToEx(dc, r.left, r.bottom, nullptr);
-    LineTo(dc, r.left, r.top);
-    LineTo(dc, r.right, r.top);
-    SelectObject(dc, black);
-    LineTo(dc, r.right, r.bottom);
-    LineTo(dc, r.left, r.bottom);
-    SelectObject(dc, old);
-    ++r.left;
-    ++r.top;
-    --r.right;
-    --r.bottom;
+    Frame3D(dc, r, true);
+    InflateRect(&r, -1, -1);
   }
 }
 

@@ -5,6 +5,9 @@
 #pragma once
 #include <windows.h>
 
+// A raised (white, then black) or sunken (black, then white) one-pixel frame
+// on the rectangle's own edges; the previous pen is restored.
+void Frame3D(HDC dc, const RECT& r, bool raised);
 // count nested raised frames, each one pixel inside the previous.
 void Draw3DFrame(HDC dc, RECT rect, int count);
 // The bitmap where the mask is black, the background brush (when given)

@@ -10,6 +10,7 @@
 #include "app/Texts.h"
 #include "app/WinUtil.h"
 #include "items/GItem.h"
+#include "menuview/DrawRoutines.h"
 #include "menuview/AccessKeys.h"
 #include "menuview/GdiHandles.h"
 #include "shell/ShellServices.h"
@@ -22,21 +23,6 @@ namespace {
 void Line(HDC dc, int x0, int y0, int x1, int y1) {
   MoveToEx(dc, x0, y0, nullptr);
   LineTo(dc, x1, y1);
-}
-
-// A raised (white, then black) or sunken (black, then white) one-pixel frame
-// on the rectangle's own edges; the previous pen is restored.
-void Frame3D(HDC dc, const RECT& r, bool raised) {
-  HGDIOBJ first = GetStockObject(raised ? WHITE_PEN : BLACK_PEN);
-  HGDIOBJ second = GetStockObject(raised ? BLACK_PEN : WHITE_PEN);
-  HGDIOBJ old = SelectObject(dc, first);
-  MoveToEx(dc, r.left, r.bottom, nullptr);
-  LineTo(dc, r.left, r.top);
-  LineTo(dc, r.right, r.top);
-  SelectObject(dc, second);
-  LineTo(dc, r.right, r.bottom);
-  LineTo(dc, r.left, r.bottom);
-  SelectObject(dc, old);
 }
 
 bool IsSelected(UINT state) { return (state & ODS_SELECTED) != 0; }

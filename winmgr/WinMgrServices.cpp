@@ -25,8 +25,7 @@ void TitleBarButtons::OnWindowListChanged() {}
 void TitleBarButtons::Install() {}
 void TitleBarButtons::Remove() {
   installed = 0;
-  currentItem = nullptr;
-  pressed = 0;
+  ClearCurrentItem();
 }
 void TitleBarButtons::Reload() {
   Remove();

@@ -40,6 +40,11 @@ public:
   class GItem* menu = nullptr;  // the "Title Bar" menu, or null
   class GItem* currentItem = nullptr;  // the button whose menu is open, or null
   int pressed = 0;                     // that button is drawn pressed
+  // Forgets the button whose menu was open.
+  void ClearCurrentItem() {
+    currentItem = nullptr;
+    pressed = 0;
+  }
   void OnTick();
   void OnPoll();
   void OnDesktopChanged();

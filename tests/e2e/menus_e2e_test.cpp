@@ -13,33 +13,17 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/TestSupport.h"
 
 namespace {
+
+using testsupport::BinDir;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 const char kDesktop[] = "qle2e";
 
 // ------------------------------------------------------------ small helpers
-
-void PumpFor(DWORD ms) {
-  const DWORD start = GetTickCount();
-  MSG msg;
-  do {
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    Sleep(5);
-  } while (GetTickCount() - start < ms);
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    if (done()) return true;
-    if (GetTickCount() - start > timeoutMs) return false;
-    PumpFor(20);
-  }
-}
 
 // Runs a program and waits for it while this thread's messages are handled
 // (the program's global hooks call into the windows of this thread).
@@ -55,7 +39,7 @@ bool Run(const std::string& commandLine, DWORD timeoutMs = 10000, const char* de
     *keep = pi;
     return true;
   }
-  PumpUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, timeoutMs);
+  testsupport::WaitExitPumping(pi.hProcess, timeoutMs);
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
   return true;
@@ -74,13 +58,6 @@ void Type(BYTE vk) {
   KeyDown(vk);
   KeyUp(vk);
   PumpFor(200);
-}
-
-std::string BinDir() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s = path;
-  return s.substr(0, s.rfind('\\'));
 }
 
 // A path of the Z: drive as the Unix programs see it.

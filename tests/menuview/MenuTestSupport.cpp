@@ -1,5 +1,4 @@
 #include "MenuTestSupport.h"
-#include <cstdlib>
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "items/GItem.h"
@@ -7,37 +6,6 @@
 #include "menuview/DrawStyle.h"
 
 namespace menutest {
-
-namespace {
-// Under the test rig (no window manager on the display) Wine waits for
-// every top-level window it hides; windows left unmanaged do not.
-struct UnmanagedWindows {
-  UnmanagedWindows() {
-    if (!std::getenv("QLMX_BUILD_DIR")) return;
-    HKEY key;
-    if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", &key) == ERROR_SUCCESS) {
-      RegSetValueExA(key, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
-      RegCloseKey(key);
-    }
-  }
-} g_unmanaged;
-
-void RemoveTree(const std::string& dir) {
-  WIN32_FIND_DATAA fd;
-  HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
-  if (h != INVALID_HANDLE_VALUE) {
-    do {
-      std::string name = fd.cFileName;
-      if (name == "." || name == "..") continue;
-      std::string full = dir + "\\" + name;
-      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(full);
-      else DeleteFileA(full.c_str());
-    } while (FindNextFileA(h, &fd));
-    FindClose(h);
-  }
-  RemoveDirectoryA(dir.c_str());
-}
-}  // namespace
 
 void RebuildDrawStyle() {
   delete GlobalDrawStyle;
@@ -70,16 +38,6 @@ void EnsureMenuEnvironment() {
   }
   if (!GlobalDrawStyle) RebuildDrawStyle();
 }
-
-TempDir::TempDir() {
-  static int counter = 0;
-  char base[MAX_PATH];
-  GetTempPathA(MAX_PATH, base);
-  path = std::string(base) + "qlmenus" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++counter);
-  CreateDirectoryA(path.c_str(), nullptr);
-}
-
-TempDir::~TempDir() { RemoveTree(path); }
 
 void WriteMenu(const std::string& file, const std::string& section, const std::vector<Entry>& entries) {
   int n = 1;

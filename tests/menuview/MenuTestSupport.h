@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <string>
 #include <vector>
+#include "tests/support/TestSupport.h"
 
 class GItem;
 
@@ -17,11 +18,9 @@ void EnsureMenuEnvironment();
 // Builds the current draw style again from the configuration.
 void RebuildDrawStyle();
 
-struct TempDir {
-  std::string path;
-  TempDir();
-  ~TempDir();
-  std::string File(const std::string& name) const { return path + "\\" + name; }
+// A temporary directory for menu files, removed with its contents.
+struct TempDir : testsupport::TempDir {
+  TempDir() : testsupport::TempDir("qlmenus") {}
 };
 
 // One record of a menu section: type (0 program, 1 submenu), label, command.

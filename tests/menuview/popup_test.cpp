@@ -236,16 +236,26 @@ std::string g_shown;
 UINT_PTR g_keyTimer = 0;
 int g_keyToType = 0;
 
-void CALLBACK TypeIntoMenu(HWND, UINT, UINT_PTR, DWORD) {
+// The menu window once it is shown, with the key timer then stopped; null
+// while no menu shows.
+HWND ShownMenuWindow() {
   HWND menuWindow = FindWindowA("#32768", nullptr);
-  if (!menuWindow || !IsWindowVisible(menuWindow)) return;
+  if (!menuWindow || !IsWindowVisible(menuWindow)) return nullptr;
   KillTimer(nullptr, g_keyTimer);
   g_keyTimer = 0;
+  return menuWindow;
+}
+
+// The window that tracks the menu and takes its keys.
+HWND MenuOwner() { return static_cast<GlobalMouseWindow*>(HookManager.triggerWindow)->hwnd; }
+
+void CALLBACK TypeIntoMenu(HWND, UINT, UINT_PTR, DWORD) {
+  HWND menuWindow = ShownMenuWindow();
+  if (!menuWindow) return;
   HMENU shown = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
   g_shown = DumpMenu(shown);
-  HWND owner = static_cast<GlobalMouseWindow*>(HookManager.triggerWindow)->hwnd;
-  if (g_keyToType) PostMessageA(owner, WM_CHAR, g_keyToType, 0);
-  else PostMessageA(owner, WM_KEYDOWN, VK_ESCAPE, 0);
+  if (g_keyToType) PostMessageA(MenuOwner(), WM_CHAR, g_keyToType, 0);
+  else PostMessageA(MenuOwner(), WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 void Pump(DWORD ms) { PumpMessages(&App, ms); }
@@ -321,12 +331,10 @@ RECT g_menuRect;
 UINT g_alignment = 0;
 void RecordAlignment(PopupMenuModel*, POINT, UINT alignment) { g_alignment = alignment; }
 void CALLBACK MeasureAndClose(HWND, UINT, UINT_PTR, DWORD) {
-  HWND menuWindow = FindWindowA("#32768", nullptr);
-  if (!menuWindow || !IsWindowVisible(menuWindow)) return;
-  KillTimer(nullptr, g_keyTimer);
-  g_keyTimer = 0;
+  HWND menuWindow = ShownMenuWindow();
+  if (!menuWindow) return;
   GetWindowRect(menuWindow, &g_menuRect);
-  PostMessageA(static_cast<GlobalMouseWindow*>(HookManager.triggerWindow)->hwnd, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageA(MenuOwner(), WM_KEYDOWN, VK_ESCAPE, 0);
 }
 }  // namespace
 

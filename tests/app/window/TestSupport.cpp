@@ -1,26 +1,10 @@
 #include "TestSupport.h"
-#include <cstdlib>
 #include "app/Messages.h"
 #include "app/MouseHookManager.h"
 
 namespace wintest {
 
 namespace {
-// Under the test rig (no window manager on the display) Wine waits two
-// seconds for every top-level window it hides. Windows left unmanaged do
-// not wait. The setting is read when the display driver loads, which is
-// after this runs; it only ever touches the rig's own prefix.
-struct UnmanagedWindows {
-  UnmanagedWindows() {
-    if (!std::getenv("QLMX_BUILD_DIR")) return;
-    HKEY key;
-    if (RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Wine\\X11 Driver", &key) == ERROR_SUCCESS) {
-      RegSetValueExA(key, "Managed", 0, REG_SZ, reinterpret_cast<const BYTE*>("N"), 2);
-      RegCloseKey(key);
-    }
-  }
-} g_unmanagedWindows;
-
 int g_quitRequests = 0;
 std::vector<int> g_answers;
 std::vector<BoxRecord> g_boxes;
