@@ -14,7 +14,6 @@
 namespace {
 
 enum : UINT {
-  IDS_MNU_DRIVES = 1028,       // "MNU_DRIVES"
   IDL_SIZE_SEPARATOR = 87,     // the text after the size in a file information line
 };
 
@@ -41,14 +40,6 @@ const char* FileNamePart(const char* path) {
   for (const char* p = path; *p; ++p)
     if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
   return name;
-}
-
-// The directory entry of path; false when there is none.
-bool FindEntry(const char* path, WIN32_FIND_DATAA& fd) {
-  HANDLE find = FindFirstFileA(path, &fd);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  FindClose(find);
-  return true;
 }
 
 class ErrorModeScope {
@@ -133,17 +124,6 @@ int IsNonEmptyString(const char* text) { return text && *text ? 1 : 0; }
 
 // ---- directories ----
 
-bool DirectoryExists(const char* path) {
-  if (!path || !*path) return false;
-  size_t n = std::strlen(path);
-  if (n == 2 || n == 3) return path[1] == ':';  // a drive root is taken to exist without looking
-  char drives[32];
-  LoadProgramText(IDS_MNU_DRIVES, drives, sizeof drives);
-  if (drives[0] && std::strstr(path, drives)) return true;
-  WIN32_FIND_DATAA fd;
-  return FindEntry(path, fd) && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 int CreateDirectoryPath(const char* path) {
   if (!path || !*path) return 0;
   // "C:\a\b\" names the same directory as "C:\a\b".
@@ -200,7 +180,7 @@ int GetTempDirectory(char* buffer, size_t size) {
 int HasProtectedAttributes(const char* path) {
   if (!path || !*path) return 0;
   WIN32_FIND_DATAA fd;
-  if (!FindEntry(path, fd)) return 0;
+  if (!FindFileEntry(path, fd)) return 0;
   return fd.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM) ? 1 : 0;
 }
 
@@ -311,7 +291,7 @@ int FormatFileInfoLine(const char* path, char* out, size_t outSize) {
   if (!out || !outSize) return 0;
   out[0] = '\0';
   WIN32_FIND_DATAA fd;
-  if (!path || !*path || !FindEntry(path, fd)) return 0;
+  if (!path || !*path || !FindFileEntry(path, fd)) return 0;
   char size[kThousandsTextSize], time[kTimeTextSize], attrs[kAttributeTextSize], separator[64];
   FormatThousands(static_cast<int64_t>((static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow), size);
   FILETIME local;

@@ -7,7 +7,7 @@
 #include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "app/WinUtil.h"
-#include "menuview/DrawRoutines.h"
+#include "menuview/draw/DrawRoutines.h"
 
 SplashWindow* TheSplash = nullptr;
 

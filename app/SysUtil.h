@@ -5,7 +5,9 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "app/Char.h"
+#include "app/base/Char.h"
+#include "app/base/FileBasics.h"
+#include "app/base/Wildcard.h"
 
 struct ApplicationObject;
 class IconDatabase;
@@ -112,16 +114,6 @@ uint64_t GetDirectorySize(const char* dir, int* count);
 // "size<separator>time  attributes" of a file; 0 and empty when not found.
 int FormatFileInfoLine(const char* path, char* out, size_t outSize = MAX_PATH);
 
-// Escape letter after a backslash in a pattern: n, r, t give line feed,
-// carriage return and tab; any other character stands for itself.
-char DecodeEscapeChar(char c);
-// Matches text against a pattern of "*", "?", "[set]" and "\x" escapes.
-// With fold, pattern letters and the text are compared in lower case (the
-// characters of a set are taken as written). Answers 1 for a match, 0 for no
-// match, -1 for a malformed pattern (an unclosed set or a trailing backslash).
-int MatchWildcard(const char* text, const char* pattern, int fold);
-// MatchWildcard with fold; 1 only for a match (a malformed pattern gives 0).
-int MatchWildcardNoCase(const char* text, const char* pattern);
 
 // ---- CTL3D and LZ expansion ----
 

@@ -10,3 +10,5 @@ extern char TextBufferLong[1024];  // the long shared buffer
 const char* LoadProgramText(UINT id, char* buf = TextBuffer, int size = sizeof(TextBuffer));
 // Loads a text of the language resource library into buf (TextBufferLong by default).
 const char* LoadLanguageText(UINT id, char* buf = TextBufferLong, int size = sizeof(TextBufferLong));
+// LoadProgramText, with fallback copied into buf when the table has no text.
+const char* LoadProgramTextOr(UINT id, const char* fallback, char* buf, int size);

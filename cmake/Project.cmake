@@ -51,18 +51,57 @@ add_custom_target(qlmx_deliverables)
 set(QLMX_SYSTEM_LIBS user32 gdi32 kernel32 advapi32 shell32 ole32 oleaut32 uuid
     comctl32 comdlg32 mpr version lz32 shlwapi)
 
-# qlmx_folder_library(name): a static library of every .cpp in the folder
-# (files named *_test.cpp are left to the tests).
+# qlmx_folder_library(name [DIRS folder...] [LINKS library...]): a static
+# library of every .cpp and .c in the folders (the current one by default;
+# files named *_test.cpp are left to the tests). LINKS names what it calls:
+# libraries of its own layer or below, never above (cmake/check-layers.py
+# reads the built libraries and holds every library to that).
 function(qlmx_folder_library name)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  cmake_parse_arguments(L "" "" "DIRS;LINKS" ${ARGN})
+  if(NOT L_DIRS)
+    set(L_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(srcs)
+  foreach(d ${L_DIRS})
+    file(GLOB found CONFIGURE_DEPENDS ${d}/*.cpp ${d}/*.c)
+    list(APPEND srcs ${found})
+  endforeach()
   list(FILTER srcs EXCLUDE REGEX "_test\\.cpp$")
   if(NOT srcs)
     set(srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   qlmx_library(${name} ${srcs})
-  target_link_libraries(${name} PUBLIC ${QLMX_SYSTEM_LIBS})
+  target_link_libraries(${name} PUBLIC ${L_LINKS})
+  set_property(GLOBAL APPEND PROPERTY QLMX_LAYER_LIBRARIES ${name})
 endfunction()
 
-# The libraries of the main program. They call each other (start-up calls the
-# item model, the item model calls the framework), so they link as one group.
-set(QLMX_CORE_LIBS "$<LINK_GROUP:RESCAN,qlmx_app,qlmx_window,qlmx_items,qlmx_menuview,qlmx_commands,qlmx_shell,qlmx_archive,qlmx_winmgr,qlmx_config>" QLHC32 ${QLMX_SYSTEM_LIBS})
+# The subsystems of the main program's middle layer call each other (the
+# item model opens menu views, menu views run commands, commands list shell
+# folders...), so a program that links them takes them as one group.
+set(QLMX_SUBSYSTEM_GROUP "$<LINK_GROUP:RESCAN,qlmx_items,qlmx_menuview,qlmx_commands,qlmx_shell,qlmx_winmgr,qlmx_config>")
+
+# Everything the main program is made of: its top and what that links. The
+# top is taken whole: the reviewed upward calls of the layers below it
+# (cmake/layers-allowed.txt) land in it, whichever of its parts a test uses.
+set(QLMX_CORE_LIBS "$<LINK_LIBRARY:WHOLE_ARCHIVE,qlmx_program>")
+
+# qlmx_layer_check(): after the layer libraries are built, every build reads
+# their symbols and fails on a call to a higher layer that the reviewed list
+# does not name.
+function(qlmx_layer_check)
+  get_property(libs GLOBAL PROPERTY QLMX_LAYER_LIBRARIES)
+  set(archives)
+  foreach(l ${libs})
+    list(APPEND archives $<TARGET_FILE:${l}>)
+  endforeach()
+  set(stamp ${CMAKE_BINARY_DIR}/layers.checked)
+  set(dir ${PROJECT_SOURCE_DIR}/cmake)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND python3 ${dir}/check-layers.py ${CMAKE_NM} ${dir}/layers.txt ${dir}/layers-allowed.txt
+            ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY} --stamp ${stamp}
+    DEPENDS ${archives} ${libs} ${dir}/check-layers.py ${dir}/layers.txt ${dir}/layers-allowed.txt
+    COMMENT "Checking that the libraries call no higher layer"
+    VERBATIM)
+  add_custom_target(qlmx_layer_check ALL DEPENDS ${stamp})
+  add_dependencies(qlmx_deliverables qlmx_layer_check)
+endfunction()

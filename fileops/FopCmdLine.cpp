@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include "app/SysUtil.h"
+#include "app/base/Wildcard.h"
 #include "fileops/FopInternal.h"
 
 namespace fop {

@@ -1,7 +1,7 @@
 // The operation engine: path lists, the preparation of one operation, the
 // wildcard walk, the per-item step and the directory operations.
 #include <cstring>
-#include "app/SysUtil.h"
+#include "app/base/Wildcard.h"
 #include "fileops/FopInternal.h"
 #include "shell/archive/ArchiveAccess.h"
 

@@ -4,7 +4,7 @@
 // user-defined menu.
 #pragma once
 #include "items/GItem.h"
-#include "app/Char.h"
+#include "app/base/Char.h"
 
 class INIItem : public virtual GItem {
 public:

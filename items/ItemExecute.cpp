@@ -5,7 +5,7 @@
 #include <string>
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
-#include "app/MsgBox.h"
+#include "app/base/MsgBox.h"
 #include "app/Texts.h"
 #include "config/ConfigServices.h"
 #include "items/GItem.h"

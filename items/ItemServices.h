@@ -21,6 +21,7 @@ struct DragState {
   intptr_t SourceTag = 0;     // 0xFFF8 after a drop query of a list window
   GItem* Items = nullptr;     // the dragged items
   void Reset();
-  // Holds the items under the tag.
+  // Holds the items under the tag, with a reference of its own (released
+  // by Reset or the next SetItems).
   void SetItems(GItem* items, intptr_t tag);
 };

@@ -10,12 +10,11 @@
 #include "app/Texts.h"
 #include "app/WinUtil.h"
 #include "items/GItem.h"
-#include "menuview/DrawRoutines.h"
+#include "menuview/draw/DrawRoutines.h"
 #include "menuview/AccessKeys.h"
-#include "menuview/GdiHandles.h"
+#include "menuview/draw/GdiHandles.h"
 #include "shell/ShellServices.h"
 
-MenuDrawStyle* GlobalDrawStyle = nullptr;
 int ItemBarDrawing = 0;
 
 namespace {

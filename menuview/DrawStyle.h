@@ -5,9 +5,9 @@
 // exist: the base class (look 0) and MenuDrawStyle1..3.
 #pragma once
 #include <windows.h>
-#include "app/Char.h"
-#include "menuview/CaptionResources.h"
-#include "menuview/DrawRoutines.h"
+#include "app/base/Char.h"
+#include "menuview/draw/CaptionResources.h"
+#include "menuview/draw/DrawRoutines.h"
 
 struct AppConfig;
 class GItem;

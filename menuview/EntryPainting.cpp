@@ -10,7 +10,7 @@
 #include "items/SimpleItems.h"
 #include "menuview/AccessKeys.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/GdiHandles.h"
+#include "menuview/draw/GdiHandles.h"
 #include "menuview/ItemListModel.h"
 #include "menuview/SelfDrawing.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include "app/AppConfig.h"
 #include "app/MouseHookManager.h"
-#include "app/MsgBox.h"
+#include "app/base/MsgBox.h"
 #include "app/Texts.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"

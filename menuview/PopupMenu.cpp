@@ -9,7 +9,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/HookCallbacks.h"
-#include "app/HookServices.h"
+#include "app/program/HookServices.h"
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
 #include "app/WinUtil.h"
@@ -21,7 +21,6 @@
 #include "menuview/AccessKeys.h"
 #include "winmgr/WinMgrServices.h"
 
-PopupMenuModel* CurrentPopup = nullptr;
 int PopupTrackingActive = 0;
 int SubmenuOpenBlocked = 1;
 POINT LastPopupWindowPos = {-1, -1};

@@ -1,5 +1,4 @@
 #include "winmgr/WinMgrServices.h"
-DesktopPager* Pager = nullptr;
 int DesktopSwitching = 0;
 TitleBarButtons TitleButtons;
 void DesktopPager::UpdateScale() {}
@@ -41,7 +40,7 @@ GItem* StandardSystemMenu(HWND) { return nullptr; }
 
 #include <new>
 #include <vector>
-#include "app/ListNode.h"
+#include "app/base/ListNode.h"
 #include "winmgr/WindowListNode.h"
 static BOOL CALLBACK CollectWindow(HWND window, LPARAM list) {
   reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);

@@ -7,7 +7,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "app/Char.h"
+#include "app/base/Char.h"
 
 class ZDialog;
 class ZPropertyPage;

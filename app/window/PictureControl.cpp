@@ -3,7 +3,7 @@
 #include <cstring>
 #include "app/window/Dialog.h"
 #include "app/window/DialogControls.h"
-#include "menuview/DrawRoutines.h"
+#include "menuview/draw/DrawRoutines.h"
 #include "shell/ShellServices.h"
 
 void PaintedControl::Paint(HWND, DRAWITEMSTRUCT*) {}

@@ -13,7 +13,7 @@
 #include <windows.h>
 #include <cstdlib>
 #include <cstring>
-#include "app/CallServerProtocol.h"
+#include "app/base/CallServerProtocol.h"
 
 namespace {
 

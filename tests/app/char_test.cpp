@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
-#include "app/Char.h"
+#include "app/base/Char.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 #include "app/AppConfig.h"
 #include "app/Application.h"
-#include "app/MsgBox.h"
+#include "app/base/MsgBox.h"
 #include "app/Texts.h"
 #include "config/ConfigServices.h"
 #include "tests/support/TestSupport.h"

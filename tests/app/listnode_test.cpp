@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "app/ListNode.h"
+#include "app/base/ListNode.h"
 
 namespace {
 

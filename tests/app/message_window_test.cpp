@@ -4,8 +4,8 @@
 #include <vector>
 #include "app/Application.h"
 #include "app/HookCallbacks.h"
-#include "app/Messages.h"
-#include "app/MessageWindow.h"
+#include "app/base/Messages.h"
+#include "app/program/MessageWindow.h"
 #include "items/ItemServices.h"
 #include "winmgr/WinMgrServices.h"
 

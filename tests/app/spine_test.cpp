@@ -6,9 +6,9 @@
 #include <vector>
 #include "app/AppConfig.h"
 #include "app/Application.h"
-#include "app/CommandLine.h"
-#include "app/Messages.h"
-#include "app/MessageWindow.h"
+#include "app/program/CommandLine.h"
+#include "app/base/Messages.h"
+#include "app/program/MessageWindow.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

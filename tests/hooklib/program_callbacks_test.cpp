@@ -5,7 +5,7 @@
 #include "HookTestSupport.h"
 #include "app/Application.h"
 #include "app/HookCallbacks.h"
-#include "app/MessageWindow.h"
+#include "app/program/MessageWindow.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 #include "app/Application.h"
-#include "app/CommandLine.h"
-#include "app/MessageWindow.h"
+#include "app/program/CommandLine.h"
+#include "app/program/MessageWindow.h"
 #include "items/CommandLineItem.h"
 #include "items/INIItem.h"
 #include "items/ItemExecution.h"

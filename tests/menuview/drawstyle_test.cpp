@@ -9,9 +9,9 @@
 #include "app/AppConfig.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
-#include "menuview/DrawRoutines.h"
+#include "menuview/draw/DrawRoutines.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/GdiHandles.h"
+#include "menuview/draw/GdiHandles.h"
 
 using namespace menutest;
 

@@ -12,7 +12,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
-#include "app/MsgBox.h"
+#include "app/base/MsgBox.h"
 #include "items/ItemServices.h"
 #include "items/MenuFileCache.h"
 

@@ -10,7 +10,7 @@
 #include "MenuTestSupport.h"
 #include "app/AppConfig.h"
 #include "app/MouseHookManager.h"
-#include "app/TriggerWindow.h"
+#include "app/program/TriggerWindow.h"
 #include "items/GItem.h"
 #include "items/ItemServices.h"
 #include "items/MenuFileCache.h"

@@ -9,9 +9,9 @@
 #include "MenuTestSupport.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
-#include "app/HookServices.h"
+#include "app/program/HookServices.h"
 #include "app/MouseHookManager.h"
-#include "app/TriggerWindow.h"
+#include "app/program/TriggerWindow.h"
 #include "app/WinUtil.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
@@ -22,7 +22,7 @@
 #include "items/MoreItem.h"
 #include "items/SimpleItems.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/GdiHandles.h"
+#include "menuview/draw/GdiHandles.h"
 #include "menuview/PopupMenu.h"
 
 using namespace menutest;

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/Messages.h"
+#include "app/base/Messages.h"
 #include "app/MouseHookManager.h"
 
 namespace wintest {

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "app/MouseHookManager.h"
 #include "app/window/Window.h"
+#include "items/GItem.h"
 #include "items/ItemServices.h"
 #include "menuview/PopupMenu.h"
 
@@ -428,7 +429,7 @@ TEST_F(WindowTest, FilesDroppedOnTheCaptionAreNotDropped) {
 TEST_F(WindowTest, DropQueryAsksTheModelWithTheKeysHeld) {
   DropWindow w;
   ASSERT_EQ(w.Create(), 1);
-  GItem* dragged = reinterpret_cast<GItem*>(0x1234);
+  GItem* dragged = new GItem;
   struct Case {
     const char* what;
     bool target;
@@ -447,8 +448,7 @@ TEST_F(WindowTest, DropQueryAsksTheModelWithTheKeysHeld) {
     w.model.DropTarget = c.target ? &w.model : nullptr;
     w.model.hitAnswer = c.answer;
     w.model.lastItems = nullptr;
-    DragState::Current.SourceTag = 0xFFF8;
-    DragState::Current.Items = dragged;
+    DragState::Current.SetItems(dragged, 0xFFF8);
     HeldKeys keys(c.held);
     EXPECT_EQ(SendMessageA(w.hwnd, 0x22B, 0, 0), c.result) << c.what;
     if (c.target) {
@@ -457,7 +457,30 @@ TEST_F(WindowTest, DropQueryAsksTheModelWithTheKeysHeld) {
     }
   }
   DragState::Current.Reset();
+  dragged->Release();
   w.Destroy();
+}
+
+// The drag record keeps the items alive after the hand-over: the drop query
+// releases its own reference on the empty file entry right after storing it.
+TEST_F(WindowTest, TheDragStateHoldsAReferenceUntilItIsReset) {
+  GItem* items = new GItem;
+  items->AddRef();  // the test's watch reference
+  ASSERT_EQ(items->RefCount, 2);
+  DragState::Current.SetItems(items, 0xFFF8);
+  EXPECT_EQ(items->RefCount, 3) << "the record takes a reference";
+  items->Release();
+  EXPECT_EQ(DragState::Current.Items, items);
+  EXPECT_EQ(items->RefCount, 2) << "the hand-over's reference is gone, the record's stays";
+  GItem* other = new GItem;
+  DragState::Current.SetItems(other, 7);
+  EXPECT_EQ(items->RefCount, 1) << "replaced items are released";
+  other->Release();
+  EXPECT_EQ(other->RefCount, 1);
+  DragState::Current.Reset();
+  EXPECT_EQ(DragState::Current.Items, nullptr);
+  EXPECT_EQ(DragState::Current.SourceTag, 0);
+  items->Release();
 }
 
 TEST_F(WindowTest, OwnBackgroundBrushFillsTheClientArea) {

@@ -1,4 +1,4 @@
-#include "menuview/GdiHandles.h"
+#include "menuview/draw/GdiHandles.h"
 #include "app/Texts.h"
 
 static long g_liveGdi = 0;

@@ -1,4 +1,5 @@
-#include "app/Char.h"
+#include "app/base/Char.h"
+#include "app/base/FileBasics.h"
 #include <windows.h>
 #include <cstdlib>
 #include <cstring>

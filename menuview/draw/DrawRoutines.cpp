@@ -1,7 +1,7 @@
-#include "menuview/DrawRoutines.h"
+#include "menuview/draw/DrawRoutines.h"
 #include <cstdlib>
 #include <cstring>
-#include "menuview/GdiHandles.h"
+#include "menuview/draw/GdiHandles.h"
 
 namespace {
 

@@ -53,8 +53,3 @@ inline bool operator!=(const Char& a, const char* b) { return !(a == b); }
 // The first character of s that is neither a blank nor a tab.
 const char* SkipBlanks(const char* s);
 char* SkipBlanks(char* s);
-
-// Whether path names an existing directory (relative paths count from the
-// current directory); a drive text such as "C:" or "C:\" and the drives menu
-// count as existing, a path ending in a backslash does not. In app/FileUtil.cpp.
-bool DirectoryExists(const char* path);

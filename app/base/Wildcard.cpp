@@ -1,6 +1,6 @@
 // The wildcard matcher used for item labels and file names: "*", "?",
 // character sets in brackets and backslash escapes.
-#include "app/SysUtil.h"
+#include "app/base/Wildcard.h"
 
 char DecodeEscapeChar(char c) {
   switch (c) {

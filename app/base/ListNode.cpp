@@ -1,4 +1,4 @@
-#include "app/ListNode.h"
+#include "app/base/ListNode.h"
 
 ListNode::~ListNode() = default;
 

@@ -1,6 +1,6 @@
-#include "app/CommandLine.h"
-#include "app/Debug.h"
-#include "app/Messages.h"
+#include "app/program/CommandLine.h"
+#include "app/base/Debug.h"
+#include "app/base/Messages.h"
 #include "items/CommandLineItem.h"
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "app/MsgBox.h"
+#include "app/base/MsgBox.h"
 
 static MessageBoxAnswerer g_answerer = nullptr;
 

@@ -1,13 +1,13 @@
 // Starting and stopping the hook services, the mouse triggers and the
 // lifetime of the single popup menu model.
-#include "app/HookServices.h"
+#include "app/program/HookServices.h"
 #include <new>
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/HookCallbacks.h"
-#include "app/ListNode.h"
+#include "app/base/ListNode.h"
 #include "app/MouseHookManager.h"
-#include "app/TriggerWindow.h"
+#include "app/program/TriggerWindow.h"
 #include "app/window/Window.h"
 #include "commands/CommandServices.h"
 #include "hooklib/qlhc32.h"

@@ -1,5 +1,5 @@
 // Developer diagnostics: the debugger output and the "DBWin" edit window.
-#include "app/Debug.h"
+#include "app/base/Debug.h"
 #include <shlwapi.h>
 #include <cstdarg>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "menuview/CaptionResources.h"
-#include "menuview/DrawRoutines.h"
-#include "menuview/GdiHandles.h"
+#include "menuview/draw/CaptionResources.h"
+#include "menuview/draw/DrawRoutines.h"
+#include "menuview/draw/GdiHandles.h"
 
 namespace {
 

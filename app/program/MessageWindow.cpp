@@ -1,9 +1,9 @@
 // The ZDLLMSG window procedure.
-#include "app/MessageWindow.h"
+#include "app/program/MessageWindow.h"
 #include "app/Application.h"
-#include "app/CommandLine.h"
+#include "app/program/CommandLine.h"
 #include "app/HookCallbacks.h"
-#include "app/Messages.h"
+#include "app/base/Messages.h"
 #include "app/MouseHookManager.h"
 #include "app/window/Dialog.h"
 #include "commands/CommandServices.h"

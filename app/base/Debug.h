@@ -1,7 +1,6 @@
-// Developer diagnostics and the client of the 16-bit call server.
+// Developer diagnostics: the debugger output and the "DBWin" edit window.
 #pragma once
 #include <windows.h>
-#include "app/CallServer.h"
 
 // printf-style formatting (the C library's rules) to the debugger output.
 void DebugPrint(const char* format, ...);
