@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/Intl.h"
 #include "app/Texts.h"
+#include "app/base/Handles.h"
 #include "shell/archive/ArchiveAccess.h"
 #include <direct.h>
 #include <cstdio>
@@ -158,9 +159,9 @@ int IsDirectoryWritable(const char* dir) {
   int n = std::snprintf(probe, sizeof probe, "%s%sPWZ~TMP.~~~", dir, dir[std::strlen(dir) - 1] == '\\' ? "" : "\\");
   if (n < 0 || static_cast<size_t>(n) >= sizeof probe) return 0;
   ErrorModeScope quiet;
-  HANDLE file = CreateFileA(probe, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return 0;
-  CloseHandle(file);
+  KernelHandle file(CreateFileA(probe, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return 0;
+  file.reset();
   DeleteFileA(probe);
   return 1;
 }
@@ -272,8 +273,8 @@ uint64_t GetDirectorySize(const char* dir, int* count) {
   int len = std::snprintf(search, sizeof search, "%.*s\\*.*", static_cast<int>(n && dir[n - 1] == '\\' ? n - 1 : n), dir);
   if (len < 0 || static_cast<size_t>(len) >= sizeof search) return 0;
   WIN32_FIND_DATAA fd;
-  HANDLE find = FindFirstFileA(search, &fd);
-  if (find == INVALID_HANDLE_VALUE) return 0;
+  FindHandle find(FindFirstFileA(search, &fd));
+  if (!find) return 0;
   uint64_t sum = 0;
   do {
     if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
@@ -282,8 +283,7 @@ uint64_t GetDirectorySize(const char* dir, int* count) {
       sum += (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
       if (count) ++*count;
     }
-  } while (FindNextFileA(find, &fd));
-  FindClose(find);
+  } while (FindNextFileA(find.get(), &fd));
   return sum;
 }
 

@@ -5,7 +5,7 @@
 #include "hooklib/CallbackTables.h"
 #include "hooklib/qlhc32.h"
 
-#define WM_HOOKEVENT (WM_USER + 42)
+#include "hooklib/HookMessages.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "hooklib/SharedData.h"
 #include "hooklib/qlhc32.h"
 
-#define WM_SHELLWINDOW (WM_USER + 47)
+#include "hooklib/HookMessages.h"
 
 namespace {
 

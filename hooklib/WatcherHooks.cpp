@@ -4,9 +4,7 @@
 #include "hooklib/SharedData.h"
 #include "hooklib/qlhc32.h"
 
-#define WM_VWMCHANGE (WM_USER + 41)
-#define WM_MENUHOVER (WM_USER + 44)
-#define WM_VWMWINDOWMSG (WM_USER + 49)
+#include "hooklib/HookMessages.h"
 
 namespace {
 

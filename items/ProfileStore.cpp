@@ -1,6 +1,7 @@
 // INI files through the system's private-profile calls; the REGDAT store as
 // one registry subkey per value (its default value) under the record key.
 #include "items/ProfileStore.h"
+#include "app/base/Handles.h"
 #include <cstring>
 #include <vector>
 
@@ -38,42 +39,40 @@ void CopyDefault(const char* def, char* buffer, int size) {
 int RegistryWrite(const char* section, const char* key, int recordIndex, const char* value) {
   if (!key) return DeleteRegistryTree(HKEY_CLASSES_ROOT, SectionKey(section).c_str()) == ERROR_SUCCESS;
   std::string recordKey = RecordKey(section, recordIndex);
-  HKEY hkey = nullptr;
-  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, recordKey.c_str(), 0, KEY_ALL_ACCESS, &hkey) != ERROR_SUCCESS &&
-      RegCreateKeyExA(HKEY_CLASSES_ROOT, recordKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hkey,
+  RegistryKey hkey;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, recordKey.c_str(), 0, KEY_ALL_ACCESS, hkey.put()) != ERROR_SUCCESS &&
+      RegCreateKeyExA(HKEY_CLASSES_ROOT, recordKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, hkey.put(),
                       nullptr) != ERROR_SUCCESS)
     return 0;
   LONG r;
-  if (value) r = RegSetValueA(hkey, key, REG_SZ, value, static_cast<DWORD>(std::strlen(value)));
-  else r = DeleteRegistryTree(hkey, key);
-  RegCloseKey(hkey);
+  if (value) r = RegSetValueA(hkey.get(), key, REG_SZ, value, static_cast<DWORD>(std::strlen(value)));
+  else r = DeleteRegistryTree(hkey.get(), key);
   return r == ERROR_SUCCESS;
 }
 
 int RegistryRead(const char* section, const char* key, int recordIndex, const char* def, char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
   buffer[0] = 0;
-  HKEY hkey = nullptr;
+  RegistryKey hkey;
   int found = 0;
-  if (key && RegOpenKeyExA(HKEY_CLASSES_ROOT, RecordKey(section, recordIndex).c_str(), 0, KEY_READ, &hkey) ==
+  if (key && RegOpenKeyExA(HKEY_CLASSES_ROOT, RecordKey(section, recordIndex).c_str(), 0, KEY_READ, hkey.put()) ==
                  ERROR_SUCCESS) {
     LONG length = size;
-    LONG r = RegQueryValueA(hkey, key, buffer, &length);
+    LONG r = RegQueryValueA(hkey.get(), key, buffer, &length);
     if (r == ERROR_SUCCESS) {
       found = 1;
     } else if (r == ERROR_MORE_DATA) {
       // A value longer than the buffer is cut, as the INI store cuts it.
       LONG needed = 0;
-      if (RegQueryValueA(hkey, key, nullptr, &needed) == ERROR_SUCCESS && needed > 0) {
+      if (RegQueryValueA(hkey.get(), key, nullptr, &needed) == ERROR_SUCCESS && needed > 0) {
         std::vector<char> big(static_cast<size_t>(needed) + 1);
         LONG n = needed;
-        if (RegQueryValueA(hkey, key, big.data(), &n) == ERROR_SUCCESS) {
+        if (RegQueryValueA(hkey.get(), key, big.data(), &n) == ERROR_SUCCESS) {
           lstrcpynA(buffer, big.data(), size);
           found = 1;
         }
       }
     }
-    RegCloseKey(hkey);
   }
   if (!found) CopyDefault(def, buffer, size);
   return found;
@@ -143,14 +142,15 @@ int ReadProfileEntry(const char* section, const char* key, int recordIndex, cons
 }
 
 LONG DeleteRegistryTree(HKEY root, const char* name) {
-  HKEY hkey = nullptr;
-  if (RegOpenKeyExA(root, name, 0, KEY_ALL_ACCESS, &hkey) != ERROR_SUCCESS) return ERROR_SUCCESS;
-  char sub[MAX_PATH + 1];
-  for (;;) {
-    if (RegEnumKeyA(hkey, 0, sub, sizeof sub) != ERROR_SUCCESS) break;
-    if (DeleteRegistryTree(hkey, sub) != ERROR_SUCCESS) break;
+  {
+    RegistryKey hkey;
+    if (RegOpenKeyExA(root, name, 0, KEY_ALL_ACCESS, hkey.put()) != ERROR_SUCCESS) return ERROR_SUCCESS;
+    char sub[MAX_PATH + 1];
+    for (;;) {
+      if (RegEnumKeyA(hkey.get(), 0, sub, sizeof sub) != ERROR_SUCCESS) break;
+      if (DeleteRegistryTree(hkey.get(), sub) != ERROR_SUCCESS) break;
+    }
   }
-  RegCloseKey(hkey);
   return RegDeleteKeyA(root, name);
 }
 

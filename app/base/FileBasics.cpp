@@ -1,5 +1,6 @@
 #include "app/base/FileBasics.h"
 #include <cstring>
+#include "app/base/Handles.h"
 #include "app/base/ModuleText.h"
 
 namespace {
@@ -9,10 +10,8 @@ const UINT IDS_MNU_DRIVES = 1028;
 }  // namespace
 
 bool FindFileEntry(const char* path, WIN32_FIND_DATAA& fd) {
-  HANDLE find = FindFirstFileA(path, &fd);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  FindClose(find);
-  return true;
+  FindHandle find(FindFirstFileA(path, &fd));
+  return static_cast<bool>(find);
 }
 
 bool DirectoryExists(const char* path) {

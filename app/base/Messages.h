@@ -1,23 +1,15 @@
 // Private window messages of the program. Each number has one meaning.
 #pragma once
 #include <windows.h>
+// The notices of the hook library (WM_USER + 41, 42, 44, 47, 49).
+#include "hooklib/HookMessages.h"
 
-// wParam: notice value (WM_ACTIVATEAPP or WM_WINDOWPOSCHANGED); lParam: window.
-#define WM_VWMCHANGE        (WM_USER + 41)
-// wParam: hook type 7, 2 or 4; lParam: 0. Sent by the hook library.
-#define WM_HOOKEVENT        (WM_USER + 42)
 // Sent by a pinned menu list to its window after an in-place refresh.
 #define WM_LISTREFRESHED    (WM_USER + 43)
-// Old menu mode: the mouse is over a menu window. No parameters.
-#define WM_MENUHOVER        (WM_USER + 44)
 // wParam: 1 at the cursor, 0 at the stored position; lParam: the item.
 #define WM_POPUPITEM        (WM_USER + 45)
 // wParam: icon id; lParam: mouse message.
 #define WM_TRAYICONNOTIFY   (WM_USER + 46)
-// wParam: 1 window created, 2 destroyed; lParam: window.
-#define WM_SHELLWINDOW      (WM_USER + 47)
-// wParam: watched message; lParam: window.
-#define WM_VWMWINDOWMSG     (WM_USER + 49)
 // wParam, lParam: unused. Answered by owners of tooltips with a ToolTipInfo.
 #define WM_GETTOOLTIPINFO   (WM_USER + 85)
 // The exit command: wParam, lParam 0.

@@ -89,3 +89,71 @@ private:
   HDC dc_;
   HGDIOBJ old_;
 };
+
+// The device context of a window's client area (GetDC/ReleaseDC); the
+// screen's for a null window.
+class WindowDC {
+public:
+  explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDC() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WindowDC(const WindowDC&) = delete;
+  WindowDC& operator=(const WindowDC&) = delete;
+  HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+private:
+  HWND window_;
+  HDC dc_;
+};
+
+// The painting context of WM_PAINT (BeginPaint/EndPaint).
+class PaintDC {
+public:
+  explicit PaintDC(HWND window) : window_(window), dc_(BeginPaint(window, &ps_)) {}
+  ~PaintDC() { EndPaint(window_, &ps_); }
+  PaintDC(const PaintDC&) = delete;
+  PaintDC& operator=(const PaintDC&) = delete;
+  HDC get() const { return dc_; }
+  const PAINTSTRUCT& paint() const { return ps_; }
+
+private:
+  HWND window_;
+  PAINTSTRUCT ps_ = {};
+  HDC dc_;
+};
+
+// Owners of user-interface handles that the drawing code makes and hands
+// out: icons (DestroyIcon) and menus (DestroyMenu). Not counted with the
+// GDI objects.
+template <class Handle, BOOL(WINAPI* Destroy)(Handle)>
+class UserObject {
+public:
+  UserObject() = default;
+  explicit UserObject(Handle h) : h_(h) {}
+  ~UserObject() { reset(); }
+  UserObject(const UserObject&) = delete;
+  UserObject& operator=(const UserObject&) = delete;
+  UserObject(UserObject&& o) noexcept : h_(o.release()) {}
+  UserObject& operator=(UserObject&& o) noexcept {
+    if (this != &o) reset(o.release());
+    return *this;
+  }
+  Handle get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+  void reset(Handle h = nullptr) {
+    if (h_) Destroy(h_);
+    h_ = h;
+  }
+  Handle release() {
+    Handle h = h_;
+    h_ = nullptr;
+    return h;
+  }
+
+private:
+  Handle h_ = nullptr;
+};
+using IconHandle = UserObject<HICON, DestroyIcon>;
+using MenuHandle = UserObject<HMENU, DestroyMenu>;

@@ -10,11 +10,7 @@
 #include "helpers/HelperProtocol.h"
 #include "hooklib/qlhc32.h"
 
-#define WM_VWMCHANGE (WM_USER + 41)
-#define WM_HOOKEVENT (WM_USER + 42)
-#define WM_MENUHOVER (WM_USER + 44)
-#define WM_SHELLWINDOW (WM_USER + 47)
-#define WM_VWMWINDOWMSG (WM_USER + 49)
+#include "hooklib/HookMessages.h"
 
 // Handles messages of this thread for up to timeoutMs or until done() holds;
 // returns done()'s last answer.
