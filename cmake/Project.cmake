@@ -105,3 +105,12 @@ function(qlmx_layer_check)
   add_custom_target(qlmx_layer_check ALL DEPENDS ${stamp})
   add_dependencies(qlmx_deliverables qlmx_layer_check)
 endfunction()
+
+# The benchmarks: programs run by hand (./bench.sh), not by ctest; each
+# prints its figures beside the platform's own baseline measured in the
+# same run. qlmx_benchmark(target) adds one to the `benchmarks` target.
+add_custom_target(benchmarks)
+function(qlmx_benchmark target)
+  add_dependencies(benchmarks ${target})
+  add_dependencies(${target} qlmx_deliverables)
+endfunction()

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them under Wine, one after another, on the
+# test rig's display. Each prints its figures beside the platform's own
+# baseline measured in the same run.
+#   ./bench.sh                  all of them
+#   ./bench.sh NAME [ARGS]      one of them with its arguments: items_bench,
+#                               menuview_bench, fileops_benchmark [work dir]
+#                               [large file size in MB]
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+ensure_packages
+configure_and_build
+cmake --build build --target benchmarks -j "$(nproc)"
+export QLMX_BUILD_DIR="$PWD/build"
+bash cmake/wine-env.sh start >/dev/null
+trap 'bash cmake/wine-env.sh stop >/dev/null' EXIT
+cd build/bin
+if [ $# -gt 0 ]; then
+  name=$1
+  shift
+  bash ../../cmake/wine-run.sh "./$name.exe" "$@"
+  exit
+fi
+for name in items_bench menuview_bench fileops_benchmark; do
+  echo "== $name"
+  bash ../../cmake/wine-run.sh "./$name.exe"
+done
