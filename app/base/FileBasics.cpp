@@ -1,12 +1,7 @@
 #include "app/base/FileBasics.h"
 #include <cstring>
 #include "app/base/ModuleText.h"
-
-namespace {
-// The drives menu's command text, from the string table of the program
-// module of the process.
-const UINT IDS_MNU_DRIVES = 1028;
-}  // namespace
+#include "resources/ProgramStrings.h"
 
 bool FindFileEntry(const char* path, WIN32_FIND_DATAA& fd) {
   HANDLE find = FindFirstFileA(path, &fd);
@@ -19,6 +14,8 @@ bool DirectoryExists(const char* path) {
   if (!path || !*path) return false;
   size_t n = std::strlen(path);
   if (n == 2 || n == 3) return path[1] == ':';  // a drive root is taken to exist without looking
+  // The drives menu's command text, from the string table of the program
+  // module of the process.
   char drives[32];
   LoadModuleText(GetModuleHandleA(nullptr), IDS_MNU_DRIVES, drives, sizeof drives);
   if (drives[0] && std::strstr(path, drives)) return true;
