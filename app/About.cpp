@@ -4,14 +4,9 @@
 #include "app/Application.h"
 #include "app/Splash.h"
 #include "app/window/DialogControls.h"
+#include "resources/LanguageStrings.h"
 
-namespace {
-constexpr int kAboutTemplate = 2;
-constexpr int kPictureControl = 102;
-constexpr int kVersionControl = 1002;
-}  // namespace
-
-AboutBox::AboutBox() : ZModalDialog(App.hInstance, App.hResourceLibrary, kAboutTemplate, nullptr) {
+AboutBox::AboutBox() : ZModalDialog(App.hInstance, App.hResourceLibrary, IDD_ABOUT, nullptr) {
   // The template lives in the language library: without it there is no box.
   if (App.hResourceLibrary) DoModal();
 }
@@ -19,12 +14,12 @@ AboutBox::AboutBox() : ZModalDialog(App.hInstance, App.hResourceLibrary, kAboutT
 AboutBox::~AboutBox() = default;
 
 void AboutBox::OnInitDialog(int) {
-  if (!picture) picture = new (std::nothrow) PictureControl(this, kPictureControl);
+  if (!picture) picture = new (std::nothrow) PictureControl(this, IDC_ABOUT_PICTURE);
 }
 
 void AboutBox::AfterInit() {
   char version[64];
-  SetDlgItemTextA(hwnd, kVersionControl, FormatVersionText(version, sizeof version));
+  SetDlgItemTextA(hwnd, IDC_ABOUT_VERSION, FormatVersionText(version, sizeof version));
   SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 

@@ -1,5 +1,5 @@
-// The about box of the MNU_INFO command: a modal dialog on template 2 of the
-// language library with the program's picture and version.
+// The about box of the MNU_INFO command: a modal dialog on template IDD_ABOUT
+// of the language library with the program's picture and version.
 #pragma once
 #include "app/window/Dialog.h"
 
@@ -13,7 +13,7 @@ public:
   void OnInitDialog(int zero) override;
   void AfterInit() override;
 
-  PictureControl* picture = nullptr;   // control 102, made once
+  PictureControl* picture = nullptr;   // control IDC_ABOUT_PICTURE, made once
 };
 
 // Shows the about box and deletes it afterwards.

@@ -9,6 +9,7 @@
 #include "app/Texts.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
+#include "resources/ProgramStrings.h"
 #include "winmgr/WinMgrServices.h"
 #include <commctrl.h>
 #include <ole2.h>
@@ -29,21 +30,6 @@ DesktopPager* Pager = nullptr;
 
 namespace {
 int g_osKindOverride = -1;
-
-// String ids of the program's own string table.
-enum : UINT {
-  IDS_PROGMAN_CLASS = 2078,
-  IDS_LISTVIEW_CLASS = 2079,
-  IDS_QLRC = 2080,
-  IDS_WINBOOTDIR = 2081,
-  IDS_SYSTEM_INI = 2095,
-  IDS_PROGMAN_EXE = 2096,
-  IDS_EXPLORER_EXE = 2097,
-  IDS_BOOT = 2098,
-  IDS_SHELL = 2099,
-  IDS_WINDIR = 2104,
-};
-
 }  // namespace
 
 void SetOSKindOverride(int osKind) { g_osKindOverride = osKind; }

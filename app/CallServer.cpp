@@ -4,13 +4,9 @@
 #include "app/Application.h"
 #include "app/base/Messages.h"
 #include "app/Texts.h"
+#include "resources/ProgramStrings.h"
 
 namespace {
-enum : UINT {
-  IDS_HELPER_SERVER_START = 2143,  // "BRG16DLL.EXE InstallServer"
-  IDS_HELPER_SERVER_CLASS = 2144,  // "Quillet16CallServer"
-};
-
 // A server that stopped answering must not freeze the program's one
 // user-interface thread.
 const UINT kRequestTimeout = 5000;
@@ -20,15 +16,9 @@ int g_startFailed = 0;
 char g_commandOverride[MAX_PATH + 64];
 int g_hasCommandOverride = 0;
 
-const char* ProgramTextOr(UINT id, const char* fallback, char* buf, int size) {
-  LoadProgramText(id, buf, size);
-  if (!buf[0]) lstrcpynA(buf, fallback, size);
-  return buf;
-}
-
 HWND FindServerWindow() {
   char cls[64];
-  return FindWindowA(ProgramTextOr(IDS_HELPER_SERVER_CLASS, HELPER_SERVER_CLASS, cls, sizeof cls), nullptr);
+  return FindWindowA(LoadProgramTextOr(IDS_HELPER_SERVER_CLASS, HELPER_SERVER_CLASS, cls, sizeof cls), nullptr);
 }
 
 // The remembered window still exists and is still a server window (a freed
@@ -36,7 +26,7 @@ HWND FindServerWindow() {
 bool ServerWindowAlive() {
   if (!g_serverWindow || !IsWindow(g_serverWindow)) return false;
   char cls[64], name[64];
-  ProgramTextOr(IDS_HELPER_SERVER_CLASS, HELPER_SERVER_CLASS, cls, sizeof cls);
+  LoadProgramTextOr(IDS_HELPER_SERVER_CLASS, HELPER_SERVER_CLASS, cls, sizeof cls);
   if (!GetClassNameA(g_serverWindow, name, sizeof name)) return false;
   return lstrcmpiA(name, cls) == 0;
 }
@@ -65,7 +55,7 @@ int StartHelperServer() {
   if (g_hasCommandOverride)
     lstrcpynA(command, g_commandOverride, sizeof command);
   else
-    ProgramTextOr(IDS_HELPER_SERVER_START, "BRG16DLL.EXE InstallServer", command, sizeof command);
+    LoadProgramTextOr(IDS_HELPER_SERVER_START, "BRG16DLL.EXE InstallServer", command, sizeof command);
   if (WinExec(command, SW_HIDE) < 32) {
     g_startFailed = 1;
     return 0;

@@ -6,29 +6,14 @@
 #include "app/base/MsgBox.h"
 #include "app/Texts.h"
 #include "config/ConfigServices.h"
+#include "resources/LanguageStrings.h"
+#include "resources/ProgramStrings.h"
 #include <lzexpand.h>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-// String ids of the program's own string table.
-enum : UINT {
-  IDS_LANGUAGE = 355,
-  IDS_IGNORE_NET_LOGIN_NAME = 401,
-  IDS_QLMX_INI = 2093,        // "\QLMX.INI"
-  IDS_SYSTEM_INI = 2095,
-  IDS_BOOT = 2098,
-  IDS_SHELL_PARAMS = 2148,
-  IDS_INI_PATTERN = 3073,     // "*.INI"
-  IDS_MNU_PATTERN = 3074,     // "*.MNU"
-  IDS_CFG_USER = 3075,        // "\cfg\"
-  IDS_PROGRAM_QLMX_INI = 3076,
-  IDS_CFG = 3077,             // "\cfg"
-};
-// Texts of the language library.
-enum : UINT { IDL_TITLE = 40, IDL_CONFIG_DIR_READONLY = 561, IDL_CONFIG_DIR_READONLY2 = 562 };
 
 struct SeamValue {
   bool set = false;

@@ -7,16 +7,13 @@
 #include "app/Intl.h"
 #include "app/Texts.h"
 #include "app/base/Handles.h"
+#include "resources/LanguageStrings.h"
 #include "shell/archive/ArchiveAccess.h"
 #include <direct.h>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-enum : UINT {
-  IDL_SIZE_SEPARATOR = 87,     // the text after the size in a file information line
-};
 
 DWORD Saturate32(ULONGLONG value) { return value > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(value); }
 

@@ -2,33 +2,20 @@
 #include "app/InputEmulation.h"
 #include "app/Application.h"
 #include "app/Texts.h"
+#include "resources/ProgramStrings.h"
 
 EndMenuFunction EndMenuAddress = nullptr;
 
 namespace {
-enum : UINT {
-  IDS_COMPANION = 2113,    // "BRG16DLL.EXE " (with its trailing blank)
-  IDS_MOUSE_EVENT = 2114,  // "MouseEvent "
-  IDS_KBD_EVENT = 2115,    // "KbdEvent "
-  IDS_USER32 = 2116,       // "USER32"
-  IDS_END_MENU = 2118,     // "EndMenu"
-};
-
 EmulatedInputObserver g_observer = nullptr;
-
-const char* ProgramTextOr(UINT id, const char* fallback, char* buf, int size) {
-  LoadProgramText(id, buf, size);
-  if (!buf[0]) lstrcpynA(buf, fallback, size);
-  return buf;
-}
 
 bool Observed(const EmulatedInput& e) { return g_observer && g_observer(e); }
 
 // Starts the companion program with "BRG16DLL.EXE <verb><arguments>".
 void StartCompanion(UINT verbId, const char* verbFallback, const char* arguments) {
   char command[160], verb[32];
-  ProgramTextOr(IDS_COMPANION, "BRG16DLL.EXE ", command, 96);
-  lstrcatA(command, ProgramTextOr(verbId, verbFallback, verb, sizeof verb));
+  LoadProgramTextOr(IDS_COMPANION, "BRG16DLL.EXE ", command, 96);
+  lstrcatA(command, LoadProgramTextOr(verbId, verbFallback, verb, sizeof verb));
   lstrcatA(command, arguments);
   EmulatedInput e{EmulatedInput::Companion, 0, 0, 0, 0, command};
   if (Observed(e)) return;
@@ -47,9 +34,9 @@ void SetEmulatedInputObserver(EmulatedInputObserver observer) { g_observer = obs
 
 void InitInputEmulation() {
   char module[32], name[32];
-  HMODULE user = GetModuleHandleA(ProgramTextOr(IDS_USER32, "USER32", module, sizeof module));
+  HMODULE user = GetModuleHandleA(LoadProgramTextOr(IDS_USER32, "USER32", module, sizeof module));
   EndMenuAddress = user ? reinterpret_cast<EndMenuFunction>(
-                              GetProcAddress(user, ProgramTextOr(IDS_END_MENU, "EndMenu", name, sizeof name)))
+                              GetProcAddress(user, LoadProgramTextOr(IDS_END_MENU, "EndMenu", name, sizeof name)))
                         : nullptr;
 }
 

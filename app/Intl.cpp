@@ -1,22 +1,12 @@
 #include "app/Intl.h"
 #include "app/Texts.h"
+#include "resources/ProgramStrings.h"
 #include <cstdio>
 #include <cstring>
 
 IntlSettings Intl;
 
 namespace {
-
-// Program string-table ids of the section and key names.
-enum : UINT {
-  IDS_INTL = 2068,
-  IDS_STIME = 2069,
-  IDS_SSHORTDATE = 2070,
-  IDS_SDATE = 2071,
-  IDS_SDECIMAL = 2119,
-  IDS_SLIST = 2120,
-  IDS_STHOUSAND = 2121,
-};
 
 void ReadField(const char* iniFile, const char* section, UINT keyId, const char* def, char* field, DWORD size) {
   char key[64];

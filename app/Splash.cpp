@@ -8,6 +8,8 @@
 #include "app/Texts.h"
 #include "app/WinUtil.h"
 #include "menuview/draw/DrawRoutines.h"
+#include "resources/LanguageStrings.h"
+#include "resources/ProgramStrings.h"
 
 SplashWindow* TheSplash = nullptr;
 
@@ -40,7 +42,7 @@ char* FormatVersionText(char* buffer, size_t size) {
 SplashWindow::SplashWindow()
     : ZWindow(App.hInstance ? App.hInstance : GetModuleHandleA(nullptr), "PWZPopClass", nullptr, 0, nullptr, 0x20B) {
   char stem[16];
-  LoadProgramText(2109, stem, sizeof stem);
+  LoadProgramText(IDS_SPLASH_QLRC, stem, sizeof stem);
   if (!stem[0]) lstrcpynA(stem, "QLRC", sizeof stem);
   module = LoadLibraryA(ResourceLibraryName(stem));
   SetBackgroundBrush(nullptr);
@@ -90,8 +92,8 @@ LRESULT SplashWindow::OnPaint(HWND h) {
   HBRUSH grey = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
   FillRect(dc, &r, grey);
   if (module) {
-    HBITMAP picture = LoadBitmapA(module, MAKEINTRESOURCEA(120));
-    HBITMAP mask = LoadBitmapA(module, MAKEINTRESOURCEA(121));
+    HBITMAP picture = LoadBitmapA(module, MAKEINTRESOURCEA(IDB_SPLASH));
+    HBITMAP mask = LoadBitmapA(module, MAKEINTRESOURCEA(IDB_SPLASH_MASK));
     BITMAP bm = {};
     if (picture && GetObjectA(picture, sizeof bm, &bm)) {
       RECT area = {0, 0, bm.bmWidth, bm.bmHeight};

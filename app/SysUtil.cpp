@@ -7,6 +7,8 @@
 #include "app/InputEmulation.h"
 #include "app/base/MsgBox.h"
 #include "app/Texts.h"
+#include "resources/LanguageStrings.h"
+#include "resources/ProgramStrings.h"
 #include <lzexpand.h>
 #include <cerrno>
 #include <cstdio>
@@ -15,28 +17,6 @@
 #include <string>
 
 namespace {
-
-// Program string-table ids.
-enum : UINT {
-  IDS_QLMX_HELP_STEM = 2094,  // "\QLMX"
-  IDS_LISTBOX_CLASS = 2128,   // "LISTBOX"
-  IDS_LISTBOX_TITLE = 2129,   // "QLList"
-};
-// Language library ids.
-enum : UINT {
-  IDL_RESOURCE_ERROR = 513,
-  IDL_RESOURCE_ERROR_TITLE = 514,
-  IDL_FILE_ERROR_BASE = 10000,
-  IDL_FILE_ERROR_HEAD = 10090,
-  IDL_MODE_CREATE = 10091,
-  IDL_MODE_DELETE = 10092,
-  IDL_MODE_READWRITE = 10094,
-  IDL_MODE_WRITE = 10095,
-  IDL_FILE_ERROR_PATH = 10096,
-  IDL_FILE_ERROR_TRIED = 10097,
-  IDL_FILE_ERROR_CODE = 10098,
-  IDL_FILE_ERROR_TITLE = 10099,
-};
 
 // Appends src to a bounded buffer, cutting what does not fit.
 void AppendBounded(char* buf, size_t size, const char* src) {

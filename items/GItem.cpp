@@ -11,6 +11,7 @@
 #include "items/ItemTree.h"
 #include "app/base/Messages.h"
 #include "menuview/PopupMenu.h"
+#include "resources/LanguageStrings.h"
 #include "shell/ShellServices.h"
 
 namespace {
@@ -368,7 +369,7 @@ GItem* RefuseEditProperties(GItem* item, HWND parent, UINT titleId, UINT textId,
 }
 
 GItem* GItem::EditProperties(HWND parent, int* cancelled) {
-  return RefuseEditProperties(this, parent, 514, 531, MB_ICONINFORMATION, cancelled);
+  return RefuseEditProperties(this, parent, IDL_RESOURCE_ERROR_TITLE, IDL_NO_PROPERTIES, MB_ICONINFORMATION, cancelled);
 }
 
 int GItem::ReplaceChild(GItem*, GItem*) { return 0; }

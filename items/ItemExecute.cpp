@@ -11,6 +11,7 @@
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemServices.h"
+#include "resources/LanguageStrings.h"
 
 namespace {
 
@@ -124,20 +125,20 @@ const char* OrNull(const Char& text) { return text.IsEmpty() ? nullptr : text.c_
 
 UINT ReasonTextId(INT_PTR r) {
   switch (r) {
-    case 0: return 1293;
-    case 2: return 10002;
-    case 3: return 10003;
+    case 0: return IDL_START_OUT_OF_MEMORY;
+    case 2: return IDL_FILE_ERROR_FILE_NOT_FOUND;
+    case 3: return IDL_FILE_ERROR_PATH_NOT_FOUND;
     case 8:
-    case 14: return 10014;
-    case 11: return 10011;
-    case 15: return 10015;
-    case 26: return 1292;
-    case 27: return 1287;
-    case 28: return 1290;
-    case 29: return 1289;
-    case 30: return 1288;
-    case 31: return 1291;
-    default: return 1299;
+    case 14: return IDL_FILE_ERROR_OUT_OF_MEMORY;
+    case 11: return IDL_FILE_ERROR_BAD_FORMAT;
+    case 15: return IDL_FILE_ERROR_INVALID_DRIVE;
+    case 26: return IDL_START_SHARING_VIOLATION;
+    case 27: return IDL_START_INCOMPLETE_ASSOCIATION;
+    case 28: return IDL_START_DDE_TIMEOUT;
+    case 29: return IDL_START_DDE_FAILED;
+    case 30: return IDL_START_DDE_BUSY;
+    case 31: return IDL_START_NO_ASSOCIATION;
+    default: return IDL_START_UNKNOWN_ERROR;
   }
 }
 
@@ -202,23 +203,23 @@ HWND FindWaitingWindow(HWND* slots) {
 Char StartFailureText(const char* verb, const char* file, const char* parameters, const char* directory,
                       INT_PTR r) {
   char buffer[1024];
-  std::string text = LoadLanguageText(1281, buffer, sizeof buffer);
-  text += verb && *verb ? verb : LoadLanguageText(1282, buffer, sizeof buffer);
+  std::string text = LoadLanguageText(IDL_START_FAILED, buffer, sizeof buffer);
+  text += verb && *verb ? verb : LoadLanguageText(IDL_START_OPEN_VERB, buffer, sizeof buffer);
   const char* const twoReturns = "\r\r";
   text += twoReturns;
-  text += LoadLanguageText(1284, buffer, sizeof buffer);
+  text += LoadLanguageText(IDL_START_FILE, buffer, sizeof buffer);
   text += std::string("\"") + (file ? file : "") + "\"" + twoReturns;
   if (parameters && *parameters) {
-    text += LoadLanguageText(1285, buffer, sizeof buffer);
+    text += LoadLanguageText(IDL_START_PARAMETERS, buffer, sizeof buffer);
     text += std::string("\"") + parameters + "\"" + twoReturns;
   }
   if (directory && *directory) {
-    text += LoadLanguageText(1286, buffer, sizeof buffer);
+    text += LoadLanguageText(IDL_START_DIRECTORY, buffer, sizeof buffer);
     text += std::string("\"") + directory + "\"" + twoReturns;
   }
   const UINT reason = ReasonTextId(r);
   text += LoadLanguageText(reason, buffer, sizeof buffer);
-  if (reason == 1299) text += std::to_string(static_cast<long long>(r));
+  if (reason == IDL_START_UNKNOWN_ERROR) text += std::to_string(static_cast<long long>(r));
   // The text is bounded like the 2048-character buffer it was made for.
   if (text.size() > 2047) text.resize(2047);
   return Char(text.c_str());
@@ -230,7 +231,7 @@ INT_PTR StartProgramWithMessage(HWND window, const char* verb, const char* file,
   if (r > 32) return r;
   const Char text = StartFailureText(verb, file, parameters, directory, r);
   char title[260];
-  LoadLanguageText(40, title, sizeof title);
+  LoadLanguageText(IDL_TITLE, title, sizeof title);
   AppMessageBox(nullptr, text.c_str(), title, MB_ICONHAND | MB_TOPMOST);
   return r;
 }

@@ -9,18 +9,17 @@
 #include "items/DefinitionText.h"
 #include "items/INIItem.h"
 #include "items/ProfileStore.h"
+#include "resources/ProgramStrings.h"
 #include "shell/ShellServices.h"
 
 namespace {
-// String ids of the key names in the program's own string table.
-constexpr UINT kFirstItemKeyId = 270;
 char g_keyNames[ItemKeyCount][32];
 }  // namespace
 
 const char* ItemKeyName(ItemKeyId key) {
   if (key < 0 || key >= ItemKeyCount) return "";
   char* name = g_keyNames[key];
-  if (!name[0]) LoadProgramText(kFirstItemKeyId + key, name, sizeof g_keyNames[key]);
+  if (!name[0]) LoadProgramText(IDS_ITEM_KEY_TYPE + key, name, sizeof g_keyNames[key]);
   return name;
 }
 

@@ -3,12 +3,13 @@
 #include "app/Texts.h"
 #include "items/ItemTree.h"
 #include "items/SimpleItems.h"
+#include "resources/LanguageStrings.h"
 
 MoreItem::MoreItem() {
   HasSubmenu = 1;
   SubItemFlags = new (std::nothrow)::SubItemFlags;
   char caption[260];
-  Label = LoadLanguageText(38, caption, sizeof caption);
+  Label = LoadLanguageText(IDL_MORE, caption, sizeof caption);
   Type = 1;
   IsMoreEntry = 1;
   TypeCode = ItemTypeMoreItem;

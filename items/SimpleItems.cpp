@@ -1,9 +1,10 @@
 #include "items/SimpleItems.h"
 #include <new>
 #include "app/Texts.h"
+#include "resources/LanguageStrings.h"
 
 EmptyItem::EmptyItem() {
-  Label = LoadLanguageText(55);
+  Label = LoadLanguageText(IDL_EMPTY_MENU);
   TypeCode = ItemTypeEmptyItem;
 }
 EmptyItem::~EmptyItem() = default;
@@ -54,7 +55,7 @@ int HDivItem::GetIconLocation(char* buffer, int* index, int) {
   return 1;
 }
 GItem* HDivItem::EditProperties(HWND parent, int* cancelled) {
-  return RefuseEditProperties(this, parent, 40, 560, MB_ICONHAND, cancelled);
+  return RefuseEditProperties(this, parent, IDL_TITLE, IDL_DIVIDER_NO_PROPERTIES, MB_ICONHAND, cancelled);
 }
 UINT HDivItem::GetMenuState() {
   if (Label.c_str()[0] == '|') return MF_MENUBREAK;

@@ -7,25 +7,10 @@
 #include "items/INIItem.h"
 #include "items/ItemPaths.h"
 #include "items/ItemTree.h"
+#include "resources/ProgramStrings.h"
 #include "winmgr/WinMgrServices.h"
 
 namespace {
-enum : UINT {
-  IDS_RIGHT_BUTTON = 319,
-  IDS_MIDDLE_BUTTON = 320,
-  IDS_CTRL_RIGHT_BUTTON = 321,
-  IDS_LEFT_RIGHT_BUTTON = 322,
-  IDS_ONLY_DESKTOP = 323,
-  IDS_DOUBLE_CLICK = 358,
-  IDS_TITLE_BAR = 359,
-  IDS_NEW_UI_TASKBAR = 360,
-  IDS_DEAKTIVATED = 372,
-  IDS_DESKBAR_LEFT = 382,
-  IDS_DESKBAR_CENTER = 383,
-  IDS_DESKBAR_RIGHT = 384,
-  IDS_ROOT_MNU = 2190,  // "\ROOT.MNU"
-};
-
 // The temporary owner of a trigger section: a submenu without head entry
 // for the section in ROOT.MNU.
 SubINIItem* MakeSectionOwner(const AppConfig& record, const char* section) {
@@ -35,14 +20,12 @@ SubINIItem* MakeSectionOwner(const AppConfig& record, const char* section) {
   if (owner && owner->SubItemFlags) owner->SubItemFlags->bWithoutHead = 1;
   return owner;
 }
-
-const char* ProgramText(UINT id, char* buffer, int size) { return LoadProgramText(id, buffer, size); }
 }  // namespace
 
 void GetRootMenuPath(const AppConfig& record, Char& path) {
   char name[MAX_PATH];
   path = record.ConfigDir.c_str();
-  path += ProgramText(IDS_ROOT_MNU, name, sizeof name);
+  path += LoadProgramText(IDS_ROOT_MNU, name, sizeof name);
 }
 
 GItem* LoadNamedMenu(const AppConfig& record, const char* section) {
@@ -74,7 +57,7 @@ GItem* GetNamedMenu(const AppConfig& record, const char* section) { return LoadN
 
 GItem* LoadTriggerMenuItem(const AppConfig& record, UINT sectionId) {
   char section[MAX_PATH];
-  return LoadNamedMenu(record, ProgramText(sectionId, section, sizeof section));
+  return LoadNamedMenu(record, LoadProgramText(sectionId, section, sizeof section));
 }
 
 void ReleaseTriggerMenuItem(GItem*& item) {
@@ -99,22 +82,22 @@ void WriteRootMenuInt(const AppConfig& record, const char* section, const char* 
 
 int ReadOnlyDesktopFlag(const AppConfig& record, const char* section) {
   char key[MAX_PATH];
-  return ReadRootMenuInt(record, section, ProgramText(IDS_ONLY_DESKTOP, key, sizeof key), 1);
+  return ReadRootMenuInt(record, section, LoadProgramText(IDS_ONLY_DESKTOP, key, sizeof key), 1);
 }
 
 int ReadDeaktivatedFlag(const AppConfig& record, const char* section) {
   char key[MAX_PATH];
-  return ReadRootMenuInt(record, section, ProgramText(IDS_DEAKTIVATED, key, sizeof key), 1);
+  return ReadRootMenuInt(record, section, LoadProgramText(IDS_DEAKTIVATED, key, sizeof key), 1);
 }
 
 void WriteOnlyDesktopFlag(const AppConfig& record, int value, const char* section) {
   char key[MAX_PATH];
-  WriteRootMenuInt(record, section, ProgramText(IDS_ONLY_DESKTOP, key, sizeof key), value);
+  WriteRootMenuInt(record, section, LoadProgramText(IDS_ONLY_DESKTOP, key, sizeof key), value);
 }
 
 void WriteDeaktivatedFlag(const AppConfig& record, int value, const char* section) {
   char key[MAX_PATH];
-  WriteRootMenuInt(record, section, ProgramText(IDS_DEAKTIVATED, key, sizeof key), value);
+  WriteRootMenuInt(record, section, LoadProgramText(IDS_DEAKTIVATED, key, sizeof key), value);
 }
 
 void WriteTriggerMenu(const AppConfig& record, GItem* item, const char* section) {
@@ -154,7 +137,7 @@ void ReloadTriggerMenu(AppConfig& record, GItem* changed) {
   };
   char section[MAX_PATH];
   for (const Trigger& t : kTriggers) {
-    if (std::strcmp(changed->Label.c_str(), ProgramText(t.section, section, sizeof section)) != 0) continue;
+    if (std::strcmp(changed->Label.c_str(), LoadProgramText(t.section, section, sizeof section)) != 0) continue;
     TriggerMenu& trigger = record.*t.field;
     ReleaseTriggerMenuItem(trigger.Item);
     trigger.Item = LoadNamedMenu(record, section);

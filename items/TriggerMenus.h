@@ -7,14 +7,6 @@
 struct AppConfig;
 class GItem;
 
-// String ids of the named menus' section names.
-enum : UINT {
-  IDS_NAMED_MENU_GOTO_APPENDIX = 3091,    // "Appendix to Goto Button"
-  IDS_NAMED_MENU_SYSMENU_APPENDIX = 3092, // "Appendix to System Menus"
-  IDS_NAMED_MENU_SENDTO = 3093,           // "Send To folder"
-  IDS_NAMED_MENU_SYSSHELF = 3094,         // "Browser's SysShelf"
-};
-
 // ConfigDir + "\ROOT.MNU".
 void GetRootMenuPath(const AppConfig& record, Char& path);
 // A detached copy of record 1 of the section (one reference for the

@@ -13,6 +13,8 @@
 #include "items/ItemTree.h"
 #include "menuview/AccessKeys.h"
 #include "menuview/DrawStyle.h"
+#include "resources/LanguageStrings.h"
+#include "resources/ProgramStrings.h"
 
 GItem* ContextCommandTarget = nullptr;
 GItem* NewItemTargetMenu = nullptr;
@@ -23,13 +25,14 @@ int DefaultDeleteConfirmer(HWND owner, GItem* target, int hasNext) {
   // The texts of the delete confirmation: question, label and command.
   std::string text;
   char buffer[1024];
-  for (UINT id : {141u, 142u, 146u}) text += LoadLanguageText(id, buffer, sizeof buffer);
+  for (UINT id : {IDL_DELETE_QUERY, IDL_DELETE_QUERY_GAP, IDL_DELETE_ENTRY})
+    text += LoadLanguageText(id, buffer, sizeof buffer);
   text += target ? target->Label.c_str() : "";
   text += "\r\n";
-  text += LoadLanguageText(147, buffer, sizeof buffer);
+  text += LoadLanguageText(IDL_DELETE_COMMAND, buffer, sizeof buffer);
   text += target ? target->Cmd.c_str() : "";
   char title[260];
-  LoadLanguageText(40, title, sizeof title);
+  LoadLanguageText(IDL_TITLE, title, sizeof title);
   const int answer =
       AppMessageBox(owner, text.c_str(), title, (hasNext ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
   if (answer == IDCANCEL) return 102;
@@ -330,7 +333,7 @@ void ItemListModel::DropItems(GItem* items, DWORD* effect, int where) {
     }
   }
   if (IsLocked(menu)) {
-    ShowRefusal(518, 40, MB_OK | MB_ICONHAND);
+    ShowRefusal(IDL_LOCKED_DROP, IDL_TITLE, MB_OK | MB_ICONHAND);
   } else if (menu && menu->InsertItemsAt(items, index, reference, effect)) {
     HookManager.QueueChangedItem(menu);
   }
@@ -341,7 +344,7 @@ void ItemListModel::DropItems(GItem* items, DWORD* effect, int where) {
 void ItemListModel::EditSelectedItem() {
   const int index = SelectionIndex != -1 ? SelectionIndex : SelectedIndex();
   if (index == -1 && !ContextCommandTarget) {
-    ShowRefusal(39, 40, MB_OK | MB_ICONHAND);
+    ShowRefusal(IDL_SELECT_ENTRY, IDL_TITLE, MB_OK | MB_ICONHAND);
     ContextCommandTarget = nullptr;
     return;
   }
@@ -358,7 +361,7 @@ void ItemListModel::EditSelectedItem() {
   }
   if (!store) return;
   if (IsLocked(store)) {
-    ShowRefusal(515, 40, MB_OK | MB_ICONHAND);
+    ShowRefusal(IDL_LOCKED_EDIT, IDL_TITLE, MB_OK | MB_ICONHAND);
     ContextCommandTarget = nullptr;
     return;
   }
@@ -368,13 +371,13 @@ void ItemListModel::EditSelectedItem() {
     if (cmd.find(".LNK") == std::string::npos) {
       // Directory menus show the file properties in place of the editor;
       // those come with the file manager.
-      if (!store->IsDirMenu) ShowRefusal(41, 40, MB_OK | MB_ICONHAND);
+      if (!store->IsDirMenu) ShowRefusal(IDL_NOT_EDITABLE, IDL_TITLE, MB_OK | MB_ICONHAND);
       ContextCommandTarget = nullptr;
       return;
     }
   }
   if (!item) {
-    ShowRefusal(41, 40, MB_OK | MB_ICONHAND);
+    ShowRefusal(IDL_NOT_EDITABLE, IDL_TITLE, MB_OK | MB_ICONHAND);
     ContextCommandTarget = nullptr;
     return;
   }
@@ -416,7 +419,7 @@ void ItemListModel::DeleteSelectedItems(int leaveFiles) {
     GItem* menu = copy->Origin;
     if (!menu || !menu->SubItemFlags || !menu->IsMenuFileSubmenu) continue;
     if (IsLocked(menu)) {
-      ShowRefusal(516, 40, MB_OK | MB_ICONHAND, LockingMenu(menu)->Label.c_str());
+      ShowRefusal(IDL_LOCKED_DELETE, IDL_TITLE, MB_OK | MB_ICONHAND, LockingMenu(menu)->Label.c_str());
       continue;
     }
     GItem* target = copy->InlineChild && copy->Origin ? copy->Origin : copy;
@@ -446,7 +449,7 @@ void ItemListModel::InsertNewItem(GItem* (*createFunction)(HWND view)) {
   if (!item || !item->Origin || !createFunction) return;
   GItem* menu = item->Origin;
   if (IsLocked(menu)) {
-    ShowRefusal(517, 40, MB_OK | MB_ICONHAND);
+    ShowRefusal(IDL_LOCKED_NEW, IDL_TITLE, MB_OK | MB_ICONHAND);
     return;
   }
   NewItemTargetMenu = menu;
@@ -465,8 +468,8 @@ void ItemListModel::InsertNewItem(GItem* (*createFunction)(HWND view)) {
     ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
     return;
   }
-  if (menu->SubItemFlags && menu->SubItemFlags->iSortItems) ShowRefusal(585, 40, MB_OK | MB_ICONINFORMATION,
-                                                                         nullptr, ViewHwnd(), true);
+  if (menu->SubItemFlags && menu->SubItemFlags->iSortItems)
+    ShowRefusal(IDL_SORTED_MENU, IDL_TITLE, MB_OK | MB_ICONINFORMATION, nullptr, ViewHwnd(), true);
   if (menu->InsertChild(item, newItem, 0)) HookManager.QueueChangedItem(menu);
   newItem->Release();
   ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
@@ -498,7 +501,7 @@ void ItemListModel::TickItems(GItem* start) {
 void ItemListModel::RefreshClipboardMenus() {
   if (ViewUpdateFlags & Busy) return;
   char command[64];
-  LoadProgramText(1086, command, sizeof command);
+  LoadProgramText(IDS_MNU_CLIPBOARD, command, sizeof command);
   if (!command[0] || !Root) return;
   GItem* pattern = new (std::nothrow) GItem;
   if (!pattern) return;

@@ -19,6 +19,7 @@
 #include "items/TriggerMenus.h"
 #include "menuview/ItemListModel.h"
 #include "menuview/PopupMenu.h"
+#include "resources/LanguageStrings.h"
 #include "winmgr/WinMgrServices.h"
 #include "winmgr/WindowListNode.h"
 
@@ -325,7 +326,7 @@ void OpenClipboardMenu() {
     return;
   }
   char label[260];
-  LoadLanguageText(20, label, sizeof label);
+  LoadLanguageText(IDL_CLIPBOARD, label, sizeof label);
   GItem* item = CreateInternalSubItem("MNU_CLIPBOARD", nullptr, label);
   if (!item) return;
   POINT at;

@@ -18,13 +18,13 @@
 #include "items/MenuFileCache.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/draw/DrawRoutines.h"
+#include "resources/ProgramStrings.h"
 #include "shell/ShellServices.h"
 #include "winmgr/WinMgrServices.h"
 #include <cstdlib>
 #include <new>
 
 namespace {
-const UINT IDS_QLRC = 2080;
 int g_shutdownGuard = 0;
 ShutdownStepObserver g_stepObserver = nullptr;
 

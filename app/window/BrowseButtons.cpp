@@ -7,14 +7,14 @@
 #include "app/base/MsgBox.h"
 #include "app/Texts.h"
 #include "app/window/Dialog.h"
+#include "resources/LanguageStrings.h"
+#include "resources/ProgramStrings.h"
 
 namespace {
 // The result buffer of the directory dialog that is open (one at a time:
 // the dialog is modal on the user-interface thread).
 char* g_directoryResult = nullptr;
 
-// A language text for the buffer-too-small report.
-constexpr UINT kTooManyFilesText = 7401;
 // Room for a multiple selection: the directory and many names.
 constexpr DWORD kMultipleBufferSize = 32768;
 }  // namespace
@@ -44,7 +44,7 @@ int BrowseButton::Browse() {
   char fileName[260];
   char defaultExtension[260];
   char fileTitle[260] = "";
-  LoadProgramText(2054, fileName, sizeof fileName);
+  LoadProgramText(IDS_ICON_FILES_NAME, fileName, sizeof fileName);
   if (!fileName[0]) lstrcpynA(fileName, "*.ico;*.exe;*.dll", sizeof fileName);
   lstrcpynA(defaultExtension, fileName, sizeof defaultExtension);
   static const char kFilter[] = "asdfasdf.asd\0\0";
@@ -91,16 +91,21 @@ FilePicker::FilePicker(ZDialog* owner, int id, TextControl* target, uint32_t typ
 void FilePicker::ChooseTexts(uint32_t types, UINT* filterId, UINT* nameId) {
   static const struct {
     uint32_t flag;
-    UINT filter;
-  } kRows[] = {{IconFiles, 2053}, {GroupFiles, 2055}, {MenuFiles, 2057}, {TextFiles, 2059}, {Programs, 2061}};
-  *filterId = 2063;
+    UINT filter, name;
+  } kRows[] = {{IconFiles, IDS_ICON_FILES_FILTER, IDS_ICON_FILES_NAME},
+               {GroupFiles, IDS_GRP_FILES_FILTER, IDS_GRP_FILES_NAME},
+               {MenuFiles, IDS_MNU_FILES_FILTER, IDS_MNU_FILES_NAME},
+               {TextFiles, IDS_TEXT_FILES_FILTER, IDS_TEXT_FILES_NAME},
+               {Programs, IDS_PROGRAM_FILES_FILTER, IDS_PROGRAM_FILES_NAME}};
+  *filterId = IDS_ALL_FILES_FILTER;
+  *nameId = IDS_ALL_FILES_NAME;
   for (const auto& row : kRows) {
     if (types & row.flag) {
       *filterId = row.filter;
+      *nameId = row.name;
       break;
     }
   }
-  *nameId = *filterId + 1;
 }
 
 int FilePicker::Browse() {
@@ -139,8 +144,8 @@ int FilePicker::Browse() {
     // A choice that does not fit is reported, not lost without a word.
     if (CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
       char title[260];
-      LoadLanguageText(40, title, sizeof title);
-      AppMessageBox(ofn.hwndOwner, LoadLanguageText(kTooManyFilesText), title, MB_ICONHAND);
+      LoadLanguageText(IDL_TITLE, title, sizeof title);
+      AppMessageBox(ofn.hwndOwner, LoadLanguageText(IDL_TOO_MANY_FILES), title, MB_ICONHAND);
     }
     return 0;
   }

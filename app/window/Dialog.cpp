@@ -14,6 +14,7 @@
 #include "app/window/ToolTip.h"
 #include "app/window/Window.h"
 #include "app/window/WindowSupport.h"
+#include "resources/LanguageStrings.h"
 
 INT_PTR LastModalResult = 0;
 int ModalDialogCount = 0;
@@ -116,8 +117,8 @@ ZModelessDialog::~ZModelessDialog() { HookManager.RemoveModelessDialog(this); }
 int CheckModalDialogCount() {
   if (ModalDialogCount <= 4) return 0;
   char title[260];
-  LoadLanguageText(40, title, sizeof title);
-  AppMessageBox(nullptr, LoadLanguageText(569), title, MB_ICONHAND | MB_TOPMOST);
+  LoadLanguageText(IDL_TITLE, title, sizeof title);
+  AppMessageBox(nullptr, LoadLanguageText(IDL_TOO_MANY_DIALOGS), title, MB_ICONHAND | MB_TOPMOST);
   return 1;
 }
 

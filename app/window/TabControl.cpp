@@ -8,6 +8,7 @@
 #include "app/Texts.h"
 #include "app/window/TabControlState.h"
 #include "menuview/draw/DrawRoutines.h"
+#include "resources/ProgramStrings.h"
 
 namespace {
 
@@ -360,7 +361,7 @@ LRESULT HandleTabMessage(TabCtlState* s, HWND hwnd, UINT msg, WPARAM wParam, LPA
 
 const char* TabCtlClassName() {
   static char name[32];
-  LoadProgramText(2178, name, sizeof name);
+  LoadProgramText(IDS_TAB_CONTROL_CLASS, name, sizeof name);
   if (!name[0]) lstrcpynA(name, "ZTabCtl", sizeof name);
   return name;
 }

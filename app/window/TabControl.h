@@ -53,7 +53,7 @@ constexpr int kMaxTabPages = 20;
 // there already or could not be registered.
 int RegisterTabCtlClass();
 void UnregisterTabCtlClass();
-// The class name (string 2178 of the program's string table).
+// The class name (IDS_TAB_CONTROL_CLASS of the program's string table).
 const char* TabCtlClassName();
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK TabDlgWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -11,6 +11,7 @@
 #include "app/window/WindowSupport.h"
 #include "items/GItem.h"
 #include "menuview/PopupMenu.h"
+#include "resources/LanguageStrings.h"
 #include "winmgr/WinMgrServices.h"
 
 LRESULT ZWindow::DefaultProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -295,8 +296,8 @@ LRESULT ZWindow::OnDeadChar(HWND h, int character, int repeat) {
 LRESULT ZWindow::OnSysKey(HWND h, UINT key, int down, int repeat, UINT keyFlags) {
   if (down && key == VK_F4) {
     char title[260];
-    LoadLanguageText(40, title, sizeof title);
-    const char* text = LoadLanguageText(122);
+    LoadLanguageText(IDL_TITLE, title, sizeof title);
+    const char* text = LoadLanguageText(IDL_QUIT_QUERY);
     if (AppMessageBox(h, text, title, MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES && App.hMessageWindow)
       PostMessageA(App.hMessageWindow, WM_QUITAPP, 0, 0);
     return 0;

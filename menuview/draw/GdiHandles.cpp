@@ -1,5 +1,6 @@
 #include "menuview/draw/GdiHandles.h"
 #include "app/Texts.h"
+#include "resources/ProgramStrings.h"
 
 static long g_liveGdi = 0;
 
@@ -23,9 +24,9 @@ HBITMAP GdiBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const v
 HDC GdiMemoryDC(HDC dc) { return Counted(CreateCompatibleDC(dc)); }
 
 HDC GdiDisplayIC() {
-  // The driver name comes from the program's own string table (2049).
+  // The driver name comes from the program's own string table.
   char driver[64];
-  LoadProgramText(2049, driver, sizeof driver);
+  LoadProgramText(IDS_DISPLAY_DRIVER, driver, sizeof driver);
   return Counted(CreateICA(driver[0] ? driver : "DISPLAY", nullptr, nullptr, nullptr));
 }
 

@@ -11,6 +11,7 @@
 #include "app/base/MsgBox.h"
 #include "app/Texts.h"
 #include "config/ConfigServices.h"
+#include "resources/LanguageStrings.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -467,7 +468,7 @@ TEST_F(ConfigTest, LanguageLibraryNameAndFallback) {
     GetModuleFileNameA(App.hResourceLibrary, path, MAX_PATH);
     const char* name = std::strrchr(path, '\\');
     EXPECT_STRCASEEQ(name ? name + 1 : path, c.library) << c.what;
-    EXPECT_STREQ(LoadLanguageText(40, TextBuffer, sizeof TextBuffer), "qlmx32") << c.what;
+    EXPECT_STREQ(LoadLanguageText(IDL_TITLE, TextBuffer, sizeof TextBuffer), "qlmx32") << c.what;
   }
   ReleaseConfigRecord(Config);
   FreeResourceLibrary(&App);
@@ -481,9 +482,9 @@ TEST_F(ConfigTest, UnwritableConfigDirectoryIsReportedAndDefaultsRead) {
   ReadFrom(dir, cfg);
   ASSERT_EQ(g_box.count, 1);
   char first[1024], second[1024], title[260];
-  LoadLanguageText(561, first, sizeof first);
-  LoadLanguageText(562, second, sizeof second);
-  LoadLanguageText(40, title, sizeof title);
+  LoadLanguageText(IDL_CONFIG_DIR_READONLY, first, sizeof first);
+  LoadLanguageText(IDL_CONFIG_DIR_READONLY2, second, sizeof second);
+  LoadLanguageText(IDL_TITLE, title, sizeof title);
   EXPECT_NE(first[0], 0) << "the language library has the notice";
   EXPECT_EQ(g_box.text, std::string(first) + second);
   EXPECT_EQ(g_box.title, title);

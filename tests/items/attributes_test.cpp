@@ -8,6 +8,7 @@
 #include "items/INIItem.h"
 #include "items/ItemRecord.h"
 #include "items/SimpleItems.h"
+#include "resources/LanguageStrings.h"
 
 using namespace itemtest;
 
@@ -184,7 +185,8 @@ TEST_F(Attributes, KindsWithoutAPropertySheetSayWhyAndReportCancelled) {
   struct Case {
     GItem* item;
     UINT titleId, textId, icon;
-  } cases[] = {{plain, 514, 531, MB_ICONINFORMATION}, {div, 40, 560, MB_ICONHAND}};
+  } cases[] = {{plain, IDL_RESOURCE_ERROR_TITLE, IDL_NO_PROPERTIES, MB_ICONINFORMATION},
+               {div, IDL_TITLE, IDL_DIVIDER_NO_PROPERTIES, MB_ICONHAND}};
   for (const Case& c : cases) {
     g_boxes.clear();
     int cancelled = 0;

@@ -80,6 +80,12 @@ std::string Labels(GItem* chain) {
   return s;
 }
 
+std::string Language(UINT id) {
+  char buffer[1024] = "";
+  LoadStringA(App.hResourceLibrary, id, buffer, sizeof buffer);
+  return buffer;
+}
+
 Canvas::Canvas(int w, int h, COLORREF fill) : width(w), height(h) {
   BITMAPINFO bi = {};
   bi.bmiHeader.biSize = sizeof bi.bmiHeader;

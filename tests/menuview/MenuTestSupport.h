@@ -39,6 +39,8 @@ GItem* MenuItemFor(const std::string& file, const std::string& section);
 std::string DumpMenu(HMENU menu);
 // The labels of a chain of items, "|" between them.
 std::string Labels(GItem* chain);
+// The text of id in the language library's string table ("" without one).
+std::string Language(UINT id);
 
 // The colour of a pixel of a 24-bit DIB section that was drawn into.
 struct Canvas {

@@ -12,6 +12,7 @@
 #include "items/INIItem.h"
 #include "items/ItemExecute.h"
 #include "items/ItemServices.h"
+#include "resources/LanguageStrings.h"
 
 using namespace menutest;
 
@@ -60,12 +61,6 @@ protected:
   TempDir dir;
   long live_ = 0;
 };
-
-std::string Language(UINT id) {
-  char buffer[1024];
-  LoadStringA(App.hResourceLibrary, id, buffer, sizeof buffer);
-  return buffer;
-}
 
 }  // namespace
 
@@ -118,25 +113,28 @@ TEST_F(ExecuteTest, TheFailureMessageNamesFileParametersDirectoryAndReason) {
     UINT reason;
     bool paramsLine, dirLine;
   } cases[] = {
-      {"file not found, bare", "", "", 2, 10002, false, false},
-      {"path not found with parameters", "-x", "", 3, 10003, true, false},
-      {"no association with a directory", "", "C:\\work", 31, 1291, false, true},
-      {"out of memory", "a", "C:\\", 0, 1293, true, true},
-      {"DDE busy", "", "", 30, 1288, false, false},
+      {"file not found, bare", "", "", 2, IDL_FILE_ERROR_FILE_NOT_FOUND, false, false},
+      {"path not found with parameters", "-x", "", 3, IDL_FILE_ERROR_PATH_NOT_FOUND, true, false},
+      {"no association with a directory", "", "C:\\work", 31, IDL_START_NO_ASSOCIATION, false, true},
+      {"out of memory", "a", "C:\\", 0, IDL_START_OUT_OF_MEMORY, true, true},
+      {"DDE busy", "", "", 30, IDL_START_DDE_BUSY, false, false},
   };
   for (const Case& c : cases) {
     const std::string text = StartFailureText(nullptr, "C:\\x.exe", c.params, c.dir, c.code).c_str();
-    EXPECT_EQ(text.find(Language(1281) + Language(1282) + "\r\r" + Language(1284) + "\"C:\\x.exe\"\r\r"), 0u)
+    EXPECT_EQ(text.find(Language(IDL_START_FAILED) + Language(IDL_START_OPEN_VERB) + "\r\r" + Language(IDL_START_FILE) +
+                        "\"C:\\x.exe\"\r\r"),
+              0u)
         << c.what;
-    EXPECT_EQ(text.find(Language(1285)) != std::string::npos, c.paramsLine) << c.what;
-    EXPECT_EQ(text.find(Language(1286)) != std::string::npos, c.dirLine) << c.what;
+    EXPECT_EQ(text.find(Language(IDL_START_PARAMETERS)) != std::string::npos, c.paramsLine) << c.what;
+    EXPECT_EQ(text.find(Language(IDL_START_DIRECTORY)) != std::string::npos, c.dirLine) << c.what;
     const std::string reason = Language(c.reason);
     ASSERT_FALSE(reason.empty()) << c.what;
     EXPECT_EQ(text.substr(text.size() - reason.size()), reason) << c.what;
   }
   const std::string other = StartFailureText("print", "f", "", "", 42).c_str();
   EXPECT_NE(other.find("print"), std::string::npos);
-  EXPECT_EQ(other.substr(other.size() - (Language(1299).size() + 2)), Language(1299) + "42");
+  EXPECT_EQ(other.substr(other.size() - (Language(IDL_START_UNKNOWN_ERROR).size() + 2)),
+            Language(IDL_START_UNKNOWN_ERROR) + "42");
 }
 
 TEST_F(ExecuteTest, AMissingProgramIsReportedOnceAndNotRecorded) {
@@ -145,7 +143,7 @@ TEST_F(ExecuteTest, AMissingProgramIsReportedOnceAndNotRecorded) {
   ASSERT_EQ(g_boxes.size(), 1u);
   EXPECT_NE(g_boxes[0].text.find(missing), std::string::npos);
   EXPECT_NE(g_boxes[0].text.find("\"-a b\""), std::string::npos);
-  EXPECT_NE(g_boxes[0].text.find(Language(10002)), std::string::npos);
+  EXPECT_NE(g_boxes[0].text.find(Language(IDL_FILE_ERROR_FILE_NOT_FOUND)), std::string::npos);
   EXPECT_EQ(g_boxes[0].flags, static_cast<UINT>(MB_ICONHAND | MB_TOPMOST));
   EXPECT_TRUE(g_recent.empty());
 }
@@ -155,7 +153,7 @@ TEST_F(ExecuteTest, AnExistingFileThatCannotStartIsReportedNotCountedAsStarted) 
   std::ofstream(doc) << "text";
   EXPECT_EQ(Run("Document", doc), 0);
   ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_NE(g_boxes[0].text.find(Language(1291)), std::string::npos) << g_boxes[0].text;
+  EXPECT_NE(g_boxes[0].text.find(Language(IDL_START_NO_ASSOCIATION)), std::string::npos) << g_boxes[0].text;
   EXPECT_TRUE(g_recent.empty()) << "nothing started, nothing recorded";
 }
 

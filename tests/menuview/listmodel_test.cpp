@@ -15,6 +15,7 @@
 #include "app/base/MsgBox.h"
 #include "items/ItemServices.h"
 #include "items/MenuFileCache.h"
+#include "resources/LanguageStrings.h"
 
 using namespace menutest;
 
@@ -134,12 +135,6 @@ int Answer(HWND, GItem*, int) {
   return a;
 }
 
-std::string Language(UINT id) {
-  char buffer[1024] = "";
-  LoadStringA(App.hResourceLibrary, id, buffer, sizeof buffer);
-  return buffer;
-}
-
 class ListCommandTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -229,10 +224,10 @@ TEST_F(ListCommandTest, ALockedMenuRefusesEveryChange) {
   model->InsertNewItem([](HWND) -> GItem* { return new INIItem; });
   model->EditSelectedItem();
   ASSERT_EQ(g_boxes.size(), 4u);
-  EXPECT_EQ(g_boxes[0].text, Language(516) + "\r\nList") << "delete names the locking menu";
-  EXPECT_EQ(g_boxes[1].text, Language(518)) << "drop";
-  EXPECT_EQ(g_boxes[2].text, Language(517)) << "new entry";
-  EXPECT_EQ(g_boxes[3].text, Language(515)) << "edit";
+  EXPECT_EQ(g_boxes[0].text, Language(IDL_LOCKED_DELETE) + "\r\nList") << "delete names the locking menu";
+  EXPECT_EQ(g_boxes[1].text, Language(IDL_LOCKED_DROP)) << "drop";
+  EXPECT_EQ(g_boxes[2].text, Language(IDL_LOCKED_NEW)) << "new entry";
+  EXPECT_EQ(g_boxes[3].text, Language(IDL_LOCKED_EDIT)) << "edit";
   for (const BoxSeen& b : g_boxes) EXPECT_EQ(b.flags & MB_ICONHAND, static_cast<UINT>(MB_ICONHAND));
   EXPECT_EQ(g_asked, 0);
   EXPECT_EQ(Labels(), "One|Two|Three");
@@ -242,7 +237,7 @@ TEST_F(ListCommandTest, EditingWithoutASelectionIsRefused) {
   model->SelectionIndex = -1;
   model->EditSelectedItem();
   ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_EQ(g_boxes[0].text, Language(39));
+  EXPECT_EQ(g_boxes[0].text, Language(IDL_SELECT_ENTRY));
 }
 
 TEST_F(ListCommandTest, TheSelectionMarkMovesAndRepaintsOnlyOnChange) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include "DialogDriver.h"
+#include "resources/ProgramStrings.h"
 #include "TestSupport.h"
 #include "app/window/BrowseButtons.h"
 
@@ -180,13 +181,13 @@ TEST(BrowseTexts, FileTypeFlagsChooseTheFilterInTheirOrder) {
     uint32_t types;
     UINT filter;
   };
-  const Case cases[] = {{FilePicker::IconFiles | FilePicker::MenuFiles, 2053},
-                        {FilePicker::GroupFiles | FilePicker::Programs, 2055},
-                        {FilePicker::MenuFiles | FilePicker::TextFiles, 2057},
-                        {FilePicker::TextFiles, 2059},
-                        {FilePicker::Programs | FilePicker::Multiple, 2061},
-                        {FilePicker::Multiple, 2063},
-                        {0, 2063}};
+  const Case cases[] = {{FilePicker::IconFiles | FilePicker::MenuFiles, IDS_ICON_FILES_FILTER},
+                        {FilePicker::GroupFiles | FilePicker::Programs, IDS_GRP_FILES_FILTER},
+                        {FilePicker::MenuFiles | FilePicker::TextFiles, IDS_MNU_FILES_FILTER},
+                        {FilePicker::TextFiles, IDS_TEXT_FILES_FILTER},
+                        {FilePicker::Programs | FilePicker::Multiple, IDS_PROGRAM_FILES_FILTER},
+                        {FilePicker::Multiple, IDS_ALL_FILES_FILTER},
+                        {0, IDS_ALL_FILES_FILTER}};
   for (const Case& c : cases) {
     UINT filter = 0, name = 0;
     FilePicker::ChooseTexts(c.types, &filter, &name);

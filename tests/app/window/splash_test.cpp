@@ -7,6 +7,7 @@
 #include "app/MouseHookManager.h"
 #include "app/Splash.h"
 #include "app/window/DialogControls.h"
+#include "resources/LanguageStrings.h"
 
 using namespace wintest;
 
@@ -133,10 +134,10 @@ void CALLBACK CloseAbout(HWND, UINT, UINT_PTR id, DWORD) {
   if (!box || !box->hwnd) return;
   KillTimer(nullptr, id);
   char text[128] = "";
-  GetDlgItemTextA(box->hwnd, 1002, text, sizeof text);
+  GetDlgItemTextA(box->hwnd, IDC_ABOUT_VERSION, text, sizeof text);
   g_aboutVersion = text;
   g_aboutTopmost = (GetWindowLongA(box->hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-  auto* picture = dynamic_cast<PictureControl*>(box->FindControl(102));
+  auto* picture = dynamic_cast<PictureControl*>(box->FindControl(IDC_ABOUT_PICTURE));
   g_aboutPicture = picture && picture->bitmap && picture->mask;
   PostMessageA(box->hwnd, WM_COMMAND, IDOK, 0);
 }

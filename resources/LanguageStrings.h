@@ -1,0 +1,123 @@
+/* Ids of the language library QLRC32E.DLL (QLRC32E.rc): its string table,
+   read by LoadLanguageText, and the pictures and the dialog that the code
+   loads from it. Read by the resource compiler and by the code; grouped as
+   the lang_*.rc files that hold them. Preprocessor lines only: windres
+   reads this file too. */
+#ifndef QLMX_LANGUAGE_STRINGS_H
+#define QLMX_LANGUAGE_STRINGS_H
+
+/* Texts of the framework (lang_app.rc). */
+#define IDL_TITLE                          40    /* the caption of the program's message boxes */
+#define IDL_QUIT_QUERY                     122
+#define IDL_RESOURCE_ERROR                 513
+#define IDL_RESOURCE_ERROR_TITLE           514
+
+/* Texts of the configuration reader (lang_config.rc). */
+#define IDL_CONFIG_DIR_READONLY            561
+#define IDL_CONFIG_DIR_READONLY2           562
+
+/* Texts of the item model (lang_items.rc). */
+#define IDL_EMPTY_MENU                     55    /* "(empty)" */
+#define IDL_NO_PROPERTIES                  531
+#define IDL_DIVIDER_NO_PROPERTIES          560
+
+/* Texts of the menus: the overflow entry, refusals of the item commands,
+   the delete confirmation and the failure message of a program start
+   (lang_menus.rc). */
+#define IDL_MORE                           38
+#define IDL_SELECT_ENTRY                   39
+#define IDL_NOT_EDITABLE                   41
+#define IDL_DELETE_QUERY                   141
+#define IDL_DELETE_QUERY_GAP               142   /* the blank lines after the question */
+#define IDL_DELETE_ENTRY                   146   /* "Entry: " */
+#define IDL_DELETE_COMMAND                 147   /* "Command: " */
+#define IDL_LOCKED_EDIT                    515
+#define IDL_LOCKED_DELETE                  516
+#define IDL_LOCKED_NEW                     517
+#define IDL_LOCKED_DROP                    518
+#define IDL_SORTED_MENU                    585
+#define IDL_START_FAILED                   1281
+#define IDL_START_OPEN_VERB                1282  /* "open", when the start named no verb */
+#define IDL_START_FILE                     1284
+#define IDL_START_PARAMETERS               1285
+#define IDL_START_DIRECTORY                1286
+#define IDL_START_INCOMPLETE_ASSOCIATION   1287
+#define IDL_START_DDE_BUSY                 1288
+#define IDL_START_DDE_FAILED               1289
+#define IDL_START_DDE_TIMEOUT              1290
+#define IDL_START_NO_ASSOCIATION           1291
+#define IDL_START_SHARING_VIOLATION        1292
+#define IDL_START_OUT_OF_MEMORY            1293
+#define IDL_START_UNKNOWN_ERROR            1299
+/* The texts of the file error codes 11 and 14 (IDL_FILE_ERROR_BAD_FORMAT,
+   IDL_FILE_ERROR_OUT_OF_MEMORY, below) are kept here too. */
+
+/* Texts of the file utilities: the separator after a file size, the file
+   error box and the texts of the system's file error codes, each at
+   IDL_FILE_ERROR_BASE + the code (lang_util.rc). */
+#define IDL_SIZE_SEPARATOR                 87    /* the text after the size in a file information line */
+#define IDL_FILE_ERROR_BASE                10000
+#define IDL_FILE_ERROR_NONE                10000
+#define IDL_FILE_ERROR_INVALID_FUNCTION    10001
+#define IDL_FILE_ERROR_FILE_NOT_FOUND      10002
+#define IDL_FILE_ERROR_PATH_NOT_FOUND      10003
+#define IDL_FILE_ERROR_TOO_MANY_OPEN_FILES 10004
+#define IDL_FILE_ERROR_ACCESS_DENIED       10005
+#define IDL_FILE_ERROR_INVALID_HANDLE      10006
+#define IDL_FILE_ERROR_NOT_ENOUGH_MEMORY   10008
+#define IDL_FILE_ERROR_BAD_FORMAT          10011
+#define IDL_FILE_ERROR_INVALID_ACCESS      10012
+#define IDL_FILE_ERROR_OUT_OF_MEMORY       10014
+#define IDL_FILE_ERROR_INVALID_DRIVE       10015
+#define IDL_FILE_ERROR_CURRENT_DIRECTORY   10016
+#define IDL_FILE_ERROR_NOT_SAME_DEVICE     10017
+#define IDL_FILE_ERROR_NO_MORE_FILES       10018
+#define IDL_FILE_ERROR_WRITE_PROTECT       10019
+#define IDL_FILE_ERROR_BAD_UNIT            10020
+#define IDL_FILE_ERROR_NOT_READY           10021
+#define IDL_FILE_ERROR_CRC                 10023
+#define IDL_FILE_ERROR_SEEK                10025
+#define IDL_FILE_ERROR_UNKNOWN_MEDIA       10026
+#define IDL_FILE_ERROR_SECTOR_NOT_FOUND    10027
+#define IDL_FILE_ERROR_WRITE_FAULT         10029
+#define IDL_FILE_ERROR_READ_FAULT          10030
+#define IDL_FILE_ERROR_GENERAL_FAILURE     10031
+#define IDL_FILE_ERROR_SHARING_VIOLATION   10032
+#define IDL_FILE_ERROR_LOCK_VIOLATION      10033
+#define IDL_FILE_ERROR_WRONG_DISK          10034
+#define IDL_FILE_ERROR_SHARING_BUFFER      10036
+#define IDL_FILE_ERROR_END_OF_FILE         10038
+#define IDL_FILE_ERROR_DISK_FULL           10039
+#define IDL_FILE_ERROR_NOT_SUPPORTED       10050
+#define IDL_FILE_ERROR_NETWORK_PATH        10053
+#define IDL_FILE_ERROR_NETWORK_ACCESS      10065
+#define IDL_FILE_ERROR_NETWORK_NAME        10067
+#define IDL_FILE_ERROR_FILE_EXISTS         10080
+#define IDL_FILE_ERROR_CANNOT_MAKE         10082
+#define IDL_FILE_ERROR_INT24               10083
+#define IDL_FILE_ERROR_INVALID_PARAMETER   10087
+#define IDL_FILE_ERROR_HEAD                10090
+#define IDL_MODE_CREATE                    10091
+#define IDL_MODE_DELETE                    10092
+#define IDL_MODE_READWRITE                 10094
+#define IDL_MODE_WRITE                     10095
+#define IDL_FILE_ERROR_PATH                10096
+#define IDL_FILE_ERROR_TRIED               10097
+#define IDL_FILE_ERROR_CODE                10098
+#define IDL_FILE_ERROR_TITLE               10099
+
+/* Texts, the about dialog and the splash pictures of the window library
+   (lang_window.rc). */
+#define IDL_CLIPBOARD                      20    /* the clipboard menu's title */
+#define IDL_TOO_MANY_DIALOGS               569
+#define IDL_TOO_MANY_FILES                 7401
+/* The splash picture, which the about box shows too, and its mask (white
+   is transparent). The mask follows the picture: a picture control "I;n"
+   takes bitmap n masked by bitmap n + 1. */
+#define IDB_SPLASH                         120
+#define IDB_SPLASH_MASK                    121
+#define IDD_ABOUT                          2
+#define IDC_ABOUT_PICTURE                  102
+#define IDC_ABOUT_VERSION                  1002
+
+#endif /* QLMX_LANGUAGE_STRINGS_H */

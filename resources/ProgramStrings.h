@@ -1,0 +1,201 @@
+/* Ids of the program's own string table (qlmx32.rc), read by the resource
+   compiler and by the code (LoadProgramText, LoadProgramTextOr and the
+   loads from the program module). Grouped as the strings_*.rc files that
+   hold the texts. Preprocessor lines only: windres reads this file too. */
+#ifndef QLMX_PROGRAM_STRINGS_H
+#define QLMX_PROGRAM_STRINGS_H
+
+/* File, class and environment names used by start-up (strings_app.rc). */
+#define IDS_PROGMAN_CLASS                      2078
+#define IDS_LISTVIEW_CLASS                     2079
+#define IDS_QLRC                               2080  /* stem of the language library's name */
+#define IDS_WINBOOTDIR                         2081
+#define IDS_QLMX_HELP_STEM                     2094  /* "\QLMX" */
+#define IDS_SYSTEM_INI                         2095
+#define IDS_PROGMAN_EXE                        2096
+#define IDS_EXPLORER_EXE                       2097
+#define IDS_BOOT                               2098
+#define IDS_SHELL                              2099
+#define IDS_WINDIR                             2104
+#define IDS_SPLASH_QLRC                        2109  /* the same stem, for the splash picture's library */
+
+/* Section and key names of QLMX.INI and of the trigger sections of
+   ROOT.MNU, and the file names of the configuration directory
+   (strings_config.rc). */
+#define IDS_STYLE                              304
+#define IDS_ICON_SIZE                          305
+#define IDS_WITH_ICONS                         306
+#define IDS_DRAW_STYLE                         307
+#define IDS_FILE_MANAGER                       312
+#define IDS_FILE_VIEWER                        313
+#define IDS_FILE_EDITOR                        314
+#define IDS_CONFIRM                            315
+#define IDS_RIGHT_BUTTON                       319
+#define IDS_MIDDLE_BUTTON                      320
+#define IDS_CTRL_RIGHT_BUTTON                  321
+#define IDS_LEFT_RIGHT_BUTTON                  322
+#define IDS_ONLY_DESKTOP                       323
+#define IDS_LF_FACE_NAME                       324
+#define IDS_LF_HEIGHT                          325
+#define IDS_LF_WEIGHT                          326
+#define IDS_LF_WIDTH                           327
+#define IDS_LF_ITALIC                          328
+#define IDS_LF_UNDERLINE                       329
+#define IDS_ITEM_MENU_FONT                     330
+#define IDS_TITLE_MENU_FONT                    331
+#define IDS_CLR_SELECTED_BACKGROUND            332
+#define IDS_CLR_SELECTED_TEXT                  333
+#define IDS_CLR_TEXT                           334
+#define IDS_CLR_BACKGROUND                     335
+#define IDS_COLORS                             336
+#define IDS_WINDOW_MANAGER                     340
+#define IDS_FULL_DRAG                          341
+#define IDS_WITH_VIRTUAL_DESKTOP               342
+#define IDS_VIRTUAL_DESKTOP                    343
+#define IDS_ROWS                               344
+#define IDS_COLS                               345
+#define IDS_MENU_WM_SETTINGS_GLOBAL            346
+#define IDS_MENU_WM_OLD_MMODE                  347
+#define IDS_MENU_WM_POPUP_OVER_SUB_MARK        348
+#define IDS_MENU_WM_POPUP_OVER_SUB_MARK_WIDE   349
+#define IDS_EXTENDED_RB_SYS_MENU               350
+#define IDS_SAVE_PRIVATE_DESKTOP               352
+#define IDS_ALWAYS_STICK_ICONS                 353
+#define IDS_SWITCH_TO_ACTIVE_WINDOW            354
+#define IDS_LANGUAGE                           355
+#define IDS_DLL_EXTENSION                      356
+#define IDS_SHOW_ICONS_IN_VD                   357
+#define IDS_DOUBLE_CLICK                       358
+#define IDS_TITLE_BAR                          359
+#define IDS_NEW_UI_TASKBAR                     360
+#define IDS_POPUP_ALIGN                        361
+#define IDS_WITH_BITMAP_CACHE                  364
+#define IDS_DOCUMENT_ICON_STYLE                365
+#define IDS_WITH_DOC_ICON_SHEET                366
+#define IDS_DOC_ICON                           367
+#define IDS_DOC_ICON_ID                        368
+#define IDS_DOC_ICON_LEFT_OFFSET               369
+#define IDS_DOC_ICON_TOP_OFFSET                370
+#define IDS_DEAKTIVATED                        372
+#define IDS_QLTASKBAR                          376
+#define IDS_ALIGN                              377
+#define IDS_AUTO_HIDE                          378
+#define IDS_ON_TOP                             379
+#define IDS_RESIZE_DESKTOP                     380
+#define IDS_HIDE_DESKTOP_ICONS                 381
+#define IDS_DESKBAR_LEFT                       382
+#define IDS_DESKBAR_CENTER                     383
+#define IDS_DESKBAR_RIGHT                      384
+#define IDS_USE_TASBAR                         385
+#define IDS_OFTEN_USED                         387
+#define IDS_HISTORY                            388
+#define IDS_MAX_HISTORY_ITEMS                  389
+#define IDS_HISTORY_LABEL                      390
+#define IDS_ADD_DOCS                           391
+#define IDS_ADD_EXES                           392
+#define IDS_MONITOR                            393
+#define IDS_MIN_RES                            394
+#define IDS_MIN_MEM                            395
+#define IDS_MIN_DF                             396
+#define IDS_RIGHT_TRACK_RBUTTON_MENUS          397
+#define IDS_USE_DIALOG_TOOLTIPS                398
+#define IDS_MAX_CENTER_ITEM_WIDE               399
+#define IDS_INI_CACHE_SIZE                     400
+#define IDS_IGNORE_NET_LOGIN_NAME              401
+#define IDS_WIN_SHELL                          403
+#define IDS_USE_INTERNAL_DIR_AS_DEFAULT        404
+#define IDS_SHOW_ZIP_AS_DIR                    405
+#define IDS_DEFAULT_KEY_MAP_MODE               406
+#define IDS_AUTO_DISTRIBUTE_SHORTCUTS          409
+#define IDS_ENABLE_HOTKEYS                     410
+#define IDS_NO_SPLASH_SCREEN                   411
+#define IDS_LAUNCH_STARTUP                     412
+#define IDS_USE_SYSTEM_DUSTBIN                 413
+#define IDS_USE_SYSTEM_RECENT                  414
+#define IDS_DETECT_SHELL_FOLDER_IN_DIR         415
+#define IDS_XMOUSE_FLAGS                       416
+#define IDS_XMOUSE_POPUP_DELAY                 417
+#define IDS_USE_SYSTEM_SEND_TO                 418
+#define IDS_USE_SH_FILE_OPERATIONS             419
+#define IDS_MS_SANS_SERIF                      2072
+#define IDS_QLMX_INI                           2093  /* "\QLMX.INI", below the configuration directory */
+#define IDS_SHELL_PARAMS                       2148
+#define IDS_ROOT_MNU                           2190  /* "\ROOT.MNU" */
+#define IDS_INI_PATTERN                        3073  /* "*.INI" */
+#define IDS_MNU_PATTERN                        3074  /* "*.MNU" */
+#define IDS_CFG_USER                           3075  /* "\cfg\" */
+#define IDS_PROGRAM_QLMX_INI                   3076  /* "\QLMX.INI", below the program directory */
+#define IDS_CFG                                3077  /* "\cfg" */
+
+/* The companion program BRG16DLL.EXE: its command lines and the call
+   server's window class; USER32 entry points bound by name
+   (strings_winutil.rc). */
+#define IDS_COMPANION                          2113  /* "BRG16DLL.EXE " (with its trailing blank) */
+#define IDS_MOUSE_EVENT                        2114
+#define IDS_KBD_EVENT                          2115
+#define IDS_USER32                             2116
+#define IDS_END_MENU                           2118
+#define IDS_HELPER_SERVER_START                2143
+#define IDS_HELPER_SERVER_CLASS                2144
+
+/* Names used by the locale settings and the system and file utilities
+   (strings_util.rc). */
+#define IDS_MNU_DRIVES                         1028  /* the drives menu's command text */
+#define IDS_INTL                               2068
+#define IDS_STIME                              2069
+#define IDS_SSHORTDATE                         2070
+#define IDS_SDATE                              2071
+#define IDS_QLFM                               2084
+#define IDS_QLCF                               2110
+#define IDS_SDECIMAL                           2119
+#define IDS_SLIST                              2120
+#define IDS_STHOUSAND                          2121
+#define IDS_LISTBOX_CLASS                      2128
+#define IDS_LISTBOX_TITLE                      2129
+
+/* Key names of the item records of menu files, in the order of the item
+   keys (IDS_ITEM_KEY_TYPE + the key), and the section names of the named
+   menus of ROOT.MNU (strings_items.rc). */
+#define IDS_ITEM_KEY_TYPE                      270
+#define IDS_ITEM_KEY_LABEL                     271
+#define IDS_ITEM_KEY_CMD                       272
+#define IDS_ITEM_KEY_PARAMS                    273
+#define IDS_ITEM_KEY_WORKDIR                   274
+#define IDS_ITEM_KEY_WINPOS                    275
+#define IDS_ITEM_KEY_EXTWINPOS                 276
+#define IDS_ITEM_KEY_SUBITEMFLAGS              277
+#define IDS_ITEM_KEY_FPATTERN                  278
+#define IDS_ITEM_KEY_FPFLAGS                   279
+#define IDS_ITEM_KEY_ICONUP                    280
+#define IDS_ITEM_KEY_ICONDOWN                  281
+#define IDS_ITEM_KEY_LOCKED                    282
+#define IDS_NAMED_MENU_GOTO_APPENDIX           3091
+#define IDS_NAMED_MENU_SYSMENU_APPENDIX        3092
+#define IDS_NAMED_MENU_SENDTO                  3093
+#define IDS_NAMED_MENU_SYSSHELF                3094
+
+/* Names and file filters of the window library (strings_window.rc). A
+   filter's default file name follows it: the filter's id + 1. */
+#define IDS_ICON_FILES_FILTER                  2053
+#define IDS_ICON_FILES_NAME                    2054
+#define IDS_GRP_FILES_FILTER                   2055
+#define IDS_GRP_FILES_NAME                     2056
+#define IDS_MNU_FILES_FILTER                   2057
+#define IDS_MNU_FILES_NAME                     2058
+#define IDS_TEXT_FILES_FILTER                  2059
+#define IDS_TEXT_FILES_NAME                    2060
+#define IDS_PROGRAM_FILES_FILTER               2061
+#define IDS_PROGRAM_FILES_NAME                 2062
+#define IDS_ALL_FILES_FILTER                   2063
+#define IDS_ALL_FILES_NAME                     2064
+#define IDS_TAB_CONTROL_CLASS                  2178
+
+/* Program strings of the menus and the hook services (strings_menus.rc). */
+#define IDS_DISPLAY_DRIVER                     2049  /* "DISPLAY", for the menus' device contexts */
+#define IDS_RUNNING_INSTANCE_KEY               3095
+/* The clipboard menu's command text, whose menus are refreshed when the
+   clipboard changes. The table holds no text under it: without one no
+   menu is refreshed. */
+#define IDS_MNU_CLIPBOARD                      1086
+
+#endif /* QLMX_PROGRAM_STRINGS_H */
