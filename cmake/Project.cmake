@@ -77,8 +77,11 @@ endfunction()
 
 # The subsystems of the main program's middle layer call each other (the
 # item model opens menu views, menu views run commands, commands list shell
-# folders...), so a program that links them takes them as one group.
-set(QLMX_SUBSYSTEM_GROUP "$<LINK_GROUP:RESCAN,qlmx_items,qlmx_menuview,qlmx_commands,qlmx_shell,qlmx_winmgr,qlmx_config>")
+# folders...), so a program that links them takes them as one group. The
+# framework is part of the group: its reviewed calls into the subsystems
+# (cmake/layers-allowed.txt) must find their code whether or not a
+# subsystem's own calls pulled it in.
+set(QLMX_SUBSYSTEM_GROUP "$<LINK_GROUP:RESCAN,qlmx_items,qlmx_menuview,qlmx_commands,qlmx_shell,qlmx_winmgr,qlmx_config,qlmx_app>")
 
 # Everything the main program is made of: its top and what that links. The
 # top is taken whole: the reviewed upward calls of the layers below it
