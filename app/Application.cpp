@@ -9,7 +9,7 @@
 #include "app/Texts.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
-#include "winmgr/WinMgrServices.h"
+#include "winmgr/Pager.h"
 #include <commctrl.h>
 #include <ole2.h>
 #include <cstring>

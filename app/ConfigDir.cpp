@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "app/base/MsgBox.h"
 #include "app/Texts.h"
-#include "config/ConfigServices.h"
+#include "config/NetworkUser.h"
 #include <lzexpand.h>
 #include <cstring>
 #include <string>

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <new>
 #include "app/Texts.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandItems.h"
 #include "items/DefinitionText.h"
 #include "items/INIItem.h"
 #include "items/ProfileStore.h"
-#include "shell/ShellServices.h"
+#include "shell/DirItems.h"
 
 namespace {
 // String ids of the key names in the program's own string table.

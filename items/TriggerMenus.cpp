@@ -3,11 +3,11 @@
 #include <new>
 #include "app/AppConfig.h"
 #include "app/Texts.h"
-#include "commands/CommandServices.h"
+#include "commands/TrayIcons.h"
 #include "items/INIItem.h"
 #include "items/ItemPaths.h"
 #include "items/ItemTree.h"
-#include "winmgr/WinMgrServices.h"
+#include "winmgr/TitleBarButtons.h"
 
 namespace {
 enum : UINT {

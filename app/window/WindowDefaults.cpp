@@ -11,7 +11,7 @@
 #include "app/window/WindowSupport.h"
 #include "items/GItem.h"
 #include "menuview/PopupMenu.h"
-#include "winmgr/WinMgrServices.h"
+#include "winmgr/Pager.h"
 
 LRESULT ZWindow::DefaultProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (flags & FlagHandled) return 0;

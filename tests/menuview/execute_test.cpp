@@ -11,7 +11,6 @@
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemExecute.h"
-#include "items/ItemServices.h"
 
 using namespace menutest;
 

@@ -1,0 +1,7 @@
+// The network user name of the current user, which names the per-user
+// configuration directory.
+#pragma once
+#include <cstddef>
+
+// 1 when the network user name of the current user is known (in buffer).
+int GetNetworkUserName(char* buffer, size_t size);
