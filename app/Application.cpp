@@ -10,7 +10,7 @@
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
 #include "resources/ProgramStrings.h"
-#include "winmgr/WinMgrServices.h"
+#include "winmgr/Pager.h"
 #include <commctrl.h>
 #include <ole2.h>
 #include <cstring>

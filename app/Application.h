@@ -3,7 +3,9 @@
 #pragma once
 #include <windows.h>
 #include "hooklib/HookEventRecord.h"
-#include "shell/ShellServices.h"
+#include "shell/FileTypes.h"
+
+class IconDatabase;
 
 struct ApplicationObject {
   HINSTANCE hInstance = nullptr;         // texts of the own string table come from here

@@ -5,7 +5,7 @@
 #include "app/CallServer.h"
 #include "app/window/Window.h"
 #include "items/GItem.h"
-#include "shell/ShellServices.h"
+#include "shell/FileIcons.h"
 
 namespace {
 // Windows of other programs may hang; the program's one user-interface

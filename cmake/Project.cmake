@@ -77,7 +77,10 @@ endfunction()
 
 # The subsystems of the main program's middle layer call each other (the
 # item model opens menu views, menu views run commands, commands list shell
-# folders...), so a program that links them takes them as one group.
+# folders...), so a program that links them takes them as one group. The
+# layers below come after the group on the link line: a reviewed call from
+# the framework into a subsystem (cmake/layers-allowed.txt) links when the
+# program's own calls pulled that code in; the linker names it otherwise.
 set(QLMX_SUBSYSTEM_GROUP "$<LINK_GROUP:RESCAN,qlmx_items,qlmx_menuview,qlmx_commands,qlmx_shell,qlmx_winmgr,qlmx_config>")
 
 # Everything the main program is made of: its top and what that links. The

@@ -10,9 +10,9 @@
 #include "items/ItemPaths.h"
 #include "items/ItemTree.h"
 #include "app/base/Messages.h"
-#include "menuview/PopupMenu.h"
+#include "menuview/ListWindows.h"
 #include "resources/LanguageStrings.h"
-#include "shell/ShellServices.h"
+#include "shell/Browser.h"
 
 namespace {
 long g_liveItems = 0;
@@ -344,9 +344,6 @@ int GItem::MatchesPattern(const char* pattern) {
 }
 
 int GItem::IsStorable() { return Storable; }
-
-// The drop rules come with drag and drop; until then nothing may be dropped.
-DWORD GItem::QueryDropEffect(GItem*, DWORD, DWORD) { return 0; }
 
 void GItem::Expand() {}
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include "config/ConfigServices.h"
+#include "config/PropertySheets.h"
 #include "items/ItemConfig.h"
 #include "items/ItemExecution.h"
 #include "items/ItemPaths.h"
@@ -13,8 +13,8 @@
 #include "items/MenuFileCache.h"
 #include "items/ProfileStore.h"
 #include "items/SimpleItems.h"
-#include "menuview/PopupMenu.h"
-#include "shell/ShellServices.h"
+#include "menuview/SubmenuSort.h"
+#include "shell/DirItems.h"
 
 int BypassCacheLookup = 0;
 int SkipCacheInsert = 0;
@@ -115,12 +115,6 @@ int SubINIItem::Execute(GItem* droppedItems) {
 
 GItem* SubINIItem::EditProperties(HWND parent, int* cancelled) {
   return EditSubINIItemProperties(this, parent, cancelled);
-}
-
-// Dropping items from outside comes with drag and drop.
-int SubINIItem::DropItems(GItem*, GItem*, int, DWORD* effect) {
-  if (effect) *effect = 0;
-  return 0;
 }
 
 // A section-level bLocked key locks the menu unless its own record set a

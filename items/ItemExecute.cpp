@@ -7,18 +7,22 @@
 #include "app/MouseHookManager.h"
 #include "app/base/MsgBox.h"
 #include "app/Texts.h"
-#include "config/ConfigServices.h"
+#include "config/RunDialog.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
-#include "items/ItemServices.h"
 #include "resources/LanguageStrings.h"
+#include "shell/Shortcuts.h"
+
+int WaitingForWindows = 0;
+HWND* WaitingWindowSlots = nullptr;
 
 namespace {
 
 RecentListObserver g_recentObserver = nullptr;
 
-// The recent list proper comes with the shell part; executions are
-// recorded through here.
+// Executions are recorded through here. The recent list itself is still to
+// come with the shell part, which will keep them; meanwhile only the
+// observer is told.
 void RecordInRecentList(GItem* item) {
   if (g_recentObserver) g_recentObserver(item);
 }

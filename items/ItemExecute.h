@@ -38,6 +38,12 @@ Char DefaultWorkingDirectory(const char* command);
 // one after another; stops at an unknown name or one with a backslash.
 void ExpandEnvironmentRefs(Char& text);
 
+// Item execution waits for the windows of a program it started: while set,
+// the message window stores each created window in the slots (19 used, the
+// 20th always 0).
+extern int WaitingForWindows;
+extern HWND* WaitingWindowSlots;
+
 // Test seam: told of every item that execution records in the recent list.
 typedef void (*RecentListObserver)(GItem* item);
 void SetRecentListObserver(RecentListObserver observer);

@@ -6,7 +6,7 @@
 #include "items/GItem.h"
 #include "items/ItemRecord.h"
 #include "items/PairList.h"
-#include "shell/ShellServices.h"
+#include "shell/DirItems.h"
 
 void SplitIconSpec(const char* value, Char& file, int32_t& index) {
   file.Clear();

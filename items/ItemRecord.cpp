@@ -5,12 +5,12 @@
 #include <cstring>
 #include <new>
 #include "app/Texts.h"
-#include "commands/CommandServices.h"
+#include "commands/CommandItems.h"
 #include "items/DefinitionText.h"
 #include "items/INIItem.h"
 #include "items/ProfileStore.h"
 #include "resources/ProgramStrings.h"
-#include "shell/ShellServices.h"
+#include "shell/DirItems.h"
 
 namespace {
 char g_keyNames[ItemKeyCount][32];

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <new>
 #include "items/ItemPaths.h"
+#include "items/MoreItem.h"
 
 int CountChainItems(GItem* item) {
   int n = 0;
@@ -43,10 +44,6 @@ GItem* SkipInlineHeads(GItem* item) {
   while (item && item->IsHeadEntry) item = item->Next;
   return item;
 }
-
-// Gives the items held by an overflow entry back to its submenu. The
-// overflow entry itself comes with long menus; until then none exists.
-static void ReturnMoreItems(GItem*) {}
 
 void FoldBackChildren(GItem* submenu) {
   if (!submenu) return;

@@ -2,7 +2,6 @@
 #include <new>
 #include "items/ItemConfig.h"
 #include "items/ItemPaths.h"
-#include "items/ItemServices.h"
 #include "items/ItemTree.h"
 #include "items/ProfileStore.h"
 

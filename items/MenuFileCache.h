@@ -42,6 +42,8 @@ private:
 
 extern MenuFileCache MenuCache;
 
+// Empties the whole cache.
+void FlushMenuFileCache();
 // Removes the entry equal to the submenu; null flushes the whole cache.
 void DropCachedMenu(GItem* submenu);
 // Removes every entry built from the menu file (names resolved in the

@@ -7,8 +7,8 @@
 #include "items/ItemConfig.h"
 #include "items/ItemRecord.h"
 #include "items/PairList.h"
-#include "menuview/PopupMenu.h"
-#include "shell/ShellServices.h"
+#include "menuview/ItemColumns.h"
+#include "shell/DirItems.h"
 
 void AppendPair(char* out, size_t size, const char* name, long long value) {
   char pair[96];

@@ -3,12 +3,12 @@
 #include <new>
 #include "app/AppConfig.h"
 #include "app/Texts.h"
-#include "commands/CommandServices.h"
+#include "commands/TrayIcons.h"
 #include "items/INIItem.h"
 #include "items/ItemPaths.h"
 #include "items/ItemTree.h"
 #include "resources/ProgramStrings.h"
-#include "winmgr/WinMgrServices.h"
+#include "winmgr/TitleBarButtons.h"
 
 namespace {
 // The temporary owner of a trigger section: a submenu without head entry

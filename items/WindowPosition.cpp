@@ -5,7 +5,7 @@
 #include "items/GItem.h"
 #include "items/ItemRecord.h"
 #include "items/PairList.h"
-#include "winmgr/WinMgrServices.h"
+#include "winmgr/Pager.h"
 
 void WindowPosition::SetDefaults() {
   iShowCmd = 1;

@@ -13,7 +13,8 @@
 #include "menuview/draw/DrawRoutines.h"
 #include "menuview/AccessKeys.h"
 #include "menuview/draw/GdiHandles.h"
-#include "shell/ShellServices.h"
+#include "shell/FileIcons.h"
+#include "shell/IconDatabase.h"
 
 int ItemBarDrawing = 0;
 
@@ -134,8 +135,8 @@ void MenuDrawStyle::MeasureColumns(SIZE* size, GItem* item, int* nameWidth) {
   size->cx = size->cy = 0;
   if (nameWidth) *nameWidth = 0;
   if (!item) return;
-  // The detail columns of an entry come with the column model of the list
-  // views; an item without columns measures empty.
+  // The detail columns are measured empty: the column model of the list
+  // views will measure an entry's columns here.
   GItem* menu = item->Container;
   if (menu && menu->SubItemFlags) menu->SubItemFlags->Unnamed3 = size->cy;
 }

@@ -111,7 +111,8 @@ MenuDrawStyle* ItemListModel::Style() const { return StyleCell ? *StyleCell : nu
 
 void ItemListModel::RegisterView() {
   if (ModelOptions & LiveView) HookManager.AddView(this);
-  // The OLE drop target of the view comes with drag and drop.
+  // No OLE drop target is registered for the view yet: drag and drop will
+  // register it here.
 }
 
 void ItemListModel::SetCurrentItem(GItem* item) {
@@ -197,9 +198,6 @@ int ItemListModel::RemoveEntry(int, int) { return 0; }
 int ItemListModel::InsertEntries(int, GItem*, int) { return 0; }
 int ItemListModel::ReplaceEntry(int, GItem*, int) { return 0; }
 void ItemListModel::FitWindow() {}
-// The drag-over rules and the drop come with drag and drop.
-DWORD ItemListModel::DragOverHitTest(GItem*, DWORD, POINT, GItem**) { return 0; }
-void ItemListModel::DropOnTarget(DragState*, DWORD, DWORD) {}
 
 void* ItemListModel::BeginIteration(int firstIndex) {
   int* cursor = new (std::nothrow) int(firstIndex - 1);
@@ -370,7 +368,7 @@ void ItemListModel::EditSelectedItem() {
     for (char& ch : cmd) ch = static_cast<char>(UpperKey(static_cast<unsigned char>(ch)));
     if (cmd.find(".LNK") == std::string::npos) {
       // Directory menus show the file properties in place of the editor;
-      // those come with the file manager.
+      // until the file manager brings them, nothing is shown there.
       if (!store->IsDirMenu) ShowRefusal(IDL_NOT_EDITABLE, IDL_TITLE, MB_OK | MB_ICONHAND);
       ContextCommandTarget = nullptr;
       return;
@@ -437,7 +435,8 @@ void ItemListModel::DeleteSelectedItems(int leaveFiles) {
   ReleaseItemChain(chain);
   chain->DropLinks();
   chain->Release();
-  // The file delete dialog of directory entries comes with the file manager.
+  // Directory entries are only taken out of the menu: the file delete
+  // dialog of the file manager will delete their files here.
   (void)leaveFiles;
   ContextCommandTarget = nullptr;
   ViewUpdateFlags &= static_cast<uint8_t>(~Busy);

@@ -19,7 +19,10 @@
 #include "items/MoreItem.h"
 #include "items/SimpleItems.h"
 #include "menuview/AccessKeys.h"
-#include "winmgr/WinMgrServices.h"
+#include "menuview/ListWindows.h"
+#include "shell/Browser.h"
+#include "winmgr/TitleBarButtons.h"
+#include "winmgr/WindowList.h"
 
 int PopupTrackingActive = 0;
 int SubmenuOpenBlocked = 1;
@@ -396,11 +399,3 @@ int ExecuteMenuHead(GItem* head) {
   popup->Release();
   return result;
 }
-
-// ------------------------------------------------------------ placeholders of other views
-
-GItem* ItemsFromDrop(HDROP) { return nullptr; }
-void SortSubmenu(GItem*) {}
-int OpenHierListWindow(GItem*) { return 0; }
-int OpenPinnedMenuWindow(GItem*, POINT, int) { return 0; }
-uint32_t DefaultShowItemParts(GItem*, int) { return 1; }

@@ -5,7 +5,6 @@
 // one exists at a time (CurrentPopup).
 #pragma once
 #include <windows.h>
-#include <cstdint>
 #include "menuview/ItemListModel.h"
 
 class GItem;
@@ -58,15 +57,3 @@ void MenuHeadTitle(GItem* submenu, GItem* head);
 // The tear-off of a popup's title entry: opens the submenu shown in a window
 // of its own. 1 when handled.
 int ExecuteMenuHead(GItem* head);
-
-// The items of a WM_DROPFILES drop handle, or null.
-GItem* ItemsFromDrop(HDROP drop);
-// Sorts the children of a submenu by its iSortItems (placeholder: keeps the order).
-void SortSubmenu(GItem* submenu);
-// Opens a "Hierarchical List" window for a submenu item; 1 when a window was made.
-int OpenHierListWindow(GItem* item);
-// Opens a "Pinned Menu" window for a submenu item at a screen point, rolled up
-// to its caption when rolledUp is 1; 1 when a window was made.
-int OpenPinnedMenuWindow(GItem* item, POINT point, int rolledUp);
-// The default column set of an item's kind (mode 0 or 1).
-uint32_t DefaultShowItemParts(GItem* item, int mode);

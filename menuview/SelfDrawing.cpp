@@ -3,7 +3,7 @@
 #include "items/SimpleItems.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/ItemListModel.h"
-#include "shell/ShellServices.h"
+#include "shell/FileIcons.h"
 
 namespace {
 

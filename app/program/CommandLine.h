@@ -15,6 +15,6 @@ bool IsValidCommandLinePayload(const COPYDATASTRUCT* cds);
 // Largest command line accepted from another process, in bytes.
 constexpr DWORD kMaxCommandLineBytes = 32 * 1024;
 
-// Observer of received command lines (tests, and the item model until it runs them).
+// Observer of received command lines (tests).
 typedef void (*CommandLineObserver)(const char* text);
 void SetCommandLineObserver(CommandLineObserver observer);

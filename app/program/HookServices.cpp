@@ -9,14 +9,16 @@
 #include "app/MouseHookManager.h"
 #include "app/program/TriggerWindow.h"
 #include "app/window/Window.h"
-#include "commands/CommandServices.h"
+#include "commands/TrayIcons.h"
 #include "hooklib/qlhc32.h"
 #include "items/GlobalHotkeys.h"
 #include "menuview/KeyMap.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
-#include "shell/ShellServices.h"
-#include "winmgr/WinMgrServices.h"
+#include "shell/DesktopItems.h"
+#include "winmgr/DeskBar.h"
+#include "winmgr/Pager.h"
+#include "winmgr/TitleBarButtons.h"
 
 HWND PreviousForegroundWindow = nullptr;
 int TitleBarRepaintRequest = 0;

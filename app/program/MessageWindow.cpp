@@ -6,12 +6,13 @@
 #include "app/base/Messages.h"
 #include "app/MouseHookManager.h"
 #include "app/window/Dialog.h"
-#include "commands/CommandServices.h"
+#include "commands/TrayIcons.h"
 #include "hooklib/qlhc32.h"
-#include "items/ItemServices.h"
+#include "items/ItemExecute.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
-#include "winmgr/WinMgrServices.h"
+#include "winmgr/Pager.h"
+#include "winmgr/TitleBarButtons.h"
 
 NoticeState WindowListNotice;
 NoticeState TitleBarNotice;

@@ -12,15 +12,18 @@
 #include "app/Texts.h"
 #include "app/program/CommandLine.h"
 #include "app/program/MessageWindow.h"
-#include "commands/CommandServices.h"
+#include "commands/ItemClipboard.h"
 #include "hooklib/qlhc32.h"
-#include "items/ItemServices.h"
+#include "items/ItemClipboardExit.h"
 #include "items/MenuFileCache.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/draw/DrawRoutines.h"
 #include "resources/ProgramStrings.h"
-#include "shell/ShellServices.h"
-#include "winmgr/WinMgrServices.h"
+#include "shell/DesktopItems.h"
+#include "shell/FileTypes.h"
+#include "shell/IconDatabase.h"
+#include "winmgr/DeskBar.h"
+#include "winmgr/Pager.h"
 #include <cstdlib>
 #include <new>
 

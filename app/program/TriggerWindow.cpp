@@ -9,7 +9,8 @@
 #include "items/GItem.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
-#include "winmgr/WinMgrServices.h"
+#include "winmgr/SystemMenu.h"
+#include "winmgr/TitleBarButtons.h"
 
 namespace {
 TriggerMenuObserver g_observer = nullptr;

@@ -4,7 +4,7 @@
 #include "app/window/Dialog.h"
 #include "app/window/DialogControls.h"
 #include "menuview/draw/DrawRoutines.h"
-#include "shell/ShellServices.h"
+#include "shell/FileIcons.h"
 
 void PaintedControl::Paint(HWND, DRAWITEMSTRUCT*) {}
 void PaintedControl::GetSize(HWND, MEASUREITEMSTRUCT*) {}

@@ -12,7 +12,7 @@
 #include "items/GItem.h"
 #include "menuview/PopupMenu.h"
 #include "resources/LanguageStrings.h"
-#include "winmgr/WinMgrServices.h"
+#include "winmgr/Pager.h"
 
 LRESULT ZWindow::DefaultProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (flags & FlagHandled) return 0;

@@ -4,10 +4,11 @@
 #include "app/MouseHookManager.h"
 #include "app/window/Window.h"
 #include "app/window/WindowFrame.h"
+#include "items/DragState.h"
 #include "items/GItem.h"
-#include "items/ItemServices.h"
-#include "menuview/PopupMenu.h"
-#include "shell/ShellServices.h"
+#include "menuview/FileDrop.h"
+#include "menuview/ItemListModel.h"
+#include "shell/DirItems.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The self-drawn frame of the program's own top-level windows, as the window
 // library sees it: a message filter that ZWindowProc offers every message
 // first. This is the surface the library needs; the caption, buttons and
-// borders come with the frame itself.
+// borders are the self-drawn frame's own.
 #pragma once
 #include <windows.h>
 
@@ -17,7 +17,7 @@ public:
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // Runs the action of the frame element with the id (31 the roll-up
   // button); 0 when the frame has no such element.
-  int RunElementAction(int elementId) { return 0; }
+  int RunElementAction(int elementId);
 
   int passOn = 1;
   int skipDefault = 0;

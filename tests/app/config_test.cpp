@@ -10,7 +10,7 @@
 #include "app/Application.h"
 #include "app/base/MsgBox.h"
 #include "app/Texts.h"
-#include "config/ConfigServices.h"
+#include "app/NetworkUser.h"
 #include "resources/LanguageStrings.h"
 #include "tests/support/TestSupport.h"
 

@@ -6,8 +6,8 @@
 #include "app/HookCallbacks.h"
 #include "app/base/Messages.h"
 #include "app/program/MessageWindow.h"
-#include "items/ItemServices.h"
-#include "winmgr/WinMgrServices.h"
+#include "items/ItemExecute.h"
+#include "winmgr/Pager.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "app/MouseHookManager.h"
 #include "items/GItem.h"
 #include "items/ItemTree.h"
-#include "items/ItemServices.h"
 #include "items/MenuFileCache.h"
 #include "items/ProfileStore.h"
 #include "tests/support/TestSupport.h"

@@ -11,7 +11,6 @@
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemExecute.h"
-#include "items/ItemServices.h"
 #include "resources/LanguageStrings.h"
 
 using namespace menutest;

@@ -13,7 +13,6 @@
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
 #include "app/base/MsgBox.h"
-#include "items/ItemServices.h"
 #include "items/MenuFileCache.h"
 #include "resources/LanguageStrings.h"
 

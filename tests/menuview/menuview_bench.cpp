@@ -12,7 +12,6 @@
 #include "app/MouseHookManager.h"
 #include "app/program/TriggerWindow.h"
 #include "items/GItem.h"
-#include "items/ItemServices.h"
 #include "items/MenuFileCache.h"
 
 using namespace menutest;

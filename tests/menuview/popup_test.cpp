@@ -16,7 +16,6 @@
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemExecution.h"
-#include "items/ItemServices.h"
 #include "items/ItemTree.h"
 #include "items/MenuFileCache.h"
 #include "items/MoreItem.h"

@@ -8,7 +8,7 @@
 #include "app/window/Window.h"
 #include "items/GItem.h"
 #include "menuview/ItemListModel.h"
-#include "winmgr/WinMgrServices.h"
+#include "winmgr/WindowList.h"
 
 using namespace wintest;
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "items/DragState.h"
 #include "TestSupport.h"
 #include "app/MouseHookManager.h"
 #include "app/window/Window.h"
 #include "items/GItem.h"
-#include "items/ItemServices.h"
 #include "menuview/PopupMenu.h"
 
 using namespace wintest;

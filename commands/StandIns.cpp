@@ -1,32 +1,41 @@
-#include "commands/CommandServices.h"
-TrayIcons Tray;
+// Stand-ins of the internal commands and the live items, each kept until
+// the capability named above it replaces it.
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+#include "commands/CommandItems.h"
+#include "commands/ItemClipboard.h"
+#include "commands/MonitorItem.h"
+#include "commands/TrayIcons.h"
+#include "items/GItem.h"
+#include "items/ItemRecord.h"
+#include "items/SimpleItems.h"
+
+// Replaced by the cut command of the internal commands: nothing is recorded,
+// so there is nothing to release.
 void ItemClipboardClear() {}
+
+// Replaced by the monitor item of the live items: no clock font is made.
 void ReleaseMonitorFont() {}
+
+// Replaced by the tray icons of the live items: meanwhile Install adds no
+// icon, Remove only forgets the installation and notices do nothing.
+void TrayIcons::Install() {}
+void TrayIcons::Remove() { installed = 0; }
 void TrayIcons::OnNotify(UINT, UINT) {}
 void TrayIcons::OnTick() {}
 void TrayIcons::OnPoll() {}
 void TrayIcons::OnDesktopChanged() {}
 void TrayIcons::OnWindowListChanged() {}
-// The tray icons come with the live items: until then Install adds no icon.
-void TrayIcons::Install() {}
-void TrayIcons::Remove() { installed = 0; }
-void TrayIcons::Reload() {
-  Remove();
-  Install();
-}
 
-// The item of a menu-file record whose Cmd names an internal command. Its
-// class follows from Cmd and Type; the store then reads the whole record
-// into it. Dividers are real items; until the internal commands exist, any
-// other command becomes a plain item with the command's type code (a
-// submenu for a submenu record), so that menus read past it.
-#include "items/GItem.h"
-#include "items/ItemRecord.h"
-#include "items/SimpleItems.h"
-#include <cstdlib>
-#include <cstring>
-#include <initializer_list>
-#include <new>
+// Replaced by the internal commands, whose items each command's class
+// makes. Meanwhile: the item of a menu-file record whose Cmd names an
+// internal command follows from Cmd and Type, and the store then reads the
+// whole record into it. Dividers are real items; any other command becomes
+// a plain item with the command's type code (a submenu for a submenu
+// record), so that menus read past it. An internal submenu made by the
+// program is a plain item of that type code with no children.
 namespace {
 GItem* NewCommandSubmenu() {
   GItem* item = new (std::nothrow) GItem;
@@ -57,8 +66,6 @@ GItem* CreateCommandItem(int N, const char* file, GItem* owner) {
   if (item) item->TypeCode = ItemTypeInternalMNUExecItem;
   return item;
 }
-// Until the internal commands exist, the submenu is a plain item of that
-// type code with no children.
 GItem* CreateInternalSubItem(const char* command, const char* params, const char* label) {
   GItem* item = new (std::nothrow) GItem;
   if (!item) return nullptr;

@@ -1,0 +1,8 @@
+#include "commands/TrayIcons.h"
+
+TrayIcons Tray;
+
+void TrayIcons::Reload() {
+  Remove();
+  Install();
+}

@@ -1,0 +1,11 @@
+// The property sheets of items: a program entry and a menu-file submenu.
+#pragma once
+#include <windows.h>
+
+class GItem;
+
+// The item property sheets of a program entry and of a menu-file submenu:
+// edit the item in place and answer it; cancelled is set when the sheet
+// was cancelled.
+GItem* EditINIItemProperties(GItem* item, HWND parent, int* cancelled);
+GItem* EditSubINIItemProperties(GItem* item, HWND parent, int* cancelled);

@@ -1,0 +1,6 @@
+#include "winmgr/DeskBar.h"
+
+void RestartDeskBar() {
+  CloseDeskBar();
+  CreateDeskBar();
+}

@@ -1,0 +1,44 @@
+// Stand-ins of the window manager, each kept until the capability named
+// above it replaces it. The window list and the work area are real
+// (WindowList.cpp).
+#include "winmgr/DeskBar.h"
+#include "winmgr/Pager.h"
+#include "winmgr/SystemMenu.h"
+#include "winmgr/TitleBarButtons.h"
+
+// Replaced by the pager of the window manager. Meanwhile no pager is made,
+// so virtual-desktop settings have nothing to act on and no desktop switch
+// ever sets DesktopSwitching; a window counts as being on the first desktop
+// and moves between desktops without effect.
+int DesktopSwitching = 0;
+DesktopPager* CreateDesktopPager() { return nullptr; }
+void DesktopPager::ApplySettings() {}
+void DesktopPager::UpdateScale() {}
+POINT DesktopPager::DesktopOfWindow(HWND) { return POINT{1, 1}; }
+POINT DesktopPager::FindFreeDesktop() { return POINT{-1, -1}; }
+int DesktopPager::IsSticky(HWND) { return 0; }
+BOOL DesktopPager::MoveWindowToDesktop(HWND, int, int) { return TRUE; }
+BOOL DesktopPager::StickWindow(HWND) { return TRUE; }
+
+// Replaced by the title-bar buttons of the window manager: meanwhile Install
+// makes no buttons and registers no callback, Remove only forgets the
+// installation and the button whose menu was open, and nothing is drawn.
+void TitleBarButtons::Install() {}
+void TitleBarButtons::Remove() {
+  installed = 0;
+  ClearCurrentItem();
+}
+void TitleBarButtons::Paint(HWND, UINT) {}
+void TitleBarButtons::OnTick() {}
+void TitleBarButtons::OnPoll() {}
+void TitleBarButtons::OnDesktopChanged() {}
+void TitleBarButtons::OnWindowListChanged() {}
+
+// Replaced by the deskbar of the window manager: none is made.
+int CreateDeskBar() { return 0; }
+void CloseDeskBar() {}
+void ApplyDeskBarSettings() {}
+
+// Replaced by the extended system menu of the window manager: other
+// programs' windows get none.
+GItem* StandardSystemMenu(HWND) { return nullptr; }

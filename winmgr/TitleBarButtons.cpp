@@ -1,0 +1,8 @@
+#include "winmgr/TitleBarButtons.h"
+
+TitleBarButtons TitleButtons;
+
+void TitleBarButtons::Reload() {
+  Remove();
+  Install();
+}
