@@ -18,6 +18,16 @@ int AppendDefinitionKey(const char* key, const char* value, char* text);
 // characters, into buffer. 1 when found or when the text ends without a
 // further pair; 0 when the text ends or a pair without "=" is met first.
 int ReadDefinitionKey(const char* key, char* buffer, const char* text, int size);
+// Why a definition text was not written.
+enum class DefinitionFault {
+  None,
+  TooLong,  // the pairs do not fit into kDefinitionTextSize characters
+  Caret,    // a value holds "^", which would end it early on reading
+};
+// A short English text of the fault, for logs and messages.
+const char* DefinitionFaultText(DefinitionFault fault);
 // Writes the item into text (kDefinitionTextSize characters, emptied
-// first). 0, with an empty text, when the definition does not fit.
-int SerializeItemDefinition(GItem* item, char* text);
+// first). 0, with an empty text, when the definition is refused: it does
+// not fit, or one of its values holds "^". The reason goes to *fault (when
+// given) and to the debugger output.
+int SerializeItemDefinition(GItem* item, char* text, DefinitionFault* fault = nullptr);

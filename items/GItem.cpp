@@ -332,7 +332,7 @@ void GItem::ReleaseTree() {
 
 UINT GItem::GetMenuState() {
   UINT flags = 0;
-  if (State & ItemStateDisabled) flags |= MF_GRAYED;
+  if (State & ItemStateDisabled) flags |= MF_DISABLED;
   if (State & (ItemStateChecked | ItemStateChecked2)) flags |= MF_CHECKED;
   return flags;
 }

@@ -103,7 +103,9 @@ GItem* CreateItemFromRecord(int N, const char* file, GItem* owner) {
   char value[kItemValueSize];
   ReadItemKey(owner, N, ItemKeyName(KeyType), value, file, kItemValueSize);
   if (!value[0]) return nullptr;
-  int type = std::atoi(value);
+  // Only leading digits count: "-1" or "+1" is 0, a program item.
+  unsigned type = 0;
+  for (const char* p = value; *p >= '0' && *p <= '9'; ++p) type = type * 10 + static_cast<unsigned>(*p - '0');
   GItem* item;
   if (type & 1) item = CreateSubINIItemFromRecord(N, file, owner);
   else if (type & 8) item = CreateSubDirItemFromRecord(N, file, owner);

@@ -411,6 +411,34 @@ TEST_F(ItemTree, ComposedIconIsTransparentOnlyWhereBothAre) {
   DestroyIcon(top);
 }
 
+// The flags an entry hands to the native menu, and what the system makes
+// of them: a disabled entry is disabled (not grayed), a checked one checked.
+TEST_F(ItemTree, MenuStateFlagsFollowTheItemState) {
+  struct Case {
+    const char* what;
+    int state;
+    UINT flags;
+  } cases[] = {
+      {"plain", 0, 0},
+      {"disabled", ItemStateDisabled, MF_DISABLED},
+      {"checked", ItemStateChecked, MF_CHECKED},
+      {"second check mark", ItemStateChecked2, MF_CHECKED},
+      {"disabled and checked", ItemStateDisabled | ItemStateChecked, MF_DISABLED | MF_CHECKED},
+      {"selected is no menu state", ItemStateSelected, 0},
+  };
+  for (const Case& c : cases) {
+    INIItem* item = new INIItem;
+    item->State = c.state;
+    EXPECT_EQ(item->GetMenuState(), c.flags) << c.what;
+    HMENU menu = CreatePopupMenu();
+    ASSERT_TRUE(AppendMenuA(menu, item->GetMenuState() | MF_OWNERDRAW, 1, reinterpret_cast<LPCSTR>(item)));
+    const UINT seen = GetMenuState(menu, 0, MF_BYPOSITION);
+    EXPECT_EQ(seen & (MF_DISABLED | MF_GRAYED | MF_CHECKED), c.flags) << c.what << ": as the system holds it";
+    DestroyMenu(menu);
+    item->Release();
+  }
+}
+
 TEST_F(ItemTree, SimpleKindsAndTreeTests) {
   EmptyItem* empty = new EmptyItem;
   EXPECT_EQ(IsEmptyPlaceholder(empty), 1);

@@ -162,13 +162,16 @@ TEST_F(RecordTest, RecordTypeChoosesTheKindOfItem) {
                     {"M", "2Type", "9"},  {"M", "2Cmd", "sub.mnu"},
                     {"M", "3Type", "10"}, {"M", "3Cmd", "C:\\windows"},
                     {"M", "4Type", "2"},  {"M", "4Cmd", "C:\\MNU_TOOLS\\x.exe"},
-                    {"M", "5Type", "abc"}, {"M", "6Type", ""}});
+                    {"M", "5Type", "abc"}, {"M", "6Type", ""},
+                    {"M", "8Type", "-1"}, {"M", "9Type", "+9"}, {"M", "10Type", "17x"}});
   SubINIItem* owner = new SubINIItem("M", file.c_str());
   struct Case {
     int N;
     int typeCode;  // -1: no item
   } cases[] = {{1, ItemTypeINIItem}, {2, ItemTypeSubINIItem}, {3, ItemTypeSubDirItem},
-               {4, ItemTypeInternalMNUExecItem}, {5, ItemTypeINIItem}, {6, -1}, {7, -1}};
+               {4, ItemTypeInternalMNUExecItem}, {5, ItemTypeINIItem}, {6, -1}, {7, -1},
+               // Only leading digits count: a sign is no digit, so these are 0.
+               {8, ItemTypeINIItem}, {9, ItemTypeINIItem}, {10, ItemTypeSubINIItem}};
   for (const Case& c : cases) {
     GItem* item = CreateItemFromRecord(c.N, file.c_str(), owner);
     if (c.typeCode < 0) {
@@ -516,6 +519,76 @@ TEST_F(DefinitionTextTest, WritingListsOnlyPresentKeysAndRefusesWhatDoesNotFit) 
   EXPECT_EQ(AppendDefinitionKey("Params", nullptr, small), 1);
   EXPECT_STREQ(small, "^Label=x");
   item->Release();
+}
+
+// Values as long as a definition text allows are read whole, and the pairs
+// after them are still found.
+TEST_F(DefinitionTextTest, LongValuesAreReadWhole) {
+  INIItem* item = new INIItem;
+  item->Label = std::string(1000, 'L').c_str();
+  item->Cmd = "C:\\tools\\run.exe";
+  item->Params = std::string(200, 'p').c_str();
+  char text[kDefinitionTextSize];
+  ASSERT_EQ(SerializeItemDefinition(item, text), 1);
+  SubINIItem* owner = new SubINIItem;
+  GItem* back = CreateItemFromRecord(-3, text, owner);
+  ASSERT_NE(back, nullptr);
+  back->Read(-3, text, owner);
+  back->DropLinks();
+  EXPECT_EQ(back->Label.Len(), 1000u);
+  EXPECT_STREQ(back->Cmd.c_str(), "C:\\tools\\run.exe");
+  EXPECT_EQ(back->Params.Len(), 200u);
+  EXPECT_EQ(back->IsEqual(item, 0), 1);
+  back->Release();
+  owner->Release();
+  item->Release();
+}
+
+// A value holding "^" would end early on reading and lend the rest of it to
+// another key, so such an item is refused; what was already written reads
+// as before.
+TEST_F(DefinitionTextTest, AValueWithACaretIsRefused) {
+  struct Case {
+    const char* what;
+    void (*set)(GItem*);
+  } cases[] = {
+      {"label", [](GItem* i) { i->Label = "A^Cmd=x.exe"; }},
+      {"file name", [](GItem* i) { i->Cmd = "C:\\odd^name.exe"; }},
+      {"parameters", [](GItem* i) { i->Params = "^Type=1"; }},
+      {"working directory", [](GItem* i) { i->WorkDir = "C:\\x^"; }},
+      {"icon file", [](GItem* i) {
+         i->ItemIcons = new ItemIcons;
+         i->ItemIcons->IconUpFile = "a^b.ico";
+       }},
+  };
+  for (const Case& c : cases) {
+    INIItem* item = new INIItem;
+    item->Label = "Editor";
+    item->Cmd = "notepad.exe";
+    c.set(item);
+    char text[kDefinitionTextSize] = "old";
+    DefinitionFault fault = DefinitionFault::None;
+    EXPECT_EQ(SerializeItemDefinition(item, text, &fault), 0) << c.what;
+    EXPECT_STREQ(text, "") << c.what;
+    EXPECT_EQ(fault, DefinitionFault::Caret) << c.what;
+    item->Release();
+  }
+  INIItem* item = new INIItem;
+  item->Params = std::string(kDefinitionTextSize, 'p').c_str();
+  char text[kDefinitionTextSize];
+  DefinitionFault fault = DefinitionFault::None;
+  EXPECT_EQ(SerializeItemDefinition(item, text, &fault), 0);
+  EXPECT_EQ(fault, DefinitionFault::TooLong);
+  item->Params = "";
+  EXPECT_EQ(SerializeItemDefinition(item, text, &fault), 1);
+  EXPECT_EQ(fault, DefinitionFault::None);
+  EXPECT_STRNE(DefinitionFaultText(DefinitionFault::Caret), DefinitionFaultText(DefinitionFault::TooLong));
+  item->Release();
+
+  // Reading is unchanged: a caret in a text ends the value there.
+  char buf[64];
+  EXPECT_EQ(ReadDefinitionKey("Cmd", buf, "^Type=0^Label=A^Cmd=x.exe", sizeof buf), 1);
+  EXPECT_STREQ(buf, "x.exe");
 }
 
 }  // namespace
