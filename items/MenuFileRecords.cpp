@@ -165,6 +165,7 @@ int SubINIItem::InsertItemsAt(GItem* items, int position, GItem* reference, DWOR
   HCURSOR oldCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   // Its views and its cached copies are refreshed once the change has settled.
   HookManager.QueueChangedItem(this);
+  ScheduleChangePropagation();
   int ok = 1;
   int moved = 0;
   const int after = position == -2;

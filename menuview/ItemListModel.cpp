@@ -334,6 +334,7 @@ void ItemListModel::DropItems(GItem* items, DWORD* effect, int where) {
     ShowRefusal(IDL_LOCKED_DROP, IDL_TITLE, MB_OK | MB_ICONHAND);
   } else if (menu && menu->InsertItemsAt(items, index, reference, effect)) {
     HookManager.QueueChangedItem(menu);
+    ScheduleChangePropagation();
   }
   ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
   ModelOptions &= static_cast<uint8_t>(~CommandActive);
@@ -384,7 +385,10 @@ void ItemListModel::EditSelectedItem() {
   if (copy) {
     int cancelled = 0;
     GItem* edited = copy->EditProperties(ViewHwnd(), &cancelled);
-    if (!cancelled && edited && store->ReplaceChild(item, edited)) HookManager.QueueChangedItem(store);
+    if (!cancelled && edited && store->ReplaceChild(item, edited)) {
+      HookManager.QueueChangedItem(store);
+      ScheduleChangePropagation();
+    }
     if (edited && edited != copy) {
       edited->DropLinks();
       edited->Release();
@@ -430,7 +434,10 @@ void ItemListModel::DeleteSelectedItems(int leaveFiles) {
       if (answer == 102) stopped = true;
       if (stopped) break;
     }
-    if (menu->RemoveChild(target)) HookManager.QueueChangedItem(menu);
+    if (menu->RemoveChild(target)) {
+      HookManager.QueueChangedItem(menu);
+      ScheduleChangePropagation();
+    }
   }
   ReleaseItemChain(chain);
   chain->DropLinks();
@@ -463,13 +470,17 @@ void ItemListModel::InsertNewItem(GItem* (*createFunction)(HWND view)) {
     // The selected entry has left the view: the whole list is refreshed
     // and the new item is given up.
     HookManager.QueueChangedItem(Root);
+    ScheduleChangePropagation();
     newItem->Release();
     ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
     return;
   }
   if (menu->SubItemFlags && menu->SubItemFlags->iSortItems)
     ShowRefusal(IDL_SORTED_MENU, IDL_TITLE, MB_OK | MB_ICONINFORMATION, nullptr, ViewHwnd(), true);
-  if (menu->InsertChild(item, newItem, 0)) HookManager.QueueChangedItem(menu);
+  if (menu->InsertChild(item, newItem, 0)) {
+    HookManager.QueueChangedItem(menu);
+    ScheduleChangePropagation();
+  }
   newItem->Release();
   ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
 }

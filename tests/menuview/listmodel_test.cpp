@@ -14,6 +14,12 @@
 #include "app/MouseHookManager.h"
 #include "app/base/MsgBox.h"
 #include "items/MenuFileCache.h"
+#include "items/ItemTree.h"
+#include "items/TriggerMenus.h"
+#include "app/HookCallbacks.h"
+#include "app/Texts.h"
+#include "app/program/MessageWindow.h"
+#include "resources/ProgramStrings.h"
 #include "resources/LanguageStrings.h"
 
 using namespace menutest;
@@ -103,6 +109,19 @@ public:
       if (it == item) return i;
     return -1;
   }
+  // A list window's rebuild: index -1 builds the whole list again from its
+  // store, after dropping the cached copy when asked.
+  void Refresh(int index, int dropCachedMenu) override {
+    ++refreshes;
+    if (index != -1 || !Root) return;
+    if (Root->FirstChild) {
+      ReleaseItemChain(Root->FirstChild);
+      Root->SetFirstChild(nullptr);
+    }
+    if (dropCachedMenu) DropCachedMenu(Root);
+    Root->Expand();
+  }
+  int refreshes = 0;
   // A copy of the selected entry that keeps the menu it came from.
   GItem* CopySelectedItems() override {
     GItem* item = ItemAt(SelectionIndex);
@@ -254,4 +273,131 @@ TEST_F(ListCommandTest, TheSelectionMarkMovesAndRepaintsOnlyOnChange) {
   EXPECT_EQ(model->PrevIndex(1), 0);
   EXPECT_EQ(model->NextIndex(2), -1);
   EXPECT_EQ(model->PrevIndex(7), -1);
+}
+
+namespace {
+
+// An open view of the right-button trigger section of ROOT.MNU, with the
+// program's message window, whose timer carries changes to the views.
+class ChangePropagationTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureMenuEnvironment();
+    FlushMenuFileCache();
+    live_ = GItem::LiveItems();
+    saved_ = Config.ConfigDir.c_str();
+    Config.ConfigDir = dir.path.c_str();
+    Config.Confirm = 0;
+    record_ = HookEventRecord{};
+    AppHookEventRecord = &record_;
+    CreateDLLMsgWindow(&App);
+    ASSERT_NE(App.hMessageWindow, nullptr);
+    char name[MAX_PATH];
+    section = LoadProgramText(IDS_RIGHT_BUTTON, name, sizeof name);
+    rootFile = dir.File("ROOT.MNU");
+  }
+  void TearDown() override {
+    if (model) model->Release();
+    ReleaseTriggerMenuItem(Config.RightTrigger.Item);
+    HookManager.PropagateChangedItems();
+    DestroyWindow(App.hMessageWindow);
+    App.hMessageWindow = nullptr;
+    AppHookEventRecord = nullptr;
+    FlushMenuFileCache();
+    Config.ConfigDir = saved_.c_str();
+    EXPECT_EQ(GItem::LiveItems(), live_) << "items leaked or freed twice";
+  }
+  // The trigger section holds two submenus of MAIN.MNU; the view shows it,
+  // the trigger menu is read from it.
+  void Open() {
+    DeleteFileA(rootFile.c_str());
+    WriteMenu(rootFile, section, {{1, "Main", "MAIN.MNU"}, {1, "Tools", "MAIN.MNU"}});
+    if (model) model->Release();
+    GItem* root = MenuItemFor(rootFile, section);
+    root->Expand();
+    model = new MenuListModel(root);
+    root->Release();
+    model->ModelOptions |= ItemListModel::LiveView;
+    model->RegisterView();
+    ReleaseTriggerMenuItem(Config.RightTrigger.Item);
+    Config.RightTrigger.Item = LoadTriggerMenuItem(Config, IDS_RIGHT_BUTTON);
+    ASSERT_NE(Config.RightTrigger.Item, nullptr);
+  }
+  std::string TriggerLabel() { return Config.RightTrigger.Item ? Config.RightTrigger.Item->Label.c_str() : ""; }
+  // A fresh build of the section, through the menu-file cache.
+  std::string Built() {
+    GItem* menu = MenuItemFor(rootFile, section);
+    menu->Expand();
+    std::string labels = menutest::Labels(menu->FirstChild);
+    ReleaseItemChain(menu->FirstChild);
+    menu->ReleaseTree();
+    return labels;
+  }
+  TempDir dir;
+  std::string section, rootFile;
+  MenuListModel* model = nullptr;
+  HookEventRecord record_{};
+  long live_ = 0;
+  std::string saved_;
+};
+
+GItem* NewSubmenu(HWND) { return new SubINIItem("New", "MAIN.MNU"); }
+
+}  // namespace
+
+// Edits through the model change the menu file at once; about a second
+// later, without anybody asking, the open view shows them, the cached copy
+// is gone and the trigger menu is read again.
+TEST_F(ChangePropagationTest, EditsReachOpenViewsTheCacheAndTheTriggerMenus) {
+  struct Case {
+    const char* what;
+    void (*edit)(MenuListModel*);
+    const char* shown;
+  } cases[] = {
+      {"a new entry dropped on the first one",
+       [](MenuListModel* m) {
+         GItem* dropped = new SubINIItem("Other", "MAIN.MNU");
+         DWORD effect = DROPEFFECT_COPY;
+         m->SelectionIndex = 0;
+         m->DropItems(dropped, &effect, 0);
+         dropped->Release();
+       },
+       "Other|Main|Tools"},
+      {"the first entry deleted",
+       [](MenuListModel* m) {
+         m->SelectionIndex = 0;
+         m->DeleteSelectedItems(1);
+       },
+       "Tools"},
+      {"a new entry made before the first",
+       [](MenuListModel* m) {
+         m->SelectionIndex = 0;
+         m->InsertNewItem(NewSubmenu);
+       },
+       "New|Main|Tools"},
+      {"the second entry moved onto the first",
+       [](MenuListModel* m) {
+         m->SelectionIndex = 1;
+         GItem* moved = m->CopySelectedItems();
+         DWORD effect = DROPEFFECT_MOVE;
+         m->SelectionIndex = 0;
+         m->DropItems(moved, &effect, 0);
+         moved->Release();
+       },
+       "Tools|Main"},
+  };
+  for (const Case& c : cases) {
+    Open();
+    ASSERT_EQ(menutest::Labels(model->Root->FirstChild), "Main|Tools") << c.what;
+    ASSERT_EQ(TriggerLabel(), "Main") << c.what;
+    model->refreshes = 0;
+    c.edit(model);
+    const std::string first = std::string(c.shown).substr(0, std::string(c.shown).find('|'));
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&] { return menutest::Labels(model->Root->FirstChild) == c.shown && TriggerLabel() == first; }, 5000))
+        << c.what << ": the view shows " << menutest::Labels(model->Root->FirstChild) << ", the trigger menu is "
+        << TriggerLabel();
+    EXPECT_EQ(model->refreshes, 1) << c.what << ": one refresh for the whole edit";
+    EXPECT_EQ(Built(), c.shown) << c.what << ": no stale copy in the cache";
+  }
 }
