@@ -207,7 +207,7 @@ GItem* BuildIniSubmenu(GItem* menu, GItem* last, const char* path, int* noCache)
   if (!menu) return last;
   // One read of the whole section serves the key reads of every record.
   ProfileSectionSnapshot* snapshot = nullptr;
-  if (!FindProfileSnapshot(menu->Label.c_str(), path))
+  if (!FindProfileScope(menu->Label.c_str(), path, false))
     snapshot = new (std::nothrow) ProfileSectionSnapshot(menu->Label.c_str(), path);
   for (int N = 1;; ++N) {
     GItem* item = CreateItemFromRecord(N, path, menu);

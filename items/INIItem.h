@@ -3,6 +3,7 @@
 // records of one section. Together they are the store of every
 // user-defined menu.
 #pragma once
+#include <string>
 #include "items/GItem.h"
 #include "app/base/Char.h"
 
@@ -48,11 +49,12 @@ extern int SkipCacheInsert;
 extern int InlineExpansionGuard;
 
 // A whole record in twelve text fields, to move it from one index to another.
+// The twelve values of a record, each whole, however long: a record that
+// moves to another index keeps every value as it was.
 struct ItemRecord {
-  char fields[12][1024];
-  ItemRecord() { Clear(); }
+  std::string fields[12];
   void Clear();
-  bool Empty() const { return fields[0][0] == 0; }
+  bool Empty() const { return fields[0].empty(); }
   // Reads record N; 0 when it has no Type.
   int Read(const char* section, const char* file, int N);
   // Writes every field that is not empty as record N.

@@ -2,8 +2,6 @@
 // moving records so that every key of the later records shifts with them.
 #include <windows.h>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <utility>
 #include "app/MouseHookManager.h"
 #include "items/INIItem.h"
@@ -14,21 +12,22 @@
 #include "items/ProfileStore.h"
 
 void ItemRecord::Clear() {
-  for (auto& f : fields) f[0] = 0;
+  for (auto& f : fields) f.clear();
 }
 
 int ItemRecord::Read(const char* section, const char* file, int N) {
   Clear();
-  ReadProfileEntry(section, ItemKeyName(KeyType), N, "", fields[KeyType], kItemValueSize, file);
-  if (!fields[KeyType][0]) return 0;
+  ReadProfileValue(section, ItemKeyName(KeyType), N, "", fields[KeyType], file);
+  if (fields[KeyType].empty()) return 0;
   for (int k = KeyLabel; k <= KeyIconDown; ++k)
-    ReadProfileEntry(section, ItemKeyName(static_cast<ItemKeyId>(k)), N, "", fields[k], kItemValueSize, file);
+    ReadProfileValue(section, ItemKeyName(static_cast<ItemKeyId>(k)), N, "", fields[k], file);
   return 1;
 }
 
 int ItemRecord::Write(const char* section, const char* file, int N) {
   for (int k = KeyType; k <= KeyIconDown; ++k)
-    if (fields[k][0]) WriteProfileEntry(section, ItemKeyName(static_cast<ItemKeyId>(k)), N, fields[k], file);
+    if (!fields[k].empty())
+      WriteProfileEntry(section, ItemKeyName(static_cast<ItemKeyId>(k)), N, fields[k].c_str(), file);
   return 1;
 }
 
@@ -61,16 +60,21 @@ int FindFreeItemIndex(const char* section, const char* file) {
   }
 }
 
+// Records move key by key as the system's profile calls see them; the
+// section is held for the move (ProfileSectionEdit), so that a file costs
+// one read and one write of the section instead of a rewrite per key.
 int DeleteItemRecord(const char* section, int N, const char* file) {
   if (N < 1) return 0;
-  DeleteItemRecordKeys(section, N, file);
-  std::unique_ptr<ItemRecord> next(new (std::nothrow) ItemRecord);
-  if (!next) return 0;
-  for (int i = N;; ++i) {
-    int exists = next->Read(section, file, i + 1);
-    DeleteItemRecordKeys(section, i, file);
-    if (!exists) break;
-    next->Write(section, file, i);
+  {
+    ProfileSectionEdit edit(section, file);
+    DeleteItemRecordKeys(section, N, file);
+    ItemRecord next;
+    for (int i = N;; ++i) {
+      int exists = next.Read(section, file, i + 1);
+      DeleteItemRecordKeys(section, i, file);
+      if (!exists) break;
+      next.Write(section, file, i);
+    }
   }
   DropCachedMenusOfFile(file);
   return 1;
@@ -79,16 +83,19 @@ int DeleteItemRecord(const char* section, int N, const char* file) {
 int InsertItemRecord(GItem* owner, GItem* item, const char* section, int N, const char* file) {
   if (N == kRecordPlainKey || !item) return 0;
   if (N == 0) N = 1;
-  std::unique_ptr<ItemRecord> a(new (std::nothrow) ItemRecord);
-  std::unique_ptr<ItemRecord> b(new (std::nothrow) ItemRecord);
-  if (!a || !b) return 0;
-  for (int i = N;; ++i) {
-    int exists = a->Read(section, file, i);
-    if (exists) DeleteItemRecordKeys(section, i, file);
-    if (i == N) item->Write(N, file, owner);
-    else if (!b->Empty()) b->Write(section, file, i);
-    std::swap(a, b);
-    if (!exists) break;
+  {
+    ProfileSectionEdit edit(section, file);
+    ItemRecord records[2];
+    ItemRecord* a = &records[0];
+    ItemRecord* b = &records[1];
+    for (int i = N;; ++i) {
+      int exists = a->Read(section, file, i);
+      if (exists) DeleteItemRecordKeys(section, i, file);
+      if (i == N) item->Write(N, file, owner);
+      else if (!b->Empty()) b->Write(section, file, i);
+      std::swap(a, b);
+      if (!exists) break;
+    }
   }
   DropCachedMenusOfFile(file);
   return N;
@@ -111,9 +118,13 @@ int SubINIItem::ReplaceChild(GItem* oldChild, GItem* edited) {
   Char path;
   GItem* store = ResolveChildStore(this, oldChild, path);
   int N = oldChild->RecordIndex;
-  oldChild->DeleteKeys(N, path.c_str(), store);
-  int ok = edited->Write(N, path.c_str(), store);
-  if (!ok) oldChild->Write(N, path.c_str(), store);
+  int ok;
+  {
+    ProfileSectionEdit edit(store->Label.c_str(), path.c_str());
+    oldChild->DeleteKeys(N, path.c_str(), store);
+    ok = edited->Write(N, path.c_str(), store);
+    if (!ok) oldChild->Write(N, path.c_str(), store);
+  }
   DropCachedMenusOfFile(path.c_str());
   return ok ? 1 : 0;
 }

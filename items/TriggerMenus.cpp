@@ -7,6 +7,7 @@
 #include "items/INIItem.h"
 #include "items/ItemPaths.h"
 #include "items/ItemTree.h"
+#include "items/ProfileStore.h"
 #include "resources/ProgramStrings.h"
 #include "winmgr/TitleBarButtons.h"
 
@@ -77,7 +78,7 @@ void WriteRootMenuInt(const AppConfig& record, const char* section, const char* 
   GetRootMenuPath(record, path);
   char text[16];
   wsprintfA(text, "%d", value);
-  WritePrivateProfileStringA(section, key, text, path.c_str());
+  WriteProfileEntry(section, key, kPlainKey, text, path.c_str());
 }
 
 int ReadOnlyDesktopFlag(const AppConfig& record, const char* section) {
@@ -105,7 +106,7 @@ void WriteTriggerMenu(const AppConfig& record, GItem* item, const char* section)
   if (!item) {
     Char path;
     GetRootMenuPath(record, path);
-    WritePrivateProfileStringA(section, nullptr, nullptr, path.c_str());
+    WriteProfileEntry(section, nullptr, kPlainKey, nullptr, path.c_str());
     return;
   }
   SubINIItem* owner = MakeSectionOwner(record, section);

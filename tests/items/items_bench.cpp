@@ -1,9 +1,12 @@
-// Benchmark of menu building: expands menu sections of 100 and of 1,000
-// records from a menu file, with the cache off so that every opening reads
-// the file, and prints the time per record. The time per record must not
-// grow with the size of the section.
+// Benchmark of the menu-file store: expands menu sections of 100 and of
+// 1,000 records from a menu file, with the cache off so that every opening
+// reads the file, and prints the time per record (it must not grow with the
+// size of the section); then deletes record 1 of a 100-record section, which
+// moves every later record. Each figure is printed beside its baseline
+// measured in the same run: the same work done key by key through the
+// system's profile calls.
 //
-// Run: wine64 items_bench.exe   (prints one line per size and the ratio)
+// Run: wine64 items_bench.exe
 #include <windows.h>
 #include <cstdio>
 #include <string>
@@ -11,6 +14,7 @@
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "items/MenuFileCache.h"
+#include "items/ProfileStore.h"
 
 namespace {
 
@@ -59,6 +63,22 @@ double MeasurePerRecord(const char* section, int n, int runs) {
   return best / n;
 }
 
+double Milliseconds(const LARGE_INTEGER& a, const LARGE_INTEGER& b) {
+  LARGE_INTEGER freq;
+  QueryPerformanceFrequency(&freq);
+  return 1e3 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(freq.QuadPart);
+}
+
+// Milliseconds of deleting record 1 of a fresh 100-record section.
+double MeasureDelete(const std::string& file) {
+  WriteSection(file, "Edit", 100);
+  LARGE_INTEGER a, b;
+  QueryPerformanceCounter(&a);
+  DeleteItemRecord("Edit", 1, file.c_str());
+  QueryPerformanceCounter(&b);
+  return Milliseconds(a, b);
+}
+
 }  // namespace
 
 int main() {
@@ -71,19 +91,22 @@ int main() {
   MeasurePerRecord("Small", 100, 2);  // warm the profile cache
   double small = MeasurePerRecord("Small", 100, 10);
   double large = MeasurePerRecord("Large", 1000, 5);
-  std::printf("section of  100 records: %8.2f us per record\n", small);
+  SetWholeSectionAccess(false);
+  double smallKeyed = MeasurePerRecord("Small", 100, 2);
+  SetWholeSectionAccess(true);
+  std::printf("section of  100 records: %8.2f us per record, key by key %8.2f (ratio %.3f)\n", small, smallKeyed,
+              small / smallKeyed);
   std::printf("section of 1000 records: %8.2f us per record\n", large);
   std::printf("ratio 1000/100: %.2f (%s)\n", large / small, large / small < 2.0 ? "flat" : "GROWS");
 
   // Editing: deleting the first record of a section moves every later one.
-  LARGE_INTEGER freq, a, b;
-  QueryPerformanceFrequency(&freq);
-  QueryPerformanceCounter(&a);
-  DeleteItemRecord("Small", 1, file.c_str());
-  QueryPerformanceCounter(&b);
-  std::printf("delete record 1 of 100: %.0f ms\n",
-              1e3 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(freq.QuadPart));
+  double whole = MeasureDelete(file);
+  SetWholeSectionAccess(false);
+  double keyed = MeasureDelete(file);
+  SetWholeSectionAccess(true);
+  std::printf("delete record 1 of 100: %.0f ms, key by key %.0f ms (ratio %.3f, %s)\n", whole, keyed, whole / keyed,
+              whole < 200.0 ? "under 0.2 s" : "OVER 0.2 s");
   DeleteFileA(file.c_str());
   RemoveDirectoryA(dir.c_str());
-  return large / small < 2.0 ? 0 : 1;
+  return large / small < 2.0 && whole < 200.0 ? 0 : 1;
 }

@@ -366,6 +366,196 @@ TEST_F(MenuFile, RegistryMenusAreBuiltAndEditedLikeFiles) {
   DeleteRegistryTree(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\QlTestRegMenu");
 }
 
+// A value as stored, however long: a file key or a REGDAT value.
+std::string StoredValue(const std::string& store, const char* section, int N, const char* key) {
+  std::vector<char> buf(16384);
+  if (store == "REGDAT") {
+    LONG size = static_cast<LONG>(buf.size());
+    const std::string subkey = std::string("zelvorra\\QLMX\\") + section + "\\" + std::to_string(N) + "\\" + key;
+    if (RegQueryValueA(HKEY_CLASSES_ROOT, subkey.c_str(), buf.data(), &size) != ERROR_SUCCESS) return "<none>";
+    return buf.data();
+  }
+  GetPrivateProfileStringA(section, (std::to_string(N) + key).c_str(), "<none>", buf.data(),
+                           static_cast<DWORD>(buf.size()), store.c_str());
+  return buf.data();
+}
+
+// Records that move to make room or close a gap keep every value whole,
+// also values far longer than an item reads.
+TEST_F(MenuFile, MovedRecordsKeepLongValuesWhole) {
+  const char* section = "QlTestLongMenu";
+  for (const std::string& store : {file, std::string("REGDAT")}) {
+    DeleteRegistryTree(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\QlTestLongMenu");
+    DeleteFileA(file.c_str());
+    SubINIItem* menu = new SubINIItem(section, store.c_str());
+    auto longText = [](char c, size_t n, int record) { return std::to_string(record) + std::string(n, c); };
+    for (int i = 1; i <= 3; ++i) {
+      INIItem* item = new INIItem;
+      item->Label = longText('L', 1500, i).c_str();
+      item->Cmd = longText('C', 1100, i).c_str();
+      item->Params = longText('P', 3000, i).c_str();
+      item->WorkDir = "C:\\w";
+      item->Write(i, store.c_str(), menu);
+      item->Release();
+    }
+    EXPECT_EQ(DeleteItemRecord(section, 1, store.c_str()), 1) << store;
+    EXPECT_EQ(StoredValue(store, section, 1, "Label"), longText('L', 1500, 2)) << store;
+    EXPECT_EQ(StoredValue(store, section, 1, "Cmd"), longText('C', 1100, 2)) << store;
+    EXPECT_EQ(StoredValue(store, section, 2, "Params"), longText('P', 3000, 3)) << store;
+    INIItem* fresh = new INIItem;
+    fresh->Label = "new";
+    EXPECT_EQ(InsertItemRecord(menu, fresh, section, 1, store.c_str()), 1) << store;
+    EXPECT_EQ(StoredValue(store, section, 2, "Label"), longText('L', 1500, 2)) << store;
+    EXPECT_EQ(StoredValue(store, section, 3, "Params"), longText('P', 3000, 3)) << store;
+    EXPECT_EQ(StoredValue(store, section, 3, "WorkDir"), "C:\\w") << store;
+    fresh->Release();
+    menu->Release();
+  }
+  DeleteRegistryTree(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\QlTestLongMenu");
+}
+
+// The bytes of a file ("" when it cannot be read).
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return bytes;
+  char buf[4096];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got) bytes.append(buf, got);
+  CloseHandle(h);
+  return bytes;
+}
+
+void PutFileBytes(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD put = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+  CloseHandle(h);
+}
+
+// Where two texts part: the offset and a few characters of each around it
+// ("" when they are equal).
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  if (a == b) return "";
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  const size_t from = i > 40 ? i - 40 : 0;
+  return "at " + std::to_string(i) + ": [" + a.substr(from, 80) + "] against [" + b.substr(from, 80) + "]";
+}
+
+// An edit of the records of section Main of a menu file.
+using RecordEdit = void (*)(const std::string& file);
+
+GItem* NewEntry(const char* label, const char* params, const char* workDir) {
+  INIItem* item = new INIItem;
+  item->Label = label;
+  item->Cmd = "new.exe";
+  item->Params = params;
+  item->WorkDir = workDir;
+  return item;
+}
+
+void InsertAt(const std::string& file, GItem* item, int N) {
+  SubINIItem* owner = new SubINIItem("Main", file.c_str());
+  InsertItemRecord(owner, item, "Main", N, file.c_str());
+  item->Release();
+  owner->Release();
+}
+
+// Drags the built entry at index from onto the entry at index onto (after
+// it with position -2), as a drop inside the menu does.
+void MoveEntry(const std::string& file, int from, int onto, int position) {
+  SubINIItem* menu = new SubINIItem("Main", file.c_str());
+  menu->Expand();
+  GItem* source = menu->FirstChild;
+  for (int i = 0; i < from; ++i) source = source->Next;
+  GItem* target = menu->FirstChild;
+  for (int i = 0; i < onto; ++i) target = target->Next;
+  GItem* dragged = source->Clone();
+  dragged->SetNext(nullptr);
+  DWORD effect = DROPEFFECT_MOVE;
+  menu->InsertItemsAt(dragged, position, target, &effect);
+  dragged->DropLinks();
+  dragged->Release();
+  ReleaseItemChain(menu->FirstChild);
+  menu->ReleaseTree();
+}
+
+// Writing a section at once leaves the file byte for byte as moving its
+// keys one at a time through the system's profile calls leaves it: for
+// deletions, insertions, moves and replacements, with quoted, blank-edged
+// and very long values, keys of other sections and section keys. Sections
+// that one write would not give back as they were (a comment inside, the
+// section twice) are edited key by key.
+TEST_F(MenuFile, WholeSectionEditsWriteWhatKeyByKeyEditsWrite) {
+  const std::string longLabel(1500, 'L'), longParams(3000, 'P');
+  const std::string main =
+      "[Before]\r\nx=1\r\n[Main]\r\nbLocked=0\r\n1Type=0\r\n1Label=\"Quoted label\"\r\n"
+      "1Cmd=C:\\Program Files\\tool.exe\r\n2Type=1\r\n2label=lower case key\r\n2Cmd=SUB.MNU\r\n"
+      "1Params=-a -b\r\n2SubItemFlags=bWithoutHead=1;\r\n3Type=0\r\n3Label=" + longLabel + "\r\n3Cmd=c3.exe\r\n"
+      "3Params=" + longParams + "\r\n3WinPos=iShowCmd=3;iNormX=10;\r\n3ExtWinPos=bTopmost=1;\r\n"
+      "3IconUp=shell32.dll,4\r\n3IconDown=x.ico\r\n4Type=8\r\n4Label=Dir\r\n4Cmd=C:\\windows\r\n"
+      "4FPattern=*.txt\r\n4FPFlags=bOnlyDocs=1;\r\n5Type=0\r\n5Label='single'\r\n5Cmd=  spaced.exe   \r\n"
+      "5WorkDir=C:\\w\r\n6Type=0\r\n6Label=Last\r\n6Cmd=last.exe\r\n";
+  struct Layout {
+    const char* what;
+    std::string text;
+    bool whole;  // written as one section
+  } layouts[] = {
+      {"plain", main + "[After]\r\ny=2\r\n", true},
+      {"a comment inside", main + "; kept by key-by-key edits\r\n[After]\r\ny=2\r\n", false},
+      {"the section twice", main + "[After]\r\ny=2\r\n[Main]\r\n9Type=0\r\n", false},
+  };
+  struct Edit {
+    const char* what;
+    RecordEdit edit;
+  } edits[] = {
+      {"delete the first record", [](const std::string& f) { DeleteItemRecord("Main", 1, f.c_str()); }},
+      {"delete a middle record", [](const std::string& f) { DeleteItemRecord("Main", 4, f.c_str()); }},
+      {"delete the last record", [](const std::string& f) { DeleteItemRecord("Main", 6, f.c_str()); }},
+      {"insert before the first",
+       [](const std::string& f) { InsertAt(f, NewEntry("\"new\"", std::string(2000, 'n').c_str(), " lead"), 1); }},
+      {"insert in the middle",
+       [](const std::string& f) { InsertAt(f, new SubINIItem("Sub  ", "SUB.MNU"), 3); }},
+      {"insert after the last", [](const std::string& f) { InsertAt(f, NewEntry("end", "", ""), 7); }},
+      {"insert behind a gap", [](const std::string& f) { InsertAt(f, NewEntry("far", "x", ""), 9); }},
+      {"move the fifth onto the second", [](const std::string& f) { MoveEntry(f, 4, 1, 0); }},
+      {"move the first behind the fourth", [](const std::string& f) { MoveEntry(f, 0, 3, -2); }},
+      {"replace the third",
+       [](const std::string& f) {
+         SubINIItem* menu = new SubINIItem("Main", f.c_str());
+         menu->Expand();
+         GItem* third = menu->FirstChild->Next->Next;
+         GItem* edited = third->Clone();
+         edited->DropLinks();
+         edited->Label = "edited  ";
+         menu->ReplaceChild(third, edited);
+         edited->Release();
+         ReleaseItemChain(menu->FirstChild);
+         menu->ReleaseTree();
+       }},
+  };
+  const std::string whole = cfg.File("whole.mnu"), keyed = cfg.File("keyed.mnu");
+  for (const Layout& l : layouts) {
+    for (const Edit& e : edits) {
+      const std::string what = std::string(l.what) + ", " + e.what;
+      PutFileBytes(whole, l.text);
+      PutFileBytes(keyed, l.text);
+      const long before = WholeSectionWrites();
+      SetWholeSectionAccess(true);
+      e.edit(whole);
+      const long written = WholeSectionWrites() - before;
+      SetWholeSectionAccess(false);
+      e.edit(keyed);
+      SetWholeSectionAccess(true);
+      const std::string a = FileBytes(whole), b = FileBytes(keyed);
+      EXPECT_NE(b, l.text) << what << ": the edit changed nothing";
+      EXPECT_EQ(FirstDifference(a, b), "") << what;
+      EXPECT_EQ(written > 0, l.whole) << what << ": written as one section";
+    }
+  }
+}
+
 }  // namespace
 
 // Records whose Cmd names an internal command: dividers become divider

@@ -2,6 +2,10 @@
 // records and their attribute keys, and the item definition text.
 #include "ItemTestSupport.h"
 #include <cstring>
+#include <functional>
+#include "app/Texts.h"
+#include "items/TriggerMenus.h"
+#include "resources/ProgramStrings.h"
 #include "items/DefinitionText.h"
 #include "items/INIItem.h"
 #include "items/ItemRecord.h"
@@ -144,6 +148,72 @@ TEST_F(ProfileStoreTest, WholeSectionReadsGiveTheValuesOfKeyByKeyReads) {
   char buf[64];
   ReadProfileEntry("S", "Label", 1, "", buf, sizeof buf, file.c_str());
   EXPECT_STREQ(buf, "changed");
+}
+
+// A menu being built reads its section once; every kind of write the
+// program makes to that file ends that, so a read after it sees the file.
+TEST_F(ProfileStoreTest, AReadAfterEveryKindOfWriteSeesTheNewValue) {
+  char name[MAX_PATH];
+  const std::string trigger = LoadProgramText(IDS_RIGHT_BUTTON, name, sizeof name);
+  const std::string onlyDesktop = LoadProgramText(IDS_ONLY_DESKTOP, name, sizeof name);
+  const std::string deaktivated = LoadProgramText(IDS_DEAKTIVATED, name, sizeof name);
+  const std::string root = cfg.File("ROOT.MNU");
+  struct Case {
+    const char* what;
+    std::string key;  // key name read before and after, as stored
+    std::function<void()> write;
+    const char* after;
+  } cases[] = {
+      {"a value written", "1Label", [&] { WriteProfileEntry(trigger.c_str(), "Label", 1, "new", root.c_str()); },
+       "new"},
+      {"a value deleted", "1Label", [&] { WriteProfileEntry(trigger.c_str(), "Label", 1, nullptr, root.c_str()); },
+       "<none>"},
+      {"the section deleted", "1Label",
+       [&] { WriteProfileEntry(trigger.c_str(), nullptr, -1, nullptr, root.c_str()); }, "<none>"},
+      {"a record deleted and the others moved", "1Label",
+       [&] { DeleteItemRecord(trigger.c_str(), 1, root.c_str()); }, "second"},
+      {"a record inserted", "1Label",
+       [&] {
+         SubINIItem* owner = new SubINIItem(trigger.c_str(), root.c_str());
+         INIItem* item = new INIItem;
+         item->Label = "inserted";
+         InsertItemRecord(owner, item, trigger.c_str(), 1, root.c_str());
+         item->Release();
+         owner->Release();
+       },
+       "inserted"},
+      {"the trigger's Only Desktop flag", onlyDesktop,
+       [&] { WriteOnlyDesktopFlag(Config, 0, trigger.c_str()); }, "0"},
+      {"the trigger's switch", deaktivated, [&] { WriteDeaktivatedFlag(Config, 0, trigger.c_str()); }, "0"},
+      {"the trigger's menu written", "1Label",
+       [&] {
+         SubINIItem* item = new SubINIItem("Chosen", "MAIN.MNU");
+         WriteTriggerMenu(Config, item, trigger.c_str());
+         item->Release();
+       },
+       "Chosen"},
+      {"the trigger's section removed", "1Label", [&] { WriteTriggerMenu(Config, nullptr, trigger.c_str()); },
+       "<none>"},
+  };
+  for (const Case& c : cases) {
+    DeleteFileA(root.c_str());
+    WriteLines(root, {{trigger.c_str(), "1Type", "1"},
+                      {trigger.c_str(), "1Label", "first"},
+                      {trigger.c_str(), "1Cmd", "MAIN.MNU"},
+                      {trigger.c_str(), "2Type", "1"},
+                      {trigger.c_str(), "2Label", "second"},
+                      {trigger.c_str(), "2Cmd", "MAIN.MNU"},
+                      {trigger.c_str(), onlyDesktop.c_str(), "1"},
+                      {trigger.c_str(), deaktivated.c_str(), "1"}});
+    ProfileSectionSnapshot snapshot(trigger.c_str(), root.c_str());
+    ASSERT_TRUE(snapshot.valid) << c.what;
+    char buf[64];
+    ReadProfileEntry(trigger.c_str(), c.key.c_str(), -1, "<none>", buf, sizeof buf, root.c_str());
+    EXPECT_STRNE(buf, c.after) << c.what << ": before";
+    c.write();
+    ReadProfileEntry(trigger.c_str(), c.key.c_str(), -1, "<none>", buf, sizeof buf, root.c_str());
+    EXPECT_STREQ(buf, c.after) << c.what;
+  }
 }
 
 // ---- records ----
