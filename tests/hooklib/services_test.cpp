@@ -76,10 +76,50 @@ TEST_F(WorkArea, MaximizedForeignWindowGetsTheWorkArea) {
   EXPECT_GT(full.right - full.left, area.right - area.left + 2 * fx) << Text(full);
 }
 
-TEST(DesktopRects, VirtualScreenRectangleIsStoredOrEmptied) {
-  const RECT r = {-1024, 0, 2048, 768};
-  EXPECT_TRUE(_QLMXSetVCDesktopRect(&r));
-  EXPECT_TRUE(_QLMXSetVCDesktopRect(nullptr));
+// What a window of this thread answers when asked for its maximized place
+// the way the system asks before it maximizes: WM_GETMINMAXINFO with the
+// whole screen filled in.
+MINMAXINFO AskMaximizedPlace(HWND w) {
+  const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+  MINMAXINFO mmi = {};
+  mmi.ptMaxPosition = {-fx, -fy};
+  mmi.ptMaxSize = {GetSystemMetrics(SM_CXSCREEN) + 2 * fx, GetSystemMetrics(SM_CYSCREEN) + 2 * fy};
+  SendMessageA(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  return mmi;
+}
+
+std::string Text(const MINMAXINFO& m) {
+  return std::to_string(m.ptMaxPosition.x) + "," + std::to_string(m.ptMaxPosition.y) + " " +
+         std::to_string(m.ptMaxSize.x) + "x" + std::to_string(m.ptMaxSize.y);
+}
+
+// Either value given alone keeps the last of the other: with only a
+// minimized position ever given, a window keeps the maximized place the
+// system gives it rather than a size of 0; a work area given before stays.
+TEST_F(WorkArea, AMinimizedPositionAloneKeepsTheLastWorkArea) {
+  HWND own = MakeWindow({50, 50, 250, 200}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+  const POINT place = {20, 600};
+  ASSERT_EQ(_QLMXSetDesktopRect(nullptr, &place), 1);
+  const MINMAXINFO system = AskMaximizedPlace(own);
+  EXPECT_EQ(system.ptMaxSize.x, GetSystemMetrics(SM_CXSCREEN) + 2 * fx) << Text(system);
+  EXPECT_EQ(system.ptMaxSize.y, GetSystemMetrics(SM_CYSCREEN) + 2 * fy) << Text(system);
+
+  const RECT area = {100, 60, 700, 500};
+  ASSERT_EQ(_QLMXSetDesktopRect(&area, nullptr), 1);
+  ASSERT_EQ(_QLMXSetDesktopRect(nullptr, &place), 1);
+  const MINMAXINFO kept = AskMaximizedPlace(own);
+  EXPECT_EQ(kept.ptMaxPosition.x, area.left - fx) << Text(kept);
+  EXPECT_EQ(kept.ptMaxPosition.y, area.top - fy) << Text(kept);
+  EXPECT_EQ(kept.ptMaxSize.x, area.right - area.left + 2 * fx) << Text(kept);
+  EXPECT_EQ(kept.ptMaxSize.y, area.bottom - area.top + 2 * fy) << Text(kept);
+  DestroyWindow(own);
+  // Another program's window is maximized into that area too.
+  Poke();
+  ShowWindow(helper.window(), SW_MAXIMIZE);
+  const RECT expected = {area.left - fx, area.top - fy, area.right + fx, area.bottom + fy};
+  EXPECT_TRUE(PumpUntil([&] { return SameRect(WindowRect(helper.window()), expected); }, 3000))
+      << Text(WindowRect(helper.window())) << " expected " << Text(expected);
 }
 
 // XMouse with activation after a delay: the window under a resting pointer
