@@ -717,14 +717,7 @@ TEST_F(ConfigTest, ShippedDefaultFileHoldsEveryKeyWithItsDefault) {
   AppConfig fromFile, fromNothing;
   ReadFrom(dir, fromFile);
   ReadFrom(MakeConfigDir("nothing", ""), fromNothing);
-  // The right click on other windows' captions stays with the system until
-  // the program has its own system menu for them.
-  EXPECT_EQ(fromFile.ExtendedRBSysMenu, 0);
-  for (const IntField& f : kIntFields) {
-    if (f.field != &AppConfig::ExtendedRBSysMenu) {
-      EXPECT_EQ(fromFile.*f.field, fromNothing.*f.field) << f.key;
-    }
-  }
+  for (const IntField& f : kIntFields) EXPECT_EQ(fromFile.*f.field, fromNothing.*f.field) << f.key;
   for (const TextField& f : kTextFields) {
     if (f.def) {
       EXPECT_STREQ((fromFile.*f.field).c_str(), (fromNothing.*f.field).c_str()) << f.key;
