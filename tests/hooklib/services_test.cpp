@@ -161,6 +161,36 @@ TEST(XMouse, ImmediateActivationWithFlagTwo) {
   DestroyWindow(mine);
 }
 
+// The window last handled closes under the resting pointer: the window
+// that comes out beneath it is handled at once, not only after the pointer
+// has left it and come back.
+TEST(XMouse, TheWindowBeneathAClosedOneIsHandledAtOnce) {
+  HelperProcess helper;
+  ASSERT_TRUE(helper.Start({0, 0, 400, 300}));
+  HWND extra = reinterpret_cast<HWND>(helper.Ask(HM_CREATE_WINDOW));   // at 20,20, 160 by 100
+  ASSERT_NE(extra, nullptr);
+  HWND mine = MakeWindow({600, 400, 900, 600}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(BringToFront(mine));
+  MoveMouse(750, 500);
+  PumpFor(200);
+  ASSERT_EQ(_SetXMouse(4 | 2, 5000), 1);
+  MoveMouse(100, 70);
+  PumpFor(50);
+  MoveMouse(102, 72);
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == extra; }, 2000)) << "the window under the pointer";
+  // Activated by other means meanwhile; then the handled window closes.
+  ASSERT_TRUE(BringToFront(mine));
+  helper.Ask(HM_DESTROY_WINDOW, 0, reinterpret_cast<LPARAM>(extra));
+  ASSERT_NE(GetForegroundWindow(), helper.window());
+  MoveMouse(104, 74);
+  PumpFor(50);
+  MoveMouse(106, 76);
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == helper.window(); }, 2000))
+      << "the window beneath was not handled";
+  EXPECT_EQ(_SetXMouse(0, 0), 1);
+  DestroyWindow(mine);
+}
+
 TEST(XMouse, SwitchedOffLeavesNoHook) {
   ASSERT_EQ(_SetXMouse(4, 750), 1);
   EXPECT_EQ(_SetXMouse(4, 500), 1) << "already on";
