@@ -145,32 +145,28 @@ COLORREF ParseColour(const char* s) {
   return negative ? 0u - value : value;
 }
 
-COLORREF ReadColour(const AppConfig& cfg, UINT key) {
+// A colour key; a missing one reads as the system's colour of that part of
+// a menu, so that a configuration without colours still gives readable
+// menus. A value that is there holds as written, 0 and the empty text (0)
+// included.
+COLORREF ReadColour(const AppConfig& cfg, UINT key, int systemColour) {
   Names n(IDS_COLORS, key);
+  static const char kMissing[] = "\x01";
   char buf[30];
-  ReadIniString(cfg, n.section, n.key, buf, "0", sizeof buf);
+  ReadIniString(cfg, n.section, n.key, buf, kMissing, sizeof buf);
+  if (std::strcmp(buf, kMissing) == 0) return GetSysColor(systemColour);
   return buf[0] ? ParseColour(buf) : 0;
 }
 
-std::string RootMenuPath(const AppConfig& cfg) {
-  char name[MAX_PATH];
-  LoadProgramText(IDS_ROOT_MNU, name, sizeof name);
-  return std::string(cfg.ConfigDir.c_str()) + name;
-}
-
-int ReadRootMenuFlag(const AppConfig& cfg, UINT section, UINT key) {
-  Names n(section, key);
-  return static_cast<int>(GetPrivateProfileIntA(n.section, n.key, 1, RootMenuPath(cfg).c_str()));
-}
-
-// The menu item of a trigger section, built from ROOT.MNU by the named-menu loader.
-GItem* LoadTriggerItem(const AppConfig& cfg, UINT section) { return LoadTriggerMenuItem(cfg, section); }
-
+// A trigger's item and flags, read from its ROOT.MNU section by the
+// trigger-menu readers of the item model.
 void ReadTrigger(AppConfig& cfg, const TriggerKey& t, bool withOnlyDesktop) {
   TriggerMenu& trigger = cfg.*t.field;
-  trigger.Item = LoadTriggerItem(cfg, t.section);
-  if (withOnlyDesktop) trigger.OnlyDesktop = ReadRootMenuFlag(cfg, t.section, IDS_ONLY_DESKTOP);
-  trigger.Deaktivated = ReadRootMenuFlag(cfg, t.section, IDS_DEAKTIVATED);
+  char section[260];
+  LoadProgramText(t.section, section, sizeof section);
+  trigger.Item = LoadTriggerMenuItem(cfg, t.section);
+  if (withOnlyDesktop) trigger.OnlyDesktop = ReadOnlyDesktopFlag(cfg, section);
+  trigger.Deaktivated = ReadDeaktivatedFlag(cfg, section);
 }
 
 std::string ModuleFileName() {
@@ -274,10 +270,10 @@ int ReadConfig(AppConfig& cfg) {
   ReadFontSettings(cfg, LoadProgramText(IDS_ITEM_MENU_FONT, section, sizeof section), cfg.ItemMenuFont);
   ReadFontSettings(cfg, LoadProgramText(IDS_TITLE_MENU_FONT, section, sizeof section), cfg.TitleMenuFont);
 
-  cfg.ClrText = ReadColour(cfg, IDS_CLR_TEXT);
-  cfg.ClrBackground = ReadColour(cfg, IDS_CLR_BACKGROUND);
-  cfg.ClrSelectedText = ReadColour(cfg, IDS_CLR_SELECTED_TEXT);
-  cfg.ClrSelectedBackground = ReadColour(cfg, IDS_CLR_SELECTED_BACKGROUND);
+  cfg.ClrText = ReadColour(cfg, IDS_CLR_TEXT, COLOR_MENUTEXT);
+  cfg.ClrBackground = ReadColour(cfg, IDS_CLR_BACKGROUND, COLOR_MENU);
+  cfg.ClrSelectedText = ReadColour(cfg, IDS_CLR_SELECTED_TEXT, COLOR_HIGHLIGHTTEXT);
+  cfg.ClrSelectedBackground = ReadColour(cfg, IDS_CLR_SELECTED_BACKGROUND, COLOR_HIGHLIGHT);
 
   ReadIntKeys(cfg, kWindowManagerKeys);
   if (App.isWindows4 && cfg.XMouseFlags != 0) cfg.XMouseFlags = 4;

@@ -6,9 +6,9 @@
 #include "app/base/MsgBox.h"
 #include "app/Texts.h"
 #include "app/NetworkUser.h"
+#include "app/SysUtil.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
-#include <lzexpand.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,96 +32,6 @@ std::string ProgramText(UINT id) {
 }
 
 std::string Join(const Char& dir, UINT id) { return std::string(dir.c_str()) + ProgramText(id); }
-
-bool FileExists(const char* path) {
-  DWORD a = GetFileAttributesA(path);
-  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// A drive root ("C:" or "C:\") counts as existing without looking.
-bool DirectoryPresent(const std::string& path) {
-  if (path.empty()) return false;
-  if ((path.size() == 2 || path.size() == 3) && path[1] == ':') return true;
-  if (path.back() == '\\') return false;
-  DWORD a = GetFileAttributesA(path.c_str());
-  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Creates path with its missing parents. A file of that name, or a path
-// without any backslash, cannot become a directory.
-bool MakeDirectoryPath(const std::string& path) {
-  if (path.empty()) return false;
-  if (DirectoryPresent(path)) return true;
-  if (FileExists(path.c_str())) return false;
-  size_t cut = path.find_last_of('\\');
-  if (cut == std::string::npos || cut == 0) return false;
-  if (!MakeDirectoryPath(path.substr(0, cut))) return false;
-  return CreateDirectoryA(path.c_str(), nullptr) || DirectoryPresent(path);
-}
-
-// Whether a file can be made in dir (created first when neither it nor a
-// file of that name exists).
-bool DirectoryIsWritable(const std::string& dir) {
-  if (dir.empty()) return false;
-  if (!DirectoryPresent(dir)) {
-    if (FileExists(dir.c_str()) || !MakeDirectoryPath(dir)) return false;
-  }
-  std::string probe = dir + "\\PWZ~TMP.~~~";
-  UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HANDLE h = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  bool ok = h != INVALID_HANDLE_VALUE;
-  if (ok) {
-    CloseHandle(h);
-    DeleteFileA(probe.c_str());
-  }
-  SetErrorMode(oldMode);
-  return ok;
-}
-
-std::string TempDirectory() {
-  char buf[MAX_PATH + 1];
-  DWORD n = GetTempPathA(MAX_PATH, buf);
-  if (n == 0 || n > MAX_PATH) return "";
-  std::string s(buf, n);
-  if (!s.empty() && s.back() == '\\') s.pop_back();
-  return s;
-}
-
-// Copies source to target; a source in the Windows LZ format is expanded on
-// the way, any other file is copied as it is. The source is opened for
-// reading only: only then does LZOpenFile expand it.
-bool ExpandOneFile(const std::string& source, const std::string& target) {
-  OFSTRUCT srcInfo = {}, dstInfo = {};
-  INT src = LZOpenFileA(const_cast<char*>(source.c_str()), &srcInfo, OF_READ);
-  if (src < 0) return false;
-  INT dst = LZOpenFileA(const_cast<char*>(target.c_str()), &dstInfo, OF_CREATE);
-  if (dst < 0) {
-    LZClose(src);
-    return false;
-  }
-  LONG copied = LZCopy(src, dst);
-  LZClose(src);
-  LZClose(dst);
-  return copied >= 0;
-}
-
-// Every file of sourceDir that matches pattern, expanded into targetDir under
-// the same name. The first failed copy ends the work with false.
-bool ExpandMatchingFiles(const std::string& sourceDir, const std::string& pattern, const std::string& targetDir) {
-  WIN32_FIND_DATAA fd;
-  HANDLE find = FindFirstFileA((sourceDir + "\\" + pattern).c_str(), &fd);
-  if (find == INVALID_HANDLE_VALUE) return true;
-  bool ok = true;
-  do {
-    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-    if (!ExpandOneFile(sourceDir + "\\" + fd.cFileName, targetDir + "\\" + fd.cFileName)) {
-      ok = false;
-      break;
-    }
-  } while (FindNextFileA(find, &fd));
-  FindClose(find);
-  return ok;
-}
 
 // Whether two paths name the same directory: by the file system's identity
 // when both exist, else by their full path names ignoring case.
@@ -232,13 +142,13 @@ int MakeProgramRelativePath(Char& path) {
 
 int CopyDefaultConfigFiles(const char* target) {
   std::string dir = target ? target : "";
-  if (!DirectoryPresent(dir) && !MakeDirectoryPath(dir)) return 0;
+  if (!CreateDirectoryPath(dir.c_str())) return 0;
   std::string program = ConfigProgramDirectory().c_str();
   // The program directory already holds the default files: copying them onto
   // themselves would truncate them.
   if (SameDirectory(dir, program)) return 1;
-  if (!ExpandMatchingFiles(program, ProgramText(IDS_INI_PATTERN), dir)) return 0;
-  return ExpandMatchingFiles(program, ProgramText(IDS_MNU_PATTERN), dir) ? 1 : 0;
+  if (!ExpandFiles(program.c_str(), ProgramText(IDS_INI_PATTERN).c_str(), dir.c_str())) return 0;
+  return ExpandFiles(program.c_str(), ProgramText(IDS_MNU_PATTERN).c_str(), dir.c_str());
 }
 
 int ResolveUserConfigDir(AppConfig& cfg) {
@@ -251,9 +161,8 @@ int ResolveUserConfigDir(AppConfig& cfg) {
   if (!NetworkUser(user, sizeof user) || !UsableUserName(user)) return 0;
   cfg.UserName = user;
   std::string userDir = Join(program, IDS_CFG_USER) + user;
-  if (!FileExists((userDir + ProgramText(IDS_QLMX_INI)).c_str())) {
-    std::string cfgRoot = Join(program, IDS_CFG);
-    if (!DirectoryPresent(cfgRoot) && !MakeDirectoryPath(cfgRoot)) return 0;
+  if (!FileOrMemberExists((userDir + ProgramText(IDS_QLMX_INI)).c_str())) {
+    if (!CreateDirectoryPath(Join(program, IDS_CFG).c_str())) return 0;
     if (!CopyDefaultConfigFiles(userDir.c_str())) return 0;
   }
   cfg.ConfigDir = userDir.c_str();
@@ -293,14 +202,18 @@ int LocateConfigFile(AppConfig& cfg) {
 
   if (cfg.ConfigDir.IsEmpty() && !ResolveUserConfigDir(cfg)) cfg.ConfigDir = ConfigProgramDirectory();
   if (cfg.IconCacheDir.IsEmpty()) cfg.IconCacheDir = cfg.ConfigDir;
-  if (!DirectoryIsWritable(cfg.IconCacheDir.c_str())) cfg.IconCacheDir = TempDirectory().c_str();
+  if (!IsDirectoryWritable(cfg.IconCacheDir.c_str())) {
+    char temp[MAX_PATH];
+    GetTempDirectory(temp, sizeof temp);
+    cfg.IconCacheDir = temp;
+  }
   cfg.IniPath = Join(cfg.ConfigDir, IDS_QLMX_INI).c_str();
-  if (!FileExists(cfg.IniPath.c_str())) CopyDefaultConfigFiles(cfg.ConfigDir.c_str());
+  if (!FileOrMemberExists(cfg.IniPath.c_str())) CopyDefaultConfigFiles(cfg.ConfigDir.c_str());
   return 1;
 }
 
 void WarnMissingConfigDir(const AppConfig& cfg) {
-  if (DirectoryIsWritable(cfg.ConfigDir.c_str())) return;
+  if (IsDirectoryWritable(cfg.ConfigDir.c_str())) return;
   char first[1024], second[1024], title[260];
   LoadLanguageText(IDL_CONFIG_DIR_READONLY, first, sizeof first);
   LoadLanguageText(IDL_CONFIG_DIR_READONLY2, second, sizeof second);

@@ -178,9 +178,9 @@ BOOL BringWindowToFront(HWND window) {
   if (IsIconic(window) && IsDosBoxWindow(window)) PostMessageA(window, WM_SYSCOMMAND, SC_RESTORE, 0);
   HWND target = GetLastActivePopup(window);
   if (!target) target = window;
-  // The companion program is the way to activate on systems that are
-  // neither Windows 95 nor NT.
-  if (App.osKind == 0) HelperActivateWindow(target);
+  // The companion program activates it first, where the system lets it do
+  // what this program may not; the program's own call follows in any case.
+  HelperActivateWindow(target);
   return SetForegroundWindow(target);
 }
 

@@ -45,7 +45,9 @@ LRESULT CALLBACK DesktopRectHookProc(int code, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO: {
       LRESULT result = CallNextHookEx(hook, code, wParam, lParam);
       MINMAXINFO* mmi = reinterpret_cast<MINMAXINFO*>(cwp->lParam);
-      if (mmi) {
+      // Only a minimized position was ever given: maximizing stays the
+      // system's, rather than making the window 0 by 0.
+      if (mmi && !IsRectEmpty(&Shared.workArea)) {
         RECT a = MaximizedRect(w);
         mmi->ptMaxPosition = {a.left, a.top};
         mmi->ptMaxSize = {a.right - a.left, a.bottom - a.top};
@@ -151,6 +153,7 @@ QLHC32_API int _QLMXSetDesktopRect(const RECT* workArea, const POINT* minimizedP
     Shared.minimizedPos = {0, 0};
     return 1;
   }
+  // Whichever is not given keeps its last value.
   if (workArea) Shared.workArea = *workArea;
   if (minimizedPos) Shared.minimizedPos = *minimizedPos;
   if (!Shared.desktopRectHook)

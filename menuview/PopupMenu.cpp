@@ -140,7 +140,7 @@ void PopupMenuModel::Track(HWND owner, POINT point, UINT flags) {
   _STOP_SMBA_SETLBUTTONUPHOOKRECT();
   _STOP_SMBAHOOK();
   PopupAnchorRect = RECT{-1, -1, -1, -1};
-  UnregisterHookCallback(kHookTypeMouse, nullptr, WM_MOUSEMOVE, PopupMouseCallback);
+  UnregisterHookCallback(kHookTypeMouse, nullptr, WM_MOUSEMOVE, PopupMouseCallback, this);
   InstallMouseTriggers(HookManager);
   // Destroying the root's menu destroys the submenus' menus with it.
   DestroyMenu(menu);

@@ -11,6 +11,7 @@
 #include "app/window/Window.h"
 #include "commands/TrayIcons.h"
 #include "hooklib/qlhc32.h"
+#include "items/GItem.h"
 #include "items/GlobalHotkeys.h"
 #include "menuview/KeyMap.h"
 #include "menuview/DrawStyle.h"
@@ -18,6 +19,7 @@
 #include "shell/DesktopItems.h"
 #include "winmgr/DeskBar.h"
 #include "winmgr/Pager.h"
+#include "winmgr/SystemMenu.h"
 #include "winmgr/TitleBarButtons.h"
 
 HWND PreviousForegroundWindow = nullptr;
@@ -42,7 +44,7 @@ void PostToTrigger(GlobalMouseWindow* window, UINT message) {
 }
 
 uint32_t RButtonUpSwallower(uint32_t, uintptr_t, HookEvent*, uintptr_t) {
-  UnregisterHookCallback(kHookTypeMouse, nullptr, WM_RBUTTONUP, RButtonUpSwallower);
+  UnregisterHookCallback(kHookTypeMouse, nullptr, WM_RBUTTONUP, RButtonUpSwallower, nullptr);
   return 1;
 }
 
@@ -64,8 +66,6 @@ void CALLBACK PopupCloseTimerProc(HWND, UINT, UINT_PTR, DWORD) {
 // ------------------------------------------------------------ start, stop
 
 namespace {
-HookServiceStepObserver g_stepObserver = nullptr;
-
 // The pager's window class: a running pager, of this or another program.
 bool PagerWindowExists() { return FindWindowA("ZVWM", nullptr) != nullptr; }
 
@@ -76,117 +76,71 @@ void ClosePager() {
 }
 }  // namespace
 
-void SetHookServiceStepObserver(HookServiceStepObserver observer) { g_stepObserver = observer; }
-void ReportHookServiceStep(const char* step) {
-  if (g_stepObserver) g_stepObserver(step);
-}
-
 void StartHookServices(MouseHookManager& m) {
-  ReportHookServiceStep("remove-all-hooks");
   _RemoveAllHooks();
-  ReportHookServiceStep("mouse-triggers");
   InstallMouseTriggers(m);
-  if ((Config.MenuWMOldMMode || !App.isWindows4) && App.osKind != 0) {
-    ReportHookServiceStep("old-menu-mode");
+  if ((Config.MenuWMOldMMode || !App.isWindows4) && App.osKind != 0)
     _START_OLDMENUMENUHANDLER(Config.MenuWMPopupOverSubMarkWide, 1);
-  }
-  ReportHookServiceStep("trigger-window");
   m.triggerWindow = GlobalMouseWindow::CreateTriggerWindow();
-  ReportHookServiceStep("second-timer");
   m.secondTimer = SetTimer(nullptr, 0, 1000, SecondTimerProc);
-  if (Config.WithVirtualDesktop && !PagerWindowExists()) {
-    ReportHookServiceStep("pager");
-    CreateDesktopPager();
-  }
-  ReportHookServiceStep("deskbar");
+  if (Config.WithVirtualDesktop && !PagerWindowExists()) CreateDesktopPager();
   CreateDeskBar();
-  ReportHookServiceStep("desktop-items");
   RestoreDesktopItems(&m);
-  ReportHookServiceStep("title-bar-buttons");
   TitleButtons.Install();
-  ReportHookServiceStep("tray-icons");
   Tray.Install();
-  ReportHookServiceStep("window-manager-hook");
   _SetVWMHSMessages(1, TitleButtons.installed);
   _StartVWMHKSProc();
-  ReportHookServiceStep("shell-hook");
   _SetShellHook();
-  ReportHookServiceStep("key-map");
   KeyMap::Reset(Config.DefaultKeyMapMode);
-  ReportHookServiceStep("hotkeys");
   CreateGlobalHotkeyTable();
-  ReportHookServiceStep("running-instance");
   RegisterRunningInstance();
 }
 
 void StopHookServices(MouseHookManager& m) {
-  ReportHookServiceStep("running-instance");
   UnregisterRunningInstance();
-  ReportHookServiceStep("hotkeys");
   DestroyGlobalHotkeyTable();
-  ReportHookServiceStep("modal-dialogs");
   m.EndModalDialogs();
-  ReportHookServiceStep("shell-hook");
   _ReleaseShellHook();
-  if (Config.SavePrivateDesktop) {
-    ReportHookServiceStep("desktop-items");
-    SaveDesktopItems(&m);
-  }
-  ReportHookServiceStep("second-timer");
+  if (Config.SavePrivateDesktop) SaveDesktopItems(&m);
   if (m.secondTimer) {
     KillTimer(nullptr, m.secondTimer);
     m.secondTimer = 0;
   }
   if (Pager) {
-    ReportHookServiceStep("pager");
     ClosePager();
     Pager = nullptr;
   }
-  ReportHookServiceStep("mouse-triggers");
   RemoveMouseTriggers(m);
-  ReportHookServiceStep("window-manager-hook");
   _StopVWMHKSProc();
-  ReportHookServiceStep("title-bar-buttons");
   TitleButtons.Remove();
-  ReportHookServiceStep("tray-icons");
   Tray.Remove();
-  ReportHookServiceStep("deskbar");
   CloseDeskBar();
-  ReportHookServiceStep("sticky-windows");
   ListNode::FreeChain(m.stickyWindows);
   m.stickyWindows = nullptr;
-  ReportHookServiceStep("trigger-window");
   if (GlobalMouseWindow* w = static_cast<GlobalMouseWindow*>(m.triggerWindow)) {
     m.triggerWindow = nullptr;
     if (w->hwnd) SendMessageA(w->hwnd, WM_CLOSE, 0, 0);
   }
-  ReportHookServiceStep("old-menu-mode");
   _STOP_OLDMENUMODEHANDLER();
 }
 
 void ApplyHookSettings(MouseHookManager& m) {
-  ReportHookServiceStep("pager");
   if (Config.WithVirtualDesktop) {
     if (!PagerWindowExists()) CreateDesktopPager();
     else if (Pager && Pager->hwnd) Pager->ApplySettings();
   } else if (Pager && Pager->hwnd) {
     ClosePager();
   }
-  ReportHookServiceStep("mouse-triggers");
   RemoveMouseTriggers(m);
   InstallMouseTriggers(m);
-  ReportHookServiceStep("title-bar-buttons");
   TitleButtons.Remove();
   Tray.Remove();
   TitleButtons.Install();
   Tray.Install();
-  ReportHookServiceStep("deskbar");
   ApplyDeskBarSettings();
-  ReportHookServiceStep("window-manager-hook");
   _StopVWMHKSProc();
   _StartVWMHKSProc();
   _SetVWMHSMessages(1, TitleButtons.installed);
-  ReportHookServiceStep("key-map");
   KeyMap::Reset(Config.DefaultKeyMapMode);
 }
 
@@ -225,7 +179,7 @@ void RemoveMouseTriggers(MouseHookManager& m) {
   };
   for (const auto& r : registrations) {
     if (!(m.*r.flag)) continue;
-    UnregisterHookCallback(kHookTypeMouse, nullptr, r.message, r.callback);
+    UnregisterHookCallback(kHookTypeMouse, nullptr, r.message, r.callback, &m);
     m.*r.flag = 0;
   }
 }
@@ -274,6 +228,12 @@ uint32_t RightButtonTrigger(uint32_t, uintptr_t, HookEvent* event, uintptr_t obj
   if (hit != HTCLIENT) {
     if (IgnoreMouseTrigger()) return 0;
     if (Config.ExtendedRBSysMenu && (hit == HTCAPTION || hit == HTSYSMENU)) {
+      // Swallowed only when the window's extended system menu is there to
+      // open instead; otherwise the click stays the window's.
+      HWND clicked = reinterpret_cast<HWND>(static_cast<uintptr_t>(event->mouse.window));
+      GItem* menu = StandardSystemMenu(clicked);
+      if (!menu) return 0;
+      menu->Release();
       PostToTrigger(window, WM_RBUTTONDOWN);
       return 1;
     }

@@ -20,11 +20,6 @@ void StartHookServices(MouseHookManager& manager);
 void StopHookServices(MouseHookManager& manager);
 // After the configuration dialog closed with changes.
 void ApplyHookSettings(MouseHookManager& manager);
-// Each step of the three sequences above is reported by name before it
-// runs (a conditional step only when it runs); tests watch the order here.
-typedef void (*HookServiceStepObserver)(const char* step);
-void SetHookServiceStepObserver(HookServiceStepObserver observer);
-void ReportHookServiceStep(const char* step);
 
 void InstallMouseTriggers(MouseHookManager& manager);
 void RemoveMouseTriggers(MouseHookManager& manager);

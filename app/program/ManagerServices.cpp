@@ -37,9 +37,7 @@ void MouseHookManager::Start() {
 
 void MouseHookManager::Stop() {
   StopHookServices(*this);
-  ReportHookServiceStep("changed-items");
   ReleaseChangedItems();
-  ReportHookServiceStep("monitor-font");
   ReleaseMonitorFont();
   started = false;
 }

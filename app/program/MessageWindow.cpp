@@ -133,8 +133,9 @@ LRESULT OnHookEvent(WPARAM wParam, LPARAM lParam) {
   HookEventRecord* record = AppHookEventRecord;
   if (!record || !record->callback) return 0;
   // The record is written by other processes: only a callback that this
-  // program registered itself is ever called.
-  HookCallbackFn fn = FindOwnHookCallback(record->callback);
+  // program registered itself, with the object it registered it for, is
+  // ever called.
+  HookCallbackFn fn = FindOwnHookCallback(record->callback, record->object);
   if (!fn) return 0;
   return fn(static_cast<uint32_t>(wParam), static_cast<uintptr_t>(lParam), &record->event,
             static_cast<uintptr_t>(record->object));

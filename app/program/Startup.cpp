@@ -31,6 +31,19 @@ namespace {
 int g_shutdownGuard = 0;
 ShutdownStepObserver g_stepObserver = nullptr;
 
+// Whether the hook library may write the event record through its address
+// from inside a hooked program: only where every process sees this
+// program's memory at that address, which the system's own report decides,
+// never the environment. On an NT-kind system each process has memory of
+// its own, and so has each process of Windows 95 below its shared arena,
+// where the record does not lie; there the library writes across processes.
+int32_t DirectWriteOfEventRecord(const ApplicationObject* app) {
+  OSVERSIONINFOA info = {};
+  info.dwOSVersionInfoSize = sizeof info;
+  if (!GetVersionExA(&info)) return 0;
+  return app->osKind == 0 && info.dwPlatformId == VER_PLATFORM_WIN32s ? 1 : 0;
+}
+
 // Bounded: a window that ignores WM_CLOSE must not hang shutdown.
 void CloseAppWindows(ApplicationObject* app) {
   for (int round = 0; round < 64; ++round) {
@@ -83,7 +96,7 @@ void AppStartup(ApplicationObject* app, HINSTANCE instance) {
   app->isShell = IsThisProgramTheShell(app);
   app->FindDesktopListView();
   static int32_t directWrite;
-  directWrite = app->osKind == 0 ? 1 : 0;
+  directWrite = DirectWriteOfEventRecord(app);
   _RegisterSysInfoInDLL(&directWrite);
   ReadIntlSettings(Intl);
   ReadConfig(Config);

@@ -81,16 +81,21 @@ LRESULT GlobalMouseWindow::OnMButtonDown(HWND, int, int, int, UINT) {
 
 LRESULT GlobalMouseWindow::OnUserMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_POPUPITEM) return ZWindow::OnUserMessage(h, message, wParam, lParam);
-  if (!wParam && PopupItemPosition.x != -1) popupPosition = PopupItemPosition;
+  // An item that opens at its own position sets it just before this
+  // message; it serves this one menu only, and the stored position stays
+  // for the messages after it.
+  const POINT itemPosition = PopupItemPosition;
+  PopupItemPosition = POINT{-1, -1};
   GItem* item = reinterpret_cast<GItem*>(lParam);
   if (item && item == TitleButtons.currentItem) TitleButtons.Paint(GetForegroundWindow(), 0);
-  OpenTriggerMenu(item, static_cast<int>(wParam));
+  OpenMenuAt(item, static_cast<int>(wParam), itemPosition.x != -1 ? itemPosition : popupPosition);
   return 0;
 }
 
-void GlobalMouseWindow::OpenTriggerMenu(GItem* item, int atCursor) {
+void GlobalMouseWindow::OpenTriggerMenu(GItem* item, int atCursor) { OpenMenuAt(item, atCursor, popupPosition); }
+
+void GlobalMouseWindow::OpenMenuAt(GItem* item, int atCursor, POINT position) {
   if (!item) return;
-  POINT position = popupPosition;
   UINT alignment = popupAlignment;
   if (atCursor) {
     GetCursorPos(&position);

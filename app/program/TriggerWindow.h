@@ -28,6 +28,10 @@ public:
   // coordinates, TrackPopupMenu flags).
   POINT popupPosition = {0, 0};
   UINT popupAlignment = 0;
+
+private:
+  // OpenTriggerMenu with the position used when atCursor is 0.
+  void OpenMenuAt(GItem* item, int atCursor, POINT position);
 };
 
 // Test seam: called with the popup model just before it is tracked.

@@ -247,6 +247,9 @@ extern "C" LRESULT CALLBACK ZWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
     if (!(w->flags & ZWindow::FlagHandled) && w->previousProc)
       CallWindowProcA(w->previousProc, hwnd, msg, wParam, lParam);
     if (w->flags & ZWindow::FlagAutoDelete) {
+      // No probe of the object's memory first: an object from the library's
+      // allocator is writable here, and a probe (IsBadWritePtr) would only
+      // hide the fault that had spoilt it.
       w->flags &= ~ZWindow::FlagAutoDelete;
       delete w;
     } else {

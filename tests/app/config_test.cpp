@@ -274,10 +274,11 @@ TEST_F(ConfigTest, EmptyFileGivesEveryDefault) {
     EXPECT_STREQ((cfg.*f.field).c_str(), f.def ? f.def : ModuleBaseName().c_str()) << f.key;
   ExpectFont(cfg.ItemMenuFont, "ItemMenuFont");
   ExpectFont(cfg.TitleMenuFont, "TitleMenuFont");
-  EXPECT_EQ(cfg.ClrText, 0u);
-  EXPECT_EQ(cfg.ClrBackground, 0u);
-  EXPECT_EQ(cfg.ClrSelectedText, 0u);
-  EXPECT_EQ(cfg.ClrSelectedBackground, 0u);
+  // Missing colours are the system's menu colours, never black on black.
+  EXPECT_EQ(cfg.ClrText, GetSysColor(COLOR_MENUTEXT));
+  EXPECT_EQ(cfg.ClrBackground, GetSysColor(COLOR_MENU));
+  EXPECT_EQ(cfg.ClrSelectedText, GetSysColor(COLOR_HIGHLIGHTTEXT));
+  EXPECT_EQ(cfg.ClrSelectedBackground, GetSysColor(COLOR_HIGHLIGHT));
   // Without ROOT.MNU every trigger is off and has no menu.
   for (const TriggerField& t : kTriggers) {
     EXPECT_EQ((cfg.*t.field).Item, nullptr) << t.section;
@@ -351,15 +352,17 @@ TEST_F(ConfigTest, ColoursAreSignedDecimalNumbers) {
       {"stops at the first non-digit", "12abc", 12u},
       {"plus sign", "+7", 7u},
       {"empty", "", 0u},
+      {"zero holds as written", "0", 0u},
       {"large value", "16777215", 0xFFFFFFu},
   };
   const struct {
     const char* key;
     COLORREF AppConfig::*field;
-  } keys[] = {{"ClrText", &AppConfig::ClrText},
-              {"ClrBackground", &AppConfig::ClrBackground},
-              {"ClrSelectedText", &AppConfig::ClrSelectedText},
-              {"ClrSelectedBackground", &AppConfig::ClrSelectedBackground}};
+    int missing;   // the system colour a missing key reads as
+  } keys[] = {{"ClrText", &AppConfig::ClrText, COLOR_MENUTEXT},
+              {"ClrBackground", &AppConfig::ClrBackground, COLOR_MENU},
+              {"ClrSelectedText", &AppConfig::ClrSelectedText, COLOR_HIGHLIGHTTEXT},
+              {"ClrSelectedBackground", &AppConfig::ClrSelectedBackground, COLOR_HIGHLIGHT}};
   int row = 0;
   for (const Case& c : cases) {
     for (const auto& k : keys) {
@@ -369,7 +372,7 @@ TEST_F(ConfigTest, ColoursAreSignedDecimalNumbers) {
       EXPECT_EQ(cfg.*k.field, c.expected) << c.what << " in " << k.key;
       for (const auto& other : keys) {
         if (&other != &k) {
-          EXPECT_EQ(cfg.*other.field, 0u) << c.what << ": " << other.key << " after " << k.key;
+          EXPECT_EQ(cfg.*other.field, GetSysColor(other.missing)) << c.what << ": " << other.key << " after " << k.key;
         }
       }
     }
@@ -616,6 +619,19 @@ TEST_F(ConfigTest, FirstStartFillsTheUserDirectory) {
   EXPECT_STREQ(cfg.UserName.c_str(), "alice");
 }
 
+// The default files also go into a directory named with a trailing
+// backslash: it is made with its missing parents first, as the shared
+// directory services make every directory.
+TEST_F(ConfigTest, DefaultFilesFillADirectoryNamedWithATrailingBackslash) {
+  WriteBytes(prog + "\\QLMX.INI", "[Style]\r\nDrawStyle=2\r\n");
+  WriteBytes(prog + "\\ROOT.MNU", "[Right Mouse Button]\r\n");
+  Seam("");
+  const std::string target = root + "\\new\\cfg";
+  EXPECT_EQ(CopyDefaultConfigFiles((target + "\\").c_str()), 1);
+  EXPECT_EQ(ReadBytes(target + "\\QLMX.INI"), "[Style]\r\nDrawStyle=2\r\n");
+  EXPECT_EQ(ReadBytes(target + "\\ROOT.MNU"), "[Right Mouse Button]\r\n");
+}
+
 TEST_F(ConfigTest, RealNetworkUserGetsItsDirectory) {
   char user[MAX_PATH];
   ASSERT_EQ(GetNetworkUserName(user, sizeof user), 1);
@@ -701,14 +717,7 @@ TEST_F(ConfigTest, ShippedDefaultFileHoldsEveryKeyWithItsDefault) {
   AppConfig fromFile, fromNothing;
   ReadFrom(dir, fromFile);
   ReadFrom(MakeConfigDir("nothing", ""), fromNothing);
-  // The right click on other windows' captions stays with the system until
-  // the program has its own system menu for them.
-  EXPECT_EQ(fromFile.ExtendedRBSysMenu, 0);
-  for (const IntField& f : kIntFields) {
-    if (f.field != &AppConfig::ExtendedRBSysMenu) {
-      EXPECT_EQ(fromFile.*f.field, fromNothing.*f.field) << f.key;
-    }
-  }
+  for (const IntField& f : kIntFields) EXPECT_EQ(fromFile.*f.field, fromNothing.*f.field) << f.key;
   for (const TextField& f : kTextFields) {
     if (f.def) {
       EXPECT_STREQ((fromFile.*f.field).c_str(), (fromNothing.*f.field).c_str()) << f.key;
@@ -717,11 +726,9 @@ TEST_F(ConfigTest, ShippedDefaultFileHoldsEveryKeyWithItsDefault) {
   EXPECT_STREQ(fromFile.DocIcon.c_str(), "qlmx32.exe");
   EXPECT_EQ(std::memcmp(&fromFile.ItemMenuFont, &fromNothing.ItemMenuFont, sizeof(LOGFONTA)), 0);
   EXPECT_EQ(std::memcmp(&fromFile.TitleMenuFont, &fromNothing.TitleMenuFont, sizeof(LOGFONTA)), 0);
-  // Missing colours read as 0, black on black; the shipped file gives
-  // readable menus: dark text on a light background, light on dark when
-  // selected.
+  // The shipped file gives readable menus of its own: dark text on a light
+  // background, light on dark when selected.
   auto luminance = [](COLORREF c) { return GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c); };
-  EXPECT_EQ(fromNothing.ClrText, 0u);
   EXPECT_GT(luminance(fromFile.ClrBackground) - luminance(fromFile.ClrText), 1000);
   EXPECT_GT(luminance(fromFile.ClrSelectedText) - luminance(fromFile.ClrSelectedBackground), 1000);
 }

@@ -98,10 +98,15 @@ TEST_F(MessageWindowTest, HookEventCallsOnlyOwnCallbacks) {
   record_.callback = reinterpret_cast<uint64_t>(&NeverRegistered);
   EXPECT_EQ(SendMessageA(App.hMessageWindow, WM_HOOKEVENT, 7, 0), 0) << "a pointer we did not register is refused";
 
-  AddOwnHookCallback(AnswerFive);
+  AddOwnHookCallback(AnswerFive, 99);
   record_.callback = reinterpret_cast<uint64_t>(&AnswerFive);
   EXPECT_EQ(SendMessageA(App.hMessageWindow, WM_HOOKEVENT, 7, 0), 5);
-  RemoveOwnHookCallback(AnswerFive);
+  // The object travels in the record too: a registered callback with an
+  // object it was not registered for is refused as well.
+  record_.object = 98;
+  EXPECT_EQ(SendMessageA(App.hMessageWindow, WM_HOOKEVENT, 7, 0), 0) << "callback with a foreign object";
+  record_.object = 99;
+  RemoveOwnHookCallback(AnswerFive, 99);
   EXPECT_EQ(SendMessageA(App.hMessageWindow, WM_HOOKEVENT, 7, 0), 0);
 }
 

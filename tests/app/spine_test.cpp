@@ -9,6 +9,7 @@
 #include "app/program/CommandLine.h"
 #include "app/base/Messages.h"
 #include "app/program/MessageWindow.h"
+#include "app/Splash.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -30,7 +31,7 @@ struct Process {
 // A configuration directory of its own for each test.
 struct TempDir : testsupport::TempDir {
   TempDir() : testsupport::TempDir("qlspine") {
-    WritePrivateProfileStringA("Style", "NoSplashScreen", "1", File("QLMX.INI").c_str());
+    WritePrivateProfileStringA("Language", "NoSplashScreen", "1", File("QLMX.INI").c_str());
   }
 };
 
@@ -141,10 +142,12 @@ TEST(Shutdown, RunsItsStepsInOrderOnceAndQuits) {
   MessageWindowGuard guard;
   std::string cmd = "-d \"" + cfg.path + "\"";
   AppCommandLine = cmd.c_str();
+  StartupInProgress = 1;   // as at program load
   AppStartup(&App, GetModuleHandleA(nullptr));
   ASSERT_NE(App.hMessageWindow, nullptr);
   ASSERT_NE(AppHookEventRecord, nullptr);
   EXPECT_EQ(StartupInProgress, 0);
+  EXPECT_EQ(IsSplashShown(), 0) << "the configuration asks for no splash window";
 
   g_steps.clear();
   SetShutdownStepObserver(RecordStep);

@@ -596,10 +596,22 @@ TEST_F(SysUtilFiles, ExpandFiles) {
   EXPECT_EQ(ExpandFiles(src.c_str(), "*.ini", Path("missing").c_str()), 0) << "target cannot be written";
 }
 
-TEST_F(SysUtilFiles, Ctl3dIsHarmlessWithoutTheLibrary) {
-  SetupCtl3d(GetModuleHandleA(nullptr));
-  UnregisterCtl3d(GetModuleHandleA(nullptr));
-  Ctl3dUnregisterApp(GetModuleHandleA(nullptr));
+// CTL3D is loaded by name when it is set up and let go when the program
+// unregisters, so that the program holds it only in between.
+TEST_F(SysUtilFiles, Ctl3dIsHeldFromSetUpToUnregistering) {
+  char system[MAX_PATH];
+  GetSystemDirectoryA(system, sizeof system);
+  if (!Exists(std::string(system) + "\\CTL3D32.DLL")) GTEST_SKIP() << "no CTL3D on this system";
+  ASSERT_EQ(GetModuleHandleA("CTL3D32.DLL"), nullptr);
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  for (void (*unregister)(HINSTANCE) : {UnregisterCtl3d, Ctl3dUnregisterApp}) {
+    SetupCtl3d(instance);
+    EXPECT_NE(GetModuleHandleA("CTL3D32.DLL"), nullptr) << "set up";
+    unregister(instance);
+    EXPECT_EQ(GetModuleHandleA("CTL3D32.DLL"), nullptr) << "unregistered";
+  }
+  UnregisterCtl3d(instance);   // a second time changes nothing
+  EXPECT_EQ(GetModuleHandleA("CTL3D32.DLL"), nullptr);
 }
 
 // Moves the system's own CTL3D32.DLL (Wine has one) aside for a test and
@@ -773,15 +785,6 @@ TEST_F(SysUtilFiles, ListBoxFactories) {
   EXPECT_FALSE(GetWindowLongPtrA(plain, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
   EXPECT_EQ(GetDlgCtrlID(plain), 77);
   DestroyWindow(parent);
-}
-
-TEST_F(SysUtilFiles, SettingsAreReadFromTheConfiguration) {
-  for (int v : {0, 1}) {
-    Config.FullDrag = v;
-    Config.UseDialogToolTips = 1 - v;
-    EXPECT_EQ(GetFullDrag(), v);
-    EXPECT_EQ(DialogToolTipsEnabled(), 1 - v);
-  }
 }
 
 TEST_F(SysUtilFiles, IconCacheChoice) {

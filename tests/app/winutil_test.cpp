@@ -541,15 +541,18 @@ TEST_F(WinUtilTest, BringToFrontRestoresAMinimisedDosBox) {
   }
 }
 
-// The call server is asked only on systems that are neither Windows 95 nor
-// NT; elsewhere bringing a window to the front never starts it.
-TEST_F(WinUtilTest, BringToFrontAsksTheCallServerOnlyOnOsKindZero) {
+// The call server is asked to activate the window on every kind of system,
+// and the window comes to the front.
+TEST_F(WinUtilTest, BringToFrontAsksTheCallServerOnEveryKindOfSystem) {
+  // Earlier windows brought to the front started one already.
+  StopHelperServer();
+  PumpUntil([] { return FindWindowA(HELPER_SERVER_CLASS, nullptr) == nullptr; }, 3000);
   ResetHelperServerClient();
   ASSERT_EQ(FindWindowA(HELPER_SERVER_CLASS, nullptr), nullptr) << "a call server is left from another test";
   struct Case {
     int osKind;
     bool serverStarted;
-  } cases[] = {{2, false}, {1, false}, {0, true}};
+  } cases[] = {{2, true}, {1, true}, {0, true}};
   for (const auto& c : cases) {
     App.osKind = c.osKind;
     HWND a = FrontWindow(0);

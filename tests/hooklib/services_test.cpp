@@ -76,10 +76,50 @@ TEST_F(WorkArea, MaximizedForeignWindowGetsTheWorkArea) {
   EXPECT_GT(full.right - full.left, area.right - area.left + 2 * fx) << Text(full);
 }
 
-TEST(DesktopRects, VirtualScreenRectangleIsStoredOrEmptied) {
-  const RECT r = {-1024, 0, 2048, 768};
-  EXPECT_TRUE(_QLMXSetVCDesktopRect(&r));
-  EXPECT_TRUE(_QLMXSetVCDesktopRect(nullptr));
+// What a window of this thread answers when asked for its maximized place
+// the way the system asks before it maximizes: WM_GETMINMAXINFO with the
+// whole screen filled in.
+MINMAXINFO AskMaximizedPlace(HWND w) {
+  const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+  MINMAXINFO mmi = {};
+  mmi.ptMaxPosition = {-fx, -fy};
+  mmi.ptMaxSize = {GetSystemMetrics(SM_CXSCREEN) + 2 * fx, GetSystemMetrics(SM_CYSCREEN) + 2 * fy};
+  SendMessageA(w, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  return mmi;
+}
+
+std::string Text(const MINMAXINFO& m) {
+  return std::to_string(m.ptMaxPosition.x) + "," + std::to_string(m.ptMaxPosition.y) + " " +
+         std::to_string(m.ptMaxSize.x) + "x" + std::to_string(m.ptMaxSize.y);
+}
+
+// Either value given alone keeps the last of the other: with only a
+// minimized position ever given, a window keeps the maximized place the
+// system gives it rather than a size of 0; a work area given before stays.
+TEST_F(WorkArea, AMinimizedPositionAloneKeepsTheLastWorkArea) {
+  HWND own = MakeWindow({50, 50, 250, 200}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+  const POINT place = {20, 600};
+  ASSERT_EQ(_QLMXSetDesktopRect(nullptr, &place), 1);
+  const MINMAXINFO system = AskMaximizedPlace(own);
+  EXPECT_EQ(system.ptMaxSize.x, GetSystemMetrics(SM_CXSCREEN) + 2 * fx) << Text(system);
+  EXPECT_EQ(system.ptMaxSize.y, GetSystemMetrics(SM_CYSCREEN) + 2 * fy) << Text(system);
+
+  const RECT area = {100, 60, 700, 500};
+  ASSERT_EQ(_QLMXSetDesktopRect(&area, nullptr), 1);
+  ASSERT_EQ(_QLMXSetDesktopRect(nullptr, &place), 1);
+  const MINMAXINFO kept = AskMaximizedPlace(own);
+  EXPECT_EQ(kept.ptMaxPosition.x, area.left - fx) << Text(kept);
+  EXPECT_EQ(kept.ptMaxPosition.y, area.top - fy) << Text(kept);
+  EXPECT_EQ(kept.ptMaxSize.x, area.right - area.left + 2 * fx) << Text(kept);
+  EXPECT_EQ(kept.ptMaxSize.y, area.bottom - area.top + 2 * fy) << Text(kept);
+  DestroyWindow(own);
+  // Another program's window is maximized into that area too.
+  Poke();
+  ShowWindow(helper.window(), SW_MAXIMIZE);
+  const RECT expected = {area.left - fx, area.top - fy, area.right + fx, area.bottom + fy};
+  EXPECT_TRUE(PumpUntil([&] { return SameRect(WindowRect(helper.window()), expected); }, 3000))
+      << Text(WindowRect(helper.window())) << " expected " << Text(expected);
 }
 
 // XMouse with activation after a delay: the window under a resting pointer
@@ -117,6 +157,36 @@ TEST(XMouse, ImmediateActivationWithFlagTwo) {
   PumpFor(50);
   MoveMouse(705, 402);
   EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == helper.window(); }, 2000)) << "long before the delay";
+  EXPECT_EQ(_SetXMouse(0, 0), 1);
+  DestroyWindow(mine);
+}
+
+// The window last handled closes under the resting pointer: the window
+// that comes out beneath it is handled at once, not only after the pointer
+// has left it and come back.
+TEST(XMouse, TheWindowBeneathAClosedOneIsHandledAtOnce) {
+  HelperProcess helper;
+  ASSERT_TRUE(helper.Start({0, 0, 400, 300}));
+  HWND extra = reinterpret_cast<HWND>(helper.Ask(HM_CREATE_WINDOW));   // at 20,20, 160 by 100
+  ASSERT_NE(extra, nullptr);
+  HWND mine = MakeWindow({600, 400, 900, 600}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  ASSERT_TRUE(BringToFront(mine));
+  MoveMouse(750, 500);
+  PumpFor(200);
+  ASSERT_EQ(_SetXMouse(4 | 2, 5000), 1);
+  MoveMouse(100, 70);
+  PumpFor(50);
+  MoveMouse(102, 72);
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == extra; }, 2000)) << "the window under the pointer";
+  // Activated by other means meanwhile; then the handled window closes.
+  ASSERT_TRUE(BringToFront(mine));
+  helper.Ask(HM_DESTROY_WINDOW, 0, reinterpret_cast<LPARAM>(extra));
+  ASSERT_NE(GetForegroundWindow(), helper.window());
+  MoveMouse(104, 74);
+  PumpFor(50);
+  MoveMouse(106, 76);
+  EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == helper.window(); }, 2000))
+      << "the window beneath was not handled";
   EXPECT_EQ(_SetXMouse(0, 0), 1);
   DestroyWindow(mine);
 }

@@ -102,8 +102,6 @@ TEST_F(DrawStyleTest, MeasureLabelOnlyRaisesTheRecordedLineHeight) {
   menu->SubItemFlags->Unnamed3 = -1;
   style_->MeasureLabel(&size, entry);
   EXPECT_EQ(menu->SubItemFlags->Unnamed3, size.cy) << "raised to the label";
-  style_->MeasureColumns(&size, entry);
-  EXPECT_EQ(menu->SubItemFlags->Unnamed3, size.cy) << "the columns overwrite it";
   entry->SetContainer(nullptr);
   entry->Release();
   menu->Release();

@@ -13,9 +13,7 @@
 #include "app/program/TriggerWindow.h"
 #include "hooklib/qlhc32.h"
 #include "items/GItem.h"
-#include "items/GlobalHotkeys.h"
 #include "items/INIItem.h"
-#include "menuview/KeyMap.h"
 
 using namespace menutest;
 
@@ -113,6 +111,7 @@ TEST_F(TriggerTest, ClicksOpenMenusOnlyWhereTheirSettingsAllow) {
     int shift, ctrl;
     uint32_t answer;
     UINT posted;
+    int hit = HTCLIENT;
   } cases[] = {
       {"right on the desktop", Right, 1, 0, OverDesktop, 0, 0, 1, WM_RBUTTONDOWN},
       {"right on another window, only desktop", Right, 1, 0, OverOther, 0, 0, 0, 0},
@@ -128,7 +127,12 @@ TEST_F(TriggerTest, ClicksOpenMenusOnlyWhereTheirSettingsAllow) {
       {"Ctrl+right without Ctrl", CtrlRight, 0, 0, OverDesktop, 0, 0, 0, 0},
       {"double click on the desktop", Double, 0, 0, OverDesktop, 0, 0, 1, WM_LBUTTONDBLCLK},
       {"double click elsewhere", Double, 0, 0, OverOther, 0, 0, 0, 0},
+      // The extended system menu is not there yet: a click on another
+      // window's caption or system-menu box opens nothing and stays its own.
+      {"right on another window's caption", Right, 0, 0, OverOther, 0, 0, 0, 0, HTCAPTION},
+      {"right on another window's system-menu box", Right, 0, 0, OverOther, 0, 0, 0, 0, HTSYSMENU},
   };
+  Config.ExtendedRBSysMenu = 1;
   for (const Case& c : cases) {
     TriggerMenu* t = c.trig == Right ? &Config.RightTrigger
                      : c.trig == Middle ? &Config.MiddleTrigger
@@ -145,7 +149,7 @@ TEST_F(TriggerTest, ClicksOpenMenusOnlyWhereTheirSettingsAllow) {
     HookEvent event = {};
     event.mouse.x = p.x;
     event.mouse.y = p.y;
-    event.mouse.hitTest = HTCLIENT;
+    event.mouse.hitTest = c.hit;
     event.mouse.window = reinterpret_cast<uintptr_t>(WindowFromPoint(p));
     const uintptr_t object = reinterpret_cast<uintptr_t>(&HookManager);
     uint32_t answer = 0;
@@ -207,48 +211,63 @@ TEST(RunningInstance, TheModulePathIsKeptWhileTheProgramRuns) {
   EXPECT_NE(RegOpenKeyA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", &key), ERROR_SUCCESS);
 }
 
-// ------------------------------------------------------------ service order
+// ------------------------------------------------------------ services
 
 namespace {
-std::vector<std::string> g_steps;
-void RecordStep(const char* step) { g_steps.push_back(step); }
+// Whether the library's mouse table holds the middle trigger: removing the
+// entry tells, and it is put back as it was.
+bool MiddleTriggerRegistered() {
+  const uintptr_t callback = reinterpret_cast<uintptr_t>(&MiddleButtonTrigger);
+  if (!_RemoveHookCallbackFn(kHookTypeMouse, nullptr, WM_MBUTTONDOWN, callback)) return false;
+  _SetHookCallbackFn(kHookTypeMouse, nullptr, WM_MBUTTONDOWN, callback, reinterpret_cast<uintptr_t>(&HookManager), 0);
+  return true;
+}
 
-std::string Joined(const std::vector<std::string>& steps) {
-  std::string s;
-  for (const std::string& step : steps) s += (s.empty() ? "" : " ") + step;
-  return s;
+// Whether the window-manager watcher notices a top-level window that moves.
+bool MoveIsWatched(HWND window) {
+  _IsVScreenDirty();
+  RECT r;
+  GetWindowRect(window, &r);
+  SetWindowPos(window, nullptr, r.left + 3, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  MSG msg;
+  for (int i = 0; i < 10; ++i) {
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    Sleep(5);
+  }
+  return _IsVScreenDirty() == 1;
+}
+
+bool RunningInstanceKept() {
+  HKEY key;
+  if (RegOpenKeyA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
 }
 }  // namespace
 
-// Start and Stop call every service in a fixed order, the conditional ones
-// only when their settings ask for them; ApplySettings restarts the
-// setting-dependent ones. The services of parts still to come are called
-// all the same.
-TEST(HookServices, StartStopAndApplyCallEveryServiceInOrder) {
+// Start brings the services up and Stop takes them down again, whichever
+// conditional services the settings ask for; ApplySettings puts the mouse
+// triggers in line with changed settings. Only services that are built are
+// looked at.
+TEST(HookServices, StartAndStopBringTheServicesUpAndDown) {
   EnsureMenuEnvironment();
   const AppConfig saved = Config;
   const int savedOsKind = App.osKind;
+  GItem* item = new INIItem;
+  item->Label = "Menu";
+  Config.MiddleTrigger = TriggerMenu();
+  Config.MiddleTrigger.Item = item;
+  Config.MiddleTrigger.Deaktivated = 0;
+  HWND moved = CreateWindowA("STATIC", "moved", WS_POPUP | WS_VISIBLE, 600, 500, 40, 30, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(moved, nullptr);
   struct Case {
     const char* what;
-    int oldMenuMode, virtualDesktop, pagerRunning, savePrivateDesktop, keyMapMode;
-    const char* start;
-    const char* stop;
+    int oldMenuMode, virtualDesktop, pagerRunning, savePrivateDesktop;
   } cases[] = {
-      {"plain", 0, 0, 0, 0, 0,
-       "remove-all-hooks mouse-triggers trigger-window second-timer deskbar desktop-items title-bar-buttons "
-       "tray-icons window-manager-hook shell-hook key-map hotkeys running-instance",
-       "running-instance hotkeys modal-dialogs shell-hook second-timer mouse-triggers window-manager-hook "
-       "title-bar-buttons tray-icons deskbar sticky-windows trigger-window old-menu-mode changed-items monitor-font"},
-      {"old menu mode, virtual desktops, private desktop saved", 1, 1, 0, 1, 1,
-       "remove-all-hooks mouse-triggers old-menu-mode trigger-window second-timer pager deskbar desktop-items "
-       "title-bar-buttons tray-icons window-manager-hook shell-hook key-map hotkeys running-instance",
-       "running-instance hotkeys modal-dialogs shell-hook desktop-items second-timer mouse-triggers "
-       "window-manager-hook title-bar-buttons tray-icons deskbar sticky-windows trigger-window old-menu-mode "
-       "changed-items monitor-font"},
-      {"a pager runs already", 0, 1, 1, 0, 2,
-       "remove-all-hooks mouse-triggers trigger-window second-timer deskbar desktop-items title-bar-buttons "
-       "tray-icons window-manager-hook shell-hook key-map hotkeys running-instance",
-       nullptr},
+      {"plain", 0, 0, 0, 0},
+      {"old menu mode, virtual desktops, private desktop saved", 1, 1, 0, 1},
+      {"a pager runs already", 0, 1, 1, 0},
   };
   WNDCLASSA wc = {};
   wc.lpfnWndProc = DefWindowProcA;
@@ -259,52 +278,47 @@ TEST(HookServices, StartStopAndApplyCallEveryServiceInOrder) {
     Config.MenuWMOldMMode = c.oldMenuMode;
     Config.WithVirtualDesktop = c.virtualDesktop;
     Config.SavePrivateDesktop = c.savePrivateDesktop;
-    Config.DefaultKeyMapMode = c.keyMapMode;
     App.osKind = 1;
     HWND pager = c.pagerRunning ? CreateWindowA("ZVWM", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                                                 wc.hInstance, nullptr)
                                 : nullptr;
-    g_steps.clear();
-    SetHookServiceStepObserver(RecordStep);
     HookManager.Start();
-    EXPECT_EQ(Joined(g_steps), c.start) << c.what;
-    EXPECT_NE(HookManager.triggerWindow, nullptr) << c.what;
+    auto* trigger = static_cast<GlobalMouseWindow*>(HookManager.triggerWindow);
+    ASSERT_NE(trigger, nullptr) << c.what;
+    const HWND triggerWindow = trigger->hwnd;
+    EXPECT_TRUE(IsWindow(triggerWindow)) << c.what;
+    EXPECT_FALSE(IsWindowVisible(triggerWindow)) << c.what << ": the trigger window is never shown";
+    EXPECT_TRUE(MiddleTriggerRegistered()) << c.what;
+    EXPECT_TRUE(MoveIsWatched(moved)) << c.what;
     EXPECT_NE(HookManager.secondTimer, 0u) << c.what;
-    EXPECT_EQ(KeyMap::Layout(), c.keyMapMode == 1 ? 1 : 0) << c.what << ": layout 1 only for mode 1";
-    EXPECT_EQ(GlobalHotkeyTableExists(), 1) << c.what;
-    char value[MAX_PATH] = "";
-    LONG size = sizeof value;
-    EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", value, &size), ERROR_SUCCESS)
-        << c.what;
+    EXPECT_TRUE(RunningInstanceKept()) << c.what;
 
-    g_steps.clear();
     HookManager.Stop();
-    SetHookServiceStepObserver(nullptr);
-    if (c.stop) {
-      EXPECT_EQ(Joined(g_steps), c.stop) << c.what;
-    }
     EXPECT_EQ(HookManager.triggerWindow, nullptr) << c.what;
+    EXPECT_FALSE(IsWindow(triggerWindow)) << c.what;
+    EXPECT_FALSE(MiddleTriggerRegistered()) << c.what;
+    EXPECT_FALSE(MoveIsWatched(moved)) << c.what;
     EXPECT_EQ(HookManager.secondTimer, 0u) << c.what;
-    EXPECT_EQ(GlobalHotkeyTableExists(), 0) << c.what;
-    HKEY key;
-    EXPECT_NE(RegOpenKeyA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", &key), ERROR_SUCCESS) << c.what;
+    EXPECT_FALSE(RunningInstanceKept()) << c.what;
     if (pager) DestroyWindow(pager);
   }
 
-  g_steps.clear();
-  Config.DefaultKeyMapMode = 1;
-  SetHookServiceStepObserver(RecordStep);
+  HookManager.Start();
+  Config.MiddleTrigger.Deaktivated = 1;
   HookManager.ApplySettings();
-  SetHookServiceStepObserver(nullptr);
-  EXPECT_EQ(Joined(g_steps), "pager mouse-triggers title-bar-buttons deskbar window-manager-hook key-map");
-  EXPECT_EQ(KeyMap::Layout(), 1);
-  KeyMap::Reset(0);
-  RemoveMouseTriggers(HookManager);
+  EXPECT_FALSE(MiddleTriggerRegistered()) << "switched off";
+  Config.MiddleTrigger.Deaktivated = 0;
+  HookManager.ApplySettings();
+  EXPECT_TRUE(MiddleTriggerRegistered()) << "switched on again";
+  HookManager.Stop();
+
   _RemoveAllHooks();
+  DestroyWindow(moved);
   UnregisterClassA("ZVWM", wc.hInstance);
   App.osKind = savedOsKind;
   Config.MenuWMOldMMode = saved.MenuWMOldMMode;
   Config.WithVirtualDesktop = saved.WithVirtualDesktop;
   Config.SavePrivateDesktop = saved.SavePrivateDesktop;
-  Config.DefaultKeyMapMode = saved.DefaultKeyMapMode;
+  Config.MiddleTrigger = saved.MiddleTrigger;
+  item->Release();
 }

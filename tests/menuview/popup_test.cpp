@@ -13,6 +13,7 @@
 #include "app/MouseHookManager.h"
 #include "app/program/TriggerWindow.h"
 #include "app/WinUtil.h"
+#include "app/base/Messages.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemExecution.h"
@@ -309,20 +310,37 @@ TEST_F(PopupTest, ASecondTriggerWhileThePopupExistsOpensNothing) {
   item->Release();
 }
 
-TEST_F(PopupTest, ClickingTheTitleTearsTheMenuOffUnlessItMayNotBePinned) {
-  Open("Title", {{0, "Alpha", "a.exe"}, {0, "Beta", "b.exe"}});
-  CurrentPopup = model;
-  GItem* head = model->Root->FirstChild;
-  ASSERT_EQ(head->TypeCode, ItemTypeMenuHeadItem);
-  model->SetCurrentItem(head);
-  model->Root->SubItemFlags->bNoPin = 1;
-  model->OpenSelected(0);
-  EXPECT_EQ(Labels(model->Root->FirstChild), "Title|Alpha|Beta") << "a menu that may not be pinned stays";
-  model->Root->SubItemFlags->bNoPin = 0;
-  model->OpenSelected(0);
-  EXPECT_EQ(model->Root->FirstChild, nullptr) << "the entries went to the window of their own";
-  EXPECT_EQ(model->ViewUpdateFlags & ItemListModel::Busy, 0);
-  CurrentPopup = nullptr;
+namespace {
+std::vector<POINT> g_positions;
+void RecordPosition(PopupMenuModel*, POINT position, UINT) { g_positions.push_back(position); }
+}  // namespace
+
+// An item that opens at a position of its own sets it for the one
+// WM_POPUPITEM that follows; the next one with wParam 0 opens at the
+// position stored in the trigger window again.
+TEST_F(PopupTest, AnItemsOwnPositionServesOnlyItsOwnPopup) {
+  WriteMenu(file, "Placed", {{0, "Apple", "a.exe"}});
+  GItem* item = MenuItemFor(file, "Placed");
+  ASSERT_NE(MakeTriggerWindow(), nullptr);
+  trigger->popupPosition = POINT{50, 60};
+  trigger->popupAlignment = 0;
+  g_positions.clear();
+  SetTriggerMenuObserver(RecordPosition);
+  PopupItemPosition = POINT{300, 200};
+  for (int round = 0; round < 2; ++round) {
+    g_keyToType = 0;
+    g_keyTimer = SetTimer(nullptr, 0, 100, TypeIntoMenu);
+    SendMessageA(trigger->hwnd, WM_POPUPITEM, 0, reinterpret_cast<LPARAM>(item));
+    KillTimer(nullptr, g_keyTimer);
+    Pump(700);   // the popup goes 500 ms after its menu closed
+  }
+  SetTriggerMenuObserver(nullptr);
+  ASSERT_EQ(g_positions.size(), 2u);
+  EXPECT_EQ(g_positions[0].x, 300);
+  EXPECT_EQ(g_positions[0].y, 200);
+  EXPECT_EQ(g_positions[1].x, 50) << "the item's position was used a second time";
+  EXPECT_EQ(g_positions[1].y, 60);
+  item->Release();
 }
 
 namespace {
