@@ -10,6 +10,7 @@
 #include "app/Application.h"
 #include "app/program/HookServices.h"
 #include "app/MouseHookManager.h"
+#include "app/base/MsgBox.h"
 #include "app/program/TriggerWindow.h"
 #include "hooklib/qlhc32.h"
 #include "items/GItem.h"
@@ -218,6 +219,12 @@ std::string Joined(const std::vector<std::string>& steps) {
   for (const std::string& step : steps) s += (s.empty() ? "" : " ") + step;
   return s;
 }
+// The pager is still to come: its stand-in says so in a box.
+int g_pagerBoxes = 0;
+int CountBox(HWND, const char*, const char*, UINT) {
+  ++g_pagerBoxes;
+  return IDOK;
+}
 }  // namespace
 
 // Start and Stop call every service in a fixed order, the conditional ones
@@ -228,6 +235,7 @@ TEST(HookServices, StartStopAndApplyCallEveryServiceInOrder) {
   EnsureMenuEnvironment();
   const AppConfig saved = Config;
   const int savedOsKind = App.osKind;
+  SetMessageBoxAnswerer(CountBox);
   struct Case {
     const char* what;
     int oldMenuMode, virtualDesktop, pagerRunning, savePrivateDesktop, keyMapMode;
@@ -307,4 +315,5 @@ TEST(HookServices, StartStopAndApplyCallEveryServiceInOrder) {
   Config.WithVirtualDesktop = saved.WithVirtualDesktop;
   Config.SavePrivateDesktop = saved.SavePrivateDesktop;
   Config.DefaultKeyMapMode = saved.DefaultKeyMapMode;
+  SetMessageBoxAnswerer(nullptr);
 }

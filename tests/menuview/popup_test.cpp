@@ -13,6 +13,7 @@
 #include "app/MouseHookManager.h"
 #include "app/program/TriggerWindow.h"
 #include "app/WinUtil.h"
+#include "app/base/MsgBox.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemExecution.h"
@@ -309,7 +310,18 @@ TEST_F(PopupTest, ASecondTriggerWhileThePopupExistsOpensNothing) {
   item->Release();
 }
 
+namespace {
+std::vector<std::string> g_boxes;
+int RecordBox(HWND, const char* text, const char*, UINT) {
+  g_boxes.push_back(text);
+  return IDOK;
+}
+}  // namespace
+
 TEST_F(PopupTest, ClickingTheTitleTearsTheMenuOffUnlessItMayNotBePinned) {
+  // The "Pinned Menu" window is still to come: its stand-in says so.
+  g_boxes.clear();
+  SetMessageBoxAnswerer(RecordBox);
   Open("Title", {{0, "Alpha", "a.exe"}, {0, "Beta", "b.exe"}});
   CurrentPopup = model;
   GItem* head = model->Root->FirstChild;
@@ -323,6 +335,8 @@ TEST_F(PopupTest, ClickingTheTitleTearsTheMenuOffUnlessItMayNotBePinned) {
   EXPECT_EQ(model->Root->FirstChild, nullptr) << "the entries went to the window of their own";
   EXPECT_EQ(model->ViewUpdateFlags & ItemListModel::Busy, 0);
   CurrentPopup = nullptr;
+  SetMessageBoxAnswerer(nullptr);
+  EXPECT_EQ(g_boxes, std::vector<std::string>{"The Pinned Menu window is not available in this version yet."});
 }
 
 namespace {
