@@ -30,6 +30,7 @@ namespace {
 // that would have gone to ExitWindowsEx.
 int g_quitPosts = 0;
 std::vector<UINT> g_exitFlags;
+std::vector<DWORD> g_exitReserved;
 BOOL g_exitSucceeds = TRUE;
 
 LRESULT CALLBACK MessageWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -39,8 +40,9 @@ LRESULT CALLBACK MessageWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
-BOOL RecordExit(UINT flags, DWORD) {
+BOOL RecordExit(UINT flags, DWORD reserved) {
   g_exitFlags.push_back(flags);
+  g_exitReserved.push_back(reserved);
   return g_exitSucceeds;
 }
 
@@ -149,6 +151,31 @@ TEST_F(Execute, EndingTheProgramOrTheSession) {
     }
   }
   EXPECT_NE(Language(IDL_QUIT_QUERY), Language(IDL_SHELL_QUIT_QUERY));
+}
+
+TEST_F(Execute, EndingTheSessionReadsTheFlagsAsADecimalNumber) {
+  struct Case {
+    const char* flags;
+    int logoffOnly;
+    BOOL succeeds;
+    UINT passed;
+    DWORD reserved;
+    int result;
+    int kept;  // ExitWindowsResult afterwards
+  } cases[] = {
+      {"66", 0, TRUE, 66, 0, 1, 1},   {"2", 0, FALSE, 2, 0, 0, 0},    {"x", 0, TRUE, 0, 0, 1, 1},
+      {"5 more", 0, TRUE, 5, 0, 1, 1}, {"2", 1, TRUE, 0, static_cast<DWORD>(-1), 1, 7},
+  };
+  for (const Case& c : cases) {
+    g_exitFlags.clear();
+    g_exitReserved.clear();
+    g_exitSucceeds = c.succeeds;
+    ExitWindowsResult = 7;
+    EXPECT_EQ(ExitWindowsCommand(&App, c.flags, c.logoffOnly), c.result) << c.flags;
+    EXPECT_EQ(g_exitFlags, std::vector<UINT>{c.passed}) << c.flags;
+    EXPECT_EQ(g_exitReserved, std::vector<DWORD>{c.reserved}) << c.flags;
+    EXPECT_EQ(ExitWindowsResult, c.kept) << c.flags << ": log-off only keeps no result";
+  }
 }
 
 TEST_F(Execute, ACommandSubmenuOpensAsAWindowAndRunsNothing) {

@@ -25,7 +25,8 @@ void EmptyTheClipboard() {
 
 TEST_F(Expand, SubmenusWithNothingToShowHoldThePlaceholderOnly) {
   EmptyTheClipboard();
-  for (const char* cmd : {"MNU_DUSTBIN", "MNU_CONFIG", "MNU_CLIPBOARD", "MNU_ITEMCOLLECTION", "MNU_NOSUCH"}) {
+  for (const char* cmd : {"MNU_DUSTBIN", "MNU_CONFIG", "MNU_SETENV", "MNU_CLIPBOARD", "MNU_ITEMCOLLECTION",
+                          "MNU_NOSUCH"}) {
     GItem* sub = CreateInternalSubItem(cmd, nullptr, "Menu");
     sub->Level = 2;
     sub->Expand();
