@@ -1,23 +1,41 @@
-// Stand-ins of the internal commands and the live items, each kept until
-// the capability named above it replaces it.
-#include <cstdlib>
-#include <cstring>
-#include <initializer_list>
+// Stand-ins of the item kinds and commands still to come, each kept until
+// the capability named above it replaces it. What a user can reach says
+// that it is not there yet: a box, or the one disabled entry of a submenu.
+#include <windows.h>
+#include <shellapi.h>
 #include <new>
+#include "app/NotYet.h"
+#include "commands/ClipboardItems.h"
+#include "commands/CommandExecute.h"
+#include "commands/CommandFillers.h"
 #include "commands/CommandItems.h"
 #include "commands/ItemClipboard.h"
+#include "commands/MirroredMenus.h"
 #include "commands/MonitorItem.h"
+#include "commands/NotYetEntry.h"
 #include "commands/TrayIcons.h"
 #include "items/GItem.h"
-#include "items/ItemRecord.h"
-#include "items/SimpleItems.h"
+#include "items/INIItem.h"
+#include "resources/ProgramStrings.h"
 
 // Replaced by the cut command of the internal commands: nothing is recorded,
 // so there is nothing to release.
 void ItemClipboardClear() {}
 
-// Replaced by the monitor item of the live items: no clock font is made.
+// Replaced by the monitor item of the live items: no clock font is made,
+// and a monitor entry shows nothing live; choosing it says so.
 void ReleaseMonitorFont() {}
+namespace {
+class MonitorStandIn : public InternalMNUExecItem {
+public:
+  GItem* Clone() override { return CopyInto(new (std::nothrow) MonitorStandIn); }
+  int Execute(GItem*) override {
+    ShowNotYetAvailable(IDS_CAP_MONITOR);
+    return 0;
+  }
+};
+}  // namespace
+GItem* CreateMonitorItem(int, char, int) { return new (std::nothrow) MonitorStandIn; }
 
 // Replaced by the tray icons of the live items: meanwhile Install adds no
 // icon, Remove only forgets the installation and notices do nothing.
@@ -29,50 +47,83 @@ void TrayIcons::OnPoll() {}
 void TrayIcons::OnDesktopChanged() {}
 void TrayIcons::OnWindowListChanged() {}
 
-// Replaced by the internal commands, whose items each command's class
-// makes. Meanwhile: the item of a menu-file record whose Cmd names an
-// internal command follows from Cmd and Type, and the store then reads the
-// whole record into it. Dividers are real items; any other command becomes
-// a plain item with the command's type code (a submenu for a submenu
-// record), so that menus read past it. An internal submenu made by the
-// program is a plain item of that type code with no children.
-namespace {
-GItem* NewCommandSubmenu() {
-  GItem* item = new (std::nothrow) GItem;
-  if (!item) return nullptr;
-  item->TypeCode = ItemTypeInternalMNUSubItem;
-  item->HasSubmenu = 1;
-  item->SubItemFlags = new (std::nothrow) SubItemFlags;
-  return item;
+// Replaced by the task list of the live items: its submenu shows that it is
+// not there yet, and minimizing or closing every task window says so.
+int FillTaskList(GItem* submenu) {
+  AppendNotYetEntry(submenu, IDS_CAP_TASK_LIST);
+  return 1;
 }
-bool IsOneOf(const char* cmd, std::initializer_list<const char*> names) {
-  for (const char* n : names)
-    if (std::strcmp(cmd, n) == 0) return true;
-  return false;
-}
-}  // namespace
+void ForAllTasks(int) { ShowNotYetAvailable(IDS_CAP_TASK_LIST); }
 
-GItem* CreateCommandItem(int N, const char* file, GItem* owner) {
-  char cmd[1024] = "";
-  char type[260] = "";
-  ReadItemKey(owner, N, ItemKeyName(KeyCmd), cmd, file, sizeof cmd);
-  ReadItemKey(owner, N, ItemKeyName(KeyType), type, file, sizeof type);
-  if (std::atoi(type) == 1) return NewCommandSubmenu();
-  // These are submenus whatever the record's Type says.
-  if (IsOneOf(cmd, {"MNU_TASKS", "MNU_LISTSUBMENUS", "MNU_VDS", "MNU_DIRSHELF", "MNU_SYSSHELF", "MNU_CLIPBOARD"}))
-    return NewCommandSubmenu();
-  if (IsOneOf(cmd, {"MNU_HDEVIDER", "MNU_HDIVIDER"})) return new (std::nothrow) HDivItem;
-  GItem* item = new (std::nothrow) GItem;
-  if (item) item->TypeCode = ItemTypeInternalMNUExecItem;
-  return item;
+// Replaced by the command list submenu.
+int ListAllCommands(GItem* submenu) {
+  AppendNotYetEntry(submenu, IDS_CAP_COMMAND_LIST);
+  return 1;
 }
-GItem* CreateInternalSubItem(const char* command, const char* params, const char* label) {
-  GItem* item = new (std::nothrow) GItem;
-  if (!item) return nullptr;
-  item->TypeCode = ItemTypeInternalMNUSubItem;
-  item->HasSubmenu = 1;
-  item->Cmd = command;
-  item->Params = params;
-  item->Label = label;
-  return item;
+
+// Replaced by the deskbar menus submenu.
+int FillTaskBarSubmenu(GItem* submenu) {
+  AppendNotYetEntry(submenu, IDS_CAP_DESKBAR);
+  return 1;
+}
+
+// Replaced by the directory chooser submenu.
+void FillGotoSubmenu(GItem* submenu, GItem*) { AppendNotYetEntry(submenu, IDS_CAP_DIRECTORY_CHOOSER); }
+int ExecuteGoto(GItem*) {
+  ShowNotYetAvailable(IDS_CAP_DIRECTORY_CHOOSER);
+  return 0;
+}
+
+// Replaced by Send To: there are no targets, so an MNU_SENDTO entry has none
+// and answers 0.
+GItem* FillSendToMenu(GItem* submenu, GItem*) { return AppendNotYetEntry(submenu, IDS_CAP_SEND_TO); }
+int ExecuteSendTo(GItem*, GItem*) {
+  ShowNotYetAvailable(IDS_CAP_SEND_TO);
+  return 0;
+}
+
+// Replaced by the mirrored menus of other windows: MNU_TEST opens to an
+// entry that says it is not there yet.
+GItem* CreateTestWindowMenu() { return NewNotYetSubmenu(IDS_CAP_MENU_MIRROR, ItemTypeHMenuSubItem); }
+
+// Replaced by the item clipboard of drag and drop. Meanwhile the clipboard
+// is read only for a list of files (CF_HDROP), each becoming a program
+// entry for the file, and nothing is put on it: dropping items on the
+// clipboard entry says that this is not there yet.
+GItem* GetItemFromClipboard(int* owned) {
+  if (owned) *owned = 1;
+  if (!IsClipboardFormatAvailable(CF_HDROP) || !OpenClipboard(nullptr)) return nullptr;
+  GItem* head = nullptr;
+  GItem* last = nullptr;
+  if (HDROP drop = static_cast<HDROP>(GetClipboardData(CF_HDROP))) {
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      char path[MAX_PATH];
+      if (!DragQueryFileA(drop, i, path, sizeof path)) continue;
+      INIItem* item = new (std::nothrow) INIItem;
+      if (!item) continue;
+      item->Cmd = path;
+      const char* name = path;
+      for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+      item->Label = name;
+      if (last) {
+        last->SetNext(item);
+        item->Release();  // the link holds it
+      } else {
+        head = item;      // the caller's reference
+      }
+      last = item;
+    }
+  }
+  CloseClipboard();
+  return head;
+}
+int PutItemOnClipboard(GItem*, int) {
+  ShowNotYetAvailable(IDS_CAP_ITEM_CLIPBOARD);
+  return 0;
+}
+int AppendItemsToClipboard(GItem*, int) {
+  ShowNotYetAvailable(IDS_CAP_ITEM_CLIPBOARD);
+  return 0;
 }

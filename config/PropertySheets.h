@@ -9,3 +9,6 @@ class GItem;
 // was cancelled.
 GItem* EditINIItemProperties(GItem* item, HWND parent, int* cancelled);
 GItem* EditSubINIItemProperties(GItem* item, HWND parent, int* cancelled);
+// The "Configuration Item" sheet of an internal command item, its pages
+// chosen by the command.
+GItem* EditInternalItemProperties(GItem* item, HWND parent, int* cancelled);

@@ -1,19 +1,31 @@
 // Stand-ins of the configuration dialogs, each kept until the capability
-// named above it replaces it.
+// named above it replaces it. Each tells the user that it is not there yet.
+#include "app/NotYet.h"
+#include "config/ConfigDialog.h"
 #include "config/PropertySheets.h"
 #include "config/RunDialog.h"
+#include "resources/ProgramStrings.h"
+
+// Replaced by the configuration sheet of the configuration dialogs: the
+// configuration stays as it is.
+void RunConfigDialog(AppConfig*) { ShowNotYetAvailable(IDS_CAP_CONFIG_DIALOG); }
 
 // Replaced by the item property sheets of the configuration dialogs:
-// meanwhile editing is reported as cancelled and the item stays as it was.
-GItem* EditINIItemProperties(GItem* item, HWND, int* cancelled) {
+// meanwhile editing counts as cancelled and the item stays as it was.
+namespace {
+GItem* RefuseEdit(GItem* item, int* cancelled) {
+  ShowNotYetAvailable(IDS_CAP_ITEM_PROPERTIES);
   if (cancelled) *cancelled = 1;
   return item;
 }
-GItem* EditSubINIItemProperties(GItem* item, HWND, int* cancelled) {
-  if (cancelled) *cancelled = 1;
-  return item;
-}
+}  // namespace
+GItem* EditINIItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
+GItem* EditSubINIItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
+GItem* EditInternalItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 
-// Replaced by the run dialog of the configuration dialogs: meanwhile it is
-// reported as cancelled.
-int ShowRunDialog(GItem*) { return 0; }
+// Replaced by the run dialog of the configuration dialogs: meanwhile it
+// counts as cancelled.
+int ShowRunDialog(GItem*) {
+  ShowNotYetAvailable(IDS_CAP_RUN_DIALOG);
+  return 0;
+}

@@ -7,3 +7,11 @@ void CreateGlobalHotkeyTable();
 void DestroyGlobalHotkeyTable();
 // 1 while a table exists.
 int GlobalHotkeyTableExists();
+// Deletes the hotkey of that code from the hotkey file and loads the
+// table again; 1.
+int RemoveGlobalHotkey(int code);
+
+class GItem;
+// Fills the MNU_LISTHOTKEYS submenu with one MNU_HOTKEYITEM entry per global
+// hotkey, appended after itemBase.
+void BuildHotkeyListMenu(GItem* submenu, GItem* itemBase);

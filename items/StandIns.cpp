@@ -6,6 +6,8 @@
 #include "items/INIItem.h"
 #include "items/ItemClipboardExit.h"
 #include "items/MoreItem.h"
+#include "commands/NotYetEntry.h"
+#include "resources/ProgramStrings.h"
 
 // Replaced by the item clipboard: nothing is put on the clipboard yet, so
 // there is nothing to clear at exit.
@@ -48,6 +50,10 @@ void CreateGlobalHotkeyTable() {
 }
 void DestroyGlobalHotkeyTable() { g_hotkeyTable = 0; }
 int GlobalHotkeyTableExists() { return g_hotkeyTable; }
+// There is no hotkey to remove, and the list of hotkeys says that it is
+// not there yet.
+int RemoveGlobalHotkey(int) { return 1; }
+void BuildHotkeyListMenu(GItem* submenu, GItem*) { AppendNotYetEntry(submenu, IDS_CAP_HOTKEY_LIST); }
 
 // Replaced by the overflow entry's own return of its items,
 // ReturnMoreItems(more, item) of the long menus, when the tear-off of a

@@ -61,6 +61,8 @@ bool HasColumnBreak(GItem* menu) {
 // its own: when QLMX_MENU_DUMP names a file, every native menu built is
 // appended to it as one line of text, "title: entry|entry>|..."; an entry
 // that is not owner-drawn is marked "[plain]", a column break "[break]".
+// A second line, "title icons: file index/selected index|...", gives each
+// entry's icon location, unselected and selected.
 void DumpBuiltMenu(GItem* submenu) {
   char path[MAX_PATH];
   const DWORD n = GetEnvironmentVariableA("QLMX_MENU_DUMP", path, sizeof path);
@@ -81,6 +83,22 @@ void DumpBuiltMenu(GItem* submenu) {
     if (info.fType & MFT_MENUBREAK) line += "[break]";
     line += label.c_str();
     if (info.hSubMenu) line += ">";
+  }
+  line += "\r\n";
+  line += submenu->Label.c_str();
+  line += " icons:";
+  for (int i = 0; i < count; ++i) {
+    MENUITEMINFOA info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_DATA;
+    if (!GetMenuItemInfoA(submenu->NativeMenu, static_cast<UINT>(i), TRUE, &info) || !info.dwItemData) continue;
+    GItem* item = reinterpret_cast<GItem*>(info.dwItemData);
+    char normal[MAX_PATH] = "", selected[MAX_PATH] = "";
+    int normalIndex = 0, selectedIndex = 0;
+    item->GetIconLocation(normal, &normalIndex, 0);
+    item->GetIconLocation(selected, &selectedIndex, 1);
+    line += i ? "|" : " ";
+    line += std::string(normal) + " " + std::to_string(normalIndex) + "/" + std::to_string(selectedIndex);
   }
   line += "\r\n";
   HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,

@@ -2,12 +2,16 @@
 // it replaces it.
 #include <windows.h>
 #include <cstdint>
+#include "app/NotYet.h"
+#include "commands/NotYetEntry.h"
 #include "menuview/FileDrop.h"
+#include "menuview/History.h"
 #include "menuview/ItemColumns.h"
 #include "menuview/ItemListModel.h"
 #include "menuview/KeyMap.h"
 #include "menuview/ListWindows.h"
 #include "menuview/SubmenuSort.h"
+#include "resources/ProgramStrings.h"
 
 // Replaced by the key map of the list windows. Meanwhile the table holds
 // only its layout number: no window reads its keys yet.
@@ -28,9 +32,27 @@ void ItemListModel::DropOnTarget(DragState*, DWORD, DWORD) {}
 // entries keep the order of their store.
 void SortSubmenu(GItem*) {}
 
-// Replaced by the "Hierarchical List" and "Pinned Menu" windows: none opens.
-int OpenHierListWindow(GItem*) { return 0; }
-int OpenPinnedMenuWindow(GItem*, POINT, int) { return 0; }
+// Replaced by the "Hierarchical List" and "Pinned Menu" windows: none
+// opens, and the user is told so.
+int OpenHierListWindow(GItem*) {
+  ShowNotYetAvailable(IDS_CAP_HIER_LIST);
+  return 0;
+}
+int OpenPinnedMenuWindow(GItem*, POINT, int) {
+  ShowNotYetAvailable(IDS_CAP_PINNED_MENU);
+  return 0;
+}
+
+// Replaced by the history of the list windows' caption strip: its submenu
+// and its entries say that it is not there yet.
+int BuildHistoryMenu(GItem* submenu) {
+  AppendNotYetEntry(submenu, IDS_CAP_HISTORY);
+  return 1;
+}
+int OpenHistoryEntry(GItem*) {
+  ShowNotYetAvailable(IDS_CAP_HISTORY);
+  return 0;
+}
 
 // Replaced by the column model of the list views: meanwhile every kind of
 // item gets the plain set 1, as a new submenu's flags have it.

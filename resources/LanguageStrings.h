@@ -120,4 +120,33 @@
 #define IDC_ABOUT_PICTURE                  102
 #define IDC_ABOUT_VERSION                  1002
 
+/* Texts of the internal commands: questions and errors of the commands,
+   the labels of the entries their submenus make (lang_commands.rc). */
+#define IDL_TASK_LIST                      28    /* the label of a task list made by a command */
+#define IDL_NO_SECTIONS                    46    /* followed directly by the file name */
+#define IDL_NO_OWN_ICON                    48    /* the first entry of an icon list */
+#define IDL_NO_ICONS                       49    /* followed by ": " and the file name */
+#define IDL_SAMPLE_EXIT                    50
+#define IDL_SAMPLE_INFO                    82
+#define IDL_SHELL_QUIT_QUERY               121
+#define IDL_RESTART_WINDOWS_QUERY          123
+#define IDL_SAMPLE_PROGRAM                 149
+#define IDL_SAMPLE_PROGRAM_CMD             150
+#define IDL_SAMPLE_SELECTED                151
+#define IDL_SAMPLE_SELECTED_CMD            152
+#define IDL_GROUP_CONVERTER                185
+#define IDL_CALL_FAILED                    519   /* followed directly by one of the three reasons */
+#define IDL_CALL_NO_LIBRARY                520
+#define IDL_CALL_NO_FUNCTION               521
+#define IDL_CALL_ERROR                     522
+#define IDL_CALL_TITLE                     523
+#define IDL_CALL_MALFORMED                 524   /* a reason too: the text names no library and function */
+#define IDL_SETENV_FAILED                  537   /* followed by a line feed and the setting */
+#define IDL_START_PAGER_QUERY              559
+#define IDL_REBOOT_SYSTEM_QUERY            575
+#define IDL_LOGOFF_QUERY                   576
+#define IDL_SHUTDOWN_QUERY                 577
+#define IDL_RESTART_COMPUTER_QUERY         578
+#define IDL_END_SESSION_QUERY              579
+
 #endif /* QLMX_LANGUAGE_STRINGS_H */

@@ -193,9 +193,120 @@
 /* Program strings of the menus and the hook services (strings_menus.rc). */
 #define IDS_DISPLAY_DRIVER                     2049  /* "DISPLAY", for the menus' device contexts */
 #define IDS_RUNNING_INSTANCE_KEY               3095
-/* The clipboard menu's command text, whose menus are refreshed when the
-   clipboard changes. The table holds no text under it: without one no
-   menu is refreshed. */
+/* The clipboard menu's command text (IDS_MNU_CLIPBOARD, with the command
+   names below) names the menus that are refreshed when the clipboard
+   changes. */
+
+/* The internal commands (strings_commands.rc): the prefix that marks one in
+   a Cmd text and the command names, compared with an item's Cmd as whole,
+   case-sensitive texts. IDS_MNU_DRIVES (1028) is with the utilities'
+   names. Ids without a use in the code are kept so the table stays whole. */
+#define IDS_MNU_PREFIX                         1025  /* "MNU_" */
+#define IDS_MNU_END                            1026
+#define IDS_MNU_CONFIG                         1027
+#define IDS_MNU_TASKS                          1029
+#define IDS_MNU_VSCREEN                        1030
+#define IDS_MNU_LISTICONS                      1031
+#define IDS_MNU_LISTSUBMENUS                   1032
+#define IDS_MNU_SELECTICONITEM                 1033
+#define IDS_MNU_LIST_ALLMNUCMDS                1034
+#define IDS_MNU_HDEVIDER                       1035
+#define IDS_MNU_CALLDLL                        1036
+#define IDS_MNU_PRINTERS                       1037
+#define IDS_MNU_DEV_BLANK                      1038  /* "MNU_DEV " */
+#define IDS_MNU_SC                             1039
+#define IDS_MNU_STICKWINDOW                    1040
+#define IDS_MNU_DEV                            1041
+#define IDS_MNU_HIDEWINDOW                     1042
+#define IDS_AT_DESKTOPWINDOW                   1043
+#define IDS_AT_MNU_PROCINSTANCE                1044
+#define IDS_AT_USER_INI                        1045
+#define IDS_MNU_MOUSE_CAP                      1046
+#define IDS_MNU_DOWITHALLWINDOWS               1047
+#define IDS_AT_DROP_ARGUMENT                   1048
+#define IDS_MNU_MBATCH                         1049
+#define IDS_MNU_RUN                            1050
+#define IDS_AT_FM_FILES                        1051
+#define IDS_MNU_VDCONTSYSMENU                  1052
+#define IDS_MNU_VD_SWITCHTOSUB                 1053
+#define IDS_MNU_INFO                           1054
+#define IDS_MNU_REBOOT                         1055
+#define IDS_MNU_SHELLDIR_BLANK                 1056  /* "MNU_SHELLDIR " */
+#define IDS_MNU_SUBPROCESSCONTROL              1057
+#define IDS_MNU_SHELLDIR_STARTUP               1058
+#define IDS_MNU_SETENV                         1059
+#define IDS_MNU_SUBCONVERTTO                   1060
+#define IDS_MNU_HELP                           1061
+#define IDS_MNU_VD                             1062
+#define IDS_MNU_VDS                            1063
+#define IDS_MNU_HDIVIDER                       1064
+#define IDS_MNU_HPNF                           1065
+#define IDS_QLU_QLTASKBAR                      1066
+#define IDS_MNU_TASKS_CASCADE                  1067
+#define IDS_MNU_TASKS_TILE_H                   1068
+#define IDS_MNU_TASKS_TILE_V                   1069
+#define IDS_MNU_TASKS_ALL_MINIMIZE             1070
+#define IDS_MNU_TASKS_ALL_CLOSE                1071
+#define IDS_MNU_TASKS_ARRANGEICONS             1072
+#define IDS_MNU_MTASKS_ALIGN                   1073
+#define IDS_MNU_MONITOR                        1074
+#define IDS_MNU_QLTASKSSYSMENU                 1075
+#define IDS_MNU_QLTASKSSYSMENUDOWITHALL        1076
+#define IDS_MNU_QLTASKPROPSUB                  1077
+#define IDS_MNU_SAMPLEITEMLIST                 1078
+#define IDS_MNU_SHELLDIR                       1079
+#define IDS_MNU_DEBUG                          1080
+#define IDS_MNU_DIRSHELF                       1081
+#define IDS_MNU_ITEMCOLLECTION                 1082
+#define IDS_MNU_TEST                           1083
+#define IDS_MNU_SHELLFOLDER                    1084
+#define IDS_MNU_SYSSHELF                       1085
 #define IDS_MNU_CLIPBOARD                      1086
+#define IDS_MNU_DUSTBIN                        1087
+#define IDS_MNU_PRINTER                        1088
+#define IDS_MNU_LISTHEADERCONTEXT              1089
+#define IDS_MNU_CONTHISTSTACK                  1090
+#define IDS_MNU_CONTHISTSTACK_ITEM             1091
+#define IDS_MNU_SELECTDIR                      1092
+#define IDS_MNU_GRPCVT                         1093
+#define IDS_CMD_POPSUB                         1094  /* "CMD_POPSUB " */
+#define IDS_CMD_EXEC                           1095  /* "CMD_EXEC " */
+#define IDS_MNU_HOTKEYITEM                     1096
+#define IDS_MNU_LISTHOTKEYS                    1097
+#define IDS_MNU_SENDTO                         1098
+#define IDS_MNU_SENDTO_SUB                     1099
+/* Names the commands use besides (strings_commands.rc). */
+#define IDS_INTERNAL_ICON                      2065  /* the file name that stands for the program's own icons */
+#define IDS_PAGER_CLASS                        2085  /* "ZVWM" */
+#define IDS_CASCADE_CHILD_WINDOWS              2141
+#define IDS_TILE_CHILD_WINDOWS                 2142
+#define IDS_PRINT_VERB                         2177
+#define IDS_GROUP_CONVERTER                    2184  /* "\GRPCVT32.EXE", after the program directory */
+#define IDS_PROGMAN_MNU                        3085  /* "\PROGMAN.MNU", after the configuration directory */
+
+/* Capabilities still to come, named in the one message that says so
+   (strings_commands.rc): IDS_NOT_YET_FORMAT with the capability's name. */
+#define IDS_NOT_YET_FORMAT                     3200  /* "%s is not available in this version yet." */
+#define IDS_CAP_CONFIG_DIALOG                  3201
+#define IDS_CAP_RUN_DIALOG                     3202
+#define IDS_CAP_ITEM_PROPERTIES                3203
+#define IDS_CAP_PAGER                          3204
+#define IDS_CAP_DESKTOPS                       3205
+#define IDS_CAP_DESKBAR                        3206
+#define IDS_CAP_DEBUG_WINDOW                   3207
+#define IDS_CAP_MENU_BATCH                     3208
+#define IDS_CAP_HISTORY                        3209
+#define IDS_CAP_DIRECTORY_CHOOSER              3210
+#define IDS_CAP_TASK_LIST                      3211
+#define IDS_CAP_COMMAND_LIST                   3212
+#define IDS_CAP_SHELL_FOLDERS                  3213
+#define IDS_CAP_MONITOR                        3214
+#define IDS_CAP_MENU_MIRROR                    3215
+#define IDS_CAP_PINNED_MENU                    3216
+#define IDS_CAP_HIER_LIST                      3217
+#define IDS_CAP_BROWSER                        3218
+#define IDS_CAP_HOTKEY_LIST                    3219
+#define IDS_CAP_SEND_TO                        3220
+#define IDS_CAP_ITEM_CLIPBOARD                 3221
 
 #endif /* QLMX_PROGRAM_STRINGS_H */

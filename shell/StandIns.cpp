@@ -5,17 +5,37 @@
 // desktop windows are not run.
 #include <windows.h>
 #include <new>
+#include "app/NotYet.h"
+#include "app/base/Handles.h"
+#include "commands/NotYetEntry.h"
 #include "items/GItem.h"
+#include "resources/ProgramStrings.h"
 #include "shell/Browser.h"
 #include "shell/DesktopItems.h"
 #include "shell/DirItems.h"
 #include "shell/FileTypes.h"
+#include "shell/MenuBatch.h"
+#include "shell/ShellFolders.h"
 #include "shell/Shortcuts.h"
 
-// Replaced by the file-type table of the shell part: meanwhile no type is
-// known, so no extension has an open command or a type name.
+// Replaced by the file-type table of the shell part: meanwhile the table
+// holds nothing, each open command is read from the registry when it is
+// asked for (the extension's type, then its shell\open\command), and no
+// extension has a type name.
 void FileTypeTable::Clear() { count_ = 0; }
-const char* FileTypeTable::GetOpenCommand(const char*, char*) { return nullptr; }
+const char* FileTypeTable::GetOpenCommand(const char* extension, char* buffer) {
+  if (!extension || !*extension || !buffer) return nullptr;
+  char key[MAX_PATH + 2] = ".";
+  lstrcpynA(key + 1, extension, MAX_PATH);
+  char type[MAX_PATH] = "";
+  LONG size = sizeof type;
+  if (RegQueryValueA(HKEY_CLASSES_ROOT, key, type, &size) != ERROR_SUCCESS || !type[0]) return nullptr;
+  char command[MAX_PATH + 32];
+  wsprintfA(command, "%.259s\\shell\\open\\command", type);
+  size = MAX_PATH;
+  if (RegQueryValueA(HKEY_CLASSES_ROOT, command, buffer, &size) != ERROR_SUCCESS || !buffer[0]) return nullptr;
+  return buffer;
+}
 const char* FileTypeTable::GetTypeName(const char*, char* buffer) {
   if (buffer) buffer[0] = 0;
   return buffer;
@@ -48,8 +68,24 @@ GItem* CreateSubDirItemFromRecord(int, const char*, GItem*) {
 }
 SubDirFilterInfo* GetDirFilterInfo(GItem*) { return nullptr; }
 
-// Replaced by the column browser of the shell part: no window opens.
-void* OpenBrowser(GItem*) { return nullptr; }
+// Replaced by the column browser of the shell part: no window opens, and
+// the user is told so.
+void* OpenBrowser(GItem*) {
+  ShowNotYetAvailable(IDS_CAP_BROWSER);
+  return nullptr;
+}
+
+// Replaced by the menu batches of the shell part: nothing is run.
+int RunMenuBatch(GItem*, GItem*) {
+  ShowNotYetAvailable(IDS_CAP_MENU_BATCH);
+  return 0;
+}
+
+// Replaced by the shell folder items (GShellFolder) of the shell part: the
+// submenu opens to an entry that says it is not there yet.
+GItem* CreateShellFolderItem(const char*, int) {
+  return NewNotYetSubmenu(IDS_CAP_SHELL_FOLDERS, ItemTypeGShellFolder);
+}
 
 // Replaced by the link reader of the shell part: no link is read.
 int ReadShortcut(ShortcutInfo*, const char*) { return 0; }

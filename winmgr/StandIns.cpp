@@ -1,17 +1,25 @@
 // Stand-ins of the window manager, each kept until the capability named
 // above it replaces it. The window list and the work area are real
 // (WindowList.cpp).
+#include "app/NotYet.h"
+#include "commands/NotYetEntry.h"
+#include "items/GItem.h"
+#include "resources/ProgramStrings.h"
 #include "winmgr/DeskBar.h"
+#include "winmgr/DesktopMenus.h"
 #include "winmgr/Pager.h"
 #include "winmgr/SystemMenu.h"
 #include "winmgr/TitleBarButtons.h"
 
-// Replaced by the pager of the window manager. Meanwhile no pager is made,
-// so virtual-desktop settings have nothing to act on and no desktop switch
-// ever sets DesktopSwitching; a window counts as being on the first desktop
-// and moves between desktops without effect.
+// Replaced by the pager of the window manager. Meanwhile no pager is made
+// (the user is told so), so virtual-desktop settings have nothing to act on
+// and no desktop switch ever sets DesktopSwitching; a window counts as
+// being on the first desktop and moves between desktops without effect.
 int DesktopSwitching = 0;
-DesktopPager* CreateDesktopPager() { return nullptr; }
+DesktopPager* CreateDesktopPager() {
+  ShowNotYetAvailable(IDS_CAP_PAGER);
+  return nullptr;
+}
 void DesktopPager::ApplySettings() {}
 void DesktopPager::UpdateScale() {}
 POINT DesktopPager::DesktopOfWindow(HWND) { return POINT{1, 1}; }
@@ -42,3 +50,23 @@ void ApplyDeskBarSettings() {}
 // Replaced by the extended system menu of the window manager: other
 // programs' windows get none.
 GItem* StandardSystemMenu(HWND) { return nullptr; }
+
+// Replaced by the virtual desktops' menus: the desktop list opens to an
+// entry that says it is not there yet, a desktop entry says so when it is
+// chosen, and its image is the default icon area with nothing painted.
+void BuildDesktopListMenu(GItem* submenu) { AppendNotYetEntry(submenu, IDS_CAP_DESKTOPS); }
+int ExecuteDesktopItem(GItem*, GItem*) {
+  ShowNotYetAvailable(IDS_CAP_DESKTOPS);
+  return 0;
+}
+int DesktopItemImageSize(GItem* item, SIZE* size) { return item ? item->GItem::GetImageSize(size) : 0; }
+int PaintDesktopItemImage(GItem*, HBITMAP*, int, int, UINT) { return 0; }
+
+// Replaced by the deskbar's menus and alignment command.
+int ExecuteDeskBarAlign(GItem*, GItem*) {
+  ShowNotYetAvailable(IDS_CAP_DESKBAR);
+  return 0;
+}
+void BuildTaskBarSystemMenu(GItem* submenu) { AppendNotYetEntry(submenu, IDS_CAP_DESKBAR); }
+void BuildAllTasksMenu(GItem* submenu) { AppendNotYetEntry(submenu, IDS_CAP_DESKBAR); }
+void BuildTaskBarPropertiesMenu(GItem* submenu) { AppendNotYetEntry(submenu, IDS_CAP_DESKBAR); }

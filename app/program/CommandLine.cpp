@@ -1,6 +1,7 @@
 #include "app/program/CommandLine.h"
 #include "app/base/Debug.h"
 #include "app/base/Messages.h"
+#include "commands/CommandExecute.h"
 #include "items/CommandLineItem.h"
 #include <cstring>
 
@@ -28,5 +29,8 @@ bool IsValidCommandLinePayload(const COPYDATASTRUCT* cds) {
 LRESULT ExecuteCommandLine(const char* text) {
   DebugPrint("qlmx32: command line received: %s\n", text);
   if (g_observer) g_observer(text);
+  // Any local process may send this: the commands that would let it run
+  // code in this process or change its environment refuse.
+  ForeignCommandScope foreign;
   return RunCommandLineItem(text);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "app/Application.h"
+#include "app/base/MsgBox.h"
 #include "app/program/CommandLine.h"
 #include "app/program/MessageWindow.h"
 #include "items/CommandLineItem.h"
@@ -40,6 +41,9 @@ void RecordExecution(GItem* item, GItem*) {
 }
 std::vector<int> g_forms;
 void RecordForm(GItem*, int form) { g_forms.push_back(form); }
+// The windows that submenus open in are still to come: their stand-ins say
+// so in a box, which is answered here.
+int AnswerBox(HWND, const char*, const char*, UINT) { return IDOK; }
 
 class CommandLines : public ItemFixture {
 protected:
@@ -49,10 +53,12 @@ protected:
     g_forms.clear();
     SetItemExecutionObserver(RecordExecution);
     SetSubmenuOpenObserver(RecordForm);
+    SetMessageBoxAnswerer(AnswerBox);
   }
   void TearDown() override {
     SetItemExecutionObserver(nullptr);
     SetSubmenuOpenObserver(nullptr);
+    SetMessageBoxAnswerer(nullptr);
     ItemFixture::TearDown();
   }
 };

@@ -3,6 +3,7 @@
 #include "ItemTestSupport.h"
 #include <cstring>
 #include <new>
+#include "app/base/MsgBox.h"
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "items/SimpleItems.h"
@@ -330,9 +331,13 @@ TEST_F(ItemTree, DefaultsOfIconLocationAndImageSize) {
 
 std::vector<int> g_forms;
 void RecordForm(GItem*, int form) { g_forms.push_back(form); }
+// The windows that submenus open in are still to come: their stand-ins say
+// so in a box, which is answered here.
+int AnswerBox(HWND, const char*, const char*, UINT) { return IDOK; }
 
 TEST_F(ItemTree, ExecuteOpensASubmenuByItsFormUnlessPinningIsOff) {
   SetSubmenuOpenObserver(RecordForm);
+  SetMessageBoxAnswerer(AnswerBox);
   struct Case {
     const char* what;
     int noPin, withoutHead, form, dirMenu;
@@ -366,9 +371,11 @@ TEST_F(ItemTree, ExecuteOpensASubmenuByItsFormUnlessPinningIsOff) {
   EXPECT_EQ(program->ExecuteDefault(), 0) << "not a submenu";
   program->Release();
   SetSubmenuOpenObserver(nullptr);
+  SetMessageBoxAnswerer(nullptr);
 }
 
 TEST_F(ItemTree, PinnedWindowsWithoutPositionOpenAtOnePoint) {
+  SetMessageBoxAnswerer(AnswerBox);
   SubINIItem* menu = new SubINIItem("M", "m.mnu");
   SetCursorPos(100, 120);
   menu->Execute(nullptr);
@@ -379,6 +386,7 @@ TEST_F(ItemTree, PinnedWindowsWithoutPositionOpenAtOnePoint) {
   EXPECT_EQ(PinPosition.y, first.y);
   EXPECT_NE(first.x, -1);
   menu->Release();
+  SetMessageBoxAnswerer(nullptr);
 }
 
 TEST_F(ItemTree, ComposedIconIsTransparentOnlyWhereBothAre) {

@@ -138,8 +138,8 @@ TEST_F(MenuFile, InlineSubmenusAreShownBetweenDividersAndNotCached) {
 TEST_F(MenuFile, TheDesktopListIsInlineOnlyOnSmallGrids) {
   WriteLines(file, {{"Main", "1Type", "1"}, {"Main", "1Label", "Desktops"}, {"Main", "1Cmd", "MNU_VDS"},
                     {"Main", "1SubItemFlags", "bExpInline=1;"}});
-  // The command item stands in for the desktop list until the commands exist:
-  // what is checked is the builder's rule on bExpInline.
+  // The desktop list itself is still to come (its submenu holds one entry
+  // that says so): what is checked is the builder's rule on bExpInline.
   struct Case {
     int rows, cols;
     bool inlineKept;
@@ -151,7 +151,7 @@ TEST_F(MenuFile, TheDesktopListIsInlineOnlyOnSmallGrids) {
     menu->Expand();
     bool shownInline = CountChainItems(menu->FirstChild) > 1;
     EXPECT_EQ(shownInline, c.inlineKept) << c.rows << "x" << c.cols;
-    menu->ReleaseTree();
+    DropMenu(menu);
   }
 }
 

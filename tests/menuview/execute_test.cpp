@@ -167,9 +167,12 @@ TEST_F(ExecuteTest, RefusalsStartNothing) {
   const INT_PTR r = Run("Edited", "cmd.exe", "/c exit");
   keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
   if (ctrl) {
-    EXPECT_EQ(r, 0) << "Ctrl asks for the run dialog, which was cancelled";
+    EXPECT_EQ(r, 0) << "Ctrl asks for the run dialog, which is still to come and says so";
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, "The run dialog is not available in this version yet.");
+  } else {
+    EXPECT_TRUE(g_boxes.empty());
   }
-  EXPECT_TRUE(g_boxes.empty());
   EXPECT_TRUE(g_recent.empty());
 }
 

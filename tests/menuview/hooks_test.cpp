@@ -10,6 +10,7 @@
 #include "app/Application.h"
 #include "app/program/HookServices.h"
 #include "app/MouseHookManager.h"
+#include "app/base/MsgBox.h"
 #include "app/program/TriggerWindow.h"
 #include "hooklib/qlhc32.h"
 #include "items/GItem.h"
@@ -243,6 +244,12 @@ bool RunningInstanceKept() {
   RegCloseKey(key);
   return true;
 }
+// The pager is still to come: its stand-in says so in a box.
+int g_pagerBoxes = 0;
+int CountBox(HWND, const char*, const char*, UINT) {
+  ++g_pagerBoxes;
+  return IDOK;
+}
 }  // namespace
 
 // Start brings the services up and Stop takes them down again, whichever
@@ -253,6 +260,7 @@ TEST(HookServices, StartAndStopBringTheServicesUpAndDown) {
   EnsureMenuEnvironment();
   const AppConfig saved = Config;
   const int savedOsKind = App.osKind;
+  SetMessageBoxAnswerer(CountBox);
   GItem* item = new INIItem;
   item->Label = "Menu";
   Config.MiddleTrigger = TriggerMenu();
@@ -321,4 +329,5 @@ TEST(HookServices, StartAndStopBringTheServicesUpAndDown) {
   Config.SavePrivateDesktop = saved.SavePrivateDesktop;
   Config.MiddleTrigger = saved.MiddleTrigger;
   item->Release();
+  SetMessageBoxAnswerer(nullptr);
 }

@@ -14,6 +14,7 @@
 #include "app/program/TriggerWindow.h"
 #include "app/WinUtil.h"
 #include "app/base/Messages.h"
+#include "app/base/MsgBox.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemExecution.h"
@@ -313,6 +314,11 @@ TEST_F(PopupTest, ASecondTriggerWhileThePopupExistsOpensNothing) {
 namespace {
 std::vector<POINT> g_positions;
 void RecordPosition(PopupMenuModel*, POINT position, UINT) { g_positions.push_back(position); }
+std::vector<std::string> g_boxes;
+int RecordBox(HWND, const char* text, const char*, UINT) {
+  g_boxes.push_back(text);
+  return IDOK;
+}
 }  // namespace
 
 // An item that opens at a position of its own sets it for the one
@@ -341,6 +347,27 @@ TEST_F(PopupTest, AnItemsOwnPositionServesOnlyItsOwnPopup) {
   EXPECT_EQ(g_positions[1].x, 50) << "the item's position was used a second time";
   EXPECT_EQ(g_positions[1].y, 60);
   item->Release();
+}
+
+TEST_F(PopupTest, ClickingTheTitleTearsTheMenuOffUnlessItMayNotBePinned) {
+  // The "Pinned Menu" window is still to come: its stand-in says so.
+  g_boxes.clear();
+  SetMessageBoxAnswerer(RecordBox);
+  Open("Title", {{0, "Alpha", "a.exe"}, {0, "Beta", "b.exe"}});
+  CurrentPopup = model;
+  GItem* head = model->Root->FirstChild;
+  ASSERT_EQ(head->TypeCode, ItemTypeMenuHeadItem);
+  model->SetCurrentItem(head);
+  model->Root->SubItemFlags->bNoPin = 1;
+  model->OpenSelected(0);
+  EXPECT_EQ(Labels(model->Root->FirstChild), "Title|Alpha|Beta") << "a menu that may not be pinned stays";
+  model->Root->SubItemFlags->bNoPin = 0;
+  model->OpenSelected(0);
+  EXPECT_EQ(model->Root->FirstChild, nullptr) << "the entries went to the window of their own";
+  EXPECT_EQ(model->ViewUpdateFlags & ItemListModel::Busy, 0);
+  CurrentPopup = nullptr;
+  SetMessageBoxAnswerer(nullptr);
+  EXPECT_EQ(g_boxes, std::vector<std::string>{"The Pinned Menu window is not available in this version yet."});
 }
 
 namespace {

@@ -1,0 +1,43 @@
+#include "app/ExitWindows.h"
+#include <cstdlib>
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/MouseHookManager.h"
+#include "app/base/Debug.h"
+#include "app/base/Handles.h"
+#include "shell/DesktopItems.h"
+
+int ExitWindowsResult = 0;
+
+namespace {
+ExitWindowsSeam g_seam = nullptr;
+
+BOOL CallExitWindows(UINT flags, DWORD reserved) {
+  if (g_seam) return g_seam(flags, reserved);
+  return ExitWindowsEx(flags, reserved);
+}
+
+// Windows NT ends the session only for a process that holds the shutdown
+// privilege enabled.
+void EnableShutdownPrivilege() {
+  KernelHandle token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.put())) return;
+  TOKEN_PRIVILEGES privileges = {};
+  if (!LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) return;
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  if (!AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr))
+    DebugPrint("qlmx32: the shutdown privilege could not be enabled (%lu)\n", GetLastError());
+}
+}  // namespace
+
+void SetExitWindowsSeam(ExitWindowsSeam seam) { g_seam = seam; }
+
+int ExitWindowsCommand(ApplicationObject* app, const char* flags, int logoffOnly) {
+  if (Config.SavePrivateDesktop) SaveDesktopItems(&HookManager);
+  if (app && app->osKind == 2) EnableShutdownPrivilege();
+  if (logoffOnly) return CallExitWindows(EWX_LOGOFF, static_cast<DWORD>(-1)) ? 1 : 0;
+  const UINT value = static_cast<UINT>(std::atoi(flags ? flags : ""));
+  ExitWindowsResult = CallExitWindows(value, 0) ? 1 : 0;
+  return ExitWindowsResult;
+}

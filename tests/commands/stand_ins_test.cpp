@@ -1,0 +1,180 @@
+// Every capability still to come that a command, a submenu or an item
+// reaches says so: either one box "<capability> is not available in this
+// version yet." (no owner, topmost, information icon, the program's
+// caption), or one disabled entry with that text as the submenu's only
+// entry. Nothing does nothing silently.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <functional>
+#include <string>
+#include "CommandTestSupport.h"
+#include "app/Application.h"
+#include "commands/CommandItems.h"
+#include "items/INIItem.h"
+#include "items/ItemAttributes.h"
+#include "items/ItemExecution.h"
+#include "resources/LanguageStrings.h"
+#include "resources/ProgramStrings.h"
+
+using namespace cmdtest;
+
+namespace {
+
+class StandIns : public CommandFixture {
+protected:
+  void TearDown() override {
+    App.isWindows4 = savedWindows4;
+    CommandFixture::TearDown();
+  }
+  int savedWindows4 = App.isWindows4;
+};
+
+int RunLeaf(const char* cmd, GItem* dropped = nullptr) {
+  auto* item = new InternalMNUExecItem(cmd);
+  const int result = item->Execute(dropped);
+  item->Release();
+  return result;
+}
+
+// The entries of a submenu once it opened, as "label(disabled)|...".
+std::string Opened(GItem* sub) {
+  sub->Expand();
+  std::string s;
+  for (GItem* c = sub->FirstChild; c; c = c->Next) {
+    if (!s.empty()) s += "|";
+    s += c->Label.c_str();
+    if (c->State & ItemStateDisabled) s += "(disabled)";
+  }
+  DropMenu(sub);
+  return s;
+}
+std::string OpenedCommand(const char* cmd) { return Opened(CreateInternalSubItem(cmd, nullptr, "Sub")); }
+
+// A submenu of a menu file whose record is the command, read by the store.
+GItem* FromRecord(const std::string& file, const Record& record) {
+  WriteRecords(file, "M", {record});
+  SubINIItem* menu = new SubINIItem("M", file.c_str());
+  menu->Expand();
+  GItem* item = menu->FirstChild;
+  item->AddRef();
+  DropMenu(menu);
+  return item;
+}
+
+int Edit(GItem* item) {
+  int cancelled = 0;
+  GItem* edited = item->EditProperties(nullptr, &cancelled);
+  EXPECT_EQ(edited, item) << "the item stays as it was";
+  item->Release();
+  return cancelled;
+}
+
+}  // namespace
+
+TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
+  App.isWindows4 = 1;
+  const std::string file = dir.File("STAND.MNU");
+  GItem* dropped = new INIItem;
+  // Reached by reach (one box), or by opening a submenu (open answers its
+  // entries).
+  struct Case {
+    const char* what;
+    UINT capability;
+    std::function<void()> reach;
+    std::function<std::string()> open;
+  } cases[] = {
+      {"configuration sheet", IDS_CAP_CONFIG_DIALOG, [] { EXPECT_EQ(RunLeaf("MNU_CONFIG"), 1); }, nullptr},
+      {"run dialog", IDS_CAP_RUN_DIALOG, [] { EXPECT_EQ(RunLeaf("MNU_RUN"), 1); }, nullptr},
+      {"sheet of a program entry", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(Edit(new INIItem), 1); }, nullptr},
+      {"sheet of a menu", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(Edit(new SubINIItem("a", "b")), 1); }, nullptr},
+      {"sheet of a command", IDS_CAP_ITEM_PROPERTIES,
+       [] { EXPECT_EQ(Edit(new InternalMNUExecItem("MNU_END")), 1); }, nullptr},
+      {"new command item by its sheet", IDS_CAP_ITEM_PROPERTIES,
+       [] { EXPECT_EQ(CreateInternalItemByDialog(nullptr), nullptr); }, nullptr},
+      {"pager, started on Yes", IDS_CAP_PAGER,
+       [] {
+         Answers = {IDYES};
+         RunLeaf("MNU_VSCREEN");
+         ASSERT_FALSE(Boxes.empty());
+         EXPECT_EQ(Boxes[0].text, Language(IDL_START_PAGER_QUERY));
+         Boxes.erase(Boxes.begin());
+       },
+       nullptr},
+      {"a desktop", IDS_CAP_DESKTOPS, [] { EXPECT_EQ(RunLeaf("MNU_VD"), 0); }, nullptr},
+      {"the desktop list", IDS_CAP_DESKTOPS, nullptr, [] { return OpenedCommand("MNU_VDS"); }},
+      {"deskbar alignment", IDS_CAP_DESKBAR, [] { EXPECT_EQ(RunLeaf("MNU_MTASKS_ALIGN"), 0); }, nullptr},
+      {"deskbar menus", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("QLU_QLTASKBAR"); }},
+      {"deskbar system menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKSSYSMENU"); }},
+      {"deskbar all-tasks menu", IDS_CAP_DESKBAR, nullptr,
+       [] { return OpenedCommand("MNU_QLTASKSSYSMENUDOWITHALL"); }},
+      {"deskbar properties menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKPROPSUB"); }},
+      {"debug window", IDS_CAP_DEBUG_WINDOW, [] { EXPECT_EQ(RunLeaf("MNU_DEBUG"), 1); }, nullptr},
+      {"menu batch", IDS_CAP_MENU_BATCH, [] { EXPECT_EQ(RunLeaf("MNU_MBATCH"), 1); }, nullptr},
+      {"history submenu", IDS_CAP_HISTORY, nullptr, [] { return OpenedCommand("MNU_CONTHISTSTACK"); }},
+      {"history entry", IDS_CAP_HISTORY, [] { EXPECT_EQ(RunLeaf("MNU_CONTHISTSTACK_ITEM"), 0); }, nullptr},
+      {"directory chooser submenu", IDS_CAP_DIRECTORY_CHOOSER, nullptr, [] { return OpenedCommand("MNU_SELECTDIR"); }},
+      {"directory chooser entry", IDS_CAP_DIRECTORY_CHOOSER, [] { EXPECT_EQ(RunLeaf("MNU_SELECTDIR"), 0); }, nullptr},
+      {"task list", IDS_CAP_TASK_LIST, nullptr, [] { return OpenedCommand("MNU_TASKS"); }},
+      {"minimize all tasks", IDS_CAP_TASK_LIST, [] { EXPECT_EQ(RunLeaf("MNU_TASKS_ALL_MINIMIZE"), 1); }, nullptr},
+      {"close all tasks", IDS_CAP_TASK_LIST, [] { EXPECT_EQ(RunLeaf("MNU_TASKS_ALL_CLOSE"), 1); }, nullptr},
+      {"command list", IDS_CAP_COMMAND_LIST, nullptr, [] { return OpenedCommand("MNU_LIST_ALLMNUCMDS"); }},
+      {"hotkey list", IDS_CAP_HOTKEY_LIST, nullptr, [] { return OpenedCommand("MNU_LISTHOTKEYS"); }},
+      {"Send To submenu", IDS_CAP_SEND_TO, nullptr, [] { return OpenedCommand("MNU_SENDTO_SUB"); }},
+      {"Send To entry", IDS_CAP_SEND_TO, [] { EXPECT_EQ(RunLeaf("MNU_SENDTO"), 0); }, nullptr},
+      {"shell folder", IDS_CAP_SHELL_FOLDERS, nullptr,
+       [file] { return Opened(FromRecord(file, {"1", "Recent", "MNU_SHELLFOLDER", "8"})); }},
+      {"mirrored menu", IDS_CAP_MENU_MIRROR, nullptr,
+       [file] { return Opened(FromRecord(file, {"0", "Test", "MNU_TEST"})); }},
+      {"monitor entry", IDS_CAP_MONITOR,
+       [file] {
+         GItem* monitor = FromRecord(file, {"0", "Clock", "MNU_MONITOR", "CLOCK"});
+         EXPECT_EQ(monitor->Execute(nullptr), 0);
+         monitor->Release();
+       },
+       nullptr},
+      {"items dropped on the clipboard entry", IDS_CAP_ITEM_CLIPBOARD,
+       [dropped] { EXPECT_EQ(RunLeaf("MNU_CLIPBOARD", dropped), 0); }, nullptr},
+      {"the clipboard menu's window", IDS_CAP_PINNED_MENU, [] { EXPECT_EQ(RunLeaf("MNU_CLIPBOARD"), 1); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    Boxes.clear();
+    const std::string text = NotYet(c.capability);
+    if (c.open) {
+      EXPECT_EQ(c.open(), text + "(disabled)") << c.what << ": its only entry";
+      EXPECT_TRUE(Boxes.empty()) << c.what;
+      continue;
+    }
+    c.reach();
+    ASSERT_EQ(Boxes.size(), 1u) << c.what;
+    EXPECT_EQ(Boxes[0].text, text) << c.what;
+    EXPECT_EQ(Boxes[0].title, Language(IDL_TITLE)) << c.what;
+    EXPECT_EQ(Boxes[0].flags, static_cast<UINT>(MB_OK | MB_ICONINFORMATION | MB_TOPMOST)) << c.what;
+    EXPECT_EQ(Boxes[0].owner, nullptr) << c.what;
+  }
+  dropped->Release();
+}
+
+TEST_F(StandIns, SubmenusOpenInWindowsStillToCome) {
+  struct Case {
+    int form;
+    UINT capability;
+  } cases[] = {{0, IDS_CAP_PINNED_MENU}, {1, IDS_CAP_PINNED_MENU}, {2, IDS_CAP_HIER_LIST}, {3, IDS_CAP_BROWSER}};
+  for (const Case& c : cases) {
+    Boxes.clear();
+    GItem* sub = CreateInternalSubItem("MNU_TASKS", nullptr, "Windows");
+    sub->SubItemFlags->iDefaultPinForm = c.form;
+    EXPECT_EQ(sub->Execute(nullptr), 1) << c.form;
+    ASSERT_EQ(Boxes.size(), 1u) << c.form;
+    EXPECT_EQ(Boxes[0].text, NotYet(c.capability)) << c.form;
+    sub->Release();
+  }
+}
+
+TEST_F(StandIns, TheMessageNamesTheCapability) {
+  EXPECT_EQ(NotYet(IDS_CAP_CONFIG_DIALOG), "The configuration dialog is not available in this version yet.");
+  for (UINT id = IDS_CAP_CONFIG_DIALOG; id <= IDS_CAP_ITEM_CLIPBOARD; ++id) {
+    EXPECT_NE(Program(id), "") << id;
+    const std::string text = NotYet(id);
+    EXPECT_EQ(text.substr(0, Program(id).size()), Program(id)) << id;
+  }
+}

@@ -1,0 +1,269 @@
+// The shipped configuration, end to end: qlmx32.exe starts on an empty
+// configuration directory (it copies the default files there), in a Wine
+// virtual desktop; a right click on the desktop opens the main menu, whose
+// "Configuration..." entry says that the dialog is not there yet and whose
+// "Exit" entry asks before it ends the program in order.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using testsupport::BinDir;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
+const char kDesktop[] = "qlship";
+
+bool Start(const std::string& commandLine, const char* desktop, PROCESS_INFORMATION* pi) {
+  std::string cmd = commandLine;
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.lpDesktop = const_cast<char*>(desktop);
+  return CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != FALSE;
+}
+
+// xdotool runs outside Wine: its end is not seen, so the wait is fixed.
+void X(const std::string& args) {
+  PROCESS_INFORMATION pi;
+  if (!Start("/usr/bin/xdotool " + args, nullptr, &pi)) return;
+  testsupport::WaitExitPumping(pi.hProcess, 600);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+}
+
+// Keys through the system's input, which reaches the open menu.
+void Type(BYTE vk) {
+  keybd_event(vk, 0, 0, 0);
+  keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+  PumpFor(250);
+}
+
+std::string ReadFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string RunningInstanceValue() {
+  char value[MAX_PATH] = "";
+  LONG size = sizeof value;
+  if (RegQueryValueA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", value, &size) != ERROR_SUCCESS) return "";
+  return value;
+}
+
+HWND VisibleMenu() {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
+    if (IsWindowVisible(w)) return w;
+  return nullptr;
+}
+
+// The one visible dialog box titled "qlmx32", or null.
+HWND ProgramBox() {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", nullptr); w; w = FindWindowExA(nullptr, w, "#32770", nullptr)) {
+    char title[64] = "";
+    GetWindowTextA(w, title, sizeof title);
+    if (IsWindowVisible(w) && std::string(title) == "qlmx32") return w;
+  }
+  return nullptr;
+}
+std::string BoxText(HWND box) {
+  char text[1024] = "";
+  GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+  return text;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : text) {
+    if (c == separator) {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts.push_back(part);
+  return parts;
+}
+
+class Rig : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (!Start(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", nullptr, &explorer_)) {
+      problem = "explorer did not start";
+      return;
+    }
+    HDESK desk = nullptr;
+    PumpUntil([&] { return (desk = OpenDesktopA(kDesktop, 0, FALSE, GENERIC_ALL)) != nullptr; }, 15000);
+    if (!desk || !SetThreadDesktop(desk)) {
+      problem = "the virtual desktop cannot be used";
+      return;
+    }
+    PumpFor(1500);
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    cfg = std::string(temp) + "qlship" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(cfg.c_str(), nullptr);
+    dump = cfg + "\\menus.txt";
+    SetEnvironmentVariableA("QLMX_MENU_DUMP", dump.c_str());
+    if (!Start("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", kDesktop, &program)) {
+      problem = "qlmx32 did not start";
+      return;
+    }
+    if (!PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000) ||
+        !PumpUntil([] { return RunningInstanceValue().find("qlmx32.exe") != std::string::npos; }, 15000)) {
+      problem = "qlmx32 did not come up";
+      return;
+    }
+    PumpFor(1500);
+  }
+  void TearDown() override {
+    if (program.hProcess) {
+      if (WaitForSingleObject(program.hProcess, 0) != WAIT_OBJECT_0) {
+        if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
+        if (!PumpUntil([&] { return WaitForSingleObject(program.hProcess, 0) == WAIT_OBJECT_0; }, 20000))
+          TerminateProcess(program.hProcess, 9);
+      }
+      CloseHandle(program.hProcess);
+      CloseHandle(program.hThread);
+    }
+    if (explorer_.hProcess) {
+      TerminateProcess(explorer_.hProcess, 0);
+      CloseHandle(explorer_.hProcess);
+      CloseHandle(explorer_.hThread);
+    }
+    testsupport::RemoveTree(cfg);
+  }
+  bool Running() const { return WaitForSingleObject(program.hProcess, 0) == WAIT_TIMEOUT; }
+
+  std::string problem;
+  std::string cfg, dump;
+  PROCESS_INFORMATION program = {};
+
+private:
+  PROCESS_INFORMATION explorer_ = {};
+};
+
+Rig* g_rig = static_cast<Rig*>(::testing::AddGlobalTestEnvironment(new Rig));
+
+class Shipped : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(g_rig->problem, "");
+    ASSERT_TRUE(g_rig->Running()) << "an earlier test ended the program";
+  }
+  // Opens the main menu with a right click on the desktop.
+  static bool OpenMainMenu() {
+    // The menu of a trigger is released half a second after it closed.
+    PumpFor(800);
+    X("mousemove 300 200 sleep 0.2 click 3");
+    if (!PumpUntil([] { return VisibleMenu() != nullptr; }, 5000)) return false;
+    // Keys typed at once may come before the menu takes the keyboard.
+    PumpFor(700);
+    return VisibleMenu() != nullptr;
+  }
+  // Chooses the entry that many Up presses from the menu's end select.
+  static void ChooseFromTheEnd(int ups) {
+    for (int i = 0; i < ups; ++i) Type(VK_UP);
+    Type(VK_RETURN);
+  }
+  static HWND WaitBox() {
+    HWND box = nullptr;
+    PumpUntil([&] { return (box = ProgramBox()) != nullptr; }, 8000);
+    return box;
+  }
+  static void Press(HWND box, int id) {
+    PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(id), 0);
+    PumpUntil([] { return ProgramBox() == nullptr; }, 3000);
+  }
+};
+
+}  // namespace
+
+TEST_F(Shipped, TheMainMenuEndsWithConfigurationAndExitAndTheirIcons) {
+  const size_t mark = ReadFile(g_rig->dump).size();
+  ASSERT_TRUE(OpenMainMenu());
+  PumpFor(500);
+  const std::string lines = ReadFile(g_rig->dump).substr(mark);
+  std::string entries, icons;
+  for (const std::string& line : Split(lines, '\n')) {
+    std::string l = line;
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    if (entries.empty() && l.compare(0, 11, "Main Menu: ") == 0) entries = l.substr(11);
+    if (icons.empty() && l.compare(0, 16, "Main Menu icons:") == 0) icons = l.substr(17);
+  }
+  ASSERT_NE(entries, "") << lines;
+  const std::vector<std::string> labels = Split(entries, '|'), locations = Split(icons, '|');
+  ASSERT_EQ(labels.size(), locations.size()) << entries << "\n" << icons;
+  auto plain = [](std::string s) {
+    std::string out;
+    for (char c : s)
+      if (c != '&') out += c;
+    return out;
+  };
+  ASSERT_GE(labels.size(), 2u);
+  EXPECT_EQ(plain(labels[labels.size() - 2]), "Configuration...");
+  EXPECT_EQ(plain(labels.back()), "Exit");
+  EXPECT_EQ(locations[locations.size() - 2], "INTERNAL_ICON 17/17");
+  EXPECT_EQ(locations.back(), "INTERNAL_ICON 3/16");
+  Type(VK_ESCAPE);
+  PumpUntil([] { return VisibleMenu() == nullptr; }, 3000);
+}
+
+TEST_F(Shipped, ConfigurationSaysTheDialogIsNotThereYetAndChangesNothing) {
+  const std::string ini = g_rig->cfg + "\\QLMX.INI";
+  const std::string before = ReadFile(ini);
+  ASSERT_NE(before, "") << "the default configuration was copied";
+  ASSERT_TRUE(OpenMainMenu());
+  ChooseFromTheEnd(2);
+  HWND box = WaitBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(BoxText(box), "The configuration dialog is not available in this version yet.");
+  EXPECT_NE(GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "topmost";
+  EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
+  EXPECT_EQ(GetDlgItem(box, IDNO), nullptr);
+  Press(box, IDOK);
+  PumpFor(1000);
+  EXPECT_TRUE(g_rig->Running());
+  EXPECT_NE(FindWindowA("ZDLLMSG", nullptr), nullptr);
+  EXPECT_EQ(ReadFile(ini), before) << "QLMX.INI unchanged";
+}
+
+TEST_F(Shipped, ExitAsksAndNoKeepsTheProgramRunning) {
+  ASSERT_TRUE(OpenMainMenu());
+  ChooseFromTheEnd(1);
+  HWND box = WaitBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(BoxText(box), "Do you really want to quit qlmx32?");
+  EXPECT_NE(GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "topmost";
+  EXPECT_NE(GetDlgItem(box, IDYES), nullptr);
+  EXPECT_NE(GetDlgItem(box, IDNO), nullptr);
+  Press(box, IDNO);
+  PumpFor(2000);
+  EXPECT_TRUE(g_rig->Running());
+  EXPECT_NE(FindWindowA("ZDLLMSG", nullptr), nullptr);
+  EXPECT_NE(RunningInstanceValue(), "");
+}
+
+// Last: it ends the program.
+TEST_F(Shipped, ExitYesEndsTheProgramInOrder) {
+  ASSERT_TRUE(OpenMainMenu());
+  ChooseFromTheEnd(1);
+  HWND box = WaitBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(BoxText(box), "Do you really want to quit qlmx32?");
+  Press(box, IDYES);
+  EXPECT_TRUE(PumpUntil([] { return !g_rig->Running(); }, 20000)) << "the process ends";
+  DWORD code = 99;
+  GetExitCodeProcess(g_rig->program.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(RunningInstanceValue(), "") << "RunningInstance removed";
+  EXPECT_EQ(FindWindowA("ZDLLMSG", nullptr), nullptr) << "no message window left";
+}
