@@ -14,16 +14,17 @@ ensure_packages
 configure_and_build
 cmake --build build --target benchmarks -j "$(nproc)"
 export QLMX_BUILD_DIR="$PWD/build"
+top=$PWD
 bash cmake/wine-env.sh start >/dev/null
-trap 'bash cmake/wine-env.sh stop >/dev/null' EXIT
+trap 'bash "$top/cmake/wine-env.sh" stop >/dev/null' EXIT
 cd build/bin
 if [ $# -gt 0 ]; then
   name=$1
   shift
-  bash ../../cmake/wine-run.sh "./$name.exe" "$@"
+  bash "$top/cmake/wine-run.sh" "./$name.exe" "$@"
   exit
 fi
 for name in items_bench menuview_bench commands_bench fileops_benchmark; do
   echo "== $name"
-  bash ../../cmake/wine-run.sh "./$name.exe"
+  bash "$top/cmake/wine-run.sh" "./$name.exe"
 done
