@@ -213,17 +213,15 @@ void MenuDrawStyle::CaptionText(HDC dc, const RECT* rect, const char* text) {
 void MenuDrawStyle::PaintIcon(HDC dc, const RECT* rect, GItem* item, UINT, UINT state) {
   if (!dc || !rect || !item) return;
   IconDatabase* db = SelectIconDatabase(&App, item);
-  int side = db ? db->IconSize() : 16;
-  if (side <= 0) side = 16;
+  if (!db) return;
   char file[MAX_PATH] = "";
   int index = 0;
   item->GetIconLocation(file, &index, IsSelected(state) ? 1 : 0);
-  // The icons of the program's own set and of files come from the icon
-  // database of the shell part; without an icon nothing is drawn.
-  HICON icon = LoadFileIcon(file, index);
-  if (!icon) return;
-  DrawIconSized(dc, static_cast<short>(rect->left), static_cast<short>(rect->top), icon, side);
-  DestroyIcon(icon);
+  // The finished pixels at the database's size, drawn once and kept there.
+  const unsigned char* bits = GetFileIconBits(db, file, index);
+  if (!bits) return;
+  DrawIconBits(dc, static_cast<short>(rect->left), static_cast<short>(rect->top), bits, db->RecordLength(),
+               db->IconSize());
 }
 
 void MenuDrawStyle::PaintLabelBack(HDC dc, const RECT* rect, GItem*, UINT, UINT state) {

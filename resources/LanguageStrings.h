@@ -120,4 +120,9 @@
 #define IDC_ABOUT_PICTURE                  102
 #define IDC_ABOUT_VERSION                  1002
 
+/* Texts of the shell part: type names of the file-type table
+   (lang_shell.rc). */
+#define IDL_TYPE_WITHOUT_EXTENSION         193   /* the type of a file without an extension */
+#define IDL_TYPE_UNKNOWN_SUFFIX            194   /* after an extension the table does not know */
+
 #endif /* QLMX_LANGUAGE_STRINGS_H */

@@ -1,26 +1,14 @@
 // Stand-ins of the shell part, each kept until the capability named above it
 // replaces it. Each gives the simplest answer that lets the rest of the
-// program run: icons come straight from their files (FileIcons.cpp), the
-// icon caches and the file-type table hold nothing, start-up items and saved
-// desktop windows are not run.
+// program run: start-up items and saved desktop windows are not run, there
+// are no directory items, no browser and no link reader.
 #include <windows.h>
 #include <new>
 #include "items/GItem.h"
 #include "shell/Browser.h"
 #include "shell/DesktopItems.h"
 #include "shell/DirItems.h"
-#include "shell/FileTypes.h"
 #include "shell/Shortcuts.h"
-
-// Replaced by the file-type table of the shell part: meanwhile no type is
-// known, so no extension has an open command or a type name.
-void FileTypeTable::Clear() { count_ = 0; }
-const char* FileTypeTable::GetOpenCommand(const char*, char*) { return nullptr; }
-const char* FileTypeTable::GetTypeName(const char*, char* buffer) {
-  if (buffer) buffer[0] = 0;
-  return buffer;
-}
-void BuildFileTypeTable(FileTypeTable& table) { table.count_ = 0; }
 
 // Replaced by the start-up items of the shell part: meanwhile only the
 // Shift key that skips them is looked at, and nothing runs.
@@ -51,5 +39,6 @@ SubDirFilterInfo* GetDirFilterInfo(GItem*) { return nullptr; }
 // Replaced by the column browser of the shell part: no window opens.
 void* OpenBrowser(GItem*) { return nullptr; }
 
-// Replaced by the link reader of the shell part: no link is read.
+// Replaced by the link reader of the shell part: no link is read, so a
+// shortcut draws as a ".LNK" document and names no icon of its own.
 int ReadShortcut(ShortcutInfo*, const char*) { return 0; }
