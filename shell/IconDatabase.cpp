@@ -96,7 +96,7 @@ IconDatabase::IconDatabase(int iconSize) {
 IconDatabase::~IconDatabase() { CloseDataFile(); }
 
 void IconDatabase::Reset() {
-  size_ = depth_ = 0;
+  size_ = depth_ = headerLength_ = 0;
   pixels_.clear();
   dataPath_.Clear();
   indexPath_.Clear();
@@ -107,6 +107,8 @@ void IconDatabase::Open() {
   depth_ = CurrentDepth();
   const int length = RecordLength();
   pixels_.assign(length > 0 ? static_cast<size_t>(length) : 0, 0);
+  char header[64];
+  headerLength_ = static_cast<int32_t>(std::strlen(LoadProgramText(IDS_ICNDB_HEADER, header, sizeof header)));
   dataPath_ = FilePath(IDS_ICNDB_NAME, depth_, size_).c_str();
   indexPath_ = FilePath(IDS_ICNIDX_NAME, depth_, size_).c_str();
   Validate();
@@ -180,7 +182,11 @@ void IconDatabase::LoadIndex() {
   CloseHandle(file);
   text.resize(got);
 
-  // Lines end in CR LF, or in LF alone; an empty line ends the index.
+  // Lines end in CR LF, or in LF alone; an empty line ends the index. Only
+  // the lines of the positions section map keys: whatever a damaged file
+  // holds before or after it cannot hide a key written there.
+  const std::string positions = PositionsSection();
+  bool inPositions = false;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = pos;
@@ -190,7 +196,12 @@ void IconDatabase::LoadIndex() {
     pos = end;
     if (pos < text.size() && text[pos] == '\r') ++pos;
     if (pos < text.size() && text[pos] == '\n') ++pos;
-    if (line.find('[') != std::string::npos) continue;  // a section, or a key that cannot be told from one
+    if (line[0] == '[') {
+      const size_t close = line.find(']');
+      inPositions = close != std::string::npos && lstrcmpiA(line.substr(1, close - 1).c_str(), positions.c_str()) == 0;
+      continue;
+    }
+    if (!inPositions || line.find('[') != std::string::npos) continue;  // a key that cannot be told from a section
     const size_t equals = line.find('=');
     if (equals == std::string::npos) continue;
     IconIndexEntry* entry = new (std::nothrow) IconIndexEntry;
@@ -214,7 +225,10 @@ const unsigned char* IconDatabase::FindRecord(const char* key) {
 }
 
 const unsigned char* IconDatabase::ReadIconRecord(int32_t offset) {
-  if (!HasDataFile() || offset < 0 || pixels_.empty()) return nullptr;
+  if (!HasDataFile() || pixels_.empty()) return nullptr;
+  // Records follow the header one after another: any other offset comes
+  // from a damaged index and would read a mix of two icons.
+  if (offset < headerLength_ || (offset - headerLength_) % static_cast<int32_t>(pixels_.size()) != 0) return nullptr;
   LARGE_INTEGER at;
   at.QuadPart = offset;
   if (!SetFilePointerEx(AsHandle(data_), at, nullptr, FILE_BEGIN)) return nullptr;

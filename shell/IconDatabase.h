@@ -55,7 +55,8 @@ public:
   // unknown or its record cannot be read whole.
   const unsigned char* FindRecord(const char* key);
   // Reads the record at offset into the pixel buffer; null when it cannot
-  // be read whole (a negative offset, one beyond the data, no data file).
+  // be read whole (an offset beyond the data, one that is no record's
+  // start, no data file).
   const unsigned char* ReadIconRecord(int32_t offset);
   // Appends the pixel buffer as a new record under the key source + "," +
   // index: the index file first, then the data. 1, or 0 without a data file.
@@ -71,6 +72,7 @@ private:
 
   int size_ = 0;
   int depth_ = 0;
+  int32_t headerLength_ = 0;  // where the first record starts
   std::vector<unsigned char> pixels_;
   Char dataPath_;
   Char indexPath_;
