@@ -218,6 +218,8 @@ TEST_F(FileIconsTest, LoadFileIconDecidesInItsOrder) {
       {"the program's own set", "INTERNAL_ICON", 9, InternalIconPixels(9)},
       {"...with a negative index", "INTERNAL_ICON", -46, InternalIconPixels(46)},
       {"an icon file", NotepadPath(), 0, IconPixels(notepad)},
+      {"an icon file with a resource id", ExePath(), -13, InternalIconPixels(13)},
+      {"...and with an index", ExePath(), 12, InternalIconPixels(13)},
       {"a menu file", menu, 0, InternalIconPixels(12)},
       {"a directory", dir.path, 0, InternalIconPixels(13)},
       {"a drive root", "C:\\", 0, InternalIconPixels(37)},
