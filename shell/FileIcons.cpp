@@ -39,11 +39,9 @@ bool IsInternal(const char* file) {
   return file && *internal && std::strcmp(file, internal) == 0;
 }
 
-const char* ProgramText(UINT id, char* buffer, int size) { return LoadProgramText(id, buffer, size); }
-
 bool ExtensionIs(const std::string& extension, UINT id) {
   char text[16];
-  return extension == ProgramText(id, text, sizeof text);
+  return extension == LoadProgramText(id, text, sizeof text);
 }
 
 // Whether the sheet file names this program's own file: then its icon is
@@ -59,10 +57,9 @@ bool SheetIsOwnProgram(const char* sheet) {
 // The icon behind a document type's icon; the caller destroys it.
 HICON LoadSheetIcon() {
   const char* sheet = Config.DocIcon.c_str();
-  HICON icon = SheetIsOwnProgram(sheet) ? LoadIconFromLocation(InternalIconName(), Config.DocIconID)
-                                        : LoadIconFromLocation(sheet, Config.DocIconID);
-  if (icon && SheetIsOwnProgram(sheet)) icon = CopyIcon(icon);
-  return icon;
+  if (!SheetIsOwnProgram(sheet)) return LoadIconFromLocation(sheet, Config.DocIconID);
+  HICON shared = LoadIconFromLocation(InternalIconName(), Config.DocIconID);
+  return shared ? CopyIcon(shared) : nullptr;
 }
 
 COLORREF MenuBackground() { return GlobalDrawStyle ? GlobalDrawStyle->ClrBackground : Config.ClrBackground; }
@@ -224,8 +221,7 @@ const unsigned char* GetFileIconBits(IconDatabase* database, char* path, int ind
       if (*p == '.') inner = p;
     if (inner) extension.assign(inner, dot);
   }
-  char exe[16];
-  if (extension == ProgramText(IDS_EXT_EXE, exe, sizeof exe) || extension == ".DLL" || extension == ".ICO")
+  if (ExtensionIs(extension, IDS_EXT_EXE) || extension == ".DLL" || extension == ".ICO")
     return KeyedIconBits(database, path, index);
   return DocumentIconBits(database, extension);
 }
