@@ -230,9 +230,7 @@ int LookupFileType(const char* name) {
   char upper[MAX_PATH];
   lstrcpynA(upper, ext, sizeof upper);
   CharUpperA(upper);
-  char command[1024] = "";
-  const char* found = App.fileTypes.GetOpenCommand(upper, command);
-  return found && *found ? 1 : 0;
+  return App.fileTypes.Find(upper) ? 1 : 0;
 }
 
 int IsSameDrive(const char* a, const char* b) {

@@ -100,7 +100,7 @@ int IsArchiveFile(const char* name);
 // A path into an archive: "archive/member", the archive part a file name
 // with an archive extension and not an existing directory.
 int IsArchivePath(const char* path);
-// Whether the file-type table knows an open command for the name's extension.
+// Whether the file-type table holds a record for the name's extension.
 int LookupFileType(const char* name);
 int IsSameDrive(const char* a, const char* b);
 // Equal ignoring case, or exactly one has a directory part and its file

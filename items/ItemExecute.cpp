@@ -54,6 +54,8 @@ void ResolveShellDir(Char& path) {
   RegCloseKey(key);
 }
 
+}  // namespace
+
 // Resolves a path in place: a shell folder, environment references and, on
 // Windows 4.x unless asked otherwise, a shortcut named by the whole path.
 void ResolveItemPath(Char& path, bool shortcuts) {
@@ -66,6 +68,8 @@ void ResolveItemPath(Char& path, bool shortcuts) {
     if (ReadShortcut(&info, path.c_str()) && info.target[0]) path = info.target;
   }
 }
+
+namespace {
 
 WindowPosition DefaultPlacement() {
   WindowPosition p;

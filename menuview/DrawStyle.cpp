@@ -35,6 +35,8 @@ bool IsGrayed(UINT state) { return (state & (ODS_GRAYED | ODS_DISABLED)) != 0; }
 MenuDrawStyle::MenuDrawStyle(const AppConfig* record) : CornerSizing(0), EdgeSizing(0), LookNumber(0) {
   Init(record);
   installed = 0;
+  const int sides[3] = {16, 24, 32};
+  for (int i = 0; i < 3; ++i) MakeIconSurface(IconSurfaces[i], sides[i]);
 }
 
 void MenuDrawStyle::Init(const AppConfig* record) {
@@ -61,6 +63,7 @@ MenuDrawStyle::~MenuDrawStyle() {
   GdiDelete(ItemFont);
   ItemFont = nullptr;
   Caption.Release();
+  for (IconSurface& surface : IconSurfaces) FreeIconSurface(surface);
 }
 
 MenuDrawStyle1::MenuDrawStyle1(const AppConfig* record) : MenuDrawStyle(record) {
@@ -213,17 +216,15 @@ void MenuDrawStyle::CaptionText(HDC dc, const RECT* rect, const char* text) {
 void MenuDrawStyle::PaintIcon(HDC dc, const RECT* rect, GItem* item, UINT, UINT state) {
   if (!dc || !rect || !item) return;
   IconDatabase* db = SelectIconDatabase(&App, item);
-  int side = db ? db->IconSize() : 16;
-  if (side <= 0) side = 16;
+  if (!db) return;
   char file[MAX_PATH] = "";
   int index = 0;
   item->GetIconLocation(file, &index, IsSelected(state) ? 1 : 0);
-  // The icons of the program's own set and of files come from the icon
-  // database of the shell part; without an icon nothing is drawn.
-  HICON icon = LoadFileIcon(file, index);
-  if (!icon) return;
-  DrawIconSized(dc, static_cast<short>(rect->left), static_cast<short>(rect->top), icon, side);
-  DestroyIcon(icon);
+  // The finished pixels at the database's size, drawn once and kept there.
+  const unsigned char* bits = GetFileIconBits(db, file, index);
+  if (!bits) return;
+  DrawIconBits(dc, static_cast<short>(rect->left), static_cast<short>(rect->top), bits, db->RecordLength(),
+               db->IconSize());
 }
 
 void MenuDrawStyle::PaintLabelBack(HDC dc, const RECT* rect, GItem*, UINT, UINT state) {
@@ -658,20 +659,55 @@ void MenuDrawStyle::FitLabel(GItem* item, int width, Char& out) {
 
 // ------------------------------------------------------------ icons
 
+void MenuDrawStyle::MakeIconSurface(IconSurface& surface, int side) {
+  FreeIconSurface(surface);
+  WindowDC screen(nullptr);
+  if (!screen) return;
+  surface.dc = GdiMemoryDC(screen.get());
+  surface.bitmap = GdiCompatibleBitmap(screen.get(), side, side);
+  BITMAP bm = {};
+  if (!surface.dc || !surface.bitmap || !GetObjectA(surface.bitmap, sizeof bm, &bm)) {
+    FreeIconSurface(surface);
+    return;
+  }
+  surface.old = SelectObject(surface.dc, surface.bitmap);
+  surface.side = side;
+  surface.bytes = bm.bmWidthBytes * bm.bmHeight;
+}
+
+void MenuDrawStyle::FreeIconSurface(IconSurface& surface) {
+  if (surface.dc && surface.old) SelectObject(surface.dc, surface.old);
+  GdiDeleteDC(surface.dc);
+  GdiDelete(surface.bitmap);
+  surface = IconSurface();
+}
+
 void MenuDrawStyle::DrawIconBits(HDC dc, short x, short y, const void* bits, int byteCount, int side) {
   if (!dc || !bits) return;
-  GdiDC mem(GdiMemoryDC(dc));
-  if (!mem) return;
-  GdiObject<HBITMAP> bitmap(GdiCompatibleBitmap(dc, side, side));
-  if (!bitmap) return;
-  SetBitmapBits(bitmap.get(), static_cast<DWORD>(byteCount), bits);
-  SelectGuard sel(mem.get(), bitmap.get());
-  SetMapMode(mem.get(), GetMapMode(dc));
+  IconSurface* surface = nullptr;
+  for (IconSurface& s : IconSurfaces)
+    if (s.side == side) surface = &s;
+  // A surface made before the display's depth changed is made again.
+  if (surface && surface->bytes != byteCount) MakeIconSurface(*surface, side);
+  GdiDC scratchDC;
+  GdiObject<HBITMAP> scratch;
+  HDC mem = surface && surface->dc ? surface->dc : nullptr;
+  HBITMAP bitmap = surface && surface->dc ? surface->bitmap : nullptr;
+  if (!mem) {
+    scratchDC.reset(GdiMemoryDC(dc));
+    scratch.reset(GdiCompatibleBitmap(dc, side, side));
+    if (!scratchDC || !scratch) return;
+    mem = scratchDC.get();
+    bitmap = scratch.get();
+  }
+  SetBitmapBits(bitmap, static_cast<DWORD>(byteCount), bits);
+  SelectGuard sel(scratchDC ? mem : nullptr, bitmap);
+  SetMapMode(mem, GetMapMode(dc));
   POINT p[2] = {{0, 0}, {side, side}};
   DPtoLP(dc, p, 2);
   POINT origin = {0, 0};
-  DPtoLP(mem.get(), &origin, 1);
-  BitBlt(dc, x, y, p[1].x - p[0].x, p[1].y - p[0].y, mem.get(), origin.x, origin.y, SRCCOPY);
+  DPtoLP(mem, &origin, 1);
+  BitBlt(dc, x, y, p[1].x - p[0].x, p[1].y - p[0].y, mem, origin.x, origin.y, SRCCOPY);
 }
 
 void MenuDrawStyle::DrawIconSized(HDC dc, short x, short y, HICON icon, int side) {

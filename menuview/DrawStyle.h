@@ -113,6 +113,21 @@ public:
   unsigned EdgeSizing : 1;
   unsigned LookNumber : 3;
   CaptionResources Caption;
+
+private:
+  // The surfaces DrawIconBits copies icon pixels through, one per menu icon
+  // size, made with the style: a bitmap made and selected at every paint
+  // costs more than all the rest of an entry.
+  struct IconSurface {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    int side = 0;
+    int bytes = 0;  // the bits of the bitmap at the display's depth
+  };
+  IconSurface IconSurfaces[3];
+  void MakeIconSurface(IconSurface& surface, int side);
+  void FreeIconSurface(IconSurface& surface);
 };
 
 class MenuDrawStyle1 : public MenuDrawStyle {

@@ -149,4 +149,9 @@
 #define IDL_RESTART_COMPUTER_QUERY         578
 #define IDL_END_SESSION_QUERY              579
 
+/* Texts of the shell part: type names of the file-type table
+   (lang_shell.rc). */
+#define IDL_TYPE_WITHOUT_EXTENSION         193   /* the type of a file without an extension */
+#define IDL_TYPE_UNKNOWN_SUFFIX            194   /* after an extension the table does not know */
+
 #endif /* QLMX_LANGUAGE_STRINGS_H */

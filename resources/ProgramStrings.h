@@ -309,4 +309,18 @@
 #define IDS_CAP_SEND_TO                        3220
 #define IDS_CAP_ITEM_CLIPBOARD                 3221
 
+/* Names of the shell part: the icon database's files, sections and
+   header, the name of the program's own icon set and the extensions that
+   choose an icon (strings_shell.rc). */
+#define IDS_ICN_POSITIONS                      303   /* the index file's section of record offsets */
+#define IDS_ICNDB_HEADER                       1537  /* the data file's header, with its line feed */
+#define IDS_ICN_START                          1538  /* the key of the header's length */
+#define IDS_ICNDB_NAME                         2050  /* "\ICNDB." */
+#define IDS_ICNIDX_NAME                        2051  /* "\ICNIDX." */
+#define IDS_INTERNAL_ICON                      2065
+#define IDS_EXT_EXE                            2073
+#define IDS_EXT_COM                            2074
+#define IDS_EXT_BAT                            2075
+#define IDS_EXT_CMD                            2076
+
 #endif /* QLMX_PROGRAM_STRINGS_H */

@@ -1,8 +1,7 @@
 // Stand-ins of the shell part, each kept until the capability named above it
 // replaces it. Each gives the simplest answer that lets the rest of the
-// program run: icons come straight from their files (FileIcons.cpp), the
-// icon caches and the file-type table hold nothing, start-up items and saved
-// desktop windows are not run.
+// program run: start-up items and saved desktop windows are not run, there
+// are no directory items, no browser and no link reader.
 #include <windows.h>
 #include <new>
 #include "app/NotYet.h"
@@ -13,34 +12,9 @@
 #include "shell/Browser.h"
 #include "shell/DesktopItems.h"
 #include "shell/DirItems.h"
-#include "shell/FileTypes.h"
 #include "shell/MenuBatch.h"
 #include "shell/ShellFolders.h"
 #include "shell/Shortcuts.h"
-
-// Replaced by the file-type table of the shell part: meanwhile the table
-// holds nothing, each open command is read from the registry when it is
-// asked for (the extension's type, then its shell\open\command), and no
-// extension has a type name.
-void FileTypeTable::Clear() { count_ = 0; }
-const char* FileTypeTable::GetOpenCommand(const char* extension, char* buffer) {
-  if (!extension || !*extension || !buffer) return nullptr;
-  char key[MAX_PATH + 2] = ".";
-  lstrcpynA(key + 1, extension, MAX_PATH);
-  char type[MAX_PATH] = "";
-  LONG size = sizeof type;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, key, type, &size) != ERROR_SUCCESS || !type[0]) return nullptr;
-  char command[MAX_PATH + 32];
-  wsprintfA(command, "%.259s\\shell\\open\\command", type);
-  size = MAX_PATH;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, command, buffer, &size) != ERROR_SUCCESS || !buffer[0]) return nullptr;
-  return buffer;
-}
-const char* FileTypeTable::GetTypeName(const char*, char* buffer) {
-  if (buffer) buffer[0] = 0;
-  return buffer;
-}
-void BuildFileTypeTable(FileTypeTable& table) { table.count_ = 0; }
 
 // Replaced by the start-up items of the shell part: meanwhile only the
 // Shift key that skips them is looked at, and nothing runs.
@@ -87,5 +61,6 @@ GItem* CreateShellFolderItem(const char*, int) {
   return NewNotYetSubmenu(IDS_CAP_SHELL_FOLDERS, ItemTypeGShellFolder);
 }
 
-// Replaced by the link reader of the shell part: no link is read.
+// Replaced by the link reader of the shell part: no link is read, so a
+// shortcut draws as a ".LNK" document and names no icon of its own.
 int ReadShortcut(ShortcutInfo*, const char*) { return 0; }

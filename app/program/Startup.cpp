@@ -25,7 +25,6 @@
 #include "winmgr/DeskBar.h"
 #include "winmgr/Pager.h"
 #include <cstdlib>
-#include <new>
 
 namespace {
 int g_shutdownGuard = 0;
@@ -61,10 +60,7 @@ void ReportShutdownStep(const char* step) {
 }
 
 void ApplicationObject::ReleaseResources() {
-  delete iconCache16;
-  delete iconCache24;
-  delete iconCache32;
-  iconCache16 = iconCache24 = iconCache32 = nullptr;
+  DestroyIconDatabases(this);
   delete GlobalDrawStyle;
   GlobalDrawStyle = nullptr;
   ClearItemClipboardAtExit();
@@ -74,16 +70,14 @@ void ApplicationObject::ReleaseResources() {
   ItemClipboardClear();
 }
 
+// The databases hold pixels of the depth they were made for: a new depth
+// makes new ones, on files of their own.
 void ApplicationObject::OnDisplayChange(int bitsPerPixel, int, int) {
-  int depth = iconCache16 ? (16 * 16 * iconCache16->ColorDepth() / 8 / 256) * 8 : -1;
-  if (depth != bitsPerPixel) {
+  const bool sameDepth = iconCache16 && iconCache24 && iconCache32 && iconCache16->ColorDepth() == bitsPerPixel &&
+                         iconCache24->ColorDepth() == bitsPerPixel && iconCache32->ColorDepth() == bitsPerPixel;
+  if (!sameDepth) {
     ReleaseIconBitsCache();
-    delete iconCache16;
-    delete iconCache24;
-    delete iconCache32;
-    iconCache16 = new (std::nothrow) IconDatabase(16);
-    iconCache24 = new (std::nothrow) IconDatabase(24);
-    iconCache32 = new (std::nothrow) IconDatabase(32);
+    CreateIconDatabases(this);
   }
   if (Pager) Pager->UpdateScale();
   RestartDeskBar();
@@ -108,9 +102,7 @@ void AppStartup(ApplicationObject* app, HINSTANCE instance) {
     char stem[16];
     app->hResourceLibrary = LoadLibraryA(ResourceLibraryName(LoadProgramTextOr(IDS_QLRC, "QLRC", stem, sizeof stem)));
   }
-  app->iconCache16 = new (std::nothrow) IconDatabase(16);
-  app->iconCache24 = new (std::nothrow) IconDatabase(24);
-  app->iconCache32 = new (std::nothrow) IconDatabase(32);
+  CreateIconDatabases(app);
   BuildFileTypeTable(app->fileTypes);
   app->InitControls();
   HookManager.Start();

@@ -1,18 +1,22 @@
 // Benchmark (not run by ctest): the time from a trigger reaching the hidden
 // trigger window to the popup menu painted, for menus of 20 and 500 entries
 // read from a menu file; beside it the same measurement for the system's
-// own TrackPopupMenu with plain owner-drawn entries.
+// own TrackPopupMenu with plain owner-drawn entries. Then the same popup of
+// 20 program entries with their icons and without, side by side.
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 #include "MenuTestSupport.h"
+#include <shellapi.h>
 #include "app/AppConfig.h"
+#include "app/Application.h"
 #include "app/MouseHookManager.h"
 #include "app/program/TriggerWindow.h"
 #include "items/GItem.h"
 #include "items/MenuFileCache.h"
+#include "shell/IconDatabase.h"
 
 using namespace menutest;
 
@@ -108,6 +112,75 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// Programs of the Windows and system directories that have an icon of
+// their own, at most count.
+std::vector<std::string> ProgramsWithIcons(size_t count) {
+  char system[MAX_PATH], windows[MAX_PATH];
+  GetSystemDirectoryA(system, MAX_PATH);
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  std::vector<std::string> found;
+  for (const char* dir : {system, windows}) {
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA((std::string(dir) + "\\*.exe").c_str(), &fd);
+    if (find == INVALID_HANDLE_VALUE) continue;
+    do {
+      const std::string path = std::string(dir) + "\\" + fd.cFileName;
+      HICON icon = ExtractIconA(GetModuleHandleA(nullptr), path.c_str(), 0);
+      if (reinterpret_cast<UINT_PTR>(icon) > 1) {
+        DestroyIcon(icon);
+        found.push_back(path);
+      }
+    } while (found.size() < count && FindNextFileA(find, &fd));
+    FindClose(find);
+  }
+  return found;
+}
+
+// One popup of 20 entries, each a program with an icon of its own, opened
+// alternately with and without icons. The icons come from a fresh icon
+// database: the first opening with icons draws each icon once into it,
+// the later ones read the finished pixels back.
+void CompareIconPopup(GlobalMouseWindow* trigger, const TempDir& dir) {
+  const std::vector<std::string> programs = ProgramsWithIcons(20);
+  if (programs.empty()) {
+    std::printf("no program with an icon found\n");
+    return;
+  }
+  const std::string file = dir.File("ICONS.MNU");
+  std::vector<Entry> records;
+  for (size_t i = 0; i < 20; ++i)
+    records.push_back({0, "Program number " + std::to_string(i + 1), programs[i % programs.size()]});
+  WriteMenu(file, "Icons", records);
+  const std::string icons = dir.File("icons");
+  CreateDirectoryA(icons.c_str(), nullptr);
+  Config.IconCacheDir = icons.c_str();
+  CreateIconDatabases(&App);
+  GItem* item = MenuItemFor(file, "Icons");
+  Config.RightTrigger.Item = item;
+  Config.RightTrigger.Deaktivated = 0;
+  FlushMenuFileCache();
+  Config.WithIcons = 0;
+  RebuildDrawStyle();
+  OpenTriggerMenuOnce(trigger);  // reads the menu file
+  Config.WithIcons = 1;
+  const double first = OpenTriggerMenuOnce(trigger);
+  std::vector<double> plain, withIcons;
+  for (int round = 0; round < 7; ++round) {
+    Config.WithIcons = 0;
+    plain.push_back(OpenTriggerMenuOnce(trigger));
+    Config.WithIcons = 1;
+    withIcons.push_back(OpenTriggerMenuOnce(trigger));
+  }
+  const double a = Median(withIcons), b = Median(plain);
+  std::printf("  20 entries with the icons of %d programs: %7.1f ms (first %6.1f ms, into a fresh icon database)\n"
+              "  the same 20 entries without icons:      %7.1f ms   ratio %.2f (at most 1.20 wanted)\n",
+              static_cast<int>(programs.size()), a, first, b, b > 0 ? a / b : 0.0);
+  Config.RightTrigger.Item = nullptr;
+  item->Release();
+  Config.WithIcons = 0;
+  DestroyIconDatabases(&App);
+}
+
 }  // namespace
 
 int main() {
@@ -136,7 +209,7 @@ int main() {
     int entries;
     const char* program;  // the command of every entry
     int withIcons;
-  } runs[] = {{20, "prog.exe", 0}, {500, "prog.exe", 0}, {20, "C:\\windows\\notepad.exe", 1}};
+  } runs[] = {{20, "prog.exe", 0}, {500, "prog.exe", 0}};
   for (const Run& run : runs) {
     const int entries = run.entries;
     Config.WithIcons = run.withIcons;
@@ -164,6 +237,7 @@ int main() {
     item->Release();
   }
   Config.WithIcons = 0;
+  CompareIconPopup(trigger, dir);
   UnhookWindowsHookEx(g_hook);
   DestroyWindow(owner);
   DestroyWindow(trigger->hwnd);

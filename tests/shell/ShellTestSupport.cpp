@@ -1,0 +1,87 @@
+#include "ShellTestSupport.h"
+#include <fstream>
+#include <sstream>
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/base/MsgBox.h"
+#include "menuview/DrawStyle.h"
+#include "shell/IconDatabase.h"
+
+namespace shelltest {
+
+void EnsureShellEnvironment() {
+  if (!App.hInstance) App.hInstance = GetModuleHandleA(nullptr);
+  if (!App.hResourceLibrary) App.hResourceLibrary = LoadLibraryA("QLRC32E.DLL");
+  App.DetectOS();
+  Config.ClrBackground = RGB(192, 192, 192);
+  Config.ClrText = RGB(0, 0, 0);
+  Config.ClrSelectedText = RGB(255, 255, 255);
+  Config.ClrSelectedBackground = RGB(0, 0, 128);
+  if (!GlobalDrawStyle) {
+    GlobalDrawStyle = CreateDrawStyle(0, Config);
+    if (GlobalDrawStyle) GlobalDrawStyle->installed = 1;
+  }
+}
+
+IconCacheDir::IconCacheDir() : testsupport::TempDir("qlicons") { Config.IconCacheDir = path.c_str(); }
+
+IconCacheDir::~IconCacheDir() {
+  SetIconDatabaseDepthOverride(0);
+  Config.IconCacheDir.Clear();
+}
+
+std::string ReadBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const std::string& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+long long FileSize(const std::string& file) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::vector<unsigned char> IconPixels(HICON icon) {
+  std::vector<unsigned char> bits;
+  ICONINFO info = {};
+  if (!icon || !GetIconInfo(icon, &info)) return bits;
+  BITMAP bm = {};
+  if (info.hbmColor && GetObjectA(info.hbmColor, sizeof bm, &bm)) {
+    bits.resize(static_cast<size_t>(bm.bmWidthBytes) * bm.bmHeight);
+    GetBitmapBits(info.hbmColor, static_cast<LONG>(bits.size()), bits.data());
+  }
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  return bits;
+}
+
+std::vector<unsigned char> InternalIconPixels(int id) {
+  return IconPixels(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)));
+}
+
+namespace {
+int g_boxes = 0;
+std::string g_lastBox;
+int CountingAnswerer(HWND, const char* text, const char*, UINT) {
+  ++g_boxes;
+  g_lastBox = text ? text : "";
+  return IDOK;
+}
+}  // namespace
+
+BoxCounter::BoxCounter() {
+  g_boxes = 0;
+  g_lastBox.clear();
+  SetMessageBoxAnswerer(CountingAnswerer);
+}
+BoxCounter::~BoxCounter() { SetMessageBoxAnswerer(nullptr); }
+int BoxCounter::Count() const { return g_boxes; }
+std::string BoxCounter::LastText() const { return g_lastBox; }
+
+}  // namespace shelltest
