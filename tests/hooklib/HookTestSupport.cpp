@@ -99,6 +99,10 @@ LRESULT HelperProcess::Ask(UINT message, WPARAM wParam, LPARAM lParam) const {
   return static_cast<LRESULT>(result);
 }
 
+bool HelperProcess::PointAt(int x, int y) {
+  return MoveMouseAndWait(x, y) && PumpUntil([&] { return Ask(HM_LIBRARY_LOADED) == 1; }, 3000);
+}
+
 void MoveMouse(int x, int y) {
   INPUT in = {};
   in.type = INPUT_MOUSE;
@@ -108,6 +112,20 @@ void MoveMouse(int x, int y) {
   in.mi.dy = (y * 65536 + h - 1) / h;
   in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &in, sizeof in);
+}
+
+bool MoveMouseAndWait(int x, int y) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    MoveMouse(x, y);
+    if (PumpUntil(
+            [&] {
+              POINT p;
+              return GetCursorPos(&p) && p.x == x && p.y == y;
+            },
+            1000))
+      return true;
+  }
+  return false;
 }
 
 void MouseButton(DWORD downFlag, DWORD upFlag) {

@@ -89,8 +89,7 @@ TEST(XMouse, RestingPointerActivatesTheWindowAfterTheDelay) {
   ASSERT_TRUE(helper.Start({560, 300, 860, 500}));
   HWND mine = MakeWindow({50, 300, 350, 500}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   ASSERT_TRUE(BringToFront(mine));
-  MoveMouse(200, 400);
-  PumpFor(200);
+  ASSERT_TRUE(MoveMouseAndWait(200, 400));
   ASSERT_EQ(_SetXMouse(4, 600), 1);
   MoveMouse(700, 400);
   PumpFor(50);
@@ -110,8 +109,7 @@ TEST(XMouse, ImmediateActivationWithFlagTwo) {
   ASSERT_TRUE(helper.Start({560, 300, 860, 500}));
   HWND mine = MakeWindow({50, 300, 350, 500}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   ASSERT_TRUE(BringToFront(mine));
-  MoveMouse(200, 400);
-  PumpFor(200);
+  ASSERT_TRUE(MoveMouseAndWait(200, 400));
   ASSERT_EQ(_SetXMouse(4 | 2, 5000), 1);
   MoveMouse(700, 400);
   PumpFor(50);
@@ -240,8 +238,7 @@ TEST(MenuHooks, LeftButtonReleaseInsideTheRectangleIsSwallowedOnce) {
   ASSERT_TRUE(helper.Start({300, 200, 500, 350}));
   const RECT inside = {350, 250, 450, 300};
   EXPECT_NE(_START_SMBA_SETLBUTTONUPHOOKRECT(&inside, 1), nullptr);
-  MoveMouse(400, 275);
-  PumpFor(150);
+  ASSERT_TRUE(helper.PointAt(400, 275));
   MouseButton(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(PumpUntil([&] { return helper.Ask(HM_COUNT, WM_LBUTTONDOWN) >= 1; }, 3000));
   PumpFor(300);

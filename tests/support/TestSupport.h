@@ -50,4 +50,14 @@ bool StartBinProgram(const std::string& exe, const std::string& args, PROCESS_IN
 // block); its exit code, or -99 on time-out.
 long WaitExitPumping(HANDLE process, DWORD ms);
 
+// A path of the Z: drive as Unix programs see it.
+std::string UnixPath(std::string path);
+
+// Runs a Unix command line (through /bin/sh) and waits up to ms for its end
+// while this thread's messages are handled; whether it ended. Wine starts
+// Unix programs outside its processes and hands back no process handle to
+// wait on: the shell leaves a file in the bin folder when the command is
+// done, and the wait is for that file.
+bool RunUnixCommand(const std::string& command, DWORD ms = 10000);
+
 }  // namespace testsupport
