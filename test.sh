@@ -19,7 +19,7 @@ case "${CI:-}" in
   "" | 0 | false) ;;
   *) cmake_options+=(-DQLMX_WERROR=ON) ;;
 esac
-[ "${QLMX_WERROR:-}" = 1 ] && cmake_options+=(-DQLMX_WERROR=ON)
+if [ "${QLMX_WERROR:-}" = 1 ]; then cmake_options+=(-DQLMX_WERROR=ON); fi
 configure_and_build "${cmake_options[@]}"
 cd build
 
@@ -43,11 +43,16 @@ for name in $(sed 's/^[0-9]*://' "$failed_log"); do
 done
 for name in "${retry[@]}"; do echo "retried: $name"; done
 regex="^($(IFS='|'; echo "${retry[*]}"))\$"
+rm -f "$failed_log"
 status=0
 ctest --output-on-failure -j "$jobs" -R "$regex" || status=$?
-if [ $status -ne 0 ]; then
-  echo "failed again: ${retry[*]}"
-else
-  echo "passed on the second run: ${retry[*]}"
-fi
+again=()
+[ -f "$failed_log" ] && again=($(sed 's/^[0-9]*://' "$failed_log"))
+for name in "${retry[@]}"; do
+  if grep -qxF -- "$name" <(printf '%s\n' "${again[@]}"); then
+    echo "retried: $name (failed again)"
+  else
+    echo "retried: $name (passed on the second run)"
+  fi
+done
 exit $status

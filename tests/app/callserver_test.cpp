@@ -156,8 +156,7 @@ TEST_F(CallServerTest, FirstRequestStartsTheServerAndItAnswersFreeResources) {
 TEST_F(CallServerTest, ServerBringsAWindowToTheFront) {
   HWND a = FrontWindow(0);
   HWND b = FrontWindow(1);
-  SetForegroundWindow(b);
-  PumpFor(20);
+  testsupport::ActivateAndWait(b);
   ASSERT_EQ(GetForegroundWindow(), b);
   EXPECT_EQ(HelperActivateWindow(a), 1);
   EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == a; }, 2000));
@@ -255,10 +254,9 @@ TEST_F(CallServerTest, AMissingServerIsTriedOnceOnly) {
 
 TEST_F(CallServerTest, CompanionCommandLinesReachARealWindow) {
   HWND hwnd = FrontWindow(0);
-  SetForegroundWindow(hwnd);
+  testsupport::ActivateAndWait(hwnd);
   SetFocus(hwnd);
-  SetCursorPos(300, 275);
-  PumpFor(50);
+  testsupport::PlaceCursorAndWait(300, 275);
   ASSERT_EQ(GetFocus(), hwnd);
 
   App.osKind = 0;

@@ -80,6 +80,21 @@ long WaitExitPumping(HANDLE process, DWORD ms) {
   return -99;
 }
 
+bool ActivateAndWait(HWND window, DWORD ms) {
+  SetForegroundWindow(window);
+  return PumpUntil([&] { return GetForegroundWindow() == window; }, ms);
+}
+
+bool PlaceCursorAndWait(int x, int y, DWORD ms) {
+  SetCursorPos(x, y);
+  return PumpUntil(
+      [&] {
+        POINT p;
+        return GetCursorPos(&p) && p.x == x && p.y == y;
+      },
+      ms);
+}
+
 std::string UnixPath(std::string path) {
   if (path.size() > 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') path = path.substr(2);
   for (char& c : path)

@@ -50,6 +50,13 @@ bool StartBinProgram(const std::string& exe, const std::string& args, PROCESS_IN
 // block); its exit code, or -99 on time-out.
 long WaitExitPumping(HANDLE process, DWORD ms);
 
+// Asks for window as the foreground window and waits (handling messages)
+// until the system reports it there; whether it got there.
+bool ActivateAndWait(HWND window, DWORD ms = 2000);
+// Places the cursor and waits until the system reports it there; whether
+// it got there.
+bool PlaceCursorAndWait(int x, int y, DWORD ms = 2000);
+
 // A path of the Z: drive as Unix programs see it.
 std::string UnixPath(std::string path);
 
