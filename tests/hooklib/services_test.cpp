@@ -161,8 +161,7 @@ TEST_P(DeskBar, AutoHideThresholds) {
   const DeskBarCase& c = GetParam();
   HWND bar = MakeWindow(c.bar, WS_POPUP | (c.visibleBefore ? WS_VISIBLE : 0), WS_EX_TOOLWINDOW);
   ASSERT_NE(bar, nullptr);
-  MoveMouse(512, c.cursorY);
-  PumpFor(100);
+  ASSERT_TRUE(MoveMouseAndWait(512, c.cursorY));
   ASSERT_NE(_START_DESKBARMHOOK(bar, c.edge), 0u);
   EXPECT_EQ(_START_DESKBARMHOOK(bar, c.edge), reinterpret_cast<uintptr_t>(bar)) << "already running";
   if (c.visibleAfter != c.visibleBefore)
