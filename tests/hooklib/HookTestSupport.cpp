@@ -61,7 +61,18 @@ LRESULT CALLBACK EventSink::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 
 std::string BesideTest(const char* name) { return testsupport::BinDir() + "\\" + name; }
 
+namespace {
+// Where the pointer waits while a helper's window appears: a corner that no
+// test window covers.
+const POINT kPointerPark = {1015, 5};
+}  // namespace
+
 bool HelperProcess::Start(const RECT& r) {
+  // The pointer leaves the window's rectangle first. A window that appears
+  // under the pointer later hears from the X server where the pointer was
+  // then, and Wine moves the cursor back there, after a test moved it.
+  POINT p;
+  if (GetCursorPos(&p) && PtInRect(&r, p)) MoveMouseAndWait(kPointerPark.x, kPointerPark.y);
   static int serial = 0;
   char title[64];
   std::snprintf(title, sizeof title, "hook helper %lu.%d", GetCurrentProcessId(), ++serial);
