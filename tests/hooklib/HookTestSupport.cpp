@@ -135,6 +135,9 @@ bool MoveMouseAndWait(int x, int y) {
             },
             1000))
       return true;
+    POINT now;
+    GetCursorPos(&now);
+    std::fprintf(stderr, "MoveMouseAndWait(%d, %d): the cursor is at %ld, %ld\n", x, y, now.x, now.y);
   }
   return false;
 }
