@@ -79,7 +79,9 @@ public:
   void TickViews();
   void PollViews();
   void NotifyDesktopChanged();
-  void NotifyWindowListChanged();
+  // settle: first handle the messages of the next 300 ms, so that a burst of
+  // window changes is seen as one.
+  void NotifyWindowListChanged(int settle = 1);
   void NotifyClipboardChanged();
 
   // ---- changed items ----

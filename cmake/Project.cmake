@@ -2,6 +2,18 @@
 
 set(QLMX_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers -Wno-cast-function-type)
 
+# Warnings fail the build in CI (the environment variable CI is set) or when
+# asked for with -DQLMX_WERROR=ON; test.sh asks for it under CI.
+if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "0" AND NOT "$ENV{CI}" STREQUAL "false")
+  set(qlmx_werror_default ON)
+else()
+  set(qlmx_werror_default OFF)
+endif()
+option(QLMX_WERROR "Treat compiler warnings as errors" ${qlmx_werror_default})
+if(QLMX_WERROR)
+  list(APPEND QLMX_WARNINGS -Werror)
+endif()
+
 # qlmx_defaults(target): warnings, Windows version, static runtime.
 function(qlmx_defaults target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:${QLMX_WARNINGS}>)
@@ -25,10 +37,40 @@ function(qlmx_library name)
   qlmx_defaults(${name})
 endfunction()
 
-# qlmx_test(name TIMEOUT seconds SOURCES ... LIBS ...): one GoogleTest executable
-# run by ctest under Wine, inside the shared display/wineserver fixture.
+# qlmx_test(name [WINE_TIMING] TIMEOUT seconds SOURCES ... LIBS ... LOCKS ...):
+# one GoogleTest executable run by ctest under Wine, inside the shared
+# display/wineserver fixture.
+#
+# LOCKS names the system-wide state the tests touch; ctest never runs two
+# tests holding the same lock at once, so `ctest -j` stays safe:
+#   desktop-input    the mouse cursor position, the foreground window and the
+#                    keyboard focus, real input (SendInput, keybd_event,
+#                    xdotool), tooltips that follow the cursor, and windows
+#                    that take the activation from another test's window
+#   virtual-desktop  a Wine virtual desktop (explorer /desktop=...) on the
+#                    shared X display
+#   zdllmsg          the program's message window class ZDLLMSG: a running
+#                    qlmx32.exe or a test's own AppStartup/message window
+#   running-instance HKEY_CLASSES_ROOT\zelvorra\QLMX\RunningInstance
+#   system-ini       SYSTEM.INI of the prefix ([boot] shell, ShellParams)
+#   win-ini          WIN.INI of the prefix ([intl])
+#   hooks            QLHC32's shared data: its callback tables, global hooks,
+#                    the work-area and XMouse services
+#   work-area        the system's work area (SPI_SETWORKAREA)
+#   call-server      the call server's window (BRG16DLL.EXE)
+#   clipboard        the Windows clipboard
+# WINE_TIMING labels a test whose cases measure delays that Wine under load
+# now and then stretches; test.sh runs such a test a second time when it
+# fails, and says so (label "wine-timing").
+set(QLMX_TEST_LOCKS desktop-input virtual-desktop zdllmsg running-instance system-ini win-ini hooks
+    work-area call-server clipboard)
 function(qlmx_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WINE_TIMING" "TIMEOUT" "SOURCES;LIBS;LOCKS" ${ARGN})
+  foreach(lock ${T_LOCKS})
+    if(NOT lock IN_LIST QLMX_TEST_LOCKS)
+      message(FATAL_ERROR "${name}: unknown lock ${lock} (known: ${QLMX_TEST_LOCKS})")
+    endif()
+  endforeach()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -42,6 +84,12 @@ function(qlmx_test name)
     FIXTURES_REQUIRED wine_env
     ENVIRONMENT "QLMX_BUILD_DIR=${CMAKE_BINARY_DIR}"
     WORKING_DIRECTORY ${QLMX_OUT})
+  if(T_LOCKS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
+  endif()
+  if(T_WINE_TIMING)
+    set_tests_properties(${name} PROPERTIES LABELS wine-timing)
+  endif()
   add_dependencies(${name} qlmx_deliverables)
 endfunction()
 

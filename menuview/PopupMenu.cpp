@@ -62,11 +62,23 @@ bool HasColumnBreak(GItem* menu) {
 // appended to it as one line of text, "title: entry|entry>|..."; an entry
 // that is not owner-drawn is marked "[plain]", a column break "[break]".
 // A second line, "title icons: file index/selected index|...", gives each
-// entry's icon location, unselected and selected.
-void DumpBuiltMenu(GItem* submenu) {
+// entry's icon location, unselected and selected. When a popup menu's model
+// goes, the line "[released]" follows: from then on a trigger opens a menu
+// again.
+void AppendDumpLine(const std::string& line) {
   char path[MAX_PATH];
   const DWORD n = GetEnvironmentVariableA("QLMX_MENU_DUMP", path, sizeof path);
-  if (!n || n >= sizeof path || !submenu || !submenu->NativeMenu) return;
+  if (!n || n >= sizeof path) return;
+  HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+void DumpBuiltMenu(GItem* submenu) {
+  if (!GetEnvironmentVariableA("QLMX_MENU_DUMP", nullptr, 0) || !submenu || !submenu->NativeMenu) return;
   std::string line = submenu->Label.c_str();
   line += ":";
   const int count = GetMenuItemCount(submenu->NativeMenu);
@@ -101,12 +113,7 @@ void DumpBuiltMenu(GItem* submenu) {
     line += std::string(normal) + " " + std::to_string(normalIndex) + "/" + std::to_string(selectedIndex);
   }
   line += "\r\n";
-  HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
+  AppendDumpLine(line);
 }
 
 class WaitCursor {
@@ -127,7 +134,7 @@ PopupMenuModel::PopupMenuModel(GItem* root, MenuDrawStyle** styleCell) : ItemLis
   ModelOptions &= static_cast<uint8_t>(~AcceptsDrops);
 }
 
-PopupMenuModel::~PopupMenuModel() = default;
+PopupMenuModel::~PopupMenuModel() { AppendDumpLine("[released]\r\n"); }
 
 // ------------------------------------------------------------ tracking
 

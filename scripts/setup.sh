@@ -17,9 +17,11 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# configure_and_build [cmake option...]: configures the build tree when it
+# is new or when options are given, then builds everything.
 configure_and_build() {
-  if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  if [ ! -f build/CMakeCache.txt ] || [ $# -gt 0 ]; then
+    cmake -S . -B build -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   fi
   cmake --build build -j "$(nproc)"
 }

@@ -112,8 +112,8 @@ void MouseHookManager::WaitWhileBusy(ItemListModel* model) {
   for (int i = 0; i < 10 && IsViewRegistered(model) && IsBusy(model); ++i) PumpMessages(&App, 100);
 }
 
-void MouseHookManager::NotifyWindowListChanged() {
-  PumpMessages(&App, 300);
+void MouseHookManager::NotifyWindowListChanged(int settle) {
+  if (settle) PumpMessages(&App, 300);
   for (ItemListModel* m : SnapshotViews(views)) {
     if (!IsViewRegistered(m) || !(m->ViewUpdateFlags & ItemListModel::DependsOnWindowList)) continue;
     WaitWhileBusy(m);

@@ -91,7 +91,10 @@ void OnWindowListTimer(HWND self) {
     if (!DesktopSwitching && Pager && Pager->hwnd)
       PostMessageA(Pager->hwnd, WM_VWMCHANGE, s.value, reinterpret_cast<LPARAM>(s.window));
   }
-  HookManager.NotifyWindowListChanged();
+  // While a popup menu is open the system's menu loop takes the keyboard: a
+  // nested pump here would hand the keys typed into the menu (its menu
+  // window's appearance is such a change) to the owner window instead.
+  HookManager.NotifyWindowListChanged(CurrentPopup ? 0 : 1);
   s.working = 0;
 }
 

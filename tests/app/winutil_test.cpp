@@ -324,8 +324,7 @@ TEST_F(WinUtilTest, CentringUsesTheWorkAreaOnlyWithADesktopListView) {
     App.osKind = 2;
     // The window to centre starts inactive, as a new one would (see
     // FrontWindow).
-    SetForegroundWindow(FrontWindow(1));
-    PumpFor(20);
+    testsupport::ActivateAndWait(FrontWindow(1));
     HWND hwnd = FrontWindow(0);
     SetWindowPos(hwnd, nullptr, 3, 5, c.w, c.h, SWP_NOACTIVATE | SWP_NOZORDER);
     CenterInWorkArea(hwnd, TRUE);
@@ -494,14 +493,12 @@ TEST_F(WinUtilTest, BringToFrontActivatesTheOpenDialogOfTheWindow) {
   HWND dialog = Make(kRecorderClass, WS_POPUP | WS_BORDER | WS_VISIBLE, 80, 80, 150, 100, owner);
   ASSERT_TRUE(owner && dialog);
   Retire(owner);
-  SetForegroundWindow(dialog);
-  PumpFor(20);
+  testsupport::ActivateAndWait(dialog);
   HWND other = FrontWindow(1);
-  SetForegroundWindow(other);
-  PumpFor(20);
+  testsupport::ActivateAndWait(other);
   ASSERT_EQ(GetForegroundWindow(), other);
   EXPECT_NE(BringWindowToFront(owner), 0);
-  PumpFor(20);
+  PumpUntil([&] { return GetForegroundWindow() == dialog; }, 2000);
   EXPECT_EQ(GetForegroundWindow(), dialog);
 
   HWND gone = MakeTop();
@@ -557,10 +554,9 @@ TEST_F(WinUtilTest, BringToFrontAsksTheCallServerOnEveryKindOfSystem) {
     App.osKind = c.osKind;
     HWND a = FrontWindow(0);
     HWND b = FrontWindow(1);
-    SetForegroundWindow(b);
-    PumpFor(20);
+    testsupport::ActivateAndWait(b);
     EXPECT_NE(BringWindowToFront(a), 0) << "osKind " << c.osKind;
-    PumpFor(20);
+    PumpUntil([&] { return GetForegroundWindow() == a; }, 2000);
     EXPECT_EQ(GetForegroundWindow(), a) << "osKind " << c.osKind;
     HWND server = FindWindowA(HELPER_SERVER_CLASS, nullptr);
     EXPECT_EQ(server != nullptr, c.serverStarted) << "osKind " << c.osKind;
@@ -588,8 +584,7 @@ DWORD WINAPI ForeignWindowThread(LPVOID arg) {
 
 TEST_F(WinUtilTest, ActiveOrForegroundFollowsTheSystemKind) {
   HWND mine = FrontWindow(0);
-  SetForegroundWindow(mine);
-  PumpFor(20);
+  testsupport::ActivateAndWait(mine);
   HWND foreign = nullptr;
   HANDLE thread = CreateThread(nullptr, 0, ForeignWindowThread, &foreign, 0, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return foreign != nullptr && GetForegroundWindow() == foreign; }, 1000))
@@ -727,12 +722,12 @@ TEST_F(InputEmulationTest, EndMenuIsBoundAtStart) {
 
 // A window in front with the keyboard focus and the cursor on its middle.
 HWND PrepareTarget(WinUtilTest* test, HWND hwnd) {
-  SetForegroundWindow(hwnd);
+  testsupport::ActivateAndWait(hwnd);
   SetFocus(hwnd);
   RECT r;
   GetWindowRect(hwnd, &r);
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  PumpFor(50);
+  testsupport::PlaceCursorAndWait((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  PumpFor(50);  // messages of the activation and the move, before the recording starts
   g_received.clear();
   return hwnd;
 }

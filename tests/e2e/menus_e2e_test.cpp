@@ -20,6 +20,8 @@ namespace {
 using testsupport::BinDir;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
+using testsupport::RunUnixCommand;
+using testsupport::UnixPath;
 
 const char kDesktop[] = "qle2e";
 
@@ -45,27 +47,18 @@ bool Run(const std::string& commandLine, DWORD timeoutMs = 10000, const char* de
   return true;
 }
 
-// xdotool and the other Unix programs run outside Wine: their process
-// handles are not signalled when they end, so the wait is short and fixed.
-void X(const std::string& args) { Run("/usr/bin/xdotool " + args, 600); }
+// xdotool runs outside Wine; the wait is for its end (see RunUnixCommand).
+void X(const std::string& args) { RunUnixCommand("/usr/bin/xdotool " + args); }
 
 // Keys are typed through the system's input (SendInput): in the virtual
 // desktop, keys typed on the X display reach only the window that holds
-// the X focus, not a menu of a program whose window is hidden.
+// the X focus, not a menu of a program whose window is hidden. Each use
+// waits afterwards for what the key brings about.
 void KeyDown(BYTE vk) { keybd_event(vk, 0, 0, 0); }
 void KeyUp(BYTE vk) { keybd_event(vk, 0, KEYEVENTF_KEYUP, 0); }
 void Type(BYTE vk) {
   KeyDown(vk);
   KeyUp(vk);
-  PumpFor(200);
-}
-
-// A path of the Z: drive as the Unix programs see it.
-std::string UnixPath(std::string path) {
-  if (path.size() > 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') path = path.substr(2);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
 }
 
 void WriteText(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
@@ -81,6 +74,13 @@ HWND VisibleMenu() {
   for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
     if (IsWindowVisible(w)) return w;
   return nullptr;
+}
+
+int VisibleMenuCount() {
+  int n = 0;
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
+    n += IsWindowVisible(w) ? 1 : 0;
+  return n;
 }
 
 // ------------------------------------------------------------ the rig
@@ -115,7 +115,16 @@ public:
       problem = "the virtual desktop cannot be used";
       return;
     }
-    PumpFor(1500);
+    // The desktop window is up: shown, and the window at the click point.
+    if (!PumpUntil(
+            [] {
+              const POINT p = {300, 200};
+              return IsWindowVisible(GetDesktopWindow()) && WindowFromPoint(p) == GetDesktopWindow();
+            },
+            15000)) {
+      problem = "the virtual desktop's window did not come up";
+      return;
+    }
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     cfg = std::string(temp) + "qle2e" + std::to_string(GetCurrentProcessId());
@@ -133,7 +142,13 @@ public:
       problem = "qlmx32 did not come up";
       return;
     }
-    PumpFor(1000);
+    // RunningInstance is the last of the hook services; the program has
+    // come up once its message window answers from the message loop.
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(FindWindowA("ZDLLMSG", nullptr), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer)) {
+      problem = "qlmx32 does not answer";
+      return;
+    }
     WNDCLASSA wc = {};
     wc.lpfnWndProc = RecordingProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -143,14 +158,14 @@ public:
     RegisterClassA(&wc);
     target = CreateWindowExA(0, wc.lpszClassName, "Target", WS_POPUP | WS_BORDER | WS_VISIBLE, 700, 500, 250, 200,
                              nullptr, nullptr, wc.hInstance, nullptr);
-    PumpFor(500);
+    if (!PumpUntil([&] { return WindowFromPoint(POINT{800, 600}) == target; }, 5000)) problem = "no target window";
   }
 
   void TearDown() override {
     if (target) DestroyWindow(target);
     for (HWND w; (w = FindWindowA("QLE2EWindow", nullptr)) != nullptr;) {
       PostMessageA(w, WM_CLOSE, 0, 0);
-      PumpFor(200);
+      PumpUntil([&] { return !IsWindow(w); }, 5000);
     }
     if (program.hProcess) {
       if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
@@ -251,6 +266,12 @@ public:
     }
     return lines;
   }
+  // Whether no popup menu's model is held: no menu was built since the
+  // program said the last one was released.
+  static bool PopupReleased() {
+    const std::vector<std::string> all = Lines();
+    return all.empty() || all.back() == "[released]";
+  }
 
 private:
   size_t mark_ = 0;
@@ -264,16 +285,31 @@ protected:
   }
   void TearDown() override { CloseMenus(); }
   static bool WaitMenuShown(DWORD ms = 4000) { return PumpUntil([] { return VisibleMenu() != nullptr; }, ms); }
+  // A shown menu takes keys once its program holds the foreground.
+  static bool WaitMenuTakesKeys() {
+    return PumpUntil(
+        [] {
+          DWORD pid = 0;
+          GetWindowThreadProcessId(GetForegroundWindow(), &pid);
+          return VisibleMenu() != nullptr && pid == g_rig->program.dwProcessId;
+        },
+        3000);
+  }
   // true when no menu is left on the screen.
   static bool CloseMenus() {
-    for (int i = 0; i < 5 && VisibleMenu(); ++i) Type(VK_ESCAPE);
+    for (int i = 0; i < 5 && VisibleMenu(); ++i) {
+      const int before = VisibleMenuCount();
+      Type(VK_ESCAPE);
+      PumpUntil([&] { return VisibleMenuCount() < before; }, 1000);
+    }
     // A click beside the menus ends the menu mode when the keys did not.
     for (int i = 0; i < 3 && VisibleMenu(); ++i) {
       X(Click(1010, 10, "click 1"));
-      PumpFor(300);
+      PumpUntil([] { return VisibleMenu() == nullptr; }, 1000);
     }
-    // The popup model goes 500 ms after its menu closed.
-    PumpFor(800);
+    // The popup model goes 500 ms after its menu closed; until then a
+    // trigger opens nothing.
+    PumpUntil(Dump::PopupReleased, 5000);
     return VisibleMenu() == nullptr;
   }
   static std::string Click(int x, int y, const std::string& what) {
@@ -294,7 +330,8 @@ TEST_F(E2E, ARightClickOnTheDesktopOpensTheRightButtonMenuAtTheCursor) {
   Dump dump;
   X(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
-  PumpFor(300);
+  WaitMenuTakesKeys();
+  PumpUntil([&] { return !dump.Menu("Main Menu").empty(); }, 3000);
   EXPECT_EQ(dump.Menu("Main Menu"), "Main Menu: Main Menu|&Helper|&Missing|&Sub>|&Long>|&Clicked");
   RECT r;
   GetWindowRect(VisibleMenu(), &r);
@@ -328,7 +365,8 @@ TEST_F(E2E, EachTriggerOpensItsOwnMenuAndOnlyWhereAllowed) {
     g_clicks.clear();
     c.input();
     const bool shown = WaitMenuShown(c.menu ? 4000 : 1500);
-    PumpFor(300);
+    if (c.menu) PumpUntil([&] { return !dump.Menu(c.menu).empty(); }, 3000);
+    if (c.reached) PumpUntil([&] { return std::find(g_clicks.begin(), g_clicks.end(), c.reached) != g_clicks.end(); }, 3000);
     EXPECT_EQ(shown, c.menu != nullptr) << c.what;
     if (c.menu) {
       EXPECT_NE(dump.Menu(c.menu), "") << c.what;
@@ -348,15 +386,16 @@ TEST_F(E2E, SubmenusFillWhenTheyOpenAndLongMenusOverflow) {
   Dump dump;
   X(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
-  PumpFor(300);
+  WaitMenuTakesKeys();
   EXPECT_EQ(dump.Menu("Sub"), "") << "not read before it opens";
   Type('S');
   PumpUntil([&] { return !dump.Menu("Sub").empty(); }, 3000);
   EXPECT_EQ(dump.Menu("Sub"), "Sub: Sub|&Inner One|-|I&nner Two|[break]||Inn&er Three");
-  PumpFor(300);
+  PumpUntil([] { return VisibleMenuCount() == 2; }, 3000);
   // A picture of what the user sees, kept in the build tree.
-  ::Run("/usr/bin/import -window root " + UnixPath(BinDir()) + "/../e2e-menu.png", 3000);
+  RunUnixCommand("/usr/bin/import -window root " + UnixPath(BinDir()) + "/../e2e-menu.png");
   Type(VK_ESCAPE);
+  PumpUntil([] { return VisibleMenuCount() == 1; }, 3000);
   Type('L');
   PumpUntil([&] { return !dump.Menu("Long").empty(); }, 3000);
   const std::string longMenu = dump.Menu("Long");
@@ -369,7 +408,7 @@ TEST_F(E2E, SubmenusFillWhenTheyOpenAndLongMenusOverflow) {
 TEST_F(E2E, AnAccessKeyStartsTheProgramWithItsWindowPlaced) {
   X(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
-  PumpFor(300);
+  WaitMenuTakesKeys();
   Type('H');
   HWND started = nullptr;
   ASSERT_TRUE(PumpUntil([&] { return (started = FindWindowA("QLE2EWindow", "Placed Helper")) != nullptr; }, 10000))
@@ -387,7 +426,7 @@ TEST_F(E2E, AnAccessKeyStartsTheProgramWithItsWindowPlaced) {
   EXPECT_EQ(r.right - r.left, 300);
   EXPECT_EQ(r.bottom - r.top, 200);
   PostMessageA(started, WM_CLOSE, 0, 0);
-  PumpFor(300);
+  PumpUntil([&] { return !IsWindow(started); }, 5000);
 }
 
 TEST_F(E2E, AnEntryOfASubmenuStartsNotepad) {
@@ -400,9 +439,9 @@ TEST_F(E2E, AnEntryOfASubmenuStartsNotepad) {
   const int before = notepads();
   X(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
-  PumpFor(300);
+  WaitMenuTakesKeys();
   Type('S');
-  PumpFor(300);
+  PumpUntil([] { return VisibleMenuCount() == 2; }, 3000);
   Type('E');
   EXPECT_TRUE(PumpUntil([&] { return notepads() > before; }, 15000)) << "a new notepad window";
   for (HWND w = FindWindowExA(nullptr, nullptr, "Notepad", nullptr); w; w = FindWindowExA(nullptr, w, "Notepad", nullptr))
@@ -413,7 +452,7 @@ TEST_F(E2E, AnEntryOfASubmenuStartsNotepad) {
 TEST_F(E2E, AClickOnAnEntryStartsItsProgram) {
   X(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
-  PumpFor(300);
+  WaitMenuTakesKeys();
   // The menu of another process cannot be asked for its entries' places:
   // the Clicked entry is the last one, at the bottom of the menu window.
   RECT r;
@@ -422,17 +461,17 @@ TEST_F(E2E, AClickOnAnEntryStartsItsProgram) {
   HWND started = nullptr;
   EXPECT_TRUE(PumpUntil([&] { return (started = FindWindowA("QLE2EWindow", "Clicked Helper")) != nullptr; }, 10000));
   if (started) PostMessageA(started, WM_CLOSE, 0, 0);
-  PumpFor(300);
+  PumpUntil([&] { return !started || !IsWindow(started); }, 5000);
 }
 
 TEST_F(E2E, AMissingProgramShowsOneMessageWithTheReason) {
   X(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
-  PumpFor(300);
+  WaitMenuTakesKeys();
   Type('M');
   std::vector<HWND> boxes;
   ASSERT_TRUE(PumpUntil([&] { return !(boxes = MessageBoxes()).empty(); }, 8000));
-  PumpFor(500);
+  PumpFor(500);  // a second message would show now
   boxes = MessageBoxes();
   EXPECT_EQ(boxes.size(), 1u) << "one message";
   char title[64] = "";
@@ -443,13 +482,13 @@ TEST_F(E2E, AMissingProgramShowsOneMessageWithTheReason) {
   EXPECT_NE(std::string(text).find("missing.exe"), std::string::npos) << text;
   EXPECT_NE(std::string(text).find("not found"), std::string::npos) << text;
   for (HWND b : boxes) PostMessageA(b, WM_COMMAND, IDOK, 0);
-  PumpFor(500);
+  PumpUntil([] { return MessageBoxes().empty(); }, 5000);
 }
 
 TEST_F(E2E, ASecondTriggerRightAfterAMenuClosedOpensNothing) {
   X(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
-  PumpFor(200);
+  WaitMenuTakesKeys();
   Type(VK_ESCAPE);
   PumpUntil([] { return VisibleMenu() == nullptr; }, 2000);
   X("click 3");

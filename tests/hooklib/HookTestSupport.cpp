@@ -61,7 +61,18 @@ LRESULT CALLBACK EventSink::Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
 
 std::string BesideTest(const char* name) { return testsupport::BinDir() + "\\" + name; }
 
+namespace {
+// Where the pointer waits while a helper's window appears: a corner that no
+// test window covers.
+const POINT kPointerPark = {1015, 5};
+}  // namespace
+
 bool HelperProcess::Start(const RECT& r) {
+  // The pointer leaves the window's rectangle first. A window that appears
+  // under the pointer later hears from the X server where the pointer was
+  // then, and Wine moves the cursor back there, after a test moved it.
+  POINT p;
+  if (GetCursorPos(&p) && PtInRect(&r, p)) MoveMouseAndWait(kPointerPark.x, kPointerPark.y);
   static int serial = 0;
   char title[64];
   std::snprintf(title, sizeof title, "hook helper %lu.%d", GetCurrentProcessId(), ++serial);
@@ -99,6 +110,10 @@ LRESULT HelperProcess::Ask(UINT message, WPARAM wParam, LPARAM lParam) const {
   return static_cast<LRESULT>(result);
 }
 
+bool HelperProcess::PointAt(int x, int y) {
+  return MoveMouseAndWait(x, y) && PumpUntil([&] { return Ask(HM_LIBRARY_LOADED) == 1; }, 3000);
+}
+
 void MoveMouse(int x, int y) {
   INPUT in = {};
   in.type = INPUT_MOUSE;
@@ -108,6 +123,23 @@ void MoveMouse(int x, int y) {
   in.mi.dy = (y * 65536 + h - 1) / h;
   in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &in, sizeof in);
+}
+
+bool MoveMouseAndWait(int x, int y) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    MoveMouse(x, y);
+    if (PumpUntil(
+            [&] {
+              POINT p;
+              return GetCursorPos(&p) && p.x == x && p.y == y;
+            },
+            1000))
+      return true;
+    POINT now;
+    GetCursorPos(&now);
+    std::fprintf(stderr, "MoveMouseAndWait(%d, %d): the cursor is at %ld, %ld\n", x, y, now.x, now.y);
+  }
+  return false;
 }
 
 void MouseButton(DWORD downFlag, DWORD upFlag) {

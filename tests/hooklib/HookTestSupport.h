@@ -60,6 +60,11 @@ public:
   HWND window() const { return window_; }
   HANDLE process() const { return info_.hProcess; }
   LRESULT Ask(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+  // Moves the pointer to x, y over the helper's window and waits until the
+  // helper's thread has taken the move through the mouse hook set before
+  // (the hook library is then loaded in its process): a Wine thread takes
+  // part in a hook set meanwhile only from its next message on.
+  bool PointAt(int x, int y);
 
 private:
   PROCESS_INFORMATION info_{};
@@ -71,6 +76,10 @@ std::string BesideTest(const char* name);
 
 // Synthesised input through SendInput.
 void MoveMouse(int x, int y);
+// MoveMouse, then waits (handling messages) until the cursor is there;
+// whether it got there. Wine now and then drops an absolute move sent soon
+// after another process placed the cursor: the move is sent again then.
+bool MoveMouseAndWait(int x, int y);
 void MouseButton(DWORD downFlag, DWORD upFlag);
 void PressKey(WORD vk);
 // Makes the window the foreground window (several tries; Wine may need them).

@@ -4,26 +4,12 @@
 #include <string>
 #include <thread>
 #include "HookTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
 const uintptr_t kCallback = 0x7000;
 const uintptr_t kObject = 0x7001;
-
-// Runs a Unix program (xdotool) and waits for it while handling this
-// thread's messages, so that hooks of this thread keep running.
-bool RunAndPump(const char* commandLine) {
-  char cmd[512];
-  lstrcpynA(cmd, commandLine, sizeof cmd);
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi;
-  if (!CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  PumpUntil([&] { return WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 10000);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return true;
-}
 
 const char kChildSwitch[] = "QLHC32_TEST_VIRTUAL_DESKTOP_CHILD";
 
@@ -39,7 +25,6 @@ TEST(VirtualDesktopChild, RightClickOnTheDesktopReachesTheMouseCallbackOnce) {
   HDESK desk = nullptr;
   PumpUntil([&] { return (desk = OpenDesktopA("qltest", 0, FALSE, GENERIC_ALL)) != nullptr; }, 10000);
   ASSERT_NE(desk, nullptr);
-  PumpFor(1500);   // the desktop window and its taskbar come up
 
   std::vector<ReceivedEvent> events;
   uint64_t desktopWindow = 0;
@@ -50,6 +35,10 @@ TEST(VirtualDesktopChild, RightClickOnTheDesktopReachesTheMouseCallbackOnce) {
       problem = "SetThreadDesktop failed";
       return;
     }
+    // The desktop window comes up: shown, and the window at the click point.
+    PumpUntil(
+        [] { return IsWindowVisible(GetDesktopWindow()) && WindowFromPoint(POINT{400, 400}) == GetDesktopWindow(); },
+        15000);
     _RemoveAllHooks();
     EventSink sink;
     sink.answer = 1;
@@ -60,7 +49,7 @@ TEST(VirtualDesktopChild, RightClickOnTheDesktopReachesTheMouseCallbackOnce) {
     PumpFor(300);
     POINT p = {400, 400};
     if (WindowFromPoint(p) != GetDesktopWindow()) problem = "no desktop window under the click point";
-    RunAndPump("/usr/bin/xdotool mousemove 400 400 click 3");
+    testsupport::RunUnixCommand("/usr/bin/xdotool mousemove 400 400 click 3");
     PumpUntil([&] { return !sink.events.empty(); }, 3000);
     PumpFor(500);   // a second delivery would arrive now
     desktopWindow = reinterpret_cast<uint64_t>(GetDesktopWindow());

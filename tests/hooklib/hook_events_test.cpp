@@ -43,8 +43,7 @@ class MouseEvents : public HookEvents, public ::testing::WithParamInterface<Swal
 TEST_P(MouseEvents, RightClickOverAnotherProcessFillsTheRecord) {
   sink.answer = GetParam().answer;
   ASSERT_EQ(_SetHookCallbackFn(kHookTypeMouse, nullptr, WM_RBUTTONDOWN, kKey1, kKey2, 0), 1);
-  MoveMouse(400, 275);
-  PumpFor(150);
+  ASSERT_TRUE(helper.PointAt(400, 275));
   MouseButton(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   ASSERT_TRUE(PumpUntil([&] { return helper.Ask(HM_COUNT, WM_RBUTTONUP) >= 1; }, 5000));
   ASSERT_EQ(EventsOfKind(kHookTypeMouse), 1);
@@ -106,8 +105,7 @@ TEST_F(HookEvents, EntriesForTheSameMessageAreAskedInTableOrder) {
   const uint64_t first = 0x1001, second = 0x1002;
   ASSERT_EQ(_SetHookCallbackFn(kHookTypeMouse, nullptr, WM_RBUTTONDOWN, first, 1, 0), 1);
   ASSERT_EQ(_SetHookCallbackFn(kHookTypeMouse, nullptr, WM_RBUTTONDOWN, second, 2, 0), 1);
-  MoveMouse(410, 280);
-  PumpFor(150);
+  ASSERT_TRUE(helper.PointAt(410, 280));
   // The first answers 0: the second is asked too, after its own write.
   MouseButton(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   ASSERT_TRUE(PumpUntil([&] { return sink.events.size() >= 2; }, 5000));
@@ -131,8 +129,7 @@ TEST_F(HookEvents, WindowAndMessageFiltersSelectTheEntries) {
   ASSERT_EQ(_SetHookCallbackFn(kHookTypeMouse, nullptr, WM_MBUTTONDOWN, 0x2002, 0, 0), 1);  // other message
   ASSERT_EQ(_SetHookCallbackFn(kHookTypeMouse, other, 0, 0x2001, 0, 0), 1);                 // other window
   ASSERT_EQ(_SetHookCallbackFn(kHookTypeMouse, helper.window(), WM_RBUTTONUP, 0x2003, 0, 0), 1);
-  MoveMouse(420, 290);
-  PumpFor(150);
+  ASSERT_TRUE(helper.PointAt(420, 290));
   MouseButton(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   ASSERT_TRUE(PumpUntil([&] { return helper.Ask(HM_COUNT, WM_RBUTTONUP) >= 1; }, 5000));
   PumpFor(200);

@@ -63,8 +63,7 @@ TEST(ProgramCallbacks, ClickOverAnotherProgramReachesOnlyOwnCallbacks) {
   g_seen = Seen();
   int object = 0;
   ASSERT_EQ(RegisterHookCallback(kHookTypeMouse, nullptr, WM_RBUTTONDOWN, CountingCallback, &object, 0), 1);
-  MoveMouse(400, 275);
-  PumpFor(150);
+  ASSERT_TRUE(helper.PointAt(400, 275));
   MouseButton(MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   ASSERT_TRUE(PumpUntil([&] { return helper.Ask(HM_COUNT, WM_RBUTTONUP) >= 1; }, 5000));
   EXPECT_EQ(g_seen.calls, 1);

@@ -129,8 +129,7 @@ TEST(XMouse, RestingPointerActivatesTheWindowAfterTheDelay) {
   ASSERT_TRUE(helper.Start({560, 300, 860, 500}));
   HWND mine = MakeWindow({50, 300, 350, 500}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   ASSERT_TRUE(BringToFront(mine));
-  MoveMouse(200, 400);
-  PumpFor(200);
+  ASSERT_TRUE(MoveMouseAndWait(200, 400));
   ASSERT_EQ(_SetXMouse(4, 600), 1);
   MoveMouse(700, 400);
   PumpFor(50);
@@ -150,8 +149,7 @@ TEST(XMouse, ImmediateActivationWithFlagTwo) {
   ASSERT_TRUE(helper.Start({560, 300, 860, 500}));
   HWND mine = MakeWindow({50, 300, 350, 500}, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   ASSERT_TRUE(BringToFront(mine));
-  MoveMouse(200, 400);
-  PumpFor(200);
+  ASSERT_TRUE(MoveMouseAndWait(200, 400));
   ASSERT_EQ(_SetXMouse(4 | 2, 5000), 1);
   MoveMouse(700, 400);
   PumpFor(50);
@@ -233,8 +231,7 @@ TEST_P(DeskBar, AutoHideThresholds) {
   const DeskBarCase& c = GetParam();
   HWND bar = MakeWindow(c.bar, WS_POPUP | (c.visibleBefore ? WS_VISIBLE : 0), WS_EX_TOOLWINDOW);
   ASSERT_NE(bar, nullptr);
-  MoveMouse(512, c.cursorY);
-  PumpFor(100);
+  ASSERT_TRUE(MoveMouseAndWait(512, c.cursorY));
   ASSERT_NE(_START_DESKBARMHOOK(bar, c.edge), 0u);
   EXPECT_EQ(_START_DESKBARMHOOK(bar, c.edge), reinterpret_cast<uintptr_t>(bar)) << "already running";
   if (c.visibleAfter != c.visibleBefore)
@@ -310,8 +307,7 @@ TEST(MenuHooks, LeftButtonReleaseInsideTheRectangleIsSwallowedOnce) {
   ASSERT_TRUE(helper.Start({300, 200, 500, 350}));
   const RECT inside = {350, 250, 450, 300};
   EXPECT_NE(_START_SMBA_SETLBUTTONUPHOOKRECT(&inside, 1), nullptr);
-  MoveMouse(400, 275);
-  PumpFor(150);
+  ASSERT_TRUE(helper.PointAt(400, 275));
   MouseButton(MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   ASSERT_TRUE(PumpUntil([&] { return helper.Ask(HM_COUNT, WM_LBUTTONDOWN) >= 1; }, 3000));
   PumpFor(300);

@@ -80,4 +80,46 @@ long WaitExitPumping(HANDLE process, DWORD ms) {
   return -99;
 }
 
+bool ActivateAndWait(HWND window, DWORD ms) {
+  SetForegroundWindow(window);
+  return PumpUntil([&] { return GetForegroundWindow() == window; }, ms);
+}
+
+bool PlaceCursorAndWait(int x, int y, DWORD ms) {
+  SetCursorPos(x, y);
+  return PumpUntil(
+      [&] {
+        POINT p;
+        return GetCursorPos(&p) && p.x == x && p.y == y;
+      },
+      ms);
+}
+
+std::string UnixPath(std::string path) {
+  if (path.size() > 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') path = path.substr(2);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+bool RunUnixCommand(const std::string& command, DWORD ms) {
+  static int serial = 0;
+  const std::string done =
+      BinDir() + "\\unix-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++serial) + ".done";
+  DeleteFileA(done.c_str());
+  std::string cmd = "/bin/sh -c \"" + command + "; touch '" + UnixPath(done) + "'\"";
+  std::vector<char> buf(cmd.begin(), cmd.end());
+  buf.push_back(0);
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  // For a Unix program Wine's process information holds no handles of this
+  // process (closing what it holds would close some other handle): it is
+  // left alone.
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  const bool ended = PumpUntil([&] { return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, ms);
+  DeleteFileA(done.c_str());
+  return ended;
+}
+
 }  // namespace testsupport

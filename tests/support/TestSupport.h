@@ -50,4 +50,21 @@ bool StartBinProgram(const std::string& exe, const std::string& args, PROCESS_IN
 // block); its exit code, or -99 on time-out.
 long WaitExitPumping(HANDLE process, DWORD ms);
 
+// Asks for window as the foreground window and waits (handling messages)
+// until the system reports it there; whether it got there.
+bool ActivateAndWait(HWND window, DWORD ms = 2000);
+// Places the cursor and waits until the system reports it there; whether
+// it got there.
+bool PlaceCursorAndWait(int x, int y, DWORD ms = 2000);
+
+// A path of the Z: drive as Unix programs see it.
+std::string UnixPath(std::string path);
+
+// Runs a Unix command line (through /bin/sh) and waits up to ms for its end
+// while this thread's messages are handled; whether it ended. Wine starts
+// Unix programs outside its processes and hands back no process handle to
+// wait on: the shell leaves a file in the bin folder when the command is
+// done, and the wait is for that file.
+bool RunUnixCommand(const std::string& command, DWORD ms = 10000);
+
 }  // namespace testsupport

@@ -1,4 +1,6 @@
 #include "TestSupport.h"
+#include <gtest/gtest.h>
+#include "app/CallServer.h"
 #include "app/base/Messages.h"
 #include "app/MouseHookManager.h"
 
@@ -28,6 +30,15 @@ int Answer(HWND, const char* text, const char* title, UINT flags) {
 LRESULT CALLBACK PlainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
+// Nothing here detects the system kind, so App.osKind stays 0, and the
+// splash screen and the manager bring windows to the front through the call
+// server, which they start. The run ends the server it started, as the
+// program does at its end, so no server outlives this test program.
+class CallServerStop : public ::testing::Environment {
+public:
+  void TearDown() override { StopHelperServer(); }
+};
+::testing::Environment* const g_callServerStop = ::testing::AddGlobalTestEnvironment(new CallServerStop);
 }  // namespace
 
 void EnsureApp() {

@@ -155,12 +155,12 @@ TEST_F(DialogTest, ModelessDialogGetsItsKeyboardThroughTheLoopFilter) {
   EXPECT_EQ(HookManager.FindOpenAppWindow(), h);
   SetForegroundWindow(h);
   SetFocus(GetDlgItem(h, 201));
-  Pump(100);
+  PumpUntil([&] { return GetForegroundWindow() == h && GetDlgCtrlID(GetFocus()) == 201; }, 2000);
   ASSERT_EQ(GetDlgCtrlID(GetFocus()), 201);
   // A Tab key arrives in the queue for the edit; the loop's filter hands it
   // to the dialog manager, which moves the focus.
   PostMessageA(GetDlgItem(h, 201), WM_KEYDOWN, VK_TAB, 0x000F0001);
-  Pump(100);
+  PumpUntil([] { return GetDlgCtrlID(GetFocus()) == 202; }, 2000);
   EXPECT_EQ(GetDlgCtrlID(GetFocus()), 202);
   // Escape is the dialog's Cancel: it closes, deletes itself, leaves the list.
   PostMessageA(GetDlgItem(h, 202), WM_KEYDOWN, VK_ESCAPE, 0x00010001);

@@ -295,13 +295,13 @@ TEST(ManagerWindows, AnOpenClipboardMenuIsBroughtToTheFrontNotMadeAgain) {
                               GetModuleHandleA(nullptr), nullptr);
   HWND other = MakePlainWindow("in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 80, 80, 200, 150);
   SetForegroundWindow(other);
-  Pump(50);
+  PumpUntil([&] { return GetForegroundWindow() == other; }, 2000);
   ClipboardView view(list);
   HookManager.AddView(&view);
   EXPECT_EQ(FindClipboardMenuWindow(), menuWindow) << "the view's window's parent";
   const int before = CountThreadWindows();
   OpenClipboardMenu();
-  Pump(50);
+  PumpUntil([&] { return GetForegroundWindow() == menuWindow; }, 2000);
   EXPECT_EQ(GetForegroundWindow(), menuWindow);
   EXPECT_EQ(CountThreadWindows(), before) << "no second clipboard menu";
   HookManager.RemoveView(&view);

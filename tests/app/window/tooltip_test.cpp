@@ -29,7 +29,12 @@ protected:
     originalProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrA(tool, GWLP_WNDPROC));
     SetForegroundWindow(tool);
     SetCursorPos(300, 250);
-    Pump(100);
+    PumpUntil(
+        [&] {
+          POINT p;
+          return GetForegroundWindow() == tool && GetCursorPos(&p) && p.x == 300 && p.y == 250;
+        },
+        2000);
   }
   void TearDown() override {
     _UnRegisterToolTip(tool, nullptr);

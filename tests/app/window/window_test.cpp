@@ -398,7 +398,7 @@ TEST_F(WindowTest, FilesDroppedOnTheCaptionAreNotDropped) {
   w.model.DropTarget = &w.model;
   ASSERT_EQ(w.Create(), 1);
   SetForegroundWindow(w.hwnd);
-  Pump(100);
+  PumpUntil([&] { return GetForegroundWindow() == w.hwnd; }, 2000);
   RECT r;
   GetWindowRect(w.hwnd, &r);
   RECT client;
@@ -418,7 +418,12 @@ TEST_F(WindowTest, FilesDroppedOnTheCaptionAreNotDropped) {
     w.model.drops = 0;
     DragState::Current.SourceTag = 0xFFF8;
     SetCursorPos(c.cursor.x, c.cursor.y);
-    Pump(50);
+    PumpUntil(
+        [&] {
+          POINT p;
+          return GetCursorPos(&p) && p.x == c.cursor.x && p.y == c.cursor.y;
+        },
+        2000);
     SendMessageA(w.hwnd, WM_DROPFILES, 0, 0);
     EXPECT_EQ(w.model.drops, c.drops) << c.what;
     EXPECT_EQ(DragState::Current.SourceTag, 0) << c.what << ": the drag state is reset";
