@@ -9,6 +9,7 @@
 #include "CommandTestSupport.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "shell/FileTypes.h"
 #include "app/ExitWindows.h"
 #include "app/base/Messages.h"
 #include "app/program/CommandLine.h"
@@ -382,6 +383,7 @@ TEST_F(Execute, PrintingDroppedFiles) {
   // A file type of this test in the registry, with an open command.
   RegSetValueA(HKEY_CLASSES_ROOT, ".qlprt", REG_SZ, "QLPrintTest", 0);
   RegSetValueA(HKEY_CLASSES_ROOT, "QLPrintTest\\shell\\open\\command", REG_SZ, "notepad.exe %1", 0);
+  BuildFileTypeTable(App.fileTypes);  // the table is read once, at start
   const int savedZip = Config.ShowZipAsDir;
   Config.ShowZipAsDir = 1;
   const std::string registered = dir.File("report.qlprt");
@@ -439,6 +441,7 @@ TEST_F(Execute, PrintingDroppedFiles) {
   RegDeleteKeyA(HKEY_CLASSES_ROOT, "QLPrintTest\\shell");
   RegDeleteKeyA(HKEY_CLASSES_ROOT, "QLPrintTest");
   RegDeleteKeyA(HKEY_CLASSES_ROOT, ".qlprt");
+  BuildFileTypeTable(App.fileTypes);
 }
 
 TEST_F(Execute, TheDustbinRemovesDroppedEntriesFromTheirMenuFile) {
