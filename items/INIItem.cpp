@@ -104,10 +104,6 @@ int SubINIItem::GetIconLocation(char* buffer, int* index, int selected) {
   return 1;
 }
 
-DWORD SubINIItem::QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) {
-  return GItem::QueryDropEffect(dragged, effect, keyState);
-}
-
 int SubINIItem::Execute(GItem* droppedItems) {
   if (droppedItems) return 0;
   return GItem::Execute(nullptr);

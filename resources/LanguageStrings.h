@@ -120,4 +120,8 @@
 #define IDC_ABOUT_PICTURE                  102
 #define IDC_ABOUT_VERSION                  1002
 
+/* Texts of the file-operation session (lang_fileops.rc). */
+#define IDL_NO_FILEOPS_LIBRARY             590
+#define IDL_FILEOPS_ENTRY_MISSING          591
+
 #endif /* QLMX_LANGUAGE_STRINGS_H */
