@@ -21,6 +21,8 @@ Char CurrentArchiveMember;
 
 namespace {
 
+char LibraryNameOverride[MAX_PATH] = "";
+
 // Answers of the dialog's buttons.
 constexpr int kAnswerCancel = IDCANCEL;
 constexpr int kAnswerYes = 6;
@@ -59,9 +61,14 @@ void SetLine(HWND dialog, int id, const char* text) {
 
 // ---------------------------------------------------------------- the library
 
+void SetFileOperationsLibraryName(const char* name) {
+  lstrcpynA(LibraryNameOverride, name ? name : "", sizeof LibraryNameOverride);
+}
+
 FopLibrary::FopLibrary() {
   char name[MAX_PATH];
-  LoadProgramTextOr(IDS_DIROPS, "dirops32.dll", name, sizeof name);
+  if (LibraryNameOverride[0]) lstrcpynA(name, LibraryNameOverride, sizeof name);
+  else LoadProgramTextOr(IDS_DIROPS, "dirops32.dll", name, sizeof name);
   Module = LoadLibraryA(name);
   if (!Module) {
     ShowLibraryMessage(IDL_NO_FILEOPS_LIBRARY);

@@ -99,6 +99,10 @@ private:
   FOP_HANDLE Open();
 };
 
+// Test seam: the file name of the file operations library (null: the name
+// in the program's string table).
+void SetFileOperationsLibraryName(const char* name);
+
 // 1 when path is an existing directory or could be made (one level).
 int EnsureDirectory(FileOperationSession* session, const char* path);
 

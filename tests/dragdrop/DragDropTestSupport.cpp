@@ -21,6 +21,8 @@ void EnsureEnvironment() {
   App.DetectOS();
   OleInitialize(nullptr);
   Config.Confirm = 63;
+  // The resource libraries' names as the program finds them at start.
+  Config.DLLExtension = "E";
 }
 
 Dir::Dir(char drive) {
