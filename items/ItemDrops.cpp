@@ -164,7 +164,9 @@ int DropItemsIntoDirectory(GItem* directoryItem, const char* directory, GItem* i
         DebugPrint("drop: %s cannot be named to the file operations library\n", path);
         return 0;
       }
-      if (session.CopyOrMove(path, directory, move ? 1 : 0) != 1) return 0;
+      // A Cancel in the dialog ends the drop even where the library skipped
+      // the one file it was asking about and answered done.
+      if (session.CopyOrMove(path, directory, move ? 1 : 0) != 1 || session.Cancelled) return 0;
       if (move) {
         if (FileOrMemberExists(path) || DirectoryExists(path)) sourceRemains = true;
         else if (it->Origin) HookManager.QueueChangedItem(it->Origin);

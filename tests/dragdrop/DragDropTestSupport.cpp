@@ -1,6 +1,7 @@
 #include "DragDropTestSupport.h"
 #include <ole2.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include "app/AppConfig.h"
 #include "app/Application.h"
@@ -269,7 +270,52 @@ long RunHelper(const std::string& args, DWORD ms) {
   return code;
 }
 
-HeldKey::HeldKey(BYTE vk) : vk_(vk) { keybd_event(vk_, 0, 0, 0); }
-HeldKey::~HeldKey() { keybd_event(vk_, 0, KEYEVENTF_KEYUP, 0); }
+static const char* XKeyName(BYTE vk) { return vk == VK_CONTROL ? "ctrl" : "shift"; }
+
+HeldKey::HeldKey(BYTE vk) : vk_(vk) {
+  RunUnix(std::string("xdotool keydown ") + XKeyName(vk_));
+  keybd_event(vk_, 0, 0, 0);
+}
+
+HeldKey::~HeldKey() {
+  RunUnix(std::string("xdotool keyup ") + XKeyName(vk_));
+  keybd_event(vk_, 0, KEYEVENTF_KEYUP, 0);
+}
+
+long DragFilesFromHelper(const std::vector<std::string>& files, POINT to, bool shift, const std::string& workDir) {
+  const std::string out = workDir + "\\drag.txt", started = out + ".started";
+  DeleteFileA(out.c_str());
+  DeleteFileA(started.c_str());
+  std::string args = "drag 40 40 7 \"" + out + "\" files";
+  for (const std::string& f : files) args += " \"" + f + "\"";
+  HANDLE helper = StartHelper(args);
+  if (!helper) return -1;
+  HWND source = nullptr;
+  PumpUntil([&] { return (source = FindWindowA("QLDragSource", nullptr)) && IsWindowVisible(source); }, 10000);
+  testsupport::PumpFor(300);
+  const POINT from = {100, 80};
+  // A press that the helper missed (its window not yet ready for input) is
+  // made once more.
+  for (int attempt = 0; attempt < 3 && !Exists(started); ++attempt) {
+    XMove(from);
+    XButton(true);
+    if (!PumpUntil([&] { return Exists(started); }, 2000)) XButton(false);
+  }
+  {
+    std::unique_ptr<HeldKey> key(shift ? new HeldKey(VK_SHIFT) : nullptr);
+    for (int i = 1; i <= 6; ++i) XMove(POINT{from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
+    testsupport::PumpFor(300);
+    XMove(POINT{to.x, to.y + 1});
+    XMove(to);
+    testsupport::PumpFor(300);
+    XButton(false);
+    // The drop runs now, inside this thread's message handling.
+    testsupport::WaitExitPumping(helper, 30000);
+  }
+  CloseHandle(helper);
+  const std::string result = ReadFileText(out);
+  if (result == "<missing>") return -1;
+  return std::stol(result.substr(result.find(' ') + 1));
+}
 
 }  // namespace ddtest

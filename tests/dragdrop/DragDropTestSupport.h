@@ -96,7 +96,8 @@ long RunHelper(const std::string& args, DWORD ms = 30000);
 // Starts the helper without waiting; the process handle (to close).
 HANDLE StartHelper(const std::string& args);
 
-// Holds Shift or Ctrl through the system's input for the life of the object.
+// Holds Shift or Ctrl for the life of the object, on the X display and in
+// the system's input alike (so that neither side's later resync undoes it).
 class HeldKey {
 public:
   explicit HeldKey(BYTE vk);
@@ -105,5 +106,10 @@ public:
 private:
   BYTE vk_;
 };
+
+// A drag of files that the helper process starts: it shows its window, the
+// pointer presses there, moves in steps to the point (Shift held when
+// asked) and releases. The effect the helper was told, or -1.
+long DragFilesFromHelper(const std::vector<std::string>& files, POINT to, bool shift, const std::string& workDir);
 
 }  // namespace ddtest

@@ -8,9 +8,10 @@
 //                                        shows a window at X,Y; a left button
 //                                        press in it starts an OLE drag of the
 //                                        files (or of an empty file list) with
-//                                        the allowed EFFECTS; OUT gets "hr
-//                                        effect". Told "move", it deletes its
-//                                        files, as the shell's sources do.
+//                                        the allowed EFFECTS; OUT.started marks
+//                                        the start, OUT gets "hr effect". Told
+//                                        "move", it deletes its files, as the
+//                                        shell's sources do.
 #include <windows.h>
 #include <ole2.h>
 #include <shlobj.h>
@@ -122,6 +123,8 @@ struct DragJob {
 DragJob g_job;
 
 void RunDrag() {
+  // The test waits for this mark before it moves the pointer.
+  if (FILE* f = std::fopen((g_job.out + ".started").c_str(), "wb")) std::fclose(f);
   static TestDataObject object;
   object.Offer(CF_HDROP, TestDataObject::DropList(g_job.paths));
   static Source source;
