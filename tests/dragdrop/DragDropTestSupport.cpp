@@ -6,6 +6,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "items/DragDrop.h"
+#include "items/DragState.h"
 #include "items/ItemTree.h"
 
 namespace ddtest {
@@ -163,6 +164,10 @@ public:
   }
   void DrawDropMark(int index, int where) override {
     if (owner_) owner_->marks.push_back({index, where});
+  }
+  DWORD DropOnTarget(DragState* state, DWORD keyState, DWORD effect) override {
+    if (owner_ && state) owner_->drops.push_back({state->Index, state->Mode});
+    return ItemListModel::DropOnTarget(state, keyState, effect);
   }
   TestList* owner_;
 };

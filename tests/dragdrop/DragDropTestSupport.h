@@ -83,6 +83,7 @@ public:
   HWND frame = nullptr;
   HWND list = nullptr;
   std::vector<std::pair<int, int>> marks;  // DrawDropMark calls: index, where
+  std::vector<std::pair<int, int>> drops;  // the marked index and mode of each drop
 };
 
 // Runs a command line of the Unix side (xdotool, ...) and waits for its end.
