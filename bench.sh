@@ -5,7 +5,8 @@
 #   ./bench.sh                  all of them
 #   ./bench.sh NAME [ARGS]      one of them with its arguments: items_bench,
 #                               menuview_bench, fileops_benchmark [work dir]
-#                               [large file size in MB]
+#                               [large file size in MB], session_benchmark
+#                               [work dir]
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -22,7 +23,7 @@ if [ $# -gt 0 ]; then
   bash ../../cmake/wine-run.sh "./$name.exe" "$@"
   exit
 fi
-for name in items_bench menuview_bench fileops_benchmark; do
+for name in items_bench menuview_bench fileops_benchmark session_benchmark; do
   echo "== $name"
   bash ../../cmake/wine-run.sh "./$name.exe"
 done

@@ -14,6 +14,7 @@
 #include "app/program/MessageWindow.h"
 #include "commands/ItemClipboard.h"
 #include "hooklib/qlhc32.h"
+#include "items/DragState.h"
 #include "items/FileOperationSession.h"
 #include "items/ItemClipboardExit.h"
 #include "items/MenuFileCache.h"
@@ -70,6 +71,7 @@ void ApplicationObject::ReleaseResources() {
   delete GlobalDrawStyle;
   GlobalDrawStyle = nullptr;
   ClearItemClipboardAtExit();
+  DragState::Current.Clear();
   FreeResourceLibrary(this);
   ExitControls();
   ReleaseIconBitsCache();

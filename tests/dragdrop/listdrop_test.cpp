@@ -13,6 +13,7 @@
 #include "app/MouseHookManager.h"
 #include "items/DragDrop.h"
 #include "items/DragState.h"
+#include "items/ItemExecution.h"
 #include "items/INIItem.h"
 #include "items/ItemDataObject.h"
 #include "items/ItemTree.h"
@@ -381,4 +382,50 @@ TEST_F(ListDrop, TheDropSourceEndsTheDragAndShowsItsCursors) {
   DropChain(withIcon);
   DropChain(several);
   DropChain(without);
+}
+
+namespace {
+std::vector<std::string> g_started;
+void RecordStart(GItem* item, GItem* dropped) {
+  g_started.push_back(std::string(item->Label.c_str()) + ":" + Labels(dropped));
+}
+}  // namespace
+
+TEST_F(ListDrop, FilesDroppedOnAProgramStartItOnceWithThem) {
+  // A program entry whose command is a program on disk (the helper, which
+  // ends at once on arguments it does not know).
+  const std::string tool = testsupport::BinDir() + "\\dragdrop_helper.exe";
+  WriteMenu(main, "Main", {{0, "Tool", tool}, {0, "E2", "p2.exe"}});
+  OpenList();
+  WriteFileText(z.File("ONE.TXT"), "one");
+  WriteFileText(z.File("TWO.TXT"), "two");
+  TestDataObject files;
+  files.Offer(CF_HDROP, TestDataObject::DropList({z.File("ONE.TXT"), z.File("TWO.TXT")}));
+  g_started.clear();
+  SetItemExecutionObserver(RecordStart);
+  EXPECT_EQ(DropAt(&files, list->EntryPoint(0, 12), 0), static_cast<DWORD>(DROPEFFECT_NONE))
+      << "a start that started nothing is not reported as done";
+  SetItemExecutionObserver(nullptr);
+  EXPECT_EQ(g_started, std::vector<std::string>{"Tool:ONE.TXT|TWO.TXT"}) << "one start with both files";
+  EXPECT_EQ(DropAt(&files, list->EntryPoint(0, 12), 0), static_cast<DWORD>(DROPEFFECT_COPY))
+      << "a real start: the program's own acceptance is told as a copy";
+  EXPECT_EQ(ReadMenu(main, "Main"), "Tool=" + tool + "|E2=p2.exe") << "nothing is stored";
+  EXPECT_TRUE(Exists(z.File("ONE.TXT")) && Exists(z.File("TWO.TXT")));
+}
+
+TEST_F(ListDrop, ANameMapStandsAsOneEmptyFileEntry) {
+  OpenList();
+  TestDataObject map;
+  map.Offer(ItemFormats().FileNameMap, std::string("ONE.TXT\0\0", 9));
+  const POINT p = list->EntryPoint(0, 12);
+  DWORD effect = kAll;
+  Target()->DragEnter(&map, MK_LBUTTON, POINTL{p.x, p.y}, &effect);
+  ASSERT_NE(DragState::Current.Items, nullptr);
+  EXPECT_EQ(DragState::Current.Items->TypeCode, ItemTypeDirItem);
+  EXPECT_EQ(DragState::Current.Items->Next, nullptr);
+  EXPECT_STREQ(DragState::Current.Items->Cmd.c_str(), "");
+  effect = kAll;
+  Target()->DragOver(MK_LBUTTON, POINTL{p.x, p.y + 1}, &effect);
+  EXPECT_EQ(map.Gets(ItemFormats().FileNameMap), 1) << "read once, on entry";
+  Target()->DragLeave();
 }
