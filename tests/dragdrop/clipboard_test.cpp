@@ -18,6 +18,7 @@
 #include "items/ItemClipboardExit.h"
 #include "items/ItemDataObject.h"
 #include "items/ItemTree.h"
+#include "menuview/FileDrop.h"
 
 using namespace ddtest;
 
@@ -374,4 +375,27 @@ TEST_F(ClipboardTest, OnlyALiveObjectOfThisProcessLendsItsItems) {
   EXPECT_NE(own->Items, chain) << "the object keeps a copy of its own";
   own->Release();
   DropChain(chain);
+}
+
+TEST_F(ClipboardTest, AWindowsFileDropGivesItsItemsAndPointAndIsFinished) {
+  CreateDirectoryA(dir.File("FOLDER").c_str(), nullptr);
+  std::string bytes = TestDataObject::DropList({dir.File("FOLDER"), a});
+  DROPFILES header;
+  std::memcpy(&header, bytes.data(), sizeof header);
+  header.pt = POINT{17, 23};
+  std::memcpy(&bytes[0], &header, sizeof header);
+  HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(GlobalLock(drop), bytes.data(), bytes.size());
+  GlobalUnlock(drop);
+  POINT point = {};
+  GItem* items = ItemsFromDrop(static_cast<HDROP>(drop), &point);
+  EXPECT_EQ(Labels(items), "FOLDER|A.TXT") << "a folder and a file, in drop order";
+  ASSERT_NE(items, nullptr);
+  EXPECT_EQ(items->TypeCode, ItemTypeSubDirItem);
+  EXPECT_EQ(items->Next->TypeCode, ItemTypeDirItem);
+  EXPECT_EQ(point.x, 17);
+  EXPECT_EQ(point.y, 23);
+  EXPECT_EQ(GlobalSize(drop), 0u) << "the handle is finished";
+  DropChain(items);
+  EXPECT_EQ(ItemsFromDrop(nullptr), nullptr);
 }
