@@ -166,6 +166,8 @@ DWORD ShellFolderDropRule(const char* path, DWORD attributes, int specialFolder,
 
 DWORD GItem::QueryDropEffect(GItem* dragged, DWORD effect, DWORD) { return ProgramDropRule(this, dragged, effect); }
 
+DWORD INIItem::QueryDropEffect(GItem* dragged, DWORD effect, DWORD) { return ProgramDropRule(this, dragged, effect); }
+
 DWORD SubINIItem::QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) {
   return MenuFileDropRule(dragged, effect, keyState);
 }

@@ -44,10 +44,6 @@ int INIItem::GetIconLocation(char* buffer, int* index, int selected) {
   return 1;
 }
 
-DWORD INIItem::QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) {
-  return GItem::QueryDropEffect(dragged, effect, keyState);
-}
-
 int INIItem::Execute(GItem* droppedItems) { return ExecuteProgramItem(this, droppedItems); }
 
 int INIItem::Read(int N, const char* file, GItem* owner) {
