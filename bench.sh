@@ -6,7 +6,7 @@
 #   ./bench.sh NAME [ARGS]      one of them with its arguments: items_bench,
 #                               menuview_bench, commands_bench,
 #                               fileops_benchmark [work dir] [large file
-#                               size in MB]
+#                               size in MB], session_benchmark [work dir]
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -24,7 +24,7 @@ if [ $# -gt 0 ]; then
   bash "$top/cmake/wine-run.sh" "./$name.exe" "$@"
   exit
 fi
-for name in items_bench menuview_bench commands_bench fileops_benchmark; do
+for name in items_bench menuview_bench commands_bench fileops_benchmark session_benchmark; do
   echo "== $name"
   bash "$top/cmake/wine-run.sh" "./$name.exe"
 done

@@ -180,3 +180,22 @@ done:
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
 }
 
+void HandleWaitingMessages(ApplicationObject*) {
+  bool quit = false;
+  WPARAM quitCode = 0;
+  MSG msg;
+  // Bounded to about 50 ms, so that a flood of messages cannot hold the
+  // caller here.
+  const DWORD tick = GetTickCount();
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      quit = true;
+      quitCode = msg.wParam;
+    } else {
+      HandleMessage(&msg);
+    }
+    if (GetTickCount() - tick > 50) break;
+  }
+  if (quit) PostQuitMessage(static_cast<int>(quitCode));
+}
+

@@ -39,6 +39,10 @@ void AppStartup(ApplicationObject* app, HINSTANCE instance);
 void AppShutdown(ApplicationObject* app);
 int RunMessageLoop(ApplicationObject* app);
 void PumpMessages(ApplicationObject* app, DWORD milliseconds, int messageLimit = 0);
+// Handles the messages waiting in the queue now (at most about 50 ms of
+// them) through the main loop's filter, without waiting for more; WM_QUIT
+// stays for the main loop as in PumpMessages.
+void HandleWaitingMessages(ApplicationObject* app);
 int IsThisProgramTheShell(ApplicationObject* app);
 HMODULE LoadResourceLibrary(ApplicationObject* app);
 void FreeResourceLibrary(ApplicationObject* app);

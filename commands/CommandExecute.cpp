@@ -18,7 +18,7 @@
 #include "app/base/Debug.h"
 #include "app/base/Messages.h"
 #include "app/base/MsgBox.h"
-#include "commands/ClipboardItems.h"
+#include "items/ClipboardItems.h"
 #include "commands/CommandFillers.h"
 #include "commands/CommandItems.h"
 #include "config/ConfigDialog.h"

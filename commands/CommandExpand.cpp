@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 #include "app/Texts.h"
-#include "commands/ClipboardItems.h"
+#include "items/ClipboardItems.h"
 #include "commands/CommandFillers.h"
 #include "commands/CommandItems.h"
 #include "items/GlobalHotkeys.h"

@@ -5,7 +5,6 @@
 #include <shellapi.h>
 #include <new>
 #include "app/NotYet.h"
-#include "commands/ClipboardItems.h"
 #include "commands/CommandExecute.h"
 #include "commands/CommandFillers.h"
 #include "commands/CommandItems.h"
@@ -85,45 +84,3 @@ int ExecuteSendTo(GItem*, GItem*) {
 // Replaced by the mirrored menus of other windows: MNU_TEST opens to an
 // entry that says it is not there yet.
 GItem* CreateTestWindowMenu() { return NewNotYetSubmenu(IDS_CAP_MENU_MIRROR, ItemTypeHMenuSubItem); }
-
-// Replaced by the item clipboard of drag and drop. Meanwhile the clipboard
-// is read only for a list of files (CF_HDROP), each becoming a program
-// entry for the file, and nothing is put on it: dropping items on the
-// clipboard entry says that this is not there yet.
-GItem* GetItemFromClipboard(int* owned) {
-  if (owned) *owned = 1;
-  if (!IsClipboardFormatAvailable(CF_HDROP) || !OpenClipboard(nullptr)) return nullptr;
-  GItem* head = nullptr;
-  GItem* last = nullptr;
-  if (HDROP drop = static_cast<HDROP>(GetClipboardData(CF_HDROP))) {
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-      char path[MAX_PATH];
-      if (!DragQueryFileA(drop, i, path, sizeof path)) continue;
-      INIItem* item = new (std::nothrow) INIItem;
-      if (!item) continue;
-      item->Cmd = path;
-      const char* name = path;
-      for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
-      item->Label = name;
-      if (last) {
-        last->SetNext(item);
-        item->Release();  // the link holds it
-      } else {
-        head = item;      // the caller's reference
-      }
-      last = item;
-    }
-  }
-  CloseClipboard();
-  return head;
-}
-int PutItemOnClipboard(GItem*, int) {
-  ShowNotYetAvailable(IDS_CAP_ITEM_CLIPBOARD);
-  return 0;
-}
-int AppendItemsToClipboard(GItem*, int) {
-  ShowNotYetAvailable(IDS_CAP_ITEM_CLIPBOARD);
-  return 0;
-}

@@ -373,7 +373,6 @@ int GItem::ReplaceChild(GItem*, GItem*) { return 0; }
 int GItem::InsertChild(GItem*, GItem*, int) { return 0; }
 int GItem::RemoveChild(GItem*) { return 0; }
 int GItem::DropItems(GItem*, GItem*, int, DWORD*) { return 0; }
-HICON GItem::GetDragIcon(int) { return nullptr; }
 int GItem::GetColumns(ColumnList** columns) {
   if (columns) *columns = nullptr;
   return 0;

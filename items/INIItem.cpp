@@ -44,10 +44,6 @@ int INIItem::GetIconLocation(char* buffer, int* index, int selected) {
   return 1;
 }
 
-DWORD INIItem::QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) {
-  return GItem::QueryDropEffect(dragged, effect, keyState);
-}
-
 int INIItem::Execute(GItem* droppedItems) { return ExecuteProgramItem(this, droppedItems); }
 
 int INIItem::Read(int N, const char* file, GItem* owner) {
@@ -102,10 +98,6 @@ int SubINIItem::GetIconLocation(char* buffer, int* index, int selected) {
   if (buffer) lstrcpyA(buffer, "INTERNAL_ICON");
   if (index) *index = selected ? 12 : 14;
   return 1;
-}
-
-DWORD SubINIItem::QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) {
-  return GItem::QueryDropEffect(dragged, effect, keyState);
 }
 
 int SubINIItem::Execute(GItem* droppedItems) {

@@ -40,6 +40,12 @@ GItem* ReleaseItemChain(GItem* head) {
   return head;
 }
 
+void ReleaseChainReference(GItem* head) {
+  if (!head) return;
+  if (head->RefCount == 1) ReleaseItemChain(head);
+  head->Release();
+}
+
 GItem* SkipInlineHeads(GItem* item) {
   while (item && item->IsHeadEntry) item = item->Next;
   return item;

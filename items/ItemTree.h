@@ -10,6 +10,10 @@ int CountChainItems(GItem* item);
 GItem* LastInChain(GItem* item);
 void SetLevels(GItem* chain, int level);
 GItem* ReleaseItemChain(GItem* head);
+// Drops a holder's reference on a chain's head. The last holder takes the
+// chain apart first (ReleaseItemChain); while others hold the head, the
+// chain stays whole for them.
+void ReleaseChainReference(GItem* head);
 GItem* SkipInlineHeads(GItem* item);
 void FoldBackChildren(GItem* submenu);
 GItem* FindPrevSibling(GItem* item);

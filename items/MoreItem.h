@@ -17,6 +17,8 @@ public:
   void ReleaseTree() override;
   void Expand() override;
   int Write(int N, const char* file, GItem* owner) override;
+  // Nothing is dropped on the overflow entry itself.
+  DWORD QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) override;
   int DropItems(GItem* items, GItem* reference, int position, DWORD* effect) override;
 
   // Counted reference to the first of the items moved here (the rest follow

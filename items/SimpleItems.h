@@ -17,6 +17,8 @@ public:
   int Write(int N, const char* file, GItem* owner) override;
   int Read(int N, const char* file, GItem* owner) override;
   int GetIconLocation(char* buffer, int* index, int selected) override;
+  // The placeholder of an empty menu takes nothing.
+  DWORD QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) override;
 };
 
 class SelfDrawingItem : public virtual GItem {

@@ -8,6 +8,7 @@
 #include "app/MouseHookManager.h"
 #include "app/base/MsgBox.h"
 #include "app/Texts.h"
+#include "items/DragDrop.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
@@ -111,8 +112,7 @@ MenuDrawStyle* ItemListModel::Style() const { return StyleCell ? *StyleCell : nu
 
 void ItemListModel::RegisterView() {
   if (ModelOptions & LiveView) HookManager.AddView(this);
-  // No OLE drop target is registered for the view yet: drag and drop will
-  // register it here.
+  if ((ModelOptions & AcceptsDrops) && ViewHwnd()) RegisterWindowDropTarget(this, ViewHwnd());
 }
 
 void ItemListModel::SetCurrentItem(GItem* item) {

@@ -97,8 +97,12 @@ public:
   virtual int InsertEntries(int index, GItem* items, int relayout);                       // 37
   virtual int ReplaceEntry(int index, GItem* item, int relayout);                         // 38
   virtual void FitWindow();                                                               // 39
+  // Where and how dragged items would land (point in screen coordinates);
+  // the drop effect. The base model and the item bar take no drops; the
+  // list kinds mark the entry, or the line above or below it.
   virtual DWORD DragOverHitTest(GItem* items, DWORD keyState, POINT point, GItem** target);  // 40
-  virtual void DropOnTarget(DragState* state, DWORD keyState, DWORD effect);              // 41
+  // Carries out the drop the drag state marks; the effect carried out.
+  virtual DWORD DropOnTarget(DragState* state, DWORD keyState, DWORD effect);             // 41
   // mode 1 access keys, 0 first letters; the found entry's index in *index.
   virtual GItem* FindByChar(int* index, int character, int mode);                         // 42
 
@@ -115,6 +119,9 @@ public:
   void InsertNewItem(GItem* (*createFunction)(HWND view));
   void RefreshMatching(GItem* item);
   void RefreshAll();
+  // The entry whose rectangle holds the point (client coordinates); -1 none.
+  int IndexAtPoint(POINT point);
+  GItem* ItemAtPoint(int x, int y);
   int FirstIndex();
   int LastIndex();
   int NextIndex(int index);
@@ -138,7 +145,7 @@ public:
   int32_t CheckMarkWidth = 0;
   int32_t CheckMarkHeight = 0;
   int32_t SavedTopIndex = -1;
-  void* DropTarget = nullptr;   // the model's OLE drop target, or null
+  void* DropTarget = nullptr;   // the model's OLE drop target (a CDropTarget), or null
   void* Owner = nullptr;        // the caption strip of the view's window, or null
 
 protected:

@@ -4,10 +4,8 @@
 #include <cstdint>
 #include "app/NotYet.h"
 #include "commands/NotYetEntry.h"
-#include "menuview/FileDrop.h"
 #include "menuview/History.h"
 #include "menuview/ItemColumns.h"
-#include "menuview/ItemListModel.h"
 #include "menuview/KeyMap.h"
 #include "menuview/ListWindows.h"
 #include "menuview/SubmenuSort.h"
@@ -20,13 +18,6 @@ int g_layout = 0;
 }
 void KeyMap::Reset(int mode) { g_layout = mode == 1 ? 1 : 0; }
 int KeyMap::Layout() { return g_layout; }
-
-// Replaced by drag and drop: meanwhile files dropped from other programs
-// give no items, a list view accepts no dragged items over its entries and
-// a drop on it does nothing.
-GItem* ItemsFromDrop(HDROP) { return nullptr; }
-DWORD ItemListModel::DragOverHitTest(GItem*, DWORD, POINT, GItem**) { return 0; }
-void ItemListModel::DropOnTarget(DragState*, DWORD, DWORD) {}
 
 // Replaced by the sorting of submenus by their iSortItems: meanwhile the
 // entries keep the order of their store.

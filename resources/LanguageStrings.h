@@ -154,4 +154,8 @@
 #define IDL_TYPE_WITHOUT_EXTENSION         193   /* the type of a file without an extension */
 #define IDL_TYPE_UNKNOWN_SUFFIX            194   /* after an extension the table does not know */
 
+/* Texts of the file-operation session (lang_fileops.rc). */
+#define IDL_NO_FILEOPS_LIBRARY             590
+#define IDL_FILEOPS_ENTRY_MISSING          591
+
 #endif /* QLMX_LANGUAGE_STRINGS_H */

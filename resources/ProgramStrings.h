@@ -307,7 +307,7 @@
 #define IDS_CAP_BROWSER                        3218
 #define IDS_CAP_HOTKEY_LIST                    3219
 #define IDS_CAP_SEND_TO                        3220
-#define IDS_CAP_ITEM_CLIPBOARD                 3221
+#define IDS_CAP_SHORTCUTS                      3221
 
 /* Names of the shell part: the icon database's files, sections and
    header, the name of the program's own icon set and the extensions that
@@ -322,5 +322,41 @@
 #define IDS_EXT_COM                            2074
 #define IDS_EXT_BAT                            2075
 #define IDS_EXT_CMD                            2076
+
+/* The item clipboard's formats, the system's drag cursors and the entry
+   names of the file operations library dirops32, bound in this order
+   (strings_dragdrop.rc). */
+#define IDS_CF_FILENAME                        2149
+#define IDS_CF_FILENAMEMAP                     2150
+#define IDS_CF_CLIPGITEM                       2151
+#define IDS_CF_FILEGROUPDESCRIPTOR             2159
+#define IDS_OLE32_DLL                          2161  /* "\OLE32.DLL", below the system directory */
+#define IDS_CURSOR_COPY                        2162
+#define IDS_CURSOR_MOVE                        2163
+#define IDS_CURSOR_LINK                        2164
+#define IDS_CURSOR_NONE                        2165
+#define IDS_DIROPS                             8193  /* the library's file name */
+#define IDS_FOP_OPENFILELIB                    8195
+#define IDS_FOP_CLOSEFILELIB                   8196
+#define IDS_FOP_SETFLAGS                       8197
+#define IDS_FOP_COPYFILES                      8198
+#define IDS_FOP_MOVEFILES                      8199
+#define IDS_FOP_DELETEFILES                    8200
+#define IDS_FOP_CREATEDIR                      8201
+#define IDS_FOP_REMOVEDIR                      8202
+#define IDS_FOP_DOCD                           8203
+#define IDS_FOP_GETCWD                         8204
+#define IDS_FOP_GETLASTERROR                   8205
+#define IDS_FOP_RESETLASTERROR                 8206
+#define IDS_FOP_GETUSERDATA                    8207
+#define IDS_FOP_DODIR                          8208
+
+/* Icons of the program module: the drag picture of several items and the
+   overlays of the drag cursors (qlmx32.rc). */
+#define IDI_DRAG_SEVERAL                       49
+#define IDI_OVERLAY_COPY                       58
+#define IDI_OVERLAY_MOVE                       59
+#define IDI_OVERLAY_NONE                       60
+#define IDI_OVERLAY_LINK                       61
 
 #endif /* QLMX_PROGRAM_STRINGS_H */

@@ -7,6 +7,12 @@ struct SubDirFilterInfo;
 
 // A new empty file entry (DirItem) with one reference, or null.
 GItem* NewEmptyDirItem();
+// A new file entry for a path (DirItem, labelled with the file's name),
+// with one reference, or null.
+GItem* NewDirItem(const char* path);
+// A new directory menu for a directory's path (SubDirItem) with default
+// submenu settings and filter, with one reference, or null.
+GItem* NewSubDirItem(const char* path);
 // The directory item of a menu-file record whose Type has the bit value 8,
 // holding one reference for the caller, or null.
 GItem* CreateSubDirItemFromRecord(int N, const char* file, GItem* owner);

@@ -13,3 +13,5 @@ struct ShortcutInfo {
 };
 // 1 when the link was read and has a target (the record is then filled).
 int ReadShortcut(ShortcutInfo* info, const char* linkPath);
+// Makes a shortcut to target in the directory; negative on failure.
+int CreateShortcutFor(const char* target, const char* directory);

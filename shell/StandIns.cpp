@@ -3,17 +3,27 @@
 // program run: start-up items and saved desktop windows are not run, there
 // are no directory items, no browser and no link reader.
 #include <windows.h>
+#include <cstring>
 #include <new>
+#include <string>
 #include "app/NotYet.h"
+#include "app/Texts.h"
 #include "app/base/Handles.h"
+#include "app/base/MsgBox.h"
 #include "commands/NotYetEntry.h"
+#include "items/DropRules.h"
 #include "items/GItem.h"
+#include "items/ItemDrops.h"
+#include "items/ItemExecution.h"
+#include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
 #include "shell/Browser.h"
 #include "shell/DesktopItems.h"
 #include "shell/DirItems.h"
+#include "shell/FileTypes.h"
 #include "shell/MenuBatch.h"
 #include "shell/ShellFolders.h"
+#include "shell/ShellItems.h"
 #include "shell/Shortcuts.h"
 
 // Replaced by the start-up items of the shell part: meanwhile only the
@@ -27,19 +37,61 @@ void RunStartupItems(ApplicationObject*) {
 void RestoreDesktopItems(MouseHookManager*) {}
 void SaveDesktopItems(MouseHookManager*) {}
 
-// Replaced by the directory items of the shell part. Meanwhile there are no
-// file entries and no directory filters, and a directory record becomes a
-// bare directory submenu (type code 14) so that menus read past it.
-GItem* NewEmptyDirItem() { return nullptr; }
-GItem* CreateSubDirItemFromRecord(int, const char*, GItem*) {
-  GItem* item = new (std::nothrow) GItem;
-  if (!item) return nullptr;
-  item->TypeCode = ItemTypeSubDirItem;
-  item->Type = 8;
-  item->HasSubmenu = item->IsDirMenu = item->Storable = 1;
-  item->SubItemFlags = new (std::nothrow) SubItemFlags;
+// Replaced by the directory items of the shell part. Meanwhile a file entry
+// (type code 2) and a directory menu (type code 14) are plain items with
+// the path as their command: they answer the drop rules of their kinds, a
+// file entry runs its file with dropped items, and a directory menu takes
+// dropped files through a file-operation session; neither lists its
+// directory or has a filter. A directory record of a menu file becomes
+// such a directory menu, so that menus read past it.
+namespace {
+class StandInDirItem : public GItem {
+public:
+  explicit StandInDirItem(int typeCode) {
+    TypeCode = typeCode;
+    if (typeCode == ItemTypeSubDirItem) {
+      Type = 8;
+      HasSubmenu = IsDirMenu = Storable = 1;
+      SubItemFlags = new (std::nothrow)::SubItemFlags;
+    } else {
+      IsDirEntry = 1;
+    }
+  }
+  GItem* Clone() override {
+    auto* copy = new (std::nothrow) StandInDirItem(TypeCode);
+    return copy ? Assign(this, copy) : nullptr;
+  }
+  DWORD QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) override {
+    if (TypeCode == ItemTypeSubDirItem) return DirectoryDropRule(Cmd.c_str(), dragged, effect, keyState);
+    return FileDropRule(this, dragged, effect);
+  }
+  int Execute(GItem* droppedItems) override {
+    if (TypeCode == ItemTypeSubDirItem) return GItem::Execute(droppedItems);
+    return ExecuteProgramItem(this, droppedItems);
+  }
+  int DropItems(GItem* items, GItem*, int, DWORD* effect) override {
+    if (TypeCode != ItemTypeSubDirItem) {
+      if (effect) *effect = 0;
+      return 0;
+    }
+    return DropItemsIntoDirectory(this, Cmd.c_str(), items, effect);
+  }
+};
+
+GItem* NewStandInDirItem(int typeCode, const char* path) {
+  auto* item = new (std::nothrow) StandInDirItem(typeCode);
+  if (!item || !path) return item;
+  item->Cmd = path;
+  const char* name = std::strrchr(path, '\\');
+  item->Label = name && name[1] ? name + 1 : path;
   return item;
 }
+}  // namespace
+
+GItem* NewEmptyDirItem() { return NewStandInDirItem(ItemTypeDirItem, nullptr); }
+GItem* NewDirItem(const char* path) { return NewStandInDirItem(ItemTypeDirItem, path); }
+GItem* NewSubDirItem(const char* path) { return NewStandInDirItem(ItemTypeSubDirItem, path); }
+GItem* CreateSubDirItemFromRecord(int, const char*, GItem*) { return NewStandInDirItem(ItemTypeSubDirItem, nullptr); }
 SubDirFilterInfo* GetDirFilterInfo(GItem*) { return nullptr; }
 
 // Replaced by the column browser of the shell part: no window opens, and
@@ -64,3 +116,14 @@ GItem* CreateShellFolderItem(const char*, int) {
 // Replaced by the link reader of the shell part: no link is read, so a
 // shortcut draws as a ".LNK" document and names no icon of its own.
 int ReadShortcut(ShortcutInfo*, const char*) { return 0; }
+
+// Replaced by the shortcut maker of the shell part: the user is told that
+// no shortcut can be made yet, and the drop that asked ends.
+int CreateShortcutFor(const char*, const char*) {
+  ShowNotYetAvailable(IDS_CAP_SHORTCUTS);
+  return -1;
+}
+
+// Replaced by the shell items of the shell part: there are none yet, so no
+// item has a shell object.
+DWORD ShellObjectAttributes(GItem*) { return 0; }

@@ -14,6 +14,8 @@
 #include "app/program/MessageWindow.h"
 #include "commands/ItemClipboard.h"
 #include "hooklib/qlhc32.h"
+#include "items/DragState.h"
+#include "items/FileOperationSession.h"
 #include "items/ItemClipboardExit.h"
 #include "items/MenuFileCache.h"
 #include "menuview/DrawStyle.h"
@@ -22,6 +24,7 @@
 #include "shell/DesktopItems.h"
 #include "shell/FileTypes.h"
 #include "shell/IconDatabase.h"
+#include "shell/archive/ArchiveAccess.h"
 #include "winmgr/DeskBar.h"
 #include "winmgr/Pager.h"
 #include <cstdlib>
@@ -64,6 +67,7 @@ void ApplicationObject::ReleaseResources() {
   delete GlobalDrawStyle;
   GlobalDrawStyle = nullptr;
   ClearItemClipboardAtExit();
+  DragState::Current.Clear();
   FreeResourceLibrary(this);
   ExitControls();
   ReleaseIconBitsCache();
@@ -98,6 +102,8 @@ void AppStartup(ApplicationObject* app, HINSTANCE instance) {
   if (GlobalDrawStyle) GlobalDrawStyle->installed = 1;
   AppHookEventRecord = static_cast<HookEventRecord*>(std::calloc(1, sizeof(HookEventRecord)));
   CreateDLLMsgWindow(app);
+  // The program's file operations answer the archiver kit's progress.
+  SetArchiveProgressHandler(FileOperationSession::ArchiveCallback);
   if (!app->hResourceLibrary) {
     char stem[16];
     app->hResourceLibrary = LoadLibraryA(ResourceLibraryName(LoadProgramTextOr(IDS_QLRC, "QLRC", stem, sizeof stem)));

@@ -410,11 +410,6 @@ def icon_clipboard(p):  # 48
         p.line(10, y, 21, y, GREY)
 
 
-def icon_collection(p):  # 49: several items
-    for d, c in ((8, SILVER), (4, WHITE), (0, WHITE)):
-        page(p, 2 + d, 2 + d, 19 + d, 23 + d, 5, c, lines=d == 0)
-
-
 def icon_archive_closed(p):  # 56
     archive(p, False)
 
@@ -444,7 +439,7 @@ DESIGNS = {
     27: icon_tasks, 30: lambda p: icon_run(p, True), 31: icon_run, 34: icon_icons, 36: icon_screens,
     37: icon_drive_fixed, 38: icon_drive_floppy, 39: icon_drive_cd, 40: icon_drive_network,
     41: icon_drive_ram, 42: icon_drive_generic, 43: icon_dustbin, 44: icon_help, 45: icon_sheet,
-    46: icon_dialog, 47: icon_printer, 48: icon_clipboard, 49: icon_collection,
+    46: icon_dialog, 47: icon_printer, 48: icon_clipboard,
     56: icon_archive_closed, 57: icon_archive_open, 85: icon_program_own,
 }
 IDS = list(range(1, 65)) + [85]
@@ -481,13 +476,21 @@ def ico_bytes(picture):
     return directory + entry + image
 
 
+# The drag pictures (several items, and the copy, move, no-drop and link
+# overlays) are drawn by hand for drag and drop (resources/strings_dragdrop.rc).
+DRAWN_FOR_DRAGGING = {49, 58, 59, 60, 61}
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     lines = [
         "// The program's own icon set (\"INTERNAL_ICON\"): ids 1 to 64 and 85, each",
-        "// 32 x 32 in 16 colours. Written by make_icons.py; do not edit by hand.",
+        "// 32 x 32 in 16 colours; 49 and 58 to 61 are the drag pictures of",
+        "// strings_dragdrop.rc. Written by make_icons.py; do not edit by hand.",
     ]
     for n in IDS:
+        if n in DRAWN_FOR_DRAGGING:
+            continue
         p = Picture()
         DESIGNS.get(n, plain(n))(p)
         name = "icon%02d.ico" % n

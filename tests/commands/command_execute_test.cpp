@@ -3,12 +3,15 @@
 // message window and the session-ending seam), library calls, environment
 // settings, printing, arranging windows, the dustbin and the converter.
 #include <gtest/gtest.h>
+#include <ole2.h>
 #include <windows.h>
 #include <string>
 #include <vector>
 #include "CommandTestSupport.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "items/ClipboardItems.h"
+#include "items/ItemClipboardExit.h"
 #include "shell/FileTypes.h"
 #include "app/ExitWindows.h"
 #include "app/base/Messages.h"
@@ -442,6 +445,43 @@ TEST_F(Execute, PrintingDroppedFiles) {
   RegDeleteKeyA(HKEY_CLASSES_ROOT, "QLPrintTest");
   RegDeleteKeyA(HKEY_CLASSES_ROOT, ".qlprt");
   BuildFileTypeTable(App.fileTypes);
+}
+
+// Entries dropped on the clipboard entry become the clipboard's content;
+// with Ctrl held they are added to what it holds.
+TEST_F(Execute, EntriesDroppedOnTheClipboardEntryGoOnTheClipboard) {
+  OleInitialize(nullptr);  // as the program's start-up does
+  GItem* first = FileItems({"C:\\one.txt", "C:\\two.txt"});
+  first->Label = "One";
+  first->Next->Label = "Two";
+  EXPECT_EQ(Run("MNU_CLIPBOARD", "", first), 1);
+  int owned = 0;
+  GItem* held = GetItemFromClipboard(&owned);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(Labels(held), "One|Two");
+  if (owned) {
+    ReleaseItemChain(held);
+    held->Release();
+  }
+  GItem* third = FileItems({"C:\\three.txt"});
+  third->Label = "Three";
+  keybd_event(VK_CONTROL, 0, 0, 0);
+  for (int i = 0; i < 50 && GetAsyncKeyState(VK_CONTROL) >= 0; ++i) Sleep(10);
+  EXPECT_EQ(Run("MNU_CLIPBOARD", "", third), 1);
+  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+  held = GetItemFromClipboard(&owned);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(Labels(held), "One|Two|Three");
+  if (owned) {
+    ReleaseItemChain(held);
+    held->Release();
+  }
+  ClearItemClipboardAtExit();  // gives back the clipboard and the lent chain
+  ReleaseItemChain(first);
+  first->Release();
+  ReleaseItemChain(third);
+  third->Release();
+  OleUninitialize();
 }
 
 TEST_F(Execute, TheDustbinRemovesDroppedEntriesFromTheirMenuFile) {

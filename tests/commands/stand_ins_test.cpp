@@ -132,8 +132,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
          monitor->Release();
        },
        nullptr},
-      {"items dropped on the clipboard entry", IDS_CAP_ITEM_CLIPBOARD,
-       [dropped] { EXPECT_EQ(RunLeaf("MNU_CLIPBOARD", dropped), 0); }, nullptr},
       {"the clipboard menu's window", IDS_CAP_PINNED_MENU, [] { EXPECT_EQ(RunLeaf("MNU_CLIPBOARD"), 1); }, nullptr},
   };
   for (const Case& c : cases) {
@@ -172,7 +170,7 @@ TEST_F(StandIns, SubmenusOpenInWindowsStillToCome) {
 
 TEST_F(StandIns, TheMessageNamesTheCapability) {
   EXPECT_EQ(NotYet(IDS_CAP_CONFIG_DIALOG), "The configuration dialog is not available in this version yet.");
-  for (UINT id = IDS_CAP_CONFIG_DIALOG; id <= IDS_CAP_ITEM_CLIPBOARD; ++id) {
+  for (UINT id = IDS_CAP_CONFIG_DIALOG; id <= IDS_CAP_SHORTCUTS; ++id) {
     EXPECT_NE(Program(id), "") << id;
     const std::string text = NotYet(id);
     EXPECT_EQ(text.substr(0, Program(id).size()), Program(id)) << id;

@@ -369,9 +369,10 @@ TEST_F(WindowTest, MenuMessagesGoToTheCurrentPopupFirst) {
 
 class FakeModel : public ItemListModel {
 public:
-  void DropOnTarget(DragState*, DWORD, DWORD effect) override {
+  DWORD DropOnTarget(DragState*, DWORD, DWORD effect) override {
     ++drops;
     lastEffect = effect;
+    return effect;
   }
   DWORD DragOverHitTest(GItem* items, DWORD keyState, POINT, GItem** target) override {
     lastItems = items;
@@ -416,7 +417,9 @@ TEST_F(WindowTest, FilesDroppedOnTheCaptionAreNotDropped) {
   };
   for (const Case& c : cases) {
     w.model.drops = 0;
-    DragState::Current.SourceTag = 0xFFF8;
+    GItem* queried = new GItem;
+    DragState::Current.SetItems(queried, 0xFFF8);
+    queried->Release();
     SetCursorPos(c.cursor.x, c.cursor.y);
     PumpUntil(
         [&] {
@@ -426,8 +429,9 @@ TEST_F(WindowTest, FilesDroppedOnTheCaptionAreNotDropped) {
         2000);
     SendMessageA(w.hwnd, WM_DROPFILES, 0, 0);
     EXPECT_EQ(w.model.drops, c.drops) << c.what;
-    EXPECT_EQ(DragState::Current.SourceTag, 0) << c.what << ": the drag state is reset";
+    EXPECT_EQ(DragState::Current.Items, nullptr) << c.what << ": the drag state is reset";
   }
+  DragState::Current.Clear();
   w.Destroy();
 }
 
@@ -484,7 +488,9 @@ TEST_F(WindowTest, TheDragStateHoldsAReferenceUntilItIsReset) {
   EXPECT_EQ(other->RefCount, 1);
   DragState::Current.Reset();
   EXPECT_EQ(DragState::Current.Items, nullptr);
-  EXPECT_EQ(DragState::Current.SourceTag, 0);
+  EXPECT_EQ(DragState::Current.SourceTag, 7) << "a reset keeps the tag";
+  DragState::Current.Clear();
+  EXPECT_EQ(DragState::Current.SourceTag, 0) << "a clear forgets it";
   items->Release();
 }
 

@@ -1,0 +1,354 @@
+// The file-operation session: the binding of dirops32, one library handle
+// per operation, the callbacks, and the progress and questions of the
+// "File-Action" dialog.
+#include "items/FileOperationSession.h"
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+#include "app/Application.h"
+#include "app/SysUtil.h"
+#include "app/Texts.h"
+#include "app/base/Debug.h"
+#include "app/base/MsgBox.h"
+#include "items/FileActionDialog.h"
+#include "resources/FileManagerResources.h"
+#include "resources/LanguageStrings.h"
+#include "resources/ProgramStrings.h"
+#include "shell/archive/ArchiveRequest.h"
+
+Char CurrentArchiveMember;
+
+namespace {
+
+char LibraryNameOverride[MAX_PATH] = "";
+
+// Answers of the dialog's buttons.
+constexpr int kAnswerCancel = IDCANCEL;
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+constexpr int kAnswerYesToAll = 101;
+constexpr int kAnswerNoToAll = 102;
+
+// Question modes.
+constexpr int kModeOverwrite = 1;
+constexpr int kModeProtected = 16;
+
+// Waits of 100 ms for a new dialog's controls.
+constexpr int kReadyWaits = 20;
+
+void ShowLibraryMessage(UINT textId) {
+  char title[260];
+  LoadLanguageText(IDL_TITLE, title, sizeof title);
+  AppMessageBox(nullptr, LoadLanguageText(textId), title, MB_ICONHAND);
+}
+
+// A program shutdown (the main loop's WM_QUIT waits in the queue).
+bool QuitPending() {
+  MSG msg;
+  return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != 0;
+}
+
+FileOperationSession* SessionOf(FOP_USERDATA data) {
+  return reinterpret_cast<FileOperationSession*>(static_cast<uintptr_t>(data));
+}
+
+void SetLine(HWND dialog, int id, const char* text) {
+  if (dialog) SetDlgItemTextA(dialog, id, text ? text : "");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the library
+
+void SetFileOperationsLibraryName(const char* name) {
+  lstrcpynA(LibraryNameOverride, name ? name : "", sizeof LibraryNameOverride);
+}
+
+FopLibrary::FopLibrary() {
+  char name[MAX_PATH];
+  if (LibraryNameOverride[0]) lstrcpynA(name, LibraryNameOverride, sizeof name);
+  else LoadProgramTextOr(IDS_DIROPS, "dirops32.dll", name, sizeof name);
+  Module = LoadLibraryA(name);
+  if (!Module) {
+    ShowLibraryMessage(IDL_NO_FILEOPS_LIBRARY);
+    return;
+  }
+  static const UINT kNameIds[14] = {
+      IDS_FOP_OPENFILELIB, IDS_FOP_CLOSEFILELIB, IDS_FOP_SETFLAGS, IDS_FOP_COPYFILES,     IDS_FOP_MOVEFILES,
+      IDS_FOP_DELETEFILES, IDS_FOP_CREATEDIR,    IDS_FOP_REMOVEDIR, IDS_FOP_DOCD,         IDS_FOP_DODIR,
+      IDS_FOP_GETCWD,      IDS_FOP_GETLASTERROR, IDS_FOP_RESETLASTERROR, IDS_FOP_GETUSERDATA,
+  };
+  FARPROC entries[14] = {};
+  bool missing = false;
+  for (int i = 0; i < 14; ++i) {
+    char entry[64];
+    LoadProgramTextOr(kNameIds[i], kFopEntryNames[i], entry, sizeof entry);
+    entries[i] = GetProcAddress(Module, entry);
+    if (!entries[i] && kNameIds[i] != IDS_FOP_GETUSERDATA) missing = true;
+  }
+  OpenFileLib = reinterpret_cast<FOPOpenFileLibProc>(entries[0]);
+  CloseFileLib = reinterpret_cast<FOPCloseFileLibProc>(entries[1]);
+  SetFlags = reinterpret_cast<FOPSetFlagsProc>(entries[2]);
+  CopyFiles = reinterpret_cast<FOPCopyFilesProc>(entries[3]);
+  MoveFiles = reinterpret_cast<FOPMoveFilesProc>(entries[4]);
+  DeleteFiles = reinterpret_cast<FOPDeleteFilesProc>(entries[5]);
+  CreateDir = reinterpret_cast<FOPCreateDirProc>(entries[6]);
+  RemoveDir = reinterpret_cast<FOPRemoveDirProc>(entries[7]);
+  DoCD = reinterpret_cast<FOPDoCDProc>(entries[8]);
+  DoDir = reinterpret_cast<FOPDoDirProc>(entries[9]);
+  GetCWD = reinterpret_cast<FOPGetCWDProc>(entries[10]);
+  GetLastError = reinterpret_cast<FOPGetLastErrorProc>(entries[11]);
+  ResetLastError = reinterpret_cast<FOPResetLastErrorProc>(entries[12]);
+  GetUserData = reinterpret_cast<FOPGetUserDataProc>(entries[13]);
+  if (missing) ShowLibraryMessage(IDL_FILEOPS_ENTRY_MISSING);
+}
+
+FopLibrary::~FopLibrary() {
+  if (Module) FreeLibrary(Module);
+}
+
+// ---------------------------------------------------------------- the session
+
+FileOperationSession::FileOperationSession(uint32_t flags, int silent) : Flags(flags) {
+  Silent = (flags & FileNoProgress) ? 1 : silent;
+  char stem[16];
+  LoadProgramTextOr(IDS_QLFM, "QLFM", stem, sizeof stem);
+  ResourceModule = LoadLibraryA(ResourceLibraryName(stem));
+}
+
+FileOperationSession::~FileOperationSession() {
+  if (FileActionDialog* d = Dialog) {
+    Dialog = nullptr;
+    d->ForgetSession();
+    // A dialog with a window deletes itself when the window goes.
+    if (d->hwnd && IsWindow(d->hwnd)) DestroyWindow(d->hwnd);
+    else delete d;
+  }
+  if (ResourceModule) FreeLibrary(ResourceModule);
+  ResourceModule = nullptr;
+}
+
+FOP_HANDLE FileOperationSession::Open() {
+  if (!Library.OpenFileLib || !Library.CloseFileLib) return nullptr;
+  FOP_OPENPARAMS params;
+  std::memset(&params, 0, sizeof params);
+  params.notify = MyFOPNotifyProc;
+  params.confirm = MyFOPConfirmProc;
+  params.abort = MyFOPAbortProc;
+  params.userData = static_cast<FOP_USERDATA>(reinterpret_cast<uintptr_t>(this));
+  // Ask before deleting a protected file and before overwriting one, keep
+  // attributes and times, no walk into subdirectories, archives handled,
+  // the library's own copy routine.
+  params.flags.iProtectedPolicy = 0xFF;
+  params.flags.bKeepAttributes = 0xFF;
+  params.flags.iOverwritePolicy = 0xFF;
+  params.flags.reserved3 = 0xFF;
+  lstrcpynA(params.startDir, "c:\\", sizeof params.startDir);
+  return Library.OpenFileLib(&params);
+}
+
+int FileOperationSession::CopyOrMove(const char* sources, const char* destination, int move) {
+  if (!sources || !destination) return 0;
+  if (!(move == 1 ? Library.MoveFiles : Library.CopyFiles)) return -1;
+  FOP_HANDLE handle = Open();
+  if (!handle) return -1;
+  const FOP_STATUS r =
+      move == 1 ? Library.MoveFiles(handle, sources, destination) : Library.CopyFiles(handle, sources, destination);
+  Library.CloseFileLib(handle);
+  return r == FOP_OK ? 1 : 0;
+}
+
+int FileOperationSession::Delete(const char* files) {
+  if (!Library.DeleteFiles) return -1;
+  FOP_HANDLE handle = Open();
+  if (!handle) return -1;
+  const FOP_STATUS r = Library.DeleteFiles(handle, files);
+  Library.CloseFileLib(handle);
+  return r == FOP_OK ? 1 : 0;
+}
+
+int FileOperationSession::FileExists(const char* path) { return FileOrMemberExists(path); }
+int FileOperationSession::DirectoryExists(const char* path) { return ::DirectoryExists(path); }
+
+int EnsureDirectory(FileOperationSession*, const char* path) {
+  if (!path || !*path) return 0;
+  if (DirectoryExists(path)) return 1;
+  return CreateDirectoryA(path, nullptr) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- the dialog
+
+bool FileOperationSession::DialogGone() const { return !Dialog || !Dialog->hwnd || !IsWindow(Dialog->hwnd); }
+
+bool FileOperationSession::EnsureDialog(int waits) {
+  if (!Dialog) Dialog = new (std::nothrow) FileActionDialog(this);
+  for (int i = 0; Dialog && Dialog->NotReady; ++i) {
+    // A dialog that could not be made never becomes ready.
+    if (i > waits || DialogGone()) return false;
+    PumpMessages(&App, 100);
+  }
+  return !DialogGone();
+}
+
+void FileOperationSession::ShowProgress(const char* action, const char* from, const char* to) {
+  if (Silent) return;
+  if (!EnsureDialog(kReadyWaits)) return;
+  HWND window = Dialog->hwnd;
+  if (action) SetLine(window, IDC_FILE_ACTION_LINE, action);
+  if (from) SetLine(window, IDC_FILE_ACTION_FROM, from);
+  if (to) SetLine(window, IDC_FILE_ACTION_TO, to);
+}
+
+int FileOperationSession::AskFileAction(const char* action, const char* from, const char* to, int mode) {
+  char actionText[MAX_PATH], fromText[MAX_PATH], toText[MAX_PATH];
+  lstrcpynA(actionText, action ? action : "", MAX_PATH);
+  lstrcpynA(fromText, from ? from : "", MAX_PATH);
+  lstrcpynA(toText, to ? to : "", MAX_PATH);
+  if (!EnsureDialog(kReadyWaits)) {
+    Answer = kAnswerCancel;
+    Cancelled = 1;
+    return kAnswerCancel;
+  }
+  Answer = 0;
+  PumpMessages(&App, 100);
+  if (DialogGone()) {
+    Answer = kAnswerCancel;
+    Cancelled = 1;
+    return kAnswerCancel;
+  }
+  HWND window = Dialog->hwnd;
+  if (actionText[0]) SetLine(window, IDC_FILE_ACTION_LINE, actionText);
+  if (fromText[0]) SetLine(window, IDC_FILE_ACTION_FROM, fromText);
+  if (toText[0]) {
+    char current[MAX_PATH] = "";
+    GetDlgItemTextA(window, IDC_FILE_ACTION_TO, current, MAX_PATH);
+    if (std::strcmp(current, toText) != 0) SetLine(window, IDC_FILE_ACTION_TO, toText);
+  }
+  for (int id : {IDOK, IDCANCEL, IDC_FILE_ACTION_YES, IDC_FILE_ACTION_NO, IDC_FILE_ACTION_YES_TO_ALL,
+                 IDC_FILE_ACTION_NO_TO_ALL})
+    ShowWindow(GetDlgItem(window, id), SW_HIDE);
+  if (mode == kModeProtected) {
+    char text[MAX_PATH] = "";
+    if (ResourceModule) LoadStringA(ResourceModule, IDF_DELETE_PROTECTED, text, sizeof text);
+    SetLine(window, IDC_FILE_ACTION_LINE, text);
+    char info[MAX_PATH] = "";
+    FormatFileInfoLine(fromText, info, sizeof info);
+    char line[2 * MAX_PATH + 2];
+    std::snprintf(line, sizeof line, "%s %s", fromText, info);
+    SetLine(window, IDC_FILE_ACTION_FROM, line);
+  }
+  for (int id : {IDC_FILE_ACTION_YES, IDC_FILE_ACTION_NO, IDC_FILE_ACTION_YES_TO_ALL, IDCANCEL})
+    ShowWindow(GetDlgItem(window, id), SW_SHOW);
+  SetFocus(GetDlgItem(window, IDC_FILE_ACTION_YES));
+  // The user decides; the wait ends early, as Cancel, only when the program
+  // or the Windows session ends (the main loop's quit waits in the queue)
+  // or the dialog was destroyed under the question.
+  while (Answer == 0) {
+    PumpMessages(&App, 10);
+    if (Answer) break;
+    if (QuitPending() || DialogGone()) {
+      Answer = kAnswerCancel;
+      Cancelled = 1;
+    }
+  }
+  const int answer = Answer;
+  if (DialogGone()) {
+    if (answer != kAnswerCancel) Answer = 0;
+    return answer;
+  }
+  window = Dialog->hwnd;
+  for (int id : {IDC_FILE_ACTION_YES, IDC_FILE_ACTION_NO, IDC_FILE_ACTION_YES_TO_ALL})
+    ShowWindow(GetDlgItem(window, id), SW_HIDE);
+  if (answer != kAnswerCancel) Answer = 0;
+  if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
+  PumpMessages(&App, 10);
+  return answer;
+}
+
+// ---------------------------------------------------------------- the archiver kit
+
+int FileOperationSession::ArchiveCallback(void* object, int code, ArchiveRequest* request) {
+  auto* session = static_cast<FileOperationSession*>(object);
+  if (!session || !request) return 0;
+  switch (code) {
+    case 1:
+      PumpMessages(&App, 10);
+      return 0;
+    case 2: {
+      if (session->Cancelled) return 2;
+      const char* name = request->CurrentFile ? request->CurrentFile : "";
+      CurrentArchiveMember = name;
+      if (!(session->Flags & FileConfirmArchiveOverwrite) || !name[0]) return 0;
+      // The file the member would overwrite: a name without a directory is
+      // taken in the target directory of an extraction.
+      char target[MAX_PATH];
+      const bool append = (request->Options & (kArchiveOptOneFile | kArchiveOptWholeDir)) != 0;
+      if (!append && request->Directory && *request->Directory && !std::strchr(name, ':') &&
+          name[0] != '\\' && name[0] != '/') {
+        std::snprintf(target, sizeof target, "%s\\%s", request->Directory, name);
+        for (char* c = target; *c; ++c)
+          if (*c == '/') *c = '\\';
+      } else {
+        lstrcpynA(target, name, sizeof target);
+      }
+      if (!FileExists(target)) return 0;
+      char question[MAX_PATH] = "";
+      if (session->ResourceModule) LoadStringA(session->ResourceModule, IDF_OVERWRITE_FILE, question, MAX_PATH - 1);
+      const int answer = session->AskFileAction(question, "", name, kModeOverwrite);
+      switch (answer) {
+        case kAnswerYes: return 0;
+        case kAnswerYesToAll:
+          // No further questions: only the overwrite question is switched off.
+          session->Flags &= ~static_cast<uint32_t>(FileConfirmArchiveOverwrite);
+          return 0;
+        case kAnswerNo:
+          request->CurrentFile[0] = 0;  // the kit skips this member
+          return 0;
+        default:  // Cancel, No to all
+          request->CurrentFile = nullptr;
+          return 2;
+      }
+    }
+    case 3: {
+      if (session->Cancelled) return 2;
+      char text[MAX_PATH + 16];
+      std::snprintf(text, sizeof text, "%s (%i%%)", CurrentArchiveMember.c_str(), request->Percent);
+      session->ShowProgress(nullptr, nullptr, text);
+      return 0;
+    }
+    case 4: return session->Cancelled ? 2 : 0;
+    default: return 0;
+  }
+}
+
+// ---------------------------------------------------------------- callbacks
+
+extern "C" int __cdecl MyFOPNotifyProc(FOP_HANDLE, FOP_NOTIFY* notice) {
+  FileOperationSession* session = notice ? SessionOf(notice->userData) : nullptr;
+  if (!session || session->Cancelled) return 0;
+  session->ShowProgress(notice->text, notice->src, notice->dst);
+  return 1;
+}
+
+extern "C" FOP_ANSWER __cdecl MyFOPConfirmProc(FOP_HANDLE, FOP_NOTIFY* notice) {
+  FileOperationSession* session = notice ? SessionOf(notice->userData) : nullptr;
+  if (!session || session->Cancelled) return FOPA_CANCEL;
+  const int mode = notice->code == FOPC_PROTECTED ? kModeProtected : notice->code == FOPC_OVERWRITE ? kModeOverwrite : 0;
+  switch (session->AskFileAction(notice->text, notice->src, notice->dst, mode)) {
+    case kAnswerYes: return FOPA_YES;
+    case kAnswerNo: return FOPA_NO;
+    case kAnswerYesToAll: return FOPA_YESTOALL;
+    case kAnswerNoToAll: return FOPA_NOTOALL;
+    default: return FOPA_CANCEL;
+  }
+}
+
+extern "C" int __cdecl MyFOPAbortProc(FOP_HANDLE, FOP_USERDATA userData) {
+  FileOperationSession* session = SessionOf(userData);
+  if (!session || session->Cancelled) return 1;
+  // The messages that wait now: the user can press Cancel, and no fixed
+  // pause is added to every file.
+  HandleWaitingMessages(&App);
+  return session->Cancelled ? 1 : 0;
+}

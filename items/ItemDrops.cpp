@@ -1,0 +1,190 @@
+// Dropped items stored in a menu file or copied, moved and linked into a
+// directory.
+#include "items/ItemDrops.h"
+#include <cstring>
+#include <string>
+#include <vector>
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/MouseHookManager.h"
+#include "app/SysUtil.h"
+#include "app/base/Debug.h"
+#include "items/DragState.h"
+#include "items/DropRules.h"
+#include "items/FileOperationSession.h"
+#include "items/GItem.h"
+#include "items/INIItem.h"
+#include "items/ItemPaths.h"
+#include "items/ItemRecord.h"
+#include "items/ProfileStore.h"
+#include "shell/Shortcuts.h"
+
+namespace {
+
+// A stored text as the profile functions give it back: without blanks
+// around it and without one pair of enclosing double quotes.
+std::string StoredForm(const std::string& text) {
+  size_t a = 0, b = text.size();
+  while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
+  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+  if (b - a >= 2 && text[a] == '"' && text[b - 1] == '"') {
+    ++a;
+    --b;
+  }
+  return text.substr(a, b - a);
+}
+
+// Whether record N of the section holds the item (its label and command).
+bool RecordHolds(const char* section, const char* file, int N, GItem* item) {
+  if (N < 1 || !item) return false;
+  ItemRecord record;
+  if (!record.Read(section, file, N)) return false;
+  return StoredForm(record.fields[KeyLabel]) == StoredForm(item->Label.c_str()) &&
+         StoredForm(record.fields[KeyCmd]) == StoredForm(item->Cmd.c_str());
+}
+
+// Whether the menu file can take records: the registry store always; a
+// file that exists must open for writing.
+bool StoreWritable(const char* file) {
+  if (IsRegistryStoreName(file)) return true;
+  const DWORD attributes = GetFileAttributesA(file);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // made by the first write
+  if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
+  HANDLE h = CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
+// Where a dragged item's record lies, while the drop moves records around.
+struct DraggedRecord {
+  std::string file;     // resolved menu file, empty when not in a menu file
+  std::string section;
+  int index = -1;
+  GItem* origin = nullptr;
+};
+
+bool SameStore(const DraggedRecord& r, const std::string& file, const std::string& section) {
+  return !r.file.empty() && lstrcmpiA(r.file.c_str(), file.c_str()) == 0 &&
+         lstrcmpiA(r.section.c_str(), section.c_str()) == 0;
+}
+
+// A path the library's list syntax cannot carry: ';' separates its items.
+bool ListSafe(const char* path) { return path && !std::strchr(path, ';'); }
+
+}  // namespace
+
+int SubINIItem::DropItems(GItem* items, GItem* reference, int position, DWORD* effect) {
+  const DWORD requested = effect ? *effect : DropNone;
+  if (effect) *effect = DropNone;
+  if (!items) return 0;
+  HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  const std::string file = ResolveMenuFilePath(Cmd.c_str()).c_str();
+  const std::string section = Label.c_str();
+  if (!StoreWritable(file.c_str())) {
+    DebugPrint("drop: the menu file %s cannot be written\n", file.c_str());
+    SetCursor(previous);
+    return 0;
+  }
+  int N;
+  if (!reference || reference == this || position == DropInto) N = FindFreeItemIndex(section.c_str(), file.c_str());
+  else N = reference->RecordIndex + (position == DropBelow ? 1 : 0);
+  if (N < 1) N = 1;
+
+  // Each dragged record is followed through the inserts and deletions of
+  // the drop, so that a move deletes exactly the record it copied.
+  std::vector<DraggedRecord> records;
+  for (GItem* it = items; it; it = it->Next) {
+    DraggedRecord r;
+    Char path;
+    GItem* store = ResolveChildStore(it->Container, it, path);
+    if (store && store->TypeCode == ItemTypeSubINIItem && !path.IsEmpty() && it->RecordIndex > 0) {
+      r.file = path.c_str();
+      r.section = store->Label.c_str();
+      r.index = it->RecordIndex;
+      r.origin = store;
+    }
+    records.push_back(r);
+  }
+  const bool move = requested == DropMove;
+  bool stored = true;
+  bool sourceRemains = false;
+  size_t k = 0;
+  for (GItem* it = items; it; it = it->Next, ++k) {
+    if (!InsertItemRecord(this, it, section.c_str(), N, file.c_str()) ||
+        !RecordHolds(section.c_str(), file.c_str(), N, it)) {
+      stored = false;
+      break;
+    }
+    for (DraggedRecord& r : records)
+      if (SameStore(r, file, section) && r.index >= N) ++r.index;
+    if (move) {
+      DraggedRecord& r = records[k];
+      if (r.file.empty() || !RecordHolds(r.section.c_str(), r.file.c_str(), r.index, it) ||
+          !DeleteItemRecord(r.section.c_str(), r.index, r.file.c_str())) {
+        // Not found where it was (the file changed meanwhile): it stays.
+        sourceRemains = true;
+      } else {
+        const int removed = r.index;
+        const std::string removedFile = r.file, removedSection = r.section;
+        for (DraggedRecord& other : records)
+          if (SameStore(other, removedFile, removedSection) && other.index > removed) --other.index;
+        r.index = -1;
+        const bool removedHere = lstrcmpiA(removedFile.c_str(), file.c_str()) == 0 &&
+                                 lstrcmpiA(removedSection.c_str(), section.c_str()) == 0;
+        if (removedHere) {
+          if (N > removed) --N;
+        } else if (r.origin) {
+          HookManager.QueueChangedItem(r.origin);
+        }
+      }
+    }
+    ++N;
+  }
+  if (stored) {
+    HookManager.QueueChangedItem(this);
+    if (effect) *effect = move && sourceRemains ? DropCopy : requested;
+  }
+  SetCursor(previous);
+  return stored ? 1 : 0;
+}
+
+int DropItemsIntoDirectory(GItem* directoryItem, const char* directory, GItem* items, DWORD* effect) {
+  const DWORD requested = effect ? *effect : DropNone;
+  if (effect) *effect = DropNone;
+  if (!directory || !*directory || !ListSafe(directory)) return 0;
+  if (requested == DropCopy || requested == DropMove) {
+    const bool move = requested == DropMove;
+    bool sourceRemains = false;
+    FileOperationSession session(static_cast<uint32_t>(Config.Confirm), 0);
+    for (GItem* it = items; it; it = it->Next) {
+      char path[MAX_PATH];
+      if (!*DraggedItemPath(it, path)) continue;
+      if (!ListSafe(path)) {
+        DebugPrint("drop: %s cannot be named to the file operations library\n", path);
+        return 0;
+      }
+      // A Cancel in the dialog ends the drop even where the library skipped
+      // the one file it was asking about and answered done.
+      if (session.CopyOrMove(path, directory, move ? 1 : 0) != 1 || session.Cancelled) return 0;
+      if (move) {
+        if (FileOrMemberExists(path) || DirectoryExists(path)) sourceRemains = true;
+        else if (it->Origin) HookManager.QueueChangedItem(it->Origin);
+      }
+    }
+    if (directoryItem) HookManager.QueueChangedItem(directoryItem);
+    if (effect) *effect = move && sourceRemains ? DropCopy : requested;
+    return 1;
+  }
+  if (requested == DropLink && App.isWindows4) {
+    for (GItem* it = items; it; it = it->Next) {
+      char path[MAX_PATH];
+      if (!*DraggedItemPath(it, path)) continue;
+      if (CreateShortcutFor(path, directory) < 0) return 0;
+    }
+    if (directoryItem) HookManager.QueueChangedItem(directoryItem);
+    if (effect) *effect = DropLink;
+    return 1;
+  }
+  return 0;
+}

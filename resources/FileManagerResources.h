@@ -1,0 +1,25 @@
+/* Ids of the file manager's dialog library QLFM32E.DLL (QLFM32E.rc): its
+   own string table and the dialogs the program loads from it. Read by the
+   resource compiler and by the code. Preprocessor lines only: windres reads
+   this file too. */
+#ifndef QLMX_FILE_MANAGER_RESOURCES_H
+#define QLMX_FILE_MANAGER_RESOURCES_H
+
+/* Texts of the file-operation questions. */
+#define IDF_OVERWRITE_FILE                 261   /* "Overwrite File:" */
+#define IDF_DELETE_PROTECTED               274   /* "Delete file with protected attributes:" */
+
+/* The "File-Action" dialog: progress and questions of a file operation. */
+#define IDD_FILE_ACTION                    27
+#define IDC_FILE_ACTION_YES                6
+#define IDC_FILE_ACTION_NO                 7
+#define IDC_FILE_ACTION_YES_TO_ALL         101
+#define IDC_FILE_ACTION_NO_TO_ALL          102
+#define IDC_FILE_ACTION_LINE               310
+#define IDC_FILE_ACTION_FROM               311
+#define IDC_FILE_ACTION_TO                 312
+#define IDC_FILE_ACTION_SPARE1             313
+#define IDC_FILE_ACTION_SPARE2             314
+#define IDC_FILE_ACTION_HELP               998
+
+#endif /* QLMX_FILE_MANAGER_RESOURCES_H */

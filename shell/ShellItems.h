@@ -1,0 +1,10 @@
+// The items of the shell namespace (shell items and shell folders) as the
+// rest of the program asks them.
+#pragma once
+#include <windows.h>
+
+class GItem;
+
+// The attributes (SFGAO_...) of the shell object behind a shell item or
+// shell folder; 0 for any other item.
+DWORD ShellObjectAttributes(GItem* item);

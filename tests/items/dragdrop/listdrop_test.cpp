@@ -1,0 +1,431 @@
+// Drops on a list window through its OLE drop target, with real data
+// objects: where the mark goes, what lands in the menu files and the
+// directory, what OLE is told, and the drag state's references.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <ole2.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "DragDropTestSupport.h"
+#include "TestDataObject.h"
+#include "app/MouseHookManager.h"
+#include "items/DragDrop.h"
+#include "items/DragState.h"
+#include "items/ItemExecution.h"
+#include "items/INIItem.h"
+#include "items/ItemDataObject.h"
+#include "items/ItemTree.h"
+#include "items/MenuFileCache.h"
+#include "shell/DirItems.h"
+
+using namespace ddtest;
+
+namespace {
+
+constexpr DWORD kAll = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+
+// MAIN.MNU [Main]: E1 E2 Sub E4 E5 E6 E7, then a directory entry; OTHER.MNU
+// [Other]: O1 O2 O3, the items dragged.
+class ListDrop : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureEnvironment();
+    FlushMenuFileCache();
+    liveAtStart_ = GItem::LiveItems();
+    main = c.File("MAIN.MNU");
+    other = c.File("OTHER.MNU");
+    sub = c.File("SUB.MNU");
+    WriteMenus();
+    CreateDirectoryA(c.File("TARGET").c_str(), nullptr);
+    for (const char* f : {"ONE.TXT", "TWO.TXT"}) WriteFileText(z.File(f), f);
+  }
+  void WriteMenus() {
+    WriteMenu(main, "Main",
+              {{0, "E1", "p1.exe"}, {0, "E2", "p2.exe"}, {1, "Sub", sub}, {0, "E4", "p4.exe"}, {0, "E5", "p5.exe"},
+               {0, "E6", "p6.exe"}, {0, "E7", "p7.exe"}});
+    WriteMenu(other, "Other", {{0, "O1", "o1.exe"}, {0, "O2", "o2.exe"}, {0, "O3", "o3.exe"}});
+    WriteMenu(sub, "Sub", {{0, "S1", "s1.exe"}});
+  }
+  // Closes the list and lets the changes settle.
+  void CloseList() {
+    list.reset();
+    DragState::Current.Clear();
+    HookManager.PropagateChangedItems();
+    FlushMenuFileCache();
+  }
+  void TearDown() override {
+    CloseList();
+    EXPECT_EQ(GItem::LiveItems(), liveAtStart_) << "items leaked or freed twice";
+  }
+
+  // The list over MAIN's entries and the directory entry.
+  void OpenList() {
+    GItem* root = new SubINIItem("Main", main.c_str());
+    root->Expand();
+    GItem* last = GItem::LastChild(root);
+    AppendMenuItem(root, last, NewSubDirItem(c.File("TARGET").c_str()));
+    list.reset(new TestList(root, 300, 100));
+    root->Release();
+  }
+  IDropTarget* Target() { return static_cast<IDropTarget*>(static_cast<CDropTarget*>(list->model->DropTarget)); }
+
+  // An item object of OTHER's entries, as a list's drag makes one.
+  IDataObject* OtherItems() {
+    GItem* menu = new SubINIItem("Other", other.c_str());
+    menu->Expand();
+    auto* object = new CItemObject(menu->FirstChild, 1);
+    ReleaseItemChain(menu->FirstChild);
+    menu->SetFirstChild(nullptr);
+    menu->Release();
+    return object;
+  }
+
+  // Drags the object to the point with the keys and drops it there; the
+  // effect OLE is told.
+  DWORD DropAt(IDataObject* object, POINT p, DWORD keys) {
+    DWORD effect = kAll;
+    Target()->DragEnter(object, keys | MK_LBUTTON, POINTL{p.x, p.y}, &effect);
+    effect = kAll;
+    Target()->DragOver(keys | MK_LBUTTON, POINTL{p.x, p.y}, &effect);
+    effect = kAll;
+    Target()->Drop(object, keys, POINTL{p.x, p.y}, &effect);
+    return effect;
+  }
+
+  Dir c{'C'};
+  Dir z{'Z'};
+  std::string main, other, sub;
+  std::unique_ptr<TestList> list;
+
+private:
+  long liveAtStart_ = 0;
+};
+
+// The labels of a section's records, "|" between them.
+std::string MenuLabels(const std::string& file, const char* section) {
+  std::string s;
+  for (int n = 1;; ++n) {
+    char type[16], label[256];
+    const std::string k = std::to_string(n);
+    GetPrivateProfileStringA(section, (k + "Type").c_str(), "", type, sizeof type, file.c_str());
+    if (!type[0]) break;
+    GetPrivateProfileStringA(section, (k + "Label").c_str(), "", label, sizeof label, file.c_str());
+    if (!s.empty()) s += "|";
+    s += label;
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST_F(ListDrop, TheMarkShowsWhereItemsWouldLand) {
+  OpenList();
+  IDataObject* items = OtherItems();
+  struct Case {
+    const char* what;
+    POINT point;
+    DWORD keys;
+    int index, mode;
+    DWORD effect;
+  } cases[] = {
+      {"the empty part: into the list's menu, nothing marked", list->EmptyPoint(), 0, -1, DropInto, DROPEFFECT_LINK},
+      {"the middle of a submenu entry: the entry is boxed", list->EntryPoint(2, 12), 0, 2, DropInto, DROPEFFECT_LINK},
+      {"within 2 pixels of a submenu's top: a line above", list->EntryPoint(2, 1), 0, 2, DropAbove, DROPEFFECT_LINK},
+      {"within 2 pixels of a submenu's bottom: a line below", list->EntryPoint(2, -2), 0, 2, DropBelow,
+       DROPEFFECT_LINK},
+      {"the upper half of a program entry: a line above", list->EntryPoint(4, 6), 0, 4, DropAbove, DROPEFFECT_LINK},
+      {"the lower half of a program entry: a line below", list->EntryPoint(4, -6), 0, 4, DropBelow, DROPEFFECT_LINK},
+      {"a directory refuses menu items: next to it", list->EntryPoint(7, 6), 0, 7, DropAbove, DROPEFFECT_LINK},
+      {"with Shift the items would move", list->EntryPoint(4, -6), MK_SHIFT, 4, DropBelow, DROPEFFECT_MOVE},
+  };
+  DWORD effect = kAll;
+  POINT first = cases[0].point;
+  ASSERT_EQ(Target()->DragEnter(items, MK_LBUTTON, POINTL{first.x, first.y}, &effect), S_OK);
+  for (const Case& c : cases) {
+    effect = kAll;
+    ASSERT_EQ(Target()->DragOver(c.keys | MK_LBUTTON, POINTL{c.point.x, c.point.y}, &effect), S_OK);
+    EXPECT_EQ(effect, c.effect) << c.what;
+    EXPECT_EQ(DragState::Current.Target, list->model) << c.what;
+    EXPECT_EQ(DragState::Current.Index, c.index) << c.what;
+    EXPECT_EQ(DragState::Current.Mode, c.mode) << c.what;
+  }
+  Target()->DragLeave();
+  EXPECT_EQ(DragState::Current.Mode, DropNoMark);
+  EXPECT_EQ(DragState::Current.Items, nullptr);
+  // Every mark drawn was drawn once more to remove it (the marks are XOR).
+  std::map<std::pair<int, int>, int> draws;
+  for (const auto& m : list->marks) ++draws[m];
+  for (const auto& d : draws) EXPECT_EQ(d.second % 2, 0) << "mark " << d.first.first << "/" << d.first.second;
+  EXPECT_FALSE(draws.count({-1, DropInto})) << "the whole list is never boxed";
+  items->Release();
+}
+
+TEST_F(ListDrop, DroppedMenuItemsBecomeRecordsWhereTheMarkWas) {
+  struct Case {
+    const char* what;
+    int entry, dy;  // -1: the empty part
+    DWORD keys;
+    DWORD told;
+    const char* main;
+    const char* other;
+    const char* sub;
+  } cases[] = {
+      {"three items below record 5 become records 6, 7 and 8", 4, -2, 0, DROPEFFECT_LINK,
+       "E1|E2|Sub|E4|E5|O1|O2|O3|E6|E7", "O1|O2|O3", "S1"},
+      {"above an entry from the top band", 1, 1, 0, DROPEFFECT_LINK, "E1|O1|O2|O3|E2|Sub|E4|E5|E6|E7", "O1|O2|O3",
+       "S1"},
+      {"the empty part: at the end of the list's menu", -1, 0, 0, DROPEFFECT_LINK, "E1|E2|Sub|E4|E5|E6|E7|O1|O2|O3",
+       "O1|O2|O3", "S1"},
+      {"a boxed submenu: at the end of its own menu", 2, 12, 0, DROPEFFECT_LINK, "E1|E2|Sub|E4|E5|E6|E7", "O1|O2|O3",
+       "S1|O1|O2|O3"},
+      {"with Shift they move out of their file", 4, -2, MK_SHIFT, DROPEFFECT_MOVE, "E1|E2|Sub|E4|E5|O1|O2|O3|E6|E7",
+       "", "S1"},
+  };
+  for (const Case& k : cases) {
+    WriteMenus();
+    OpenList();
+    IDataObject* items = OtherItems();
+    const POINT p = k.entry < 0 ? list->EmptyPoint() : list->EntryPoint(k.entry, k.dy);
+    EXPECT_EQ(DropAt(items, p, k.keys), k.told) << k.what;
+    items->Release();
+    EXPECT_EQ(MenuLabels(main, "Main"), k.main) << k.what;
+    EXPECT_EQ(MenuLabels(other, "Other"), k.other) << k.what;
+    EXPECT_EQ(MenuLabels(sub, "Sub"), k.sub) << k.what;
+    EXPECT_EQ(DragState::Current.Items, nullptr) << k.what << ": the drop ends the drag";
+    CloseList();
+  }
+}
+
+TEST_F(ListDrop, AMoveWithinItsOwnMenuKeepsEveryOtherEntry) {
+  struct Case {
+    const char* what;
+    std::vector<int> dragged;  // indexes of MAIN's entries
+    int entry, dy;             // where they are dropped
+    const char* main;
+  } cases[] = {
+      {"two entries moved down below E5", {1, 2}, 4, -2, "E1|E4|E5|E2|Sub|E6|E7"},
+      {"two entries moved up above E2", {5, 6}, 1, 1, "E1|E6|E7|E2|Sub|E4|E5"},
+      {"entries from both sides of the place", {0, 6}, 3, 6, "E2|Sub|E1|E7|E4|E5|E6"},
+      {"an entry dropped on its own place stays", {3}, 3, 1, "E1|E2|Sub|E4|E5|E6|E7"},
+  };
+  for (const Case& k : cases) {
+    WriteMenus();
+    OpenList();
+    // The list's own entries, dragged as the list does: copies that know
+    // their menu.
+    GItem* chain = nullptr;
+    GItem* last = nullptr;
+    for (int i : k.dragged) {
+      GItem* copy = CloneItemDetached(list->model->ItemAt(i));
+      if (last) {
+        last->SetNext(copy);
+        copy->Release();
+      } else {
+        chain = copy;
+      }
+      last = copy;
+    }
+    auto* object = new CItemObject(chain, 0);
+    EXPECT_EQ(DropAt(object, list->EntryPoint(k.entry, k.dy), MK_SHIFT), static_cast<DWORD>(DROPEFFECT_MOVE))
+        << k.what;
+    object->Release();
+    EXPECT_EQ(MenuLabels(main, "Main"), k.main) << k.what;
+    const std::string records = ReadMenu(main, "Main");
+    EXPECT_NE(records.find("Sub=" + sub), std::string::npos) << k.what << ": every record moves whole";
+    CloseList();
+  }
+}
+
+TEST_F(ListDrop, FilesDroppedOnADirectoryEntryAreCopiedOrMoved) {
+  OpenList();
+  const std::string one = z.File("ONE.TXT"), two = z.File("TWO.TXT");
+  const std::string target = c.File("TARGET");
+  struct Case {
+    const char* what;
+    DWORD keys;
+    DWORD allowed;
+    DWORD told;
+    bool sourcesStay;
+  } cases[] = {
+      {"from another drive: copied", 0, kAll, DROPEFFECT_COPY, true},
+      {"with Shift: moved", MK_SHIFT, kAll, DROPEFFECT_MOVE, false},
+      {"with Shift, the source allowing only copies: copied", MK_SHIFT, DROPEFFECT_COPY, DROPEFFECT_COPY, true},
+  };
+  for (const Case& k : cases) {
+    WriteFileText(one, "one");
+    WriteFileText(two, "two");
+    DeleteFileA((target + "\\ONE.TXT").c_str());
+    DeleteFileA((target + "\\TWO.TXT").c_str());
+    TestDataObject files;
+    files.Offer(CF_HDROP, TestDataObject::DropList({one, two}));
+    const POINT p = list->EntryPoint(7, 12);
+    DWORD effect = k.allowed;
+    Target()->DragEnter(&files, k.keys | MK_LBUTTON, POINTL{p.x, p.y}, &effect);
+    EXPECT_EQ(DragState::Current.Index, 7) << k.what << ": the directory entry is boxed";
+    EXPECT_EQ(DragState::Current.Mode, DropInto) << k.what;
+    for (int i = 0; i < 3; ++i) {
+      effect = k.allowed;
+      Target()->DragOver(k.keys | MK_LBUTTON, POINTL{p.x, p.y + i}, &effect);
+    }
+    EXPECT_EQ(files.Gets(CF_HDROP), 1) << k.what << ": the files are read once, on entry";
+    effect = k.allowed;
+    EXPECT_EQ(Target()->Drop(&files, k.keys, POINTL{p.x, p.y}, &effect), S_OK) << k.what;
+    EXPECT_EQ(effect, k.told) << k.what;
+    EXPECT_EQ(ReadFileText(target + "\\ONE.TXT"), "one") << k.what;
+    EXPECT_EQ(ReadFileText(target + "\\TWO.TXT"), "two") << k.what;
+    EXPECT_EQ(Exists(one) && Exists(two), k.sourcesStay) << k.what;
+  }
+}
+
+TEST_F(ListDrop, TheDragStateHoldsItsOwnReferenceOnEachChain) {
+  GItem* chain = Chain({new INIItem, new INIItem});
+  EXPECT_EQ(chain->RefCount, 1);
+  TestDataObject object;
+  DragState& drag = DragState::Current;
+  drag.SetObjectItems(&object, chain);
+  EXPECT_EQ(chain->RefCount, 2) << "the drag state takes a reference";
+  EXPECT_EQ(drag.SourceObject, &object);
+  GItem* other = new INIItem;
+  drag.SetItems(other, 0xFFF8);
+  EXPECT_EQ(chain->RefCount, 1) << "a new chain releases the one before";
+  EXPECT_EQ(other->RefCount, 2);
+  drag.Reset();
+  EXPECT_EQ(other->RefCount, 1) << "a reset releases the items";
+  EXPECT_EQ(drag.SourceTag, 0xFFF8) << "and keeps the tag";
+  drag.SetObjectItems(&object, other);
+  drag.Clear();
+  EXPECT_EQ(other->RefCount, 1) << "a clear releases them too";
+  EXPECT_EQ(drag.SourceObject, nullptr);
+  EXPECT_EQ(drag.SourceTag, 0);
+  other->Release();
+  DropChain(chain);
+}
+
+TEST_F(ListDrop, ADragThatLeavesAndComesBackTouchesNoFreedItem) {
+  OpenList();
+  // A drag started in a list: the list's copies are held by the drag state
+  // and by the drop source, the data object carries copies of its own.
+  GItem* menu = new SubINIItem("Other", other.c_str());
+  menu->Expand();
+  GItem* dragged = CloneItemChainDetached(menu->FirstChild);
+  ReleaseItemChain(menu->FirstChild);
+  menu->SetFirstChild(nullptr);
+  menu->Release();
+  DragState::Current.SetItems(dragged, 0);
+  auto* object = new CItemObject(dragged, 1);
+  auto* source = new CDropSource(object, dragged, list->model);
+  DropChain(dragged);  // the starter's own reference
+
+  const POINT p = list->EntryPoint(4, -2);
+  for (int round = 0; round < 2; ++round) {
+    DWORD effect = kAll;
+    Target()->DragEnter(object, MK_LBUTTON, POINTL{p.x, p.y}, &effect);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_LINK)) << "round " << round;
+    Target()->DragLeave();
+    EXPECT_EQ(Labels(source->DraggedItems), "O1|O2|O3") << "the source's items are whole after a leave";
+  }
+  EXPECT_EQ(DropAt(object, p, 0), static_cast<DWORD>(DROPEFFECT_LINK));
+  EXPECT_EQ(MenuLabels(main, "Main"), "E1|E2|Sub|E4|E5|O1|O2|O3|E6|E7");
+  source->Release();
+  object->Release();
+}
+
+TEST_F(ListDrop, TheDropSourceEndsTheDragAndShowsItsCursors) {
+  OpenList();
+  struct Continue {
+    const char* what;
+    BOOL escape;
+    DWORD keys;
+    HRESULT expected;
+  } continues[] = {
+      {"Escape cancels", TRUE, MK_LBUTTON, DRAGDROP_S_CANCEL},
+      {"the left button held goes on", FALSE, MK_LBUTTON, S_OK},
+      {"the right button held goes on", FALSE, MK_RBUTTON | MK_SHIFT, S_OK},
+      {"both buttons up drop", FALSE, MK_SHIFT | MK_CONTROL, DRAGDROP_S_DROP},
+  };
+  // One item with an icon of its own (this program's file), several items,
+  // and one without any icon (OLE's own cursors then).
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, MAX_PATH);
+  GItem* withIcon = new INIItem;
+  withIcon->Cmd = self;
+  GItem* several = Chain({new INIItem, new INIItem});
+  GItem* without = new RuleItem(ItemTypeInternalMNUExecItem, "MNU_CONFIG");
+  struct Feedback {
+    const char* what;
+    GItem* items;
+    DWORD effect;
+    HRESULT expected;
+  } feedbacks[] = {
+      {"an item's icon with the copy overlay", withIcon, DROPEFFECT_COPY, S_OK},
+      {"an item's icon with the none overlay", withIcon, DROPEFFECT_NONE, S_OK},
+      {"the picture of several items with the link overlay", several, DROPEFFECT_LINK, S_OK},
+      {"an effect with the scroll bit has no cursor", withIcon, DROPEFFECT_MOVE | DROPEFFECT_SCROLL,
+       DRAGDROP_S_USEDEFAULTCURSORS},
+      {"no icon: the system's cursors, which Wine's OLE lacks", without, DROPEFFECT_COPY,
+       DRAGDROP_S_USEDEFAULTCURSORS},
+  };
+  for (const Feedback& f : feedbacks) {
+    auto* object = new CItemObject(f.items, 1);
+    auto* source = new CDropSource(object, f.items, list->model);
+    for (const Continue& c : continues)
+      EXPECT_EQ(source->QueryContinueDrag(c.escape, c.keys), c.expected) << c.what;
+    EXPECT_EQ(source->GiveFeedback(f.effect), f.expected) << f.what;
+    if (f.expected == S_OK) {
+      EXPECT_NE(GetCursor(), nullptr) << f.what;
+    }
+    source->Release();
+    object->Release();
+  }
+  DropChain(withIcon);
+  DropChain(several);
+  DropChain(without);
+}
+
+namespace {
+std::vector<std::string> g_started;
+void RecordStart(GItem* item, GItem* dropped) {
+  g_started.push_back(std::string(item->Label.c_str()) + ":" + Labels(dropped));
+}
+}  // namespace
+
+TEST_F(ListDrop, FilesDroppedOnAProgramStartItOnceWithThem) {
+  // A program entry whose command is a program on disk (the helper, which
+  // ends at once on arguments it does not know).
+  const std::string tool = testsupport::BinDir() + "\\dragdrop_helper.exe";
+  WriteMenu(main, "Main", {{0, "Tool", tool}, {0, "E2", "p2.exe"}});
+  OpenList();
+  WriteFileText(z.File("ONE.TXT"), "one");
+  WriteFileText(z.File("TWO.TXT"), "two");
+  TestDataObject files;
+  files.Offer(CF_HDROP, TestDataObject::DropList({z.File("ONE.TXT"), z.File("TWO.TXT")}));
+  g_started.clear();
+  SetItemExecutionObserver(RecordStart);
+  EXPECT_EQ(DropAt(&files, list->EntryPoint(0, 12), 0), static_cast<DWORD>(DROPEFFECT_NONE))
+      << "a start that started nothing is not reported as done";
+  SetItemExecutionObserver(nullptr);
+  EXPECT_EQ(g_started, std::vector<std::string>{"Tool:ONE.TXT|TWO.TXT"}) << "one start with both files";
+  EXPECT_EQ(DropAt(&files, list->EntryPoint(0, 12), 0), static_cast<DWORD>(DROPEFFECT_COPY))
+      << "a real start: the program's own acceptance is told as a copy";
+  EXPECT_EQ(ReadMenu(main, "Main"), "Tool=" + tool + "|E2=p2.exe") << "nothing is stored";
+  EXPECT_TRUE(Exists(z.File("ONE.TXT")) && Exists(z.File("TWO.TXT")));
+}
+
+TEST_F(ListDrop, ANameMapStandsAsOneEmptyFileEntry) {
+  OpenList();
+  TestDataObject map;
+  map.Offer(ItemFormats().FileNameMap, std::string("ONE.TXT\0\0", 9));
+  const POINT p = list->EntryPoint(0, 12);
+  DWORD effect = kAll;
+  Target()->DragEnter(&map, MK_LBUTTON, POINTL{p.x, p.y}, &effect);
+  ASSERT_NE(DragState::Current.Items, nullptr);
+  EXPECT_EQ(DragState::Current.Items->TypeCode, ItemTypeDirItem);
+  EXPECT_EQ(DragState::Current.Items->Next, nullptr);
+  EXPECT_STREQ(DragState::Current.Items->Cmd.c_str(), "");
+  effect = kAll;
+  Target()->DragOver(MK_LBUTTON, POINTL{p.x, p.y + 1}, &effect);
+  EXPECT_EQ(map.Gets(ItemFormats().FileNameMap), 1) << "read once, on entry";
+  Target()->DragLeave();
+}
