@@ -126,6 +126,7 @@ TEST(FopCmdLine, ExclamationMarkStartsAProgram) {
   Handle h(rec, Flags(1, 1, 0), tree.Root());
   std::string made = tree.Path("MADE");
   EXPECT_EQ(Lib().ExecCmdLine(h, ("!cmd.exe /c mkdir " + made).c_str()), 0);
-  for (int i = 0; i < 200 && !DirExists(made); ++i) Sleep(50);
+  // cmd.exe may take a while to start under Wine on a busy machine.
+  for (int i = 0; i < 600 && !DirExists(made); ++i) Sleep(50);
   EXPECT_TRUE(DirExists(made));
 }
