@@ -8,6 +8,7 @@
 #include "commands/ItemClipboard.h"
 #include "commands/MonitorItem.h"
 #include "commands/TrayIcons.h"
+#include "app/window/DebugHostWindow.h"
 #include "items/GItem.h"
 #include "items/ItemRecord.h"
 #include "items/SimpleItems.h"
@@ -32,7 +33,8 @@ void TrayIcons::OnWindowListChanged() {}
 // Replaced by the internal commands, whose items each command's class
 // makes. Meanwhile: the item of a menu-file record whose Cmd names an
 // internal command follows from Cmd and Type, and the store then reads the
-// whole record into it. Dividers are real items; any other command becomes
+// whole record into it. Dividers are real items, and MNU_DEBUG opens the
+// debug host window; any other command becomes
 // a plain item with the command's type code (a submenu for a submenu
 // record), so that menus read past it. An internal submenu made by the
 // program is a plain item of that type code with no children.
@@ -45,6 +47,16 @@ GItem* NewCommandSubmenu() {
   item->SubItemFlags = new (std::nothrow) SubItemFlags;
   return item;
 }
+// MNU_DEBUG: opens one more debug host window.
+class DebugCommandItem : public GItem {
+public:
+  DebugCommandItem() { TypeCode = ItemTypeInternalMNUExecItem; }
+  GItem* Clone() override {
+    DebugCommandItem* copy = new (std::nothrow) DebugCommandItem;
+    return copy ? Assign(this, copy) : nullptr;
+  }
+  int Execute(GItem*) override { return OpenDebugHostWindow() ? 1 : 0; }
+};
 bool IsOneOf(const char* cmd, std::initializer_list<const char*> names) {
   for (const char* n : names)
     if (std::strcmp(cmd, n) == 0) return true;
@@ -62,6 +74,7 @@ GItem* CreateCommandItem(int N, const char* file, GItem* owner) {
   if (IsOneOf(cmd, {"MNU_TASKS", "MNU_LISTSUBMENUS", "MNU_VDS", "MNU_DIRSHELF", "MNU_SYSSHELF", "MNU_CLIPBOARD"}))
     return NewCommandSubmenu();
   if (IsOneOf(cmd, {"MNU_HDEVIDER", "MNU_HDIVIDER"})) return new (std::nothrow) HDivItem;
+  if (IsOneOf(cmd, {"MNU_DEBUG"})) return new (std::nothrow) DebugCommandItem;
   GItem* item = new (std::nothrow) GItem;
   if (item) item->TypeCode = ItemTypeInternalMNUExecItem;
   return item;
