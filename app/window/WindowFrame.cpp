@@ -43,6 +43,8 @@ namespace {
 void RecomputeFrame(HWND window) {
   SetWindowPos(window, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  // Wine recomputes the frame but does not repaint it by itself.
+  if (IsWindowVisible(window)) RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
 // The sizing hit test on the window rectangle (every comparison inclusive).
