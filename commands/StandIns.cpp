@@ -6,6 +6,7 @@
 #include <new>
 #include "commands/CommandItems.h"
 #include "commands/ItemClipboard.h"
+#include "commands/ItemContextMenu.h"
 #include "commands/MonitorItem.h"
 #include "commands/TrayIcons.h"
 #include "app/window/DebugHostWindow.h"
@@ -16,6 +17,10 @@
 // Replaced by the cut command of the internal commands: nothing is recorded,
 // so there is nothing to release.
 void ItemClipboardClear() {}
+
+// Replaced by the item context menu: meanwhile a right click on a list
+// entry only marks the entry. No window of the program shows a list yet.
+GItem* NewItemContextSubMenu(ItemListModel*, GItem*) { return nullptr; }
 
 // Replaced by the monitor item of the live items: no clock font is made.
 void ReleaseMonitorFont() {}

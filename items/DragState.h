@@ -15,3 +15,8 @@ struct DragState {
   // by Reset or the next SetItems).
   void SetItems(GItem* items, intptr_t tag);
 };
+
+class ItemListModel;
+// Runs the OLE drag of the items (a chain of copies) from the model's list
+// with the program's data object and drop source; returns when it ended.
+void DragItemsWithOle(GItem* items, ItemListModel* model);

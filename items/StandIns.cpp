@@ -29,6 +29,10 @@ void DragState::SetItems(GItem* items, intptr_t tag) {
   SourceTag = tag;
 }
 
+// Replaced by the data object and drop source of drag and drop: meanwhile
+// a drag from a list carries its items nowhere and ends at once.
+void DragItemsWithOle(GItem*, ItemListModel*) {}
+
 // Replaced by the drop rules of drag and drop: meanwhile nothing may be
 // dropped on an item, and a menu-file submenu takes no items from outside.
 DWORD GItem::QueryDropEffect(GItem*, DWORD, DWORD) { return 0; }

@@ -4,5 +4,9 @@
 
 class GItem;
 
-// The items of a WM_DROPFILES drop handle, or null.
-GItem* ItemsFromDrop(HDROP drop);
+// The items of a dropped file list, chained in drop order: a folder becomes
+// a directory submenu, anything else a file entry; null when it names
+// nothing. The drop point is stored when asked. Only the handle of a
+// WM_DROPFILES message is finished (finish 1): the handles of an OLE drop
+// or of the clipboard belong to their medium.
+GItem* ItemsFromDrop(HDROP drop, POINT* point, int finish);

@@ -20,6 +20,7 @@
 #include "items/SimpleItems.h"
 #include "menuview/AccessKeys.h"
 #include "menuview/ListWindows.h"
+#include "menuview/MenuDump.h"
 #include "shell/Browser.h"
 #include "winmgr/TitleBarButtons.h"
 #include "winmgr/WindowList.h"
@@ -57,14 +58,11 @@ bool HasColumnBreak(GItem* menu) {
   return false;
 }
 
-// Test seam of the end-to-end tests, which run the program in a process of
-// its own: when QLMX_MENU_DUMP names a file, every native menu built is
-// appended to it as one line of text, "title: entry|entry>|..."; an entry
-// that is not owner-drawn is marked "[plain]", a column break "[break]".
+// The end-to-end dump of a built native menu: "title: entry|entry>|...";
+// an entry that is not owner-drawn is marked "[plain]", a column break
+// "[break]".
 void DumpBuiltMenu(GItem* submenu) {
-  char path[MAX_PATH];
-  const DWORD n = GetEnvironmentVariableA("QLMX_MENU_DUMP", path, sizeof path);
-  if (!n || n >= sizeof path || !submenu || !submenu->NativeMenu) return;
+  if (!submenu || !submenu->NativeMenu || !GetEnvironmentVariableA("QLMX_MENU_DUMP", nullptr, 0)) return;
   std::string line = submenu->Label.c_str();
   line += ":";
   const int count = GetMenuItemCount(submenu->NativeMenu);
@@ -82,13 +80,7 @@ void DumpBuiltMenu(GItem* submenu) {
     line += label.c_str();
     if (info.hSubMenu) line += ">";
   }
-  line += "\r\n";
-  HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
+  AppendMenuDumpLine(line);
 }
 
 class WaitCursor {

@@ -4,6 +4,7 @@
 // icon caches and the file-type table hold nothing, start-up items and saved
 // desktop windows are not run.
 #include <windows.h>
+#include <cstring>
 #include <new>
 #include "items/GItem.h"
 #include "shell/Browser.h"
@@ -34,8 +35,9 @@ void RestoreDesktopItems(MouseHookManager*) {}
 void SaveDesktopItems(MouseHookManager*) {}
 
 // Replaced by the directory items of the shell part. Meanwhile there are no
-// file entries and no directory filters, and a directory record becomes a
-// bare directory submenu (type code 14) so that menus read past it.
+// directory filters and no empty file entries; a directory record or a
+// dropped folder becomes a bare directory submenu (type code 14) that lists
+// nothing, and a dropped file a plain file entry.
 GItem* NewEmptyDirItem() { return nullptr; }
 GItem* CreateSubDirItemFromRecord(int, const char*, GItem*) {
   GItem* item = new (std::nothrow) GItem;
@@ -47,6 +49,28 @@ GItem* CreateSubDirItemFromRecord(int, const char*, GItem*) {
   return item;
 }
 SubDirFilterInfo* GetDirFilterInfo(GItem*) { return nullptr; }
+namespace {
+const char* NameOf(const char* path) {
+  const char* slash = std::strrchr(path, '\\');
+  return slash && slash[1] ? slash + 1 : path;
+}
+}  // namespace
+GItem* NewDirItemForPath(const char* path) {
+  GItem* item = new (std::nothrow) GItem;
+  if (!item) return nullptr;
+  item->TypeCode = ItemTypeDirItem;
+  item->IsDirEntry = 1;
+  item->Cmd = path;
+  item->Label = NameOf(path);
+  return item;
+}
+GItem* NewSubDirItemForPath(const char* path) {
+  GItem* item = CreateSubDirItemFromRecord(0, nullptr, nullptr);
+  if (!item) return nullptr;
+  item->Cmd = path;
+  item->Label = NameOf(path);
+  return item;
+}
 
 // Replaced by the column browser of the shell part: no window opens.
 void* OpenBrowser(GItem*) { return nullptr; }
