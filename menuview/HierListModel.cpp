@@ -158,7 +158,10 @@ int HierListModel::HasSelection() {
 GItem* HierListModel::CopySelectedItems() {
   HWND list = ListBox();
   if (!list || !ListWindow) return nullptr;
-  const int count = HasListSelection(ListWindow);
+  if (!HasListSelection(ListWindow)) return nullptr;
+  // A list of one selection answers LB_ERR: its one entry.
+  const LRESULT selected = SendMessageA(list, LB_GETSELCOUNT, 0, 0);
+  const int count = selected == LB_ERR ? 1 : static_cast<int>(selected);
   if (count <= 0) return nullptr;
   if (count == 1) {
     GItem* item = ItemAt(GetListSelection(ListWindow));
@@ -177,19 +180,19 @@ GItem* HierListModel::CopySelectedItems() {
     }
     return copy;
   }
-  std::vector<int> selected(static_cast<size_t>(count));
+  std::vector<int> indexes(static_cast<size_t>(count));
   const int got = static_cast<int>(SendMessageA(list, LB_GETSELITEMS, static_cast<WPARAM>(count),
-                                                reinterpret_cast<LPARAM>(selected.data())));
+                                                reinterpret_cast<LPARAM>(indexes.data())));
   if (got <= 0) return nullptr;
-  selected.resize(static_cast<size_t>(got));
-  std::sort(selected.begin(), selected.end());
+  indexes.resize(static_cast<size_t>(got));
+  std::sort(indexes.begin(), indexes.end());
   // The chain starts with the entry furthest down; copies of entries of the
   // same menu share one copy of it.
   GItem* head = nullptr;
   GItem* last = nullptr;
   GItem* lastOrigin = nullptr;
   GItem* lastOriginCopy = nullptr;
-  for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+  for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
     GItem* item = ItemAt(*it);
     if (!item) continue;
     GItem* copy = item->Clone();

@@ -179,7 +179,9 @@ void ItemListWindow::CollapseLevel(int level) {
 DialogItemList::DialogItemList(ZDialog* dialog, int id, ListItemModel* model, int tooltip)
     : ListBoxControl(dialog, id, tooltip), Model(model) {
   if (!Model) return;
-  // The list window takes over a reference of its own.
+  // One reference for the control, one that the list window takes over;
+  // the creator keeps its own.
+  Model->AddRef();
   Model->AddRef();
   List = new ItemListWindow(controlWindow, nullptr, Model, 0);
 }

@@ -70,7 +70,8 @@ public:
 
 // An item list in a dialog: a dialog control on the list box with the id,
 // with a list window over it; the dialog hands it the list box's owner-draw
-// requests. It keeps a reference of its own to the model.
+// requests. It keeps a reference of its own to the model; the creator
+// keeps its own.
 class DialogItemList : public ListBoxControl {
 public:
   DialogItemList(ZDialog* dialog, int controlId, ListItemModel* model, int tooltip);

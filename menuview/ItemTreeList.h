@@ -28,7 +28,8 @@ public:
 };
 
 // The dialog control of the combo box: it hands the rows to the model for
-// painting and keeps a reference of its own to the model.
+// painting and keeps a reference of its own to the model (the creator keeps
+// its own).
 class ItemTreeList : public ComboBoxControl {
 public:
   ItemTreeList(ZDialog* dialog, int controlId, ItemTreeListModel* model, int flag);

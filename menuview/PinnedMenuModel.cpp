@@ -313,6 +313,14 @@ void PinnedMenuModel::RefreshInPlace() {
   }
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
+  if (changed && Config.AutoDistributeShortCuts) {
+    // Entries that came in get their access keys as the list's own did.
+    UsedKeyTable keys;
+    keys.Init();
+    keys.MarkUsed(Root->FirstChild);
+    for (GItem* c = Root->FirstChild; c; c = c->Next)
+      if (c->AccessKeyIndex == -1) ChooseAccessKey(keys, c);
+  }
   if (changed) {
     SendMessageA(GetParent(list), WM_LISTREFRESHED, 0, 0);
     DumpEntries("refresh");
