@@ -4,7 +4,7 @@
 # baseline measured in the same run.
 #   ./bench.sh                  all of them
 #   ./bench.sh NAME [ARGS]      one of them with its arguments: items_bench,
-#                               menuview_bench, fileops_benchmark [work dir]
+#                               menuview_bench, lists_bench, fileops_benchmark [work dir]
 #                               [large file size in MB]
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -22,7 +22,7 @@ if [ $# -gt 0 ]; then
   bash ../../cmake/wine-run.sh "./$name.exe" "$@"
   exit
 fi
-for name in items_bench menuview_bench fileops_benchmark; do
+for name in items_bench menuview_bench lists_bench fileops_benchmark; do
   echo "== $name"
   bash ../../cmake/wine-run.sh "./$name.exe"
 done

@@ -45,11 +45,19 @@ void MenuDrawStyle::Init(const AppConfig* record) {
   ClrSelectedText = cfg.ClrSelectedText;
   GdiDelete(BackgroundBrush);
   GdiDelete(SelectedBrush);
+  GdiDeleteDC(MeasureDC);
   GdiDelete(ItemFont);
   BackgroundBrush = GdiSolidBrush(ClrBackground);
   SelectedBrush = GdiSolidBrush(ClrSelectedBackground);
   ItemLogFont = cfg.ItemMenuFont;
   ItemFont = GdiFont(&ItemLogFont);
+  // Labels are measured on one memory DC of the display that holds the
+  // item font for the style's life: lists measure every entry they insert.
+  MeasureDC = GdiDisplayMemoryDC();
+  if (MeasureDC) {
+    SetMapMode(MeasureDC, MM_TEXT);
+    if (ItemFont) SelectObject(MeasureDC, ItemFont);
+  }
   Caption.Create(cfg.DrawStyle);
 }
 
@@ -58,6 +66,8 @@ MenuDrawStyle::~MenuDrawStyle() {
   BackgroundBrush = nullptr;
   GdiDelete(SelectedBrush);
   SelectedBrush = nullptr;
+  GdiDeleteDC(MeasureDC);
+  MeasureDC = nullptr;
   GdiDelete(ItemFont);
   ItemFont = nullptr;
   Caption.Release();
@@ -111,11 +121,15 @@ int MenuDrawStyle::TextHeight() {
 void MenuDrawStyle::TextExtent(SIZE* size, const char* text) {
   if (!size) return;
   size->cx = size->cy = 0;
+  const char* t = text ? text : "";
+  if (MeasureDC) {
+    GetTextExtentPoint32A(MeasureDC, t, lstrlenA(t), size);
+    return;
+  }
   GdiDC mem(GdiDisplayMemoryDC());
   if (!mem) return;
   SetMapMode(mem.get(), MM_TEXT);
   SelectGuard sel(mem.get(), ItemFont);
-  const char* t = text ? text : "";
   GetTextExtentPoint32A(mem.get(), t, lstrlenA(t), size);
 }
 

@@ -119,6 +119,7 @@ public:
   unsigned EdgeSizing : 1;
   unsigned LookNumber : 3;
   CaptionResources Caption;
+  HDC MeasureDC = nullptr;           // a display memory DC holding ItemFont, for measuring
 };
 
 // Look 1: grip-lined captions, arrow-box system-menu buttons, banded sizing

@@ -277,13 +277,12 @@ void ListItemModel::Expand(int index, GItem* item) {
     if (SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0) < widest)
       SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest), 0);
     // New entries that run below the view: the expanded entry goes to the top.
-    const int lastIndex = last ? IndexOf(last) : -1;
+    // (The last child went in at index at, the expanded entry is at index.)
     RECT lastRect, view;
-    if (lastIndex >= 0 && GetItemRect(lastIndex, &lastRect) && GetWindowRect(list, &view)) {
-      const int itemIndex = IndexOf(item);
-      if (view.bottom - view.top < lastRect.bottom && itemIndex >= 0) {
+    if (last && ItemAt(at) == last && GetItemRect(at, &lastRect) && GetWindowRect(list, &view)) {
+      if (view.bottom - view.top < lastRect.bottom && index >= 0 && ItemAt(index) == item) {
         SavedTopIndex = static_cast<int32_t>(SendMessageA(list, LB_GETTOPINDEX, 0, 0));
-        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(itemIndex), 0);
+        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
       }
     }
   }
@@ -300,10 +299,14 @@ void ListItemModel::Collapse(int index, GItem* item) {
     GItem* first = SkipInlineHeads(item->FirstChild);
     if (first && ItemAt(index + 1) == first) {
       const int depth = first->Level;
-      for (GItem* next; (next = ItemAt(index + 1)) != nullptr && next->Level >= depth;)
-        ListWindow->DeleteEntry(index + 1);
+      int end = index + 1;
+      for (GItem* next; (next = ItemAt(end)) != nullptr && next->Level >= depth;) ++end;
+      // From the last one up: the list box moves nothing on each delete.
+      for (int i = end - 1; i > index; --i) ListWindow->DeleteEntry(i);
       ReleaseItemChain(item->FirstChild);
       item->SetFirstChild(nullptr);
+      SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(HorizontalExtent()), 0);
+
       if (SavedTopIndex != -1) {
         SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(SavedTopIndex), 0);
         SavedTopIndex = -1;
