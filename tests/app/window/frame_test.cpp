@@ -15,10 +15,12 @@
 #include "app/program/MessageWindow.h"
 #include "app/window/DebugHostWindow.h"
 #include "app/window/FrameElements.h"
+#include "hooklib/qlhc32.h"
 #include "app/window/Window.h"
 #include "app/window/WindowFrame.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
+#include "items/ItemAttributes.h"
 #include "items/MenuFileCache.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
@@ -446,4 +448,79 @@ TEST_F(FrameTest, FiftyDebugHostWindowsLeaveNoGdiObjects) {
   }
   Pump(50);
   EXPECT_EQ(GdiLiveObjects(), before);
+}
+
+TEST_F(FrameTest, AFramedWindowKeepsItsSizingFrameForItsPlacement) {
+  // The frame took WS_THICKFRAME away from the real window; a stored
+  // placement still sizes it, and a window without a sizing frame keeps
+  // its own size.
+  struct Case {
+    const char* what;
+    DWORD style;
+    bool framed;
+    int width, height;  // after a placement of 250 x 180
+  } cases[] = {
+      {"framed, sizable", WS_OVERLAPPEDWINDOW | WS_VISIBLE, true, 250, 180},
+      {"framed, not sizable", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, true, 300, 200},
+  };
+  for (const Case& c : cases) {
+    auto* w = new FramedWindow(c.style, &styles_[0]);
+    ASSERT_NE(w->hwnd, nullptr) << c.what;
+    EXPECT_EQ(GetWindowLongA(w->hwnd, GWL_STYLE) & WS_THICKFRAME, 0) << c.what;
+    EXPECT_EQ((GetWindowStyleForPosition(w->hwnd) & WS_THICKFRAME) != 0, (c.style & WS_THICKFRAME) != 0) << c.what;
+    WindowPosition place;
+    place.iNormX = 120;
+    place.iNormY = 130;
+    place.iNormDX = 250;
+    place.iNormDY = 180;
+    ApplyWindowPosition(&place, w->hwnd);
+    const RECT r = WindowRect(w->hwnd);
+    EXPECT_EQ(r.left, 120) << c.what;
+    EXPECT_EQ(r.right - r.left, c.width) << c.what;
+    EXPECT_EQ(r.bottom - r.top, c.height) << c.what;
+    DestroyWindow(w->hwnd);
+  }
+  HWND plain = MakePlainWindow("plain", WS_POPUP | WS_THICKFRAME);
+  EXPECT_EQ(GetWindowStyleForPosition(plain), GetWindowLongPtrA(plain, GWL_STYLE)) << "a window without a frame";
+  DestroyWindow(plain);
+}
+
+TEST_F(FrameTest, AFullDragEndsWhenTheButtonIsFoundUp) {
+  Config.FullDrag = 1;
+  auto* w = new FramedWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, &styles_[0]);
+  Config.FullDrag = 0;
+  ASSERT_NE(w->hwnd, nullptr);
+  ASSERT_NE(w->frame->FindButton(kCaptionDragId), nullptr) << "the caption drags the whole window";
+  const RECT start = WindowRect(w->hwnd);
+  RECT caption;
+  w->frame->FindButton(kCaptionDragId)->GetRect(&caption);
+  const POINT grab = {start.left + (caption.left + caption.right) / 2, start.top + caption.top + 5};
+  auto event = [](UINT message, POINT at) {
+    HookEvent e = {};
+    e.mouse.message = message;
+    e.mouse.x = at.x;
+    e.mouse.y = at.y;
+    return e;
+  };
+  // The left button held for real, away from every window of the test.
+  SetCursorPos(grab.x, grab.y);
+  SendMessageA(w->hwnd, WM_NCLBUTTONDOWN, kCaptionDragId, MAKELPARAM(grab.x, grab.y));
+  ASSERT_TRUE(FullDragRunning());
+  SetCursorPos(5, 5);
+  mouse_event(MOUSEEVENTF_LEFTDOWN, 0, 0, 0, 0);
+  HookEvent move = event(WM_MOUSEMOVE, POINT{grab.x + 40, grab.y + 25});
+  EXPECT_EQ(FullDragHook(kHookTypeMouse, 0, &move, 0), 1u) << "every mouse message is swallowed";
+  mouse_event(MOUSEEVENTF_LEFTUP, 0, 0, 0, 0);
+  Pump(50);
+  RECT moved = WindowRect(w->hwnd);
+  EXPECT_EQ(moved.left, start.left + 40);
+  EXPECT_EQ(moved.top, start.top + 25);
+  EXPECT_TRUE(FullDragRunning()) << "no release seen yet";
+  // The release never arrives: the next event finds the button up.
+  HookEvent late = event(WM_MOUSEMOVE, POINT{grab.x + 200, grab.y + 200});
+  EXPECT_EQ(FullDragHook(kHookTypeMouse, 0, &late, 0), 1u);
+  EXPECT_FALSE(FullDragRunning()) << "the drag ended";
+  moved = WindowRect(w->hwnd);
+  EXPECT_EQ(moved.left, start.left + 40) << "and the window stays where it was";
+  DestroyWindow(w->hwnd);
 }
