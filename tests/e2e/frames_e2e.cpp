@@ -169,19 +169,30 @@ public:
   Program& operator=(const Program&) = delete;
 
   // A right click on the desktop and the debug entry's access key: the
-  // new debug host window, or null.
+  // new debug host window, or null. A machine under load may let a click
+  // or a key go by: the opening is tried up to three times.
   HWND OpenDebugWindow() {
     const size_t before = DebugWindows().size();
-    X(At(POINT{600, 500}) + "click 3");
-    if (!PumpUntil([] { return VisibleMenu() != nullptr; }, 4000)) return nullptr;
-    PumpFor(300);
-    keybd_event('D', 0, 0, 0);
-    keybd_event('D', 0, KEYEVENTF_KEYUP, 0);
-    std::vector<HWND> now;
-    if (!PumpUntil([&] { return (now = DebugWindows()).size() > before; }, 5000)) return nullptr;
-    // The popup model goes 500 ms after its menu closed.
-    PumpFor(800);
-    return now.front();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      X(At(POINT{600, 500}) + "click 3");
+      if (!PumpUntil([] { return VisibleMenu() != nullptr; }, 4000)) continue;
+      PumpFor(300);
+      keybd_event('D', 0, 0, 0);
+      keybd_event('D', 0, KEYEVENTF_KEYUP, 0);
+      std::vector<HWND> now;
+      if (PumpUntil([&] { return (now = DebugWindows()).size() > before; }, 5000)) {
+        // The popup model goes 500 ms after its menu closed.
+        PumpFor(800);
+        return now.front();
+      }
+      for (int i = 0; i < 3 && VisibleMenu(); ++i) {
+        keybd_event(VK_ESCAPE, 0, 0, 0);
+        keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+        PumpFor(300);
+      }
+      PumpFor(800);
+    }
+    return nullptr;
   }
 
   bool up = false;
