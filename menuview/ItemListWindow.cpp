@@ -211,4 +211,6 @@ void StartItemDrag(ItemListWindow* window) {
   ItemDragRunning = 1;
   DragItemsWithOle(DragState::Current.Items, window->Model);
   ItemDragRunning = 0;
+  // The drag is over: its items are held no longer.
+  if (DragState::Current.SourceTag == 0) DragState::Current.Reset();
 }
