@@ -154,12 +154,12 @@ GItem* Submenu(const std::vector<std::string>& children, uint32_t rule) {
   GItem* menu = MenuFileItem(0);
   menu->SubItemFlags->iSortItems = rule;
   GItem* last = nullptr;
-  for (const std::string& spec : children) {
-    std::string label = spec, cmd;
-    const size_t slash = spec.find('/');
+  for (const std::string& text : children) {
+    std::string label = text, cmd;
+    const size_t slash = text.find('/');
     if (slash != std::string::npos) {
-      label = spec.substr(0, slash);
-      cmd = spec.substr(slash + 1);
+      label = text.substr(0, slash);
+      cmd = text.substr(slash + 1);
     }
     GItem* child = new GItem;
     if (!label.empty() && label.back() == '>') {
