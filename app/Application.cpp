@@ -156,6 +156,25 @@ int RunMessageLoop(ApplicationObject*) {
   return static_cast<int>(msg.wParam);
 }
 
+namespace {
+// While the system moves or sizes a window of this thread in its own modal
+// loop, the pump leaves mouse and key input to that loop: a button release
+// taken here would never end the move.
+bool NextPumpedMessage(MSG* msg) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetCurrentThreadId(), &info) || !(info.flags & GUI_INMOVESIZE))
+    return PeekMessageA(msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
+  const UINT ranges[][2] = {{0, WM_NCMOUSEMOVE - 1},
+                            {WM_NCXBUTTONDBLCLK + 1, WM_KEYFIRST - 1},
+                            {WM_KEYLAST + 1, WM_MOUSEFIRST - 1},
+                            {WM_MOUSELAST + 1, 0xFFFFFFFF}};
+  for (const auto& r : ranges)
+    if (PeekMessageA(msg, nullptr, r[0], r[1], PM_REMOVE)) return true;
+  return false;
+}
+}  // namespace
+
 void PumpMessages(ApplicationObject*, DWORD milliseconds, int messageLimit) {
   if (milliseconds == 0) return;
   DWORD start = GetTickCount();
@@ -164,7 +183,7 @@ void PumpMessages(ApplicationObject*, DWORD milliseconds, int messageLimit) {
   WPARAM quitCode = 0;
   MSG msg;
   while (GetTickCount() - start < milliseconds) {
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (NextPumpedMessage(&msg)) {
       if (msg.message == WM_QUIT) {
         // Taken from the queue so the pump keeps running; posted again below
         // so that a shutdown inside a nested pump still ends the program.

@@ -136,3 +136,8 @@ int IsAllDigits(const char* text) {
     if (*text < '0' || *text > '9') return 0;
   return 1;
 }
+
+int CompareListTexts(const char* a, const char* b) {
+  const int r = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a ? a : "", -1, b ? b : "", -1);
+  return r == 0 ? 0 : r - CSTR_EQUAL;
+}

@@ -48,3 +48,8 @@ int FormatAttributeLetters(DWORD attributes, char* out);
 int FormatThousands(int64_t number, char* out, const IntlSettings& intl = Intl);
 // 1 when every character of text is a decimal digit (an empty text too).
 int IsAllDigits(const char* text);
+
+// The one order of texts in the program's sorted lists: the user locale's
+// comparison without regard to case. Negative when a comes first, 0 when
+// the two are equal, positive when b comes first.
+int CompareListTexts(const char* a, const char* b);

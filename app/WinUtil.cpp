@@ -60,8 +60,11 @@ int IsWindowOffScreen(HWND window) {
 
 BOOL RefreshWindowFrame(HWND window) {
   if (!IsWindow(window) || !IsWindowVisible(window) || IsWindowOffScreen(window)) return 0;
-  return SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  const BOOL result = SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  // Wine recomputes the frame but does not repaint it by itself.
+  RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+  return result;
 }
 
 COLORREF SetWindowDCTextColor(HWND window, COLORREF colour) {

@@ -9,7 +9,7 @@
 #include "app/About.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
-#include "app/DebugHostWindow.h"
+#include "app/window/DebugHostWindow.h"
 #include "app/ExitWindows.h"
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"

@@ -9,10 +9,12 @@
 #include "commands/CommandFillers.h"
 #include "commands/CommandItems.h"
 #include "commands/ItemClipboard.h"
+#include "commands/ItemContextMenu.h"
 #include "commands/MirroredMenus.h"
 #include "commands/MonitorItem.h"
 #include "commands/NotYetEntry.h"
 #include "commands/TrayIcons.h"
+#include "app/window/DebugHostWindow.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "resources/ProgramStrings.h"
@@ -20,6 +22,10 @@
 // Replaced by the cut command of the internal commands: nothing is recorded,
 // so there is nothing to release.
 void ItemClipboardClear() {}
+
+// Replaced by the item context menu: meanwhile a right click on a list
+// entry only marks the entry. No window of the program shows a list yet.
+GItem* NewItemContextSubMenu(ItemListModel*, GItem*) { return nullptr; }
 
 // Replaced by the monitor item of the live items: no clock font is made,
 // and a monitor entry shows nothing live; choosing it says so.

@@ -334,3 +334,16 @@ int RevokeWindowDropTarget(ItemListModel* model) {
   target->Release();
   return 1;
 }
+
+void DragItemsWithOle(GItem* items, ItemListModel* model) {
+  if (!items) return;
+  CItemObject* data = new (std::nothrow) CItemObject(items, 1);
+  if (!data) return;
+  CDropSource* source = new (std::nothrow) CDropSource(data, items, model);
+  if (source) {
+    DWORD effect = DROPEFFECT_NONE;
+    DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
+    source->Release();
+  }
+  data->Release();
+}

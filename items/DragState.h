@@ -53,3 +53,7 @@ private:
 // program's internal effect counts as copy, a move the source refuses
 // becomes a copy when that is allowed, anything else refused is none.
 DWORD RestrictDropEffect(DWORD effect, DWORD allowed);
+class ItemListModel;
+// Runs the OLE drag of the items (a chain of copies) from the model's list
+// with the program's data object and drop source; returns when it ended.
+void DragItemsWithOle(GItem* items, ItemListModel* model);

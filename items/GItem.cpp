@@ -373,14 +373,6 @@ int GItem::ReplaceChild(GItem*, GItem*) { return 0; }
 int GItem::InsertChild(GItem*, GItem*, int) { return 0; }
 int GItem::RemoveChild(GItem*) { return 0; }
 int GItem::DropItems(GItem*, GItem*, int, DWORD*) { return 0; }
-int GItem::GetColumns(ColumnList** columns) {
-  if (columns) *columns = nullptr;
-  return 0;
-}
-int GItem::GetColumnText(int, char* buffer) {
-  if (buffer) buffer[0] = 0;
-  return 0;
-}
 
 int GItem::ExecuteDefault() {
   if (!HasSubmenu) return 0;

@@ -84,7 +84,11 @@ public:
   virtual int RemoveChild(GItem* child);                                         // 26
   virtual int DropItems(GItem* items, GItem* reference, int position, DWORD* effect);  // 27
   virtual HICON GetDragIcon(int selected);                                       // 28
-  virtual int GetColumns(ColumnList** columns);                                  // 29
+  // The columns this submenu's children can show (menuview/ItemColumns.h);
+  // their number.
+  virtual int GetColumns(ColumnList* list);                                      // 29
+  // The text of a column bit in a 260-character buffer (emptied first);
+  // 1 when the item has a text for it.
   virtual int GetColumnText(int column, char* buffer);                           // 30
 
   // ---- counted links and shared operations (not virtual) ----

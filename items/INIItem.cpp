@@ -13,7 +13,7 @@
 #include "items/MenuFileCache.h"
 #include "items/ProfileStore.h"
 #include "items/SimpleItems.h"
-#include "menuview/SubmenuSort.h"
+#include "menuview/ItemColumns.h"
 #include "shell/DirItems.h"
 
 int BypassCacheLookup = 0;

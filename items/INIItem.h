@@ -38,6 +38,8 @@ public:
   int InsertChild(GItem* reference, GItem* newItem, int after) override;
   int RemoveChild(GItem* child) override;
   int DropItems(GItem* items, GItem* reference, int position, DWORD* effect) override;
+  // The label, type, command and parameter columns and the sort options.
+  int GetColumns(ColumnList* list) override;
 };
 
 // Switches of the named-menu loader around its expansion of a section: the

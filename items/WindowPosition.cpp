@@ -5,6 +5,8 @@
 #include "items/GItem.h"
 #include "items/ItemRecord.h"
 #include "items/PairList.h"
+#include "app/window/Window.h"
+#include "app/window/WindowFrame.h"
 #include "winmgr/Pager.h"
 
 void WindowPosition::SetDefaults() {
@@ -201,8 +203,11 @@ void SetDefaultCreateRect(const WindowPosition* record) {
   SetRect(&DefaultCreateRect, record->iNormX, record->iNormY, record->iNormDX, record->iNormDY);
 }
 
-// The style that decides whether a window may be sized. Windows of the
-// program whose self-drawn frame removed the border styles report them
-// through the window library once it binds frames; other windows answer
-// their own style.
-LONG_PTR GetWindowStyleForPosition(HWND window) { return GetWindowLongPtrA(window, GWL_STYLE); }
+// The style that decides whether a window may be sized: for a window of
+// the program with a self-drawn frame the style as it was before the frame
+// took the caption and border styles away; other windows answer their own.
+LONG_PTR GetWindowStyleForPosition(HWND window) {
+  ZWindow* object = WindowObjectOf(window);
+  if (object && object->frame) return static_cast<LONG_PTR>(object->frame->savedStyle);
+  return GetWindowLongPtrA(window, GWL_STYLE);
+}

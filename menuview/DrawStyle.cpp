@@ -47,11 +47,19 @@ void MenuDrawStyle::Init(const AppConfig* record) {
   ClrSelectedText = cfg.ClrSelectedText;
   GdiDelete(BackgroundBrush);
   GdiDelete(SelectedBrush);
+  GdiDeleteDC(MeasureDC);
   GdiDelete(ItemFont);
   BackgroundBrush = GdiSolidBrush(ClrBackground);
   SelectedBrush = GdiSolidBrush(ClrSelectedBackground);
   ItemLogFont = cfg.ItemMenuFont;
   ItemFont = GdiFont(&ItemLogFont);
+  // Labels are measured on one memory DC of the display that holds the
+  // item font for the style's life: lists measure every entry they insert.
+  MeasureDC = GdiDisplayMemoryDC();
+  if (MeasureDC) {
+    SetMapMode(MeasureDC, MM_TEXT);
+    if (ItemFont) SelectObject(MeasureDC, ItemFont);
+  }
   Caption.Create(cfg.DrawStyle);
 }
 
@@ -60,6 +68,8 @@ MenuDrawStyle::~MenuDrawStyle() {
   BackgroundBrush = nullptr;
   GdiDelete(SelectedBrush);
   SelectedBrush = nullptr;
+  GdiDeleteDC(MeasureDC);
+  MeasureDC = nullptr;
   GdiDelete(ItemFont);
   ItemFont = nullptr;
   Caption.Release();
@@ -114,11 +124,15 @@ int MenuDrawStyle::TextHeight() {
 void MenuDrawStyle::TextExtent(SIZE* size, const char* text) {
   if (!size) return;
   size->cx = size->cy = 0;
+  const char* t = text ? text : "";
+  if (MeasureDC) {
+    GetTextExtentPoint32A(MeasureDC, t, lstrlenA(t), size);
+    return;
+  }
   GdiDC mem(GdiDisplayMemoryDC());
   if (!mem) return;
   SetMapMode(mem.get(), MM_TEXT);
   SelectGuard sel(mem.get(), ItemFont);
-  const char* t = text ? text : "";
   GetTextExtentPoint32A(mem.get(), t, lstrlenA(t), size);
 }
 
@@ -292,33 +306,6 @@ void MenuDrawStyle::PaintDivider(HDC dc, const RECT* rect, GItem*, UINT, UINT) {
   SelectObject(dc, old);
 }
 
-void MenuDrawStyle::ExpandMark(HDC dc, const RECT* rect, GItem* item) {
-  if (!dc || !rect || !item) return;
-  // Connector lines of a hierarchical list: 12 pixels per level.
-  const int step = 12;
-  const int midY = rect->top + (rect->bottom - rect->top) / 2;
-  HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
-  // A vertical line for every ancestor level that goes on below this entry.
-  int level = item->Level;
-  for (GItem* a = item->Container; a && level > 0; a = a->Container) {
-    --level;
-    if (a->Next && level > 0) {
-      const int x = rect->left + (level - 1) * step + step / 2;
-      Line(dc, x, rect->top, x, rect->bottom);
-    }
-  }
-  if (item->Level > 0) {
-    const int x = rect->left + (item->Level - 1) * step + step / 2;
-    Line(dc, x, rect->top, x, item->Next ? rect->bottom : midY);
-    if (!item->Next) Line(dc, x, midY, x + step / 2, midY);
-    if (item->HasSubmenu) {
-      Line(dc, x, midY, x + step, midY);
-      if (item->FirstChild) Line(dc, x + step, midY, x + step, rect->bottom);
-    }
-  }
-  SelectObject(dc, old);
-}
-
 void MenuDrawStyle::DropMark(HDC dc, const RECT* rect, GItem*, int kind) {
   if (!dc || !rect) return;
   const int oldRop = SetROP2(dc, R2_NOT);
@@ -349,7 +336,9 @@ void MenuDrawStyle::DropMark(HDC dc, const RECT* rect, GItem*, int kind) {
   SetROP2(dc, oldRop);
 }
 
-// ------------------------------------------------------------ buttons and frames
+// ------------------------------------------------------------ buttons
+// The caption buttons and frame pieces of the self-drawn window frame are
+// painted in FramePainting.cpp.
 
 void MenuDrawStyle::PaintCloseButton(HDC dc, const RECT* rect, int, int pressed, HICON icon) {
   if (!dc || !rect) return;
@@ -396,134 +385,6 @@ void MenuDrawStyle::PaintRollUpButton(HDC dc, int x, int y, int w, int h, int pr
   SelectObject(dc, old);
 }
 
-void MenuDrawStyle::DrawRollUpButton(HDC dc, const RECT* rect, int pressed, int rolledUp) {
-  if (!dc || !rect) return;
-  if (Caption.buttonFace.activeBrush) FillRect(dc, rect, Caption.buttonFace.activeBrush);
-  PaintRollUpButton(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, pressed,
-                    rolledUp);
-}
-
-namespace {
-// A button face with its 3D edges; the glyph is drawn by the caller.
-void ButtonFace(HDC dc, const RECT& r, HBRUSH face, int pressed) {
-  if (face) FillRect(dc, &r, face);
-  RECT edge = {r.left, r.top, r.right - 1, r.bottom - 1};
-  Frame3D(dc, edge, !pressed);
-}
-}  // namespace
-
-void MenuDrawStyle::PaintMinimizeButton(HDC dc, const RECT* rect, int pressed) {
-  if (!dc || !rect) return;
-  ButtonFace(dc, *rect, Caption.buttonFace.activeBrush, pressed);
-  const int shift = pressed ? 1 : 0;
-  RECT bar = {rect->left + 4 + shift, rect->bottom - 5 + shift, rect->right - 5 + shift, rect->bottom - 3 + shift};
-  FillRect(dc, &bar, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-}
-
-void MenuDrawStyle::PaintMaximizeButton(HDC dc, const RECT* rect, int pressed) {
-  if (!dc || !rect) return;
-  ButtonFace(dc, *rect, Caption.buttonFace.activeBrush, pressed);
-  const int shift = pressed ? 1 : 0;
-  RECT box = {rect->left + 3 + shift, rect->top + 2 + shift, rect->right - 4 + shift, rect->bottom - 3 + shift};
-  FrameRect(dc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
-  Line(dc, box.left, box.top + 1, box.right, box.top + 1);
-  SelectObject(dc, old);
-}
-
-void MenuDrawStyle::PaintRestoreButton(HDC dc, const RECT* rect, int pressed) {
-  if (!dc || !rect) return;
-  ButtonFace(dc, *rect, Caption.buttonFace.activeBrush, pressed);
-  const int shift = pressed ? 1 : 0;
-  const int w = rect->right - rect->left, h = rect->bottom - rect->top;
-  RECT back = {rect->left + w / 3 + shift, rect->top + 2 + shift, rect->right - 3 + shift,
-               rect->top + h / 2 + 2 + shift};
-  RECT front = {rect->left + 3 + shift, rect->top + h / 3 + 1 + shift, rect->right - w / 3 + shift,
-                rect->bottom - 3 + shift};
-  HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  FrameRect(dc, &back, black);
-  if (Caption.buttonFace.activeBrush) FillRect(dc, &front, Caption.buttonFace.activeBrush);
-  FrameRect(dc, &front, black);
-}
-
-void MenuDrawStyle::PaintSysMenuButton(HDC dc, HWND window, const RECT* rect, int pressed) {
-  if (!dc || !rect) return;
-  if (Caption.buttonFace.activeBrush) FillRect(dc, rect, Caption.buttonFace.activeBrush);
-  if (HICON icon = GetWindowIcon(window)) {
-    const int side = (rect->bottom - rect->top) - 2;
-    if (side > 0) DrawIconSized(dc, static_cast<short>(rect->left + 1), static_cast<short>(rect->top + 1), icon, side);
-  }
-  RECT edge = {rect->left, rect->top, rect->right - 1, rect->bottom - 1};
-  Frame3D(dc, edge, !pressed);
-}
-
-void MenuDrawStyle::PaintCaptionText(HDC dc, const RECT* rect, const char* text, int pressed, int active,
-                                     int centred) {
-  if (!dc || !rect) return;
-  const CaptionTextSet& set = Caption.caption;
-  HBRUSH brush = active ? set.colors.activeBrush : set.colors.inactiveBrush;
-  if (brush) FillRect(dc, rect, brush);
-  HGDIOBJ oldFont = SelectObject(dc, active ? set.activeFont : set.inactiveFont);
-  COLORREF oldColour = SetTextColor(dc, active ? set.activeText : set.inactiveText);
-  int oldMode = SetBkMode(dc, TRANSPARENT);
-  RECT r = *rect;
-  if (!centred) r.left += 5;
-  DrawTextA(dc, text ? text : "", -1, &r,
-            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (centred ? DT_CENTER : DT_LEFT));
-  SetBkMode(dc, oldMode);
-  SetTextColor(dc, oldColour);
-  if (oldFont) SelectObject(dc, oldFont);
-  if (active) {
-    RECT edge = {rect->left, rect->top, rect->right - 1, rect->bottom - 2};
-    HGDIOBJ old = SelectObject(dc, pressed ? Caption.buttonFace.darkPen : Caption.buttonFace.lightPen);
-    MoveToEx(dc, edge.left, edge.bottom, nullptr);
-    LineTo(dc, edge.left, edge.top);
-    LineTo(dc, edge.right, edge.top);
-    SelectObject(dc, pressed ? Caption.buttonFace.lightPen : Caption.buttonFace.darkPen);
-    LineTo(dc, edge.right, edge.bottom);
-    LineTo(dc, edge.left, edge.bottom);
-    SelectObject(dc, old);
-  }
-}
-
-void MenuDrawStyle::PaintBorder(HDC dc, const RECT* rect, int) {
-  if (!dc || !rect) return;
-  RECT r = {rect->left, rect->top, rect->right - 1, rect->bottom - 1};
-  HGDIOBJ old = SelectObject(dc, Caption.buttonFace.lightPen);
-  MoveToEx(dc, r.left, r.bottom, nullptr);
-  LineTo(dc, r.left, r.top);
-  LineTo(dc, r.right, r.top);
-  SelectObject(dc, Caption.buttonFace.darkPen);
-  LineTo(dc, r.right, r.bottom);
-  LineTo(dc, r.left, r.bottom);
-  SelectObject(dc, old);
-}
-
-void MenuDrawStyle::PaintFrame(HDC, const RECT*, int) {}
-
-void MenuDrawStyle::PaintFrameEdge(HDC dc, const RECT* rect, int hitTest, int, int pressed) {
-  if (!dc || !rect) return;
-  const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
-  RECT band = *rect;
-  switch (hitTest) {
-    case HTLEFT: band.right = band.left + fx; break;
-    case HTRIGHT: band.left = band.right - fx; break;
-    case HTTOP: band.bottom = band.top + fy; break;
-    case HTBOTTOM: band.top = band.bottom - fy; break;
-    default: break;
-  }
-  if (Caption.buttonFace.activeBrush) FillRect(dc, &band, Caption.buttonFace.activeBrush);
-  RECT edge = {band.left, band.top, band.right - 1, band.bottom - 1};
-  Frame3D(dc, edge, !pressed);
-}
-
-int MenuDrawStyle::MapHitTest(int hitTest) {
-  switch (hitTest) {
-    case 4: case 8: case 9: case 19: case 20: case 21: return HTCAPTION;
-    default: return hitTest;
-  }
-}
-
 // ------------------------------------------------------------ scroll bar parts
 
 void MenuDrawStyle::ScrollArrow(HDC dc, const RECT* rect, int direction, int flags) {
@@ -549,7 +410,7 @@ void MenuDrawStyle::ScrollThumb(HDC dc, RECT* rect, int flags) {
 }
 
 void MenuDrawStyle::ScrollTrack(HDC dc, const RECT* rect, int) {
-  if (dc && rect && Caption.scrollBrush) FillRect(dc, rect, Caption.scrollBrush);
+  if (dc && rect && Caption.scroll.activeBrush) FillRect(dc, rect, Caption.scroll.activeBrush);
 }
 
 // ------------------------------------------------------------ labels

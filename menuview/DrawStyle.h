@@ -93,7 +93,13 @@ public:
   // width (empty when not even the dots fit). out holds size characters.
   void FitText(const char* text, int width, char* out, int size);
   void FitLabel(GItem* item, int width, Char& out);
-  void DrawRollUpButton(HDC dc, const RECT* rect, int pressed, int rolledUp);
+  // The roll-up button of a frame: the button face, then PaintRollUpButton.
+  void DrawRollUpButton(HDC dc, const RECT* rect, int pressed, int rolledUp) {
+    if (!dc || !rect) return;
+    if (Caption.buttonFace.activeBrush) FillRect(dc, rect, Caption.buttonFace.activeBrush);
+    PaintRollUpButton(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, pressed,
+                      rolledUp);
+  }
   void DrawIconBits(HDC dc, short x, short y, const void* bits, int byteCount, int side);
   void DrawIconSized(HDC dc, short x, short y, HICON icon, int side);
   void DrawBevelMark(HDC dc, POINT centre, SIZE half, int raised);
@@ -113,6 +119,7 @@ public:
   unsigned EdgeSizing : 1;
   unsigned LookNumber : 3;
   CaptionResources Caption;
+  HDC MeasureDC = nullptr;           // a display memory DC holding ItemFont, for measuring
 
 private:
   // The surfaces DrawIconBits copies icon pixels through, one per menu icon
@@ -130,20 +137,34 @@ private:
   void FreeIconSurface(IconSurface& surface);
 };
 
+// Look 1: grip-lined captions, arrow-box system-menu buttons, banded sizing
+// edges whose plain edges move the window, arrows in place of tree lines.
 class MenuDrawStyle1 : public MenuDrawStyle {
 public:
   explicit MenuDrawStyle1(const AppConfig* record);
   explicit MenuDrawStyle1(const AppConfig& record) : MenuDrawStyle1(&record) {}
+  void ExpandMark(HDC dc, const RECT* rect, GItem* item) override;
+  void PaintSysMenuButton(HDC dc, HWND window, const RECT* rect, int pressed) override;
+  void PaintCaptionText(HDC dc, const RECT* rect, const char* text, int pressed, int active, int centred) override;
+  void PaintFrameEdge(HDC dc, const RECT* rect, int hitTest, int active, int pressed) override;
+  int MapHitTest(int hitTest) override;
 };
+// Look 2: a bar-glyph system-menu button and eight raised sizing pieces.
 class MenuDrawStyle2 : public MenuDrawStyle {
 public:
   explicit MenuDrawStyle2(const AppConfig* record);
   explicit MenuDrawStyle2(const AppConfig& record) : MenuDrawStyle2(&record) {}
+  void PaintSysMenuButton(HDC dc, HWND window, const RECT* rect, int pressed) override;
+  void PaintFrameEdge(HDC dc, const RECT* rect, int hitTest, int active, int pressed) override;
 };
+// Look 3 keeps the base system-menu button and a caption that is never
+// drawn pressed.
 class MenuDrawStyle3 : public MenuDrawStyle {
 public:
   explicit MenuDrawStyle3(const AppConfig* record);
   explicit MenuDrawStyle3(const AppConfig& record) : MenuDrawStyle3(&record) {}
+  void PaintSysMenuButton(HDC dc, HWND window, const RECT* rect, int pressed) override;
+  void PaintCaptionText(HDC dc, const RECT* rect, const char* text, int pressed, int active, int centred) override;
 };
 
 // The current draw style. Views hold the address of this pointer, not the

@@ -63,10 +63,10 @@ GItem* ItemsFromDropList(HDROP drop) {
   return head;
 }
 
-GItem* ItemsFromDrop(HDROP drop, POINT* point) {
+GItem* ItemsFromDrop(HDROP drop, POINT* point, int finish) {
   if (!drop) return nullptr;
   GItem* items = ItemsFromDropList(drop);
   if (point) DragQueryPoint(drop, point);
-  DragFinish(drop);
+  if (finish) DragFinish(drop);
   return items;
 }

@@ -1,12 +1,15 @@
 // The base item list model: construction, selection, iteration, the item
-// commands (open, drop, edit, delete, insert) with their refusals, and the
-// live-view operations that the mouse and hook manager calls.
+// commands (open, drop, edit, delete, insert) with their refusals, the
+// live-view operations that the mouse and hook manager calls, and the items
+// of a dropped file list.
 #include "menuview/ItemListModel.h"
+#include <shellapi.h>
 #include <new>
 #include <string>
 #include "app/AppConfig.h"
 #include "app/MouseHookManager.h"
 #include "app/base/MsgBox.h"
+#include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "items/DragDrop.h"
 #include "items/GItem.h"
@@ -14,6 +17,8 @@
 #include "items/ItemTree.h"
 #include "menuview/AccessKeys.h"
 #include "menuview/DrawStyle.h"
+#include "menuview/FileDrop.h"
+#include "shell/DirItems.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
 
@@ -198,6 +203,12 @@ int ItemListModel::RemoveEntry(int, int) { return 0; }
 int ItemListModel::InsertEntries(int, GItem*, int) { return 0; }
 int ItemListModel::ReplaceEntry(int, GItem*, int) { return 0; }
 void ItemListModel::FitWindow() {}
+void ItemListModel::Expand(int, GItem*) {}
+int ItemListModel::EraseBackground(HWND, HDC) { return 1; }
+void ItemListModel::PaintDropMark(HDC, const RECT*, GItem*, int) {}
+int ItemListModel::WidestEntry() { return 0; }
+int ItemListModel::ContentBottom() { return 0; }
+int ItemListModel::HorizontalExtent() { return 0; }
 
 void* ItemListModel::BeginIteration(int firstIndex) {
   int* cursor = new (std::nothrow) int(firstIndex - 1);
@@ -293,8 +304,9 @@ LRESULT ItemListModel::OpenSelected(int argument) {
   GItem* item = ItemAt(index);
   if (index == -1 || !item) return 0;
   if (item->HasSubmenu && (Kind == ModelKindHierList || Kind == ModelKindBrowserPane)) {
-    // Inline expansion belongs to the hierarchical list kinds.
+    // The hierarchical kinds expand and collapse submenus in place.
     if (item->FirstChild) Collapse(index, item);
+    else Expand(index, item);
     return 0;
   }
   GItem* copy = item->Clone();

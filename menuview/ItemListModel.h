@@ -105,6 +105,15 @@ public:
   virtual DWORD DropOnTarget(DragState* state, DWORD keyState, DWORD effect);             // 41
   // mode 1 access keys, 0 first letters; the found entry's index in *index.
   virtual GItem* FindByChar(int* index, int character, int mode);                         // 42
+  // The operations of the list kinds (nothing in the other kinds).
+  // Fills the list below the entry at index (-1: the list itself, for the root).
+  virtual void Expand(int index, GItem* item);                                            // 43
+  // Fills the visible window's background; 1: the list never erases itself.
+  virtual int EraseBackground(HWND window, HDC dc);                                       // 44
+  virtual void PaintDropMark(HDC dc, const RECT* rect, GItem* item, int where);           // 45
+  virtual int WidestEntry();                                                              // 46
+  virtual int ContentBottom();                                                            // 47
+  virtual int HorizontalExtent();                                                         // 48
 
   // ---- non-virtual operations ----
   void RegisterView();

@@ -20,6 +20,7 @@
 #include "items/SimpleItems.h"
 #include "menuview/AccessKeys.h"
 #include "menuview/ListWindows.h"
+#include "menuview/MenuDump.h"
 #include "shell/Browser.h"
 #include "winmgr/TitleBarButtons.h"
 #include "winmgr/WindowList.h"
@@ -57,28 +58,14 @@ bool HasColumnBreak(GItem* menu) {
   return false;
 }
 
-// Test seam of the end-to-end tests, which run the program in a process of
-// its own: when QLMX_MENU_DUMP names a file, every native menu built is
-// appended to it as one line of text, "title: entry|entry>|..."; an entry
-// that is not owner-drawn is marked "[plain]", a column break "[break]".
-// A second line, "title icons: file index/selected index|...", gives each
-// entry's icon location, unselected and selected. When a popup menu's model
-// goes, the line "[released]" follows: from then on a trigger opens a menu
-// again.
-void AppendDumpLine(const std::string& line) {
-  char path[MAX_PATH];
-  const DWORD n = GetEnvironmentVariableA("QLMX_MENU_DUMP", path, sizeof path);
-  if (!n || n >= sizeof path) return;
-  HANDLE file = CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  DWORD written = 0;
-  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
+// The end-to-end dump of a built native menu: "title: entry|entry>|...";
+// an entry that is not owner-drawn is marked "[plain]", a column break
+// "[break]". A second line, "title icons: file index/selected index|...",
+// gives each entry's icon location, unselected and selected. When a popup
+// menu's model goes, the line "[released]" follows: from then on a trigger
+// opens a menu again.
 void DumpBuiltMenu(GItem* submenu) {
-  if (!GetEnvironmentVariableA("QLMX_MENU_DUMP", nullptr, 0) || !submenu || !submenu->NativeMenu) return;
+  if (!submenu || !submenu->NativeMenu || !GetEnvironmentVariableA("QLMX_MENU_DUMP", nullptr, 0)) return;
   std::string line = submenu->Label.c_str();
   line += ":";
   const int count = GetMenuItemCount(submenu->NativeMenu);
@@ -96,8 +83,8 @@ void DumpBuiltMenu(GItem* submenu) {
     line += label.c_str();
     if (info.hSubMenu) line += ">";
   }
-  line += "\r\n";
-  line += submenu->Label.c_str();
+  AppendMenuDumpLine(line);
+  line = submenu->Label.c_str();
   line += " icons:";
   for (int i = 0; i < count; ++i) {
     MENUITEMINFOA info = {};
@@ -112,8 +99,7 @@ void DumpBuiltMenu(GItem* submenu) {
     line += i ? "|" : " ";
     line += std::string(normal) + " " + std::to_string(normalIndex) + "/" + std::to_string(selectedIndex);
   }
-  line += "\r\n";
-  AppendDumpLine(line);
+  AppendMenuDumpLine(line);
 }
 
 class WaitCursor {
@@ -134,7 +120,7 @@ PopupMenuModel::PopupMenuModel(GItem* root, MenuDrawStyle** styleCell) : ItemLis
   ModelOptions &= static_cast<uint8_t>(~AcceptsDrops);
 }
 
-PopupMenuModel::~PopupMenuModel() { AppendDumpLine("[released]\r\n"); }
+PopupMenuModel::~PopupMenuModel() { AppendMenuDumpLine("[released]"); }
 
 // ------------------------------------------------------------ tracking
 

@@ -5,10 +5,9 @@
 #include "app/NotYet.h"
 #include "commands/NotYetEntry.h"
 #include "menuview/History.h"
-#include "menuview/ItemColumns.h"
+#include "menuview/ItemListModel.h"
 #include "menuview/KeyMap.h"
 #include "menuview/ListWindows.h"
-#include "menuview/SubmenuSort.h"
 #include "resources/ProgramStrings.h"
 
 // Replaced by the key map of the list windows. Meanwhile the table holds
@@ -18,10 +17,6 @@ int g_layout = 0;
 }
 void KeyMap::Reset(int mode) { g_layout = mode == 1 ? 1 : 0; }
 int KeyMap::Layout() { return g_layout; }
-
-// Replaced by the sorting of submenus by their iSortItems: meanwhile the
-// entries keep the order of their store.
-void SortSubmenu(GItem*) {}
 
 // Replaced by the "Hierarchical List" and "Pinned Menu" windows: none
 // opens, and the user is told so.
@@ -45,6 +40,14 @@ int OpenHistoryEntry(GItem*) {
   return 0;
 }
 
-// Replaced by the column model of the list views: meanwhile every kind of
-// item gets the plain set 1, as a new submenu's flags have it.
-uint32_t DefaultShowItemParts(GItem*, int) { return 1; }
+// Replaced by the pinned menu list and its window: no popup opens beside a
+// list entry, and no window is fitted to its list. No window of the program
+// shows a pinned list yet.
+int OpenSubmenuBesideEntry(ItemListWindow*, int, int) { return 0; }
+void FitPinnedMenuWindow(HWND) {}
+
+// Replaced by the column header and the scroll bars of list windows:
+// meanwhile lists have neither (they scroll by the keyboard and the wheel).
+ListHeader* CreateListHeader(ItemListWindow*, int) { return nullptr; }
+void DeleteListHeader(ListHeader*) {}
+int CreateListScrollBars(ItemListWindow*) { return 0; }

@@ -52,6 +52,57 @@
 /* The texts of the file error codes 11 and 14 (IDL_FILE_ERROR_BAD_FORMAT,
    IDL_FILE_ERROR_OUT_OF_MEMORY, below) are kept here too. */
 
+/* Texts of the detail columns and sorting of submenus (lang_columns.rc):
+   the column captions, the header width samples and the item type names. */
+#define IDL_COLUMN_SIZE                    4
+#define IDL_COLUMN_DATE                    5
+#define IDL_COLUMN_EXTENSION               6     /* the sort key without a text of its own */
+#define IDL_SORT_DESCENDING                8
+#define IDL_TYPE_FOLDER                    59
+#define IDL_COLUMN_UNSORTED                168
+#define IDL_COLUMN_NAME                    169
+#define IDL_COLUMN_COMMAND                 170
+#define IDL_COLUMN_PARAMETERS              171
+#define IDL_SORT_SUBMENUS_FIRST            172
+#define IDL_COLUMN_TIME                    173
+#define IDL_COLUMN_ATTRIBUTES              174
+#define IDL_COLUMN_FOLDER                  175
+#define IDL_COLUMN_RATIO                   176
+#define IDL_COLUMN_PACKED                  177
+#define IDL_SORT_FOLDERS_FIRST             178
+#define IDL_COLUMN_TYPE                    179
+#define IDL_FOLDER_SIZE                    191
+#define IDL_FOLDER_TYPE                    192
+#define IDL_TYPE_ITEM                      195
+#define IDL_TYPE_MENU_ENTRY                196
+#define IDL_TYPE_FILE                      197
+#define IDL_TYPE_TASK                      198
+#define IDL_TYPE_SELF_DRAWING              199
+#define IDL_TYPE_DIVIDER                   200
+#define IDL_TYPE_TITLE                     201
+#define IDL_TYPE_COMMAND                   202
+#define IDL_TYPE_WINDOW_MENU               203
+#define IDL_TYPE_SUBMENU                   204
+#define IDL_TYPE_TASK_LIST                 205
+#define IDL_TYPE_COMMAND_SUBMENU           206
+#define IDL_TYPE_CONTEXT_MENU              207
+#define IDL_TYPE_SHELL_ENTRY               208
+#define IDL_TYPE_SHELL_FOLDER              209
+#define IDL_TYPE_MENU_COMMAND              210
+#define IDL_TYPE_MENU                      211
+/* The header width of a column is that of its sample text and four blanks. */
+#define IDL_WIDTH_NAME                     10100
+#define IDL_WIDTH_SIZE                     10101
+#define IDL_WIDTH_DATE                     10102
+#define IDL_WIDTH_TIME                     10103
+#define IDL_WIDTH_ATTRIBUTES               10104
+#define IDL_WIDTH_FOLDER                   10105
+#define IDL_WIDTH_PACKED                   10106
+#define IDL_WIDTH_RATIO                    10107
+#define IDL_WIDTH_RESERVED                 10108
+#define IDL_WIDTH_TYPE                     10109
+#define IDL_WIDTH_EXTENSION                10110
+
 /* Texts of the file utilities: the separator after a file size, the file
    error box and the texts of the system's file error codes, each at
    IDL_FILE_ERROR_BASE + the code (lang_util.rc). */

@@ -293,7 +293,6 @@
 #define IDS_CAP_PAGER                          3204
 #define IDS_CAP_DESKTOPS                       3205
 #define IDS_CAP_DESKBAR                        3206
-#define IDS_CAP_DEBUG_WINDOW                   3207
 #define IDS_CAP_MENU_BATCH                     3208
 #define IDS_CAP_HISTORY                        3209
 #define IDS_CAP_DIRECTORY_CHOOSER              3210

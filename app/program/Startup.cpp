@@ -12,6 +12,7 @@
 #include "app/Texts.h"
 #include "app/program/CommandLine.h"
 #include "app/program/MessageWindow.h"
+#include "app/window/WindowFrame.h"
 #include "commands/ItemClipboard.h"
 #include "hooklib/qlhc32.h"
 #include "items/DragState.h"
@@ -84,6 +85,7 @@ void ApplicationObject::OnDisplayChange(int bitsPerPixel, int, int) {
     CreateIconDatabases(this);
   }
   if (Pager) Pager->UpdateScale();
+  CacheFrameMetrics();
   RestartDeskBar();
 }
 
@@ -98,6 +100,7 @@ void AppStartup(ApplicationObject* app, HINSTANCE instance) {
   _RegisterSysInfoInDLL(&directWrite);
   ReadIntlSettings(Intl);
   ReadConfig(Config);
+  SharedFrameMetrics.Fill();
   GlobalDrawStyle = CreateDrawStyle(Config.DrawStyle, Config);
   if (GlobalDrawStyle) GlobalDrawStyle->installed = 1;
   AppHookEventRecord = static_cast<HookEventRecord*>(std::calloc(1, sizeof(HookEventRecord)));

@@ -66,7 +66,7 @@ LRESULT OnDropFiles(ZWindow* w, HWND hwnd, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (drag.SourceTag == kDropQueryTag) {
-    if (GItem* items = ItemsFromDrop(reinterpret_cast<HDROP>(wParam))) {
+    if (GItem* items = ItemsFromDrop(reinterpret_cast<HDROP>(wParam), nullptr, 1)) {
       drag.SetItems(items, static_cast<intptr_t>(wParam));
       items->Release();
     }

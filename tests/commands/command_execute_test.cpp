@@ -447,6 +447,22 @@ TEST_F(Execute, PrintingDroppedFiles) {
   BuildFileTypeTable(App.fileTypes);
 }
 
+// MNU_DEBUG opens one more debug host window each time.
+TEST_F(Execute, TheDebugCommandOpensOneMoreHostWindow) {
+  auto count = [] {
+    int n = 0;
+    for (HWND w = FindWindowExA(nullptr, nullptr, "PWZPopClass", "Hallo"); w;
+         w = FindWindowExA(nullptr, w, "PWZPopClass", "Hallo"))
+      ++n;
+    return n;
+  };
+  const int before = count();
+  EXPECT_EQ(Run("MNU_DEBUG"), 1);
+  EXPECT_EQ(Run("MNU_DEBUG"), 1);
+  EXPECT_EQ(count(), before + 2);
+  while (HWND w = FindWindowExA(nullptr, nullptr, "PWZPopClass", "Hallo")) DestroyWindow(w);
+}
+
 // Entries dropped on the clipboard entry become the clipboard's content;
 // with Ctrl held they are added to what it holds.
 TEST_F(Execute, EntriesDroppedOnTheClipboardEntryGoOnTheClipboard) {

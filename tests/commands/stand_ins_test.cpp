@@ -108,7 +108,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
       {"deskbar all-tasks menu", IDS_CAP_DESKBAR, nullptr,
        [] { return OpenedCommand("MNU_QLTASKSSYSMENUDOWITHALL"); }},
       {"deskbar properties menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKPROPSUB"); }},
-      {"debug window", IDS_CAP_DEBUG_WINDOW, [] { EXPECT_EQ(RunLeaf("MNU_DEBUG"), 1); }, nullptr},
       {"menu batch", IDS_CAP_MENU_BATCH, [] { EXPECT_EQ(RunLeaf("MNU_MBATCH"), 1); }, nullptr},
       {"history submenu", IDS_CAP_HISTORY, nullptr, [] { return OpenedCommand("MNU_CONTHISTSTACK"); }},
       {"history entry", IDS_CAP_HISTORY, [] { EXPECT_EQ(RunLeaf("MNU_CONTHISTSTACK_ITEM"), 0); }, nullptr},
@@ -170,7 +169,15 @@ TEST_F(StandIns, SubmenusOpenInWindowsStillToCome) {
 
 TEST_F(StandIns, TheMessageNamesTheCapability) {
   EXPECT_EQ(NotYet(IDS_CAP_CONFIG_DIALOG), "The configuration dialog is not available in this version yet.");
-  for (UINT id = IDS_CAP_CONFIG_DIALOG; id <= IDS_CAP_SHORTCUTS; ++id) {
+  // Every capability still to come; one that is built leaves the list.
+  const UINT capabilities[] = {IDS_CAP_CONFIG_DIALOG, IDS_CAP_RUN_DIALOG,     IDS_CAP_ITEM_PROPERTIES,
+                               IDS_CAP_PAGER,         IDS_CAP_DESKTOPS,       IDS_CAP_DESKBAR,
+                               IDS_CAP_MENU_BATCH,    IDS_CAP_HISTORY,        IDS_CAP_DIRECTORY_CHOOSER,
+                               IDS_CAP_TASK_LIST,     IDS_CAP_COMMAND_LIST,   IDS_CAP_SHELL_FOLDERS,
+                               IDS_CAP_MONITOR,       IDS_CAP_MENU_MIRROR,    IDS_CAP_PINNED_MENU,
+                               IDS_CAP_HIER_LIST,     IDS_CAP_BROWSER,        IDS_CAP_HOTKEY_LIST,
+                               IDS_CAP_SEND_TO,       IDS_CAP_SHORTCUTS};
+  for (UINT id : capabilities) {
     EXPECT_NE(Program(id), "") << id;
     const std::string text = NotYet(id);
     EXPECT_EQ(text.substr(0, Program(id).size()), Program(id)) << id;

@@ -1,0 +1,216 @@
+// The list window over an owner-drawn list box, its variants, the items of
+// a dropped file list and the start of a drag from a list.
+#include "menuview/ItemListWindow.h"
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/MouseHookManager.h"
+#include "app/SysUtil.h"
+#include "app/program/HookServices.h"
+#include "commands/ItemContextMenu.h"
+#include "items/DragState.h"
+#include "items/GItem.h"
+#include "menuview/DrawStyle.h"
+#include "menuview/ListModels.h"
+#include "menuview/ListWindows.h"
+#include "menuview/PopupMenu.h"
+
+int ItemDragRunning = 0;
+
+namespace {
+
+bool IsRealItem(ULONG_PTR data) { return data != 0 && data != static_cast<ULONG_PTR>(-1); }
+
+}  // namespace
+
+// ------------------------------------------------------------ life
+
+ItemListWindow::ItemListWindow(HWND listBox, ZWindow* parent, ListItemModel* model, int withHeader)
+    : AttachedWindow(listBox) {
+  // The creator deletes the object, not the list box's end.
+  flags &= ~FlagAutoDelete;
+  parentObject = parent;
+  if (parent) parentWindow = parent->hwnd;
+  Model = model;
+  if (Model) {
+    if (withHeader) {
+      GItem* root = Model->Root;
+      const int shown = root && EffectiveSubItemFlag(root, [](const SubItemFlags& f) { return f.WithListHeader; }) != 0;
+      Header = CreateListHeader(this, shown);
+    }
+    Model->ListWindow = this;
+    Model->ColumnHeader = Header;
+    Model->RegisterView();
+  }
+  // The list's own scroll bars give way to the self-drawn ones.
+  if (hwnd) {
+    SetScrollRange(hwnd, SB_HORZ, 0, 0, FALSE);
+    SetScrollRange(hwnd, SB_VERT, 0, 0, FALSE);
+  }
+}
+
+ItemListWindow::~ItemListWindow() {
+  DeleteListHeader(Header);
+  Header = nullptr;
+  if (Model) {
+    Model->ListWindow = nullptr;
+    Model->ColumnHeader = nullptr;
+    ListItemModel* model = Model;
+    Model = nullptr;
+    model->Release();
+  }
+}
+
+HierListView::HierListView(HWND listBox, ZWindow* parent, ListItemModel* model, int withHeader)
+    : ItemListWindow(listBox, parent, model, withHeader) {
+  CreateListScrollBars(this);
+}
+
+// ------------------------------------------------------------ messages
+
+LRESULT ItemListWindow::OnEraseBkgnd(HWND h, HDC dc) {
+  if (!IsWindowVisible(h)) return 1;
+  return Model ? Model->EraseBackground(h, dc) : 1;
+}
+
+LRESULT ItemListWindow::OnLButtonDown(HWND h, int dbl, int x, int y, UINT keys) {
+  if (Model) Model->SetSelection(-1);
+  const LPARAM at = MAKELPARAM(x, y);
+  if (dbl) {
+    const int index = GetListItemAtCursor(this);
+    if (index != -1 && Model) {
+      Model->ClickSelect(index);
+      // An ordinary entry ran: the list box never sees the double click.
+      if (!Model->ActivateEntry(index)) return 0;
+    }
+    return DefaultProc(h, WM_LBUTTONDBLCLK, keys, at);
+  }
+  if (ListFlags & DragActive) {
+    ListFlags &= static_cast<uint8_t>(~DragActive);
+    return DefaultProc(h, WM_LBUTTONDOWN, keys, at);
+  }
+  const int index = GetListItemAtCursor(this);
+  const LRESULT r = DefaultProc(h, WM_LBUTTONDOWN, keys, at);
+  if (Model) Model->ClickSelect(index);
+  ClickAnchor = index;
+  return r;
+}
+
+LRESULT ItemListWindow::OnRButtonDown(HWND h, int dbl, int x, int y, UINT keys) {
+  const int index = GetListItemAtCursor(this);
+  if (!Model || index == -1) return 0;
+  SelectListItem(this, index, 1);
+  Model->SetSelection(index);
+  PumpMessages(&App, 10);
+  Model->DrawDropMark(index, 0);
+  GItem* menu = NewItemContextSubMenu(Model, Model->ItemAt(index));
+  if (!menu) return 0;
+  DefaultProc(h, dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN, keys, MAKELPARAM(x, y));
+  if (!App.isWindows4 && App.osKind != 0) CloseMenus();
+  ClosePopupMenuModel(HookManager, 1);
+  PopupMenuModel* popup = CreatePopupMenuModel(HookManager, menu, &GlobalDrawStyle);
+  menu->Release();
+  if (!popup) {
+    if (!Config.DefaultKeyMapMode) Model->SetSelection(-1);
+    return 0;
+  }
+  TrackPopupAtCursor(popup, TPM_RIGHTBUTTON | TPM_CENTERALIGN);
+  // The entry's inverted frame goes with its next paint.
+  RECT r;
+  if (Model && Model->GetItemRect(index, &r)) InvalidateRect(h, &r, TRUE);
+  return 0;
+}
+
+LRESULT ItemListWindow::OnMButtonDown(HWND h, int dbl, int x, int y, UINT keys) {
+  return DefaultProc(h, dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN, keys, MAKELPARAM(x, y));
+}
+
+LRESULT ItemListWindow::OnTimer(HWND h, UINT_PTR id) { return DefaultProc(h, WM_TIMER, id, 0); }
+
+LRESULT ItemListWindow::DefDrawItem(HWND h, DRAWITEMSTRUCT* record) {
+  if (record && Model && IsRealItem(record->itemData)) Model->DrawItem(h, record, record->itemData);
+  return 1;
+}
+
+LRESULT ItemListWindow::DefMeasureItem(HWND h, MEASUREITEMSTRUCT* record) {
+  if (record && Model) Model->MeasureItem(h, record, record->itemData);
+  return 1;
+}
+
+// ------------------------------------------------------------ entries
+
+void ItemListWindow::InsertEntry(int index, GItem* item) {
+  SendMessageA(hwnd, LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item));
+}
+
+GItem* ItemListWindow::EntryData(int index) {
+  if (!hwnd || index < 0) return nullptr;
+  const LRESULT data = SendMessageA(hwnd, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+  return data == LB_ERR ? nullptr : reinterpret_cast<GItem*>(data);
+}
+
+void ItemListWindow::DeleteEntry(int index) { SendMessageA(hwnd, LB_DELETESTRING, static_cast<WPARAM>(index), 0); }
+
+int ItemListWindow::WidestEntry() { return Model ? Model->WidestEntry() : 0; }
+int ItemListWindow::ContentBottom() { return Model ? Model->ContentBottom() : 0; }
+
+int ItemListWindow::IndexOf(GItem* item) {
+  const int count = hwnd ? static_cast<int>(SendMessageA(hwnd, LB_GETCOUNT, 0, 0)) : 0;
+  for (int i = 0; i < count; ++i)
+    if (EntryData(i) == item) return i;
+  return -1;
+}
+
+void ItemListWindow::RefreshAll() {
+  if (Model) Model->Refresh(-1, 1);
+}
+
+void ItemListWindow::ReloadModel() {
+  if (Model) Model->ReloadRoot();
+}
+
+GItem* ItemListWindow::GetDragItem() { return Model ? Model->CopySelectedItems() : nullptr; }
+
+void ItemListWindow::CollapseLevel(int level) {
+  if (Model) Model->CollapseLevel(level);
+}
+
+// ------------------------------------------------------------ dialog lists
+
+DialogItemList::DialogItemList(ZDialog* dialog, int id, ListItemModel* model, int tooltip)
+    : ListBoxControl(dialog, id, tooltip), Model(model) {
+  if (!Model) return;
+  // One reference for the control, one that the list window takes over;
+  // the creator keeps its own.
+  Model->AddRef();
+  Model->AddRef();
+  List = new ItemListWindow(controlWindow, nullptr, Model, 0);
+}
+
+DialogItemList::~DialogItemList() {
+  delete List;
+  List = nullptr;
+  if (Model) Model->Release();
+}
+
+void DialogItemList::DrawEntry(HWND window, DRAWITEMSTRUCT* record) {
+  if (record && Model && IsRealItem(record->itemData)) Model->DrawItem(window, record, record->itemData);
+}
+
+void DialogItemList::MeasureEntry(HWND window, MEASUREITEMSTRUCT* record) {
+  if (record && Model && IsRealItem(record->itemData)) Model->MeasureItem(window, record, record->itemData);
+}
+
+// ------------------------------------------------------------ drag and drop
+
+void StartItemDrag(ItemListWindow* window) {
+  if (!window) return;
+  GItem* items = window->GetDragItem();
+  if (!items) return;
+  DragState::Current.SetItems(items, 0);
+  items->Release();
+  ItemDragRunning = 1;
+  DragItemsWithOle(DragState::Current.Items, window->Model);
+  ItemDragRunning = 0;
+  // The drag is over: its items are held no longer.
+  if (DragState::Current.SourceTag == 0) DragState::Current.Reset();
+}

@@ -1,0 +1,89 @@
+// The window object through which an owner-drawn list box shows a list
+// model. It does not make the list box: it is laid over one that a menu
+// window made or a dialog holds, routes the owner-draw messages to the
+// model, turns clicks into model calls (selection, running an entry, inline
+// expansion, the item context menu) and registers the model for live
+// updates. Variants: the list of a hierarchical list window and the item
+// list of a dialog. Also here: the items of a dropped file list and the
+// start of a drag from a list.
+#pragma once
+#include <windows.h>
+#include <cstdint>
+#include "app/window/AttachedWindow.h"
+#include "app/window/DialogControls.h"
+#include "menuview/FileDrop.h"
+
+class GItem;
+class ItemListModel;
+class ListItemModel;
+class ListHeader;
+
+class ItemListWindow : public AttachedWindow, public ListBoxHost {
+public:
+  // ListFlags.
+  enum : uint8_t { DragActive = 0x01, SubmenuOpen = 0x08 };
+
+  // Laid over the list box; takes over the creator's reference to the
+  // model. The creator (a menu window, a dialog list) deletes the object.
+  ItemListWindow(HWND listBox, ZWindow* parentObject, ListItemModel* model, int withHeader);
+  ~ItemListWindow() override;
+
+  HWND ListBoxWindow() override { return hwnd; }
+
+  LRESULT OnEraseBkgnd(HWND hwnd, HDC dc) override;
+  LRESULT OnLButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;
+  LRESULT OnRButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;
+  LRESULT OnMButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;
+  LRESULT OnTimer(HWND hwnd, UINT_PTR id) override;
+  LRESULT DefDrawItem(HWND hwnd, DRAWITEMSTRUCT* record) override;
+  LRESULT DefMeasureItem(HWND hwnd, MEASUREITEMSTRUCT* record) override;
+
+  // ---- own operations, in slot order ----
+  virtual void InsertEntry(int index, GItem* item);   // 82
+  virtual GItem* EntryData(int index);                // 83
+  virtual void DeleteEntry(int index);                // 84
+  virtual int WidestEntry();                          // 85
+  virtual int ContentBottom();                        // 86
+  virtual int IndexOf(GItem* item);                   // 87
+  // Reads the whole list again, the menu-file cache entry dropped.
+  virtual void RefreshAll();                          // 88
+
+  void ReloadModel();
+  // Copies of the selected entries, chained (the drag's items).
+  GItem* GetDragItem();
+  void CollapseLevel(int level);
+
+  // ---- fields, in order ----
+  ListItemModel* Model = nullptr;
+  ListHeader* Header = nullptr;
+  void* VertScrollBar = nullptr;
+  void* HorzScrollBar = nullptr;
+  uint8_t ListFlags = 0;
+  int32_t ClickAnchor = -1;
+};
+
+// The list of a hierarchical list window: its own scroll bars.
+class HierListView : public ItemListWindow {
+public:
+  HierListView(HWND listBox, ZWindow* parentObject, ListItemModel* model, int withHeader);
+};
+
+// An item list in a dialog: a dialog control on the list box with the id,
+// with a list window over it; the dialog hands it the list box's owner-draw
+// requests. It keeps a reference of its own to the model; the creator
+// keeps its own.
+class DialogItemList : public ListBoxControl {
+public:
+  DialogItemList(ZDialog* dialog, int controlId, ListItemModel* model, int tooltip);
+  ~DialogItemList() override;
+  void DrawEntry(HWND window, DRAWITEMSTRUCT* record) override;
+  void MeasureEntry(HWND window, MEASUREITEMSTRUCT* record) override;
+
+  ItemListWindow* List = nullptr;
+  ListItemModel* Model = nullptr;
+};
+
+// Starts an OLE drag of the list's selected entries.
+void StartItemDrag(ItemListWindow* window);
+// Set while an item drag from a list runs.
+extern int ItemDragRunning;

@@ -1,0 +1,140 @@
+// Benchmark (not run by ctest): a hierarchical list expands a submenu of
+// 2,000 entries read from a menu file and collapses it again; beside it,
+// measured in the same run, the system's owner-drawn list box filled with
+// as many entries and emptied again. Each is painted once it is filled.
+#include <windows.h>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "MenuTestSupport.h"
+#include "app/AppConfig.h"
+#include "app/SysUtil.h"
+#include "items/GItem.h"
+#include "items/MenuFileCache.h"
+#include "menuview/ItemListWindow.h"
+#include "menuview/ListModels.h"
+
+using namespace menutest;
+
+namespace {
+
+constexpr int kEntries = 2000;
+constexpr int kRounds = 7;
+
+LARGE_INTEGER g_frequency;
+double Now() {
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(g_frequency.QuadPart);
+}
+
+HWND g_list = nullptr;
+
+// The list windows' host: owner-draw requests go back to the list box.
+LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if ((msg == WM_MEASUREITEM || msg == WM_DRAWITEM) && g_list) return SendMessageA(g_list, msg, wParam, lParam);
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// The baseline's host: plain owner-drawn entries, a text each.
+LRESULT CALLBACK PlainHostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_MEASUREITEM) {
+    auto* m = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    m->itemWidth = 200;
+    m->itemHeight = 16;
+    return TRUE;
+  }
+  if (msg == WM_DRAWITEM) {
+    auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+    char text[32];
+    const int n = wsprintfA(text, "Entry %d", static_cast<int>(d->itemData));
+    FillRect(d->hDC, &d->rcItem, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    TextOutA(d->hDC, d->rcItem.left + 4, d->rcItem.top, text, n);
+    return TRUE;
+  }
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+HWND MakeHost(const char* name, WNDPROC proc) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = name;
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, name, name, WS_POPUP | WS_VISIBLE, 50, 50, 320, 500, nullptr, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  QueryPerformanceFrequency(&g_frequency);
+  EnsureMenuEnvironment();
+  TempDir dir;
+  Config.ConfigDir = dir.path.c_str();
+  WriteMenu(dir.File("TOP.MNU"), "Top", {{1, "Big", "BIG.MNU"}});
+  std::vector<Entry> big;
+  for (int i = 1; i <= kEntries; ++i) big.push_back({0, "Entry " + std::to_string(i), "e.exe"});
+  WriteMenu(dir.File("BIG.MNU"), "Big", big);
+
+  // The hierarchical list: expand the submenu below its entry, collapse it.
+  HWND host = MakeHost("QLBenchLists", HostProc);
+  const RECT r = {0, 0, 320, 500};
+  g_list = CreateHierListBox(GetModuleHandleA(nullptr), host, r, 1);
+  GItem* root = MenuItemFor(dir.File("TOP.MNU"), "Top");
+  auto* window = new ItemListWindow(g_list, nullptr, new HierListModel(root, nullptr, nullptr), 0);
+  root->Release();
+  window->ReloadModel();
+  ListItemModel* model = window->Model;
+  std::vector<double> lists;
+  int shown = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    GItem* sub = model->ItemAt(0);
+    const double start = Now();
+    model->Expand(0, sub);
+    UpdateWindow(g_list);
+    shown = static_cast<int>(SendMessageA(g_list, LB_GETCOUNT, 0, 0)) - 1;
+    model->Collapse(0, sub);
+    UpdateWindow(g_list);
+    lists.push_back(Now() - start);
+  }
+  delete window;
+  DestroyWindow(host);
+  g_list = nullptr;
+
+  // The platform: an owner-drawn list box filled with as many entries.
+  HWND plainHost = MakeHost("QLBenchPlain", PlainHostProc);
+  HWND plain = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, 0, 0, 320,
+                               500, plainHost, nullptr, GetModuleHandleA(nullptr), nullptr);
+  std::vector<double> platform;
+  for (int round = 0; round < kRounds; ++round) {
+    const double start = Now();
+    SendMessageA(plain, WM_SETREDRAW, FALSE, 0);
+    for (int i = 0; i < kEntries; ++i) SendMessageA(plain, LB_ADDSTRING, 0, i + 1);
+    SendMessageA(plain, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(plain, nullptr, TRUE);
+    UpdateWindow(plain);
+    SendMessageA(plain, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(plain, LB_RESETCONTENT, 0, 0);
+    SendMessageA(plain, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(plain, nullptr, TRUE);
+    UpdateWindow(plain);
+    platform.push_back(Now() - start);
+  }
+  DestroyWindow(plainHost);
+  FlushMenuFileCache();
+
+  const double a = Median(lists), b = Median(platform);
+  std::printf("hierarchical list: expand and collapse %d entries (%d shown)   %8.1f ms\n", kEntries, shown, a);
+  std::printf("owner-drawn list box: fill and empty %d entries                %8.1f ms\n", kEntries, b);
+  std::printf("ratio list / list box                                             %8.2f  (aim: 2 or less)\n",
+              b > 0 ? a / b : 0.0);
+  return 0;
+}
