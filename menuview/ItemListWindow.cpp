@@ -1,6 +1,7 @@
 // The list window over an owner-drawn list box, its variants, the items of
 // a dropped file list and the start of a drag from a list.
 #include "menuview/ItemListWindow.h"
+#include "items/DragDrop.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
@@ -52,6 +53,9 @@ ItemListWindow::~ItemListWindow() {
   DeleteListHeader(Header);
   Header = nullptr;
   if (Model) {
+    // The drop target holds the model: it goes with the window it was
+    // registered for.
+    RevokeWindowDropTarget(Model);
     Model->ListWindow = nullptr;
     Model->ColumnHeader = nullptr;
     ListItemModel* model = Model;
