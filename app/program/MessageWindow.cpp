@@ -11,6 +11,7 @@
 #include "items/ItemExecute.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
+#include "shell/archive/ArchiveAccess.h"
 #include "winmgr/Pager.h"
 #include "winmgr/TitleBarButtons.h"
 
@@ -153,6 +154,8 @@ void CreateDLLMsgWindow(ApplicationObject* app) {
   app->hMessageWindow = CreateWindowExA(0, "ZDLLMSG", "", 0, 0, 0, 0, 0, nullptr, nullptr, app->hInstance, nullptr);
   _RegisterDLLMsghWnd(app->hMessageWindow, static_cast<int>(reinterpret_cast<INT_PTR>(app->hInstance) & 0x7fffffff));
   _InitCallBackHooks(app->hMessageWindow, AppHookEventRecord);
+  // The archiver kit's own windows and messages are owned by this window.
+  SetArchiveOwnerWindow(app->hMessageWindow);
 }
 
 extern "C" LRESULT CALLBACK DLLMsgWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -229,6 +232,9 @@ extern "C" LRESULT CALLBACK DLLMsgWindow(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WM_CANCELDIALOGS:
       OnCancelDialogs(hwnd);
       return 0;
+    case WM_NCDESTROY:
+      SetArchiveOwnerWindow(nullptr);
+      break;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
