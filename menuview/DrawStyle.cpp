@@ -43,6 +43,7 @@ void MenuDrawStyle::Init(const AppConfig* record) {
   ClrSelectedBackground = cfg.ClrSelectedBackground;
   ClrText = cfg.ClrText;
   ClrSelectedText = cfg.ClrSelectedText;
+  ReleaseTextDC();
   GdiDelete(BackgroundBrush);
   GdiDelete(SelectedBrush);
   GdiDelete(ItemFont);
@@ -50,10 +51,12 @@ void MenuDrawStyle::Init(const AppConfig* record) {
   SelectedBrush = GdiSolidBrush(ClrSelectedBackground);
   ItemLogFont = cfg.ItemMenuFont;
   ItemFont = GdiFont(&ItemLogFont);
+  MakeTextDC();
   Caption.Create(cfg.DrawStyle);
 }
 
 MenuDrawStyle::~MenuDrawStyle() {
+  ReleaseTextDC();
   GdiDelete(BackgroundBrush);
   BackgroundBrush = nullptr;
   GdiDelete(SelectedBrush);
@@ -92,18 +95,32 @@ void RebuildCaptionResources() {
 
 int MenuDrawStyle::DividerHeight() { return 4; }
 
-// Text is measured on a memory DC of the display (see GdiDisplayMemoryDC),
-// opened and closed within each call.
-int MenuDrawStyle::TextHeight() {
-  GdiDC ic(GdiDisplayMemoryDC());
-  GdiObject<HFONT> font(GdiFont(&ItemLogFont));
+// Text is measured on a memory DC of the display (see GdiDisplayMemoryDC)
+// with the item font selected. It is made with the font and kept as long as
+// the font: a menu measures every entry's label, a fitted label many
+// prefixes, and making a DC for each measurement cost more than the
+// measurement. The line height is measured once, with the font.
+void MenuDrawStyle::MakeTextDC() {
+  TextDC.reset(GdiDisplayMemoryDC());
+  ItemLineHeight = 0;
+  if (!TextDC) return;
+  SetMapMode(TextDC.get(), MM_TEXT);
+  if (ItemFont) TextDCFont = SelectObject(TextDC.get(), ItemFont);
   SIZE size = {0, 0};
-  if (ic) {
-    SetMapMode(ic.get(), MM_TEXT);
-    SelectGuard sel(ic.get(), font.get());
-    GetTextExtentPoint32A(ic.get(), "Wy\xDC", 3, &size);
-  }
-  int height = size.cy;
+  GetTextExtentPoint32A(TextDC.get(), "Wy\xDC", 3, &size);
+  ItemLineHeight = size.cy;
+}
+
+void MenuDrawStyle::ReleaseTextDC() {
+  // The font leaves the DC before either goes: a selected font cannot be
+  // deleted.
+  if (TextDC && TextDCFont) SelectObject(TextDC.get(), TextDCFont);
+  TextDCFont = nullptr;
+  TextDC.reset();
+}
+
+int MenuDrawStyle::TextHeight() {
+  int height = ItemLineHeight;
   if (LookNumber == 1) height = static_cast<int>(height * 1.2) + 2;
   return height;
 }
@@ -111,12 +128,9 @@ int MenuDrawStyle::TextHeight() {
 void MenuDrawStyle::TextExtent(SIZE* size, const char* text) {
   if (!size) return;
   size->cx = size->cy = 0;
-  GdiDC mem(GdiDisplayMemoryDC());
-  if (!mem) return;
-  SetMapMode(mem.get(), MM_TEXT);
-  SelectGuard sel(mem.get(), ItemFont);
+  if (!TextDC) return;
   const char* t = text ? text : "";
-  GetTextExtentPoint32A(mem.get(), t, lstrlenA(t), size);
+  GetTextExtentPoint32A(TextDC.get(), t, lstrlenA(t), size);
 }
 
 void MenuDrawStyle::LabelExtent(SIZE* size, GItem* item) {

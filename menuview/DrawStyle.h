@@ -8,6 +8,7 @@
 #include "app/base/Char.h"
 #include "menuview/draw/CaptionResources.h"
 #include "menuview/draw/DrawRoutines.h"
+#include "menuview/draw/GdiHandles.h"
 
 struct AppConfig;
 class GItem;
@@ -113,6 +114,16 @@ public:
   unsigned EdgeSizing : 1;
   unsigned LookNumber : 3;
   CaptionResources Caption;
+  // Made by Init with the item font: a memory DC of the display with the
+  // item font selected, on which text is measured, and the line height of
+  // the font ("Wy\xDC").
+  GdiDC TextDC;
+  HGDIOBJ TextDCFont = nullptr;      // the font TextDC came with
+  int ItemLineHeight = 0;
+
+private:
+  void MakeTextDC();
+  void ReleaseTextDC();
 };
 
 class MenuDrawStyle1 : public MenuDrawStyle {

@@ -8,6 +8,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include "menuview/draw/GdiHandles.h"
 
 class GItem;
 class MenuDrawStyle;
@@ -140,6 +141,7 @@ public:
   int32_t SavedTopIndex = -1;
   void* DropTarget = nullptr;   // the model's OLE drop target, or null
   void* Owner = nullptr;        // the caption strip of the view's window, or null
+  ComposeBitmap Compose;        // where DrawItem composes each entry
 
 protected:
   // Message box of a refused command: text and title language ids; owned by
@@ -156,6 +158,11 @@ extern GItem* ContextCommandTarget;
 extern GItem* NewItemTargetMenu;
 // Effective value of a tri-state SubItemFlags field along the Origin chain.
 int EffectiveLocked(GItem* menu);
+// The system's menu check-mark size, as GetMenuCheckMarkDimensions gives it.
+// It is asked once and kept (asking costs a third of a millisecond under
+// Wine, and every popup makes a model) until the system's settings change.
+LONG MenuCheckMarkDimensions();
+void ForgetMenuCheckMarkDimensions();
 // The submenu in which the effective bLocked was found (for messages).
 GItem* LockingMenu(GItem* menu);
 

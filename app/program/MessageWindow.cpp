@@ -10,6 +10,7 @@
 #include "hooklib/qlhc32.h"
 #include "items/ItemExecute.h"
 #include "menuview/DrawStyle.h"
+#include "menuview/ItemListModel.h"
 #include "menuview/PopupMenu.h"
 #include "shell/archive/ArchiveAccess.h"
 #include "winmgr/Pager.h"
@@ -199,6 +200,9 @@ extern "C" LRESULT CALLBACK DLLMsgWindow(HWND hwnd, UINT msg, WPARAM wParam, LPA
       if (!IsValidCommandLinePayload(cds)) return 0;
       return ExecuteCommandLine(static_cast<const char*>(cds->lpData));
     }
+    case WM_SETTINGCHANGE:
+      ForgetMenuCheckMarkDimensions();
+      break;
     case WM_DISPLAYCHANGE:
       App.OnDisplayChange(static_cast<int>(wParam), LOWORD(lParam), HIWORD(lParam));
       return 0;

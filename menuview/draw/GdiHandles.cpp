@@ -39,3 +39,38 @@ void GdiDelete(HGDIOBJ object) {
 void GdiDeleteDC(HDC dc) {
   if (dc && DeleteDC(dc)) --g_liveGdi;
 }
+
+HDC ComposeBitmap::Prepare(HDC target, int width, int height) {
+  if (!target || width <= 0 || height <= 0) return nullptr;
+  if (dc_ && bitmap_ && width <= width_ && height <= height_) return dc_.get();
+  // Grown to hold both the entries so far and this one.
+  width = width > width_ ? width : width_;
+  height = height > height_ ? height : height_;
+  Release();
+  dc_.reset(GdiMemoryDC(target));
+  bitmap_.reset(GdiCompatibleBitmap(target, width, height));
+  if (!dc_ || !bitmap_) {
+    Release();
+    return nullptr;
+  }
+  original_ = SelectObject(dc_.get(), bitmap_.get());
+  width_ = width;
+  height_ = height;
+  return dc_.get();
+}
+
+void ComposeBitmap::Release() {
+  // The bitmap leaves the DC first: a selected bitmap cannot be deleted.
+  if (dc_ && original_) SelectObject(dc_.get(), original_);
+  original_ = nullptr;
+  bitmap_.reset();
+  dc_.reset();
+  width_ = height_ = 0;
+}
+
+ComposeBitmap::Entry::Entry(ComposeBitmap& owner, HDC target, int width, int height)
+    : dc_(owner.Prepare(target, width, height)), saved_(dc_ ? SaveDC(dc_) : 0) {}
+
+ComposeBitmap::Entry::~Entry() {
+  if (dc_ && saved_) RestoreDC(dc_, saved_);
+}

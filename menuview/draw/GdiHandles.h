@@ -75,6 +75,45 @@ private:
   HDC dc_ = nullptr;
 };
 
+// A memory DC with a bitmap in which entries are composed before one BitBlt
+// to the screen. It is kept from one entry to the next: made for the first
+// entry, made anew for a larger entry, released with its owner. Making and
+// selecting a bitmap for every entry cost more than painting the entry under
+// Wine.
+class ComposeBitmap {
+public:
+  ComposeBitmap() = default;
+  ~ComposeBitmap() { Release(); }
+  ComposeBitmap(const ComposeBitmap&) = delete;
+  ComposeBitmap& operator=(const ComposeBitmap&) = delete;
+
+  // One entry: the DC to paint it in, at (0, 0) and at least width x height
+  // big; its state (objects, colours, modes) is that of a new memory DC, and
+  // is put back when the entry goes, whatever the painting selected.
+  class Entry {
+  public:
+    Entry(ComposeBitmap& owner, HDC target, int width, int height);
+    ~Entry();
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    HDC dc() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+  private:
+    HDC dc_ = nullptr;
+    int saved_ = 0;
+  };
+
+  void Release();
+
+private:
+  HDC Prepare(HDC target, int width, int height);
+  GdiDC dc_;
+  GdiObject<HBITMAP> bitmap_;
+  HGDIOBJ original_ = nullptr;  // the bitmap the new DC came with
+  int width_ = 0, height_ = 0;
+};
+
 // Selects an object into a DC and puts back what it replaced when it goes.
 class SelectGuard {
 public:
