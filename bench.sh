@@ -4,8 +4,10 @@
 # baseline measured in the same run.
 #   ./bench.sh                  all of them
 #   ./bench.sh NAME [ARGS]      one of them with its arguments: items_bench,
-#                               menuview_bench, fileops_benchmark [work dir]
-#                               [large file size in MB]
+#                               menuview_bench [20] [500] [20i] (the menu
+#                               sizes, 20i with program icons; none: all),
+#                               fileops_benchmark [work dir] [large file
+#                               size in MB]
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh

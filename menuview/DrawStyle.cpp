@@ -44,6 +44,7 @@ void MenuDrawStyle::Init(const AppConfig* record) {
   ClrText = cfg.ClrText;
   ClrSelectedText = cfg.ClrSelectedText;
   ReleaseTextDC();
+  Compose.Release();
   GdiDelete(BackgroundBrush);
   GdiDelete(SelectedBrush);
   GdiDelete(ItemFont);
@@ -52,11 +53,13 @@ void MenuDrawStyle::Init(const AppConfig* record) {
   ItemLogFont = cfg.ItemMenuFont;
   ItemFont = GdiFont(&ItemLogFont);
   MakeTextDC();
+  Compose.Make(ItemFont);
   Caption.Create(cfg.DrawStyle);
 }
 
 MenuDrawStyle::~MenuDrawStyle() {
   ReleaseTextDC();
+  Compose.Release();
   GdiDelete(BackgroundBrush);
   BackgroundBrush = nullptr;
   GdiDelete(SelectedBrush);
@@ -573,7 +576,8 @@ void MenuDrawStyle::DrawItemLabel(HDC dc, const RECT* rect, const char* text, GI
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF colour = IsGrayed(state) ? ClrSelectedBackground : IsSelected(state) ? ClrSelectedText : ClrText;
   const COLORREF oldColour = SetTextColor(dc, colour);
-  HGDIOBJ oldFont = ItemFont ? SelectObject(dc, ItemFont) : nullptr;
+  // The compose DC of the entries has the item font selected already.
+  HGDIOBJ oldFont = ItemFont && GetCurrentObject(dc, OBJ_FONT) != ItemFont ? SelectObject(dc, ItemFont) : nullptr;
   RECT r = *rect;
   if (LookNumber == 1) {
     r.top -= 2;

@@ -120,6 +120,9 @@ public:
   GdiDC TextDC;
   HGDIOBJ TextDCFont = nullptr;      // the font TextDC came with
   int ItemLineHeight = 0;
+  // Made by Init: where the entries of every view are composed, with the
+  // item font selected.
+  ComposeBitmap Compose;
 
 private:
   void MakeTextDC();

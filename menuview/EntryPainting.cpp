@@ -1,8 +1,8 @@
 // Measuring and painting of one entry of a menu view. Every size and every
 // pixel comes from the model's draw style; this code fixes what is asked of
 // the style, in which order, and how the answers are combined. Each entry is
-// composed in a memory bitmap, which the model keeps from one entry to the
-// next, and copied to the screen in one BitBlt.
+// composed in the draw style's memory bitmap and copied to the screen in one
+// BitBlt.
 #include <windows.h>
 #include <algorithm>
 #include "app/Application.h"
@@ -186,7 +186,7 @@ void ItemListModel::DrawItem(HWND, DRAWITEMSTRUCT* record, ULONG_PTR itemData) {
   }
   if (W <= 0 || H <= 0) return;
   const int midY = H / 2;
-  ComposeBitmap::Entry mem(Compose, target, W, H);
+  ComposeBitmap::Entry mem(style->Compose, target, W, H);
   if (!mem) return;
   const RECT all = {0, 0, W, H};
   style->PaintBackground(mem.dc(), &all, item, action, state);

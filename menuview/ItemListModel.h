@@ -8,7 +8,6 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "menuview/draw/GdiHandles.h"
 
 class GItem;
 class MenuDrawStyle;
@@ -141,7 +140,6 @@ public:
   int32_t SavedTopIndex = -1;
   void* DropTarget = nullptr;   // the model's OLE drop target, or null
   void* Owner = nullptr;        // the caption strip of the view's window, or null
-  ComposeBitmap Compose;        // where DrawItem composes each entry
 
 protected:
   // Message box of a refused command: text and title language ids; owned by

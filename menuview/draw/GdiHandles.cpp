@@ -1,4 +1,5 @@
 #include "menuview/draw/GdiHandles.h"
+#include <utility>
 #include "app/Texts.h"
 #include "resources/ProgramStrings.h"
 
@@ -40,32 +41,46 @@ void GdiDeleteDC(HDC dc) {
   if (dc && DeleteDC(dc)) --g_liveGdi;
 }
 
-HDC ComposeBitmap::Prepare(HDC target, int width, int height) {
-  if (!target || width <= 0 || height <= 0) return nullptr;
-  if (dc_ && bitmap_ && width <= width_ && height <= height_) return dc_.get();
-  // Grown to hold both the entries so far and this one.
-  width = width > width_ ? width : width_;
-  height = height > height_ ? height : height_;
+bool ComposeBitmap::Make(HFONT font) {
   Release();
-  dc_.reset(GdiMemoryDC(target));
-  bitmap_.reset(GdiCompatibleBitmap(target, width, height));
+  HDC screen = GetDC(nullptr);
+  dc_.reset(GdiMemoryDC(screen));
+  bitmap_.reset(GdiCompatibleBitmap(screen, 1, 1));
+  if (screen) ReleaseDC(nullptr, screen);
   if (!dc_ || !bitmap_) {
     Release();
-    return nullptr;
+    return false;
   }
-  original_ = SelectObject(dc_.get(), bitmap_.get());
-  width_ = width;
-  height_ = height;
-  return dc_.get();
+  originalBitmap_ = SelectObject(dc_.get(), bitmap_.get());
+  if (font) originalFont_ = SelectObject(dc_.get(), font);
+  width_ = height_ = 1;
+  return true;
 }
 
 void ComposeBitmap::Release() {
-  // The bitmap leaves the DC first: a selected bitmap cannot be deleted.
-  if (dc_ && original_) SelectObject(dc_.get(), original_);
-  original_ = nullptr;
+  // The bitmap and the font leave the DC first: selected objects cannot be
+  // deleted.
+  if (dc_ && originalFont_) SelectObject(dc_.get(), originalFont_);
+  if (dc_ && originalBitmap_) SelectObject(dc_.get(), originalBitmap_);
+  originalFont_ = originalBitmap_ = nullptr;
   bitmap_.reset();
   dc_.reset();
   width_ = height_ = 0;
+}
+
+HDC ComposeBitmap::Prepare(HDC target, int width, int height) {
+  if (!dc_ || !target || width <= 0 || height <= 0) return nullptr;
+  if (width <= width_ && height <= height_) return dc_.get();
+  // Grown to hold both the entries so far and this one.
+  width = width > width_ ? width : width_;
+  height = height > height_ ? height : height_;
+  GdiObject<HBITMAP> bigger(GdiCompatibleBitmap(target, width, height));
+  if (!bigger) return nullptr;
+  SelectObject(dc_.get(), bigger.get());
+  bitmap_ = std::move(bigger);
+  width_ = width;
+  height_ = height;
+  return dc_.get();
 }
 
 ComposeBitmap::Entry::Entry(ComposeBitmap& owner, HDC target, int width, int height)

@@ -76,10 +76,10 @@ private:
 };
 
 // A memory DC with a bitmap in which entries are composed before one BitBlt
-// to the screen. It is kept from one entry to the next: made for the first
-// entry, made anew for a larger entry, released with its owner. Making and
-// selecting a bitmap for every entry cost more than painting the entry under
-// Wine.
+// to the screen, with a font selected. It is made once, kept for every entry
+// of every view, and grown when an entry is larger than the bitmap: making a
+// DC and a bitmap for each entry, and selecting the font into it, cost more
+// than painting the entry under Wine.
 class ComposeBitmap {
 public:
   ComposeBitmap() = default;
@@ -87,9 +87,16 @@ public:
   ComposeBitmap(const ComposeBitmap&) = delete;
   ComposeBitmap& operator=(const ComposeBitmap&) = delete;
 
+  // Makes the DC (compatible with the screen) with a bitmap of one pixel and
+  // the font selected (none: the DC's own font); false when GDI refuses.
+  bool Make(HFONT font);
+  // Puts the DC's own objects back and deletes the DC and the bitmap; the
+  // font is the caller's.
+  void Release();
+
   // One entry: the DC to paint it in, at (0, 0) and at least width x height
-  // big; its state (objects, colours, modes) is that of a new memory DC, and
-  // is put back when the entry goes, whatever the painting selected.
+  // big. Whatever the painting changes in the DC (objects, colours, modes)
+  // is put back when the entry goes.
   class Entry {
   public:
     Entry(ComposeBitmap& owner, HDC target, int width, int height);
@@ -104,13 +111,12 @@ public:
     int saved_ = 0;
   };
 
-  void Release();
-
 private:
   HDC Prepare(HDC target, int width, int height);
   GdiDC dc_;
   GdiObject<HBITMAP> bitmap_;
-  HGDIOBJ original_ = nullptr;  // the bitmap the new DC came with
+  HGDIOBJ originalBitmap_ = nullptr;  // the objects the new DC came with
+  HGDIOBJ originalFont_ = nullptr;
   int width_ = 0, height_ = 0;
 };
 

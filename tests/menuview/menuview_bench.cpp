@@ -130,7 +130,9 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-int main() {
+// Arguments: the menu sizes to measure (20, 500, 20i for the menu with
+// program icons); none: all of them.
+int main(int argc, char** argv) {
   QueryPerformanceFrequency(&g_frequency);
   EnsureMenuEnvironment();
   TempDir dir;
@@ -167,6 +169,9 @@ int main() {
     int withIcons;
   } runs[] = {{20, "prog.exe", 0}, {500, "prog.exe", 0}, {20, "C:\\windows\\notepad.exe", 1}};
   for (const Run& run : runs) {
+    const std::string runName = std::to_string(run.entries) + (run.withIcons ? "i" : "");
+    if (argc > 1 && std::find_if(argv + 1, argv + argc, [&](const char* a) { return runName == a; }) == argv + argc)
+      continue;
     const int entries = run.entries;
     Config.WithIcons = run.withIcons;
     RebuildDrawStyle();
