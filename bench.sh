@@ -4,7 +4,9 @@
 # baseline measured in the same run.
 #   ./bench.sh                  all of them
 #   ./bench.sh NAME [ARGS]      one of them with its arguments: items_bench,
-#                               menuview_bench, lists_bench, commands_bench,
+#                               menuview_bench [20] [500] [20i] (the menu
+#                               sizes, 20i with program icons; none: all),
+#                               lists_bench, commands_bench,
 #                               fileops_benchmark [work dir] [large file
 #                               size in MB], session_benchmark [work dir]
 set -euo pipefail

@@ -1,6 +1,7 @@
 // The operation engine: path lists, the preparation of one operation, the
 // wildcard walk, the per-item step and the directory operations.
 #include <cstring>
+#include "app/base/Handles.h"
 #include "app/base/Wildcard.h"
 #include "fileops/FopInternal.h"
 #include "shell/archive/ArchiveAccess.h"
@@ -45,6 +46,36 @@ bool DirectoryHasEntries(const char* dir) {
   FindClose(f);
   return any;
 }
+
+// The identity of an existing directory: its volume and its file index.
+bool DirectoryIdentity(const char* dir, BY_HANDLE_FILE_INFORMATION& id) {
+  KernelHandle f(CreateFileA(dir, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return f && GetFileInformationByHandle(f.get(), &id);
+}
+
+// The directory a copy or a move writes into. When it lies inside the source
+// tree, the walk would meet the directories it is creating and copy them into
+// themselves again, deeper each time; the walk keeps out of it instead. The
+// directory is known by its identity, so that any spelling of its path (case,
+// "." and "..", short names, links) is caught.
+class OwnTarget {
+public:
+  explicit OwnTarget(const char* dir) : dir_(dir ? dir : "") {}
+  bool Is(const char* dir) {
+    if (dir_.empty()) return false;
+    // A target that is not there yet may be created during the walk.
+    if (!known_) known_ = DirectoryIdentity(dir_.c_str(), id_);
+    BY_HANDLE_FILE_INFORMATION other;
+    return known_ && DirectoryIdentity(dir, other) && other.dwVolumeSerialNumber == id_.dwVolumeSerialNumber &&
+           other.nFileIndexHigh == id_.nFileIndexHigh && other.nFileIndexLow == id_.nFileIndexLow;
+  }
+
+private:
+  std::string dir_;
+  bool known_ = false;
+  BY_HANDLE_FILE_INFORMATION id_{};
+};
 
 FOP_STATUS FopDoItem(FOP_FILELIB* h, const FopOperation& op, const char* name) {
   if (op.kind == FopOperation::kDelete) {
@@ -106,7 +137,9 @@ void FopSubOperation(const FOP_FILELIB* h, const FopOperation& op, const char* n
   }
 }
 
-FOP_STATUS WalkWildcard(FOP_FILELIB* h, const FopOperation& op) {
+// ownTarget: the directory the operation writes into, for a copy or a move
+// into a directory; null otherwise.
+FOP_STATUS WalkWildcard(FOP_FILELIB* h, const FopOperation& op, OwnTarget* ownTarget) {
   WIN32_FIND_DATAA fd;
   UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
   HANDLE f = FindFirstFileA(JoinPath(op.sourceDir.c_str(), "*.*").c_str(), &fd);
@@ -130,6 +163,7 @@ FOP_STATUS WalkWildcard(FOP_FILELIB* h, const FopOperation& op) {
     if (!std::strcmp(name, ".") || !std::strcmp(name, "..")) continue;
     FopOperation sub;
     FopSubOperation(h, op, name, sub);
+    if (ownTarget && ownTarget->Is(sub.sourceDir.c_str())) continue;
     if ((op.kind == FopOperation::kCopy || op.kind == FopOperation::kMove) &&
         (h->flags.bNoArchives == 1 || !IsArchiveContainer(h, sub.targetDir.c_str()))) {
       // A target directory that is there already is used as it is.
@@ -139,7 +173,7 @@ FOP_STATUS WalkWildcard(FOP_FILELIB* h, const FopOperation& op) {
         break;
       }
     }
-    result = WalkWildcard(h, sub);
+    result = WalkWildcard(h, sub, ownTarget);
     if (result != FOP_OK) break;
     if ((op.kind == FopOperation::kMove || op.kind == FopOperation::kDelete) &&
         (h->flags.bNoArchives == 1 || !IsArchiveContainer(h, sub.sourceDir.c_str()))) {
@@ -192,7 +226,12 @@ void FopPrepareOperation(FopOperation& op, int kind, FOP_FILELIB* h, const char*
 }
 
 FOP_STATUS FopRunOperation(FOP_FILELIB* h, FopOperation& op) {
-  if (FopHasWildcard(op.sourcePattern.c_str()) || FopHasWildcard(op.targetPattern.c_str())) return WalkWildcard(h, op);
+  if (FopHasWildcard(op.sourcePattern.c_str()) || FopHasWildcard(op.targetPattern.c_str())) {
+    const bool writesDirectory = (op.kind == FopOperation::kCopy || op.kind == FopOperation::kMove) &&
+                                 !IsArchiveContainer(h, op.targetDir.c_str());
+    OwnTarget ownTarget(writesDirectory ? op.targetDir.c_str() : nullptr);
+    return WalkWildcard(h, op, &ownTarget);
+  }
   if (op.kind == FopOperation::kList) {
     // A listing of an exact name: a directory lists its entries, a file is
     // reported as the one entry.
@@ -202,7 +241,7 @@ FOP_STATUS FopRunOperation(FOP_FILELIB* h, FopOperation& op) {
       all.kind = FopOperation::kList;
       all.sourceDir = full.c_str();
       all.sourcePattern = "*.*";
-      return WalkWildcard(h, all);
+      return WalkWildcard(h, all, nullptr);
     }
     if (PathExists(full.c_str())) {
       FopNotify(h, FOPN_DIRENTRY, op.sourcePattern.c_str(), nullptr);

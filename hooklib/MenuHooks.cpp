@@ -54,6 +54,18 @@ bool PlaceMenu(const RECT& m, POINT* out) {
   return false;
 }
 
+// Whether PlaceMenu can move any menu for this rectangle and these flags.
+// Without 0x20, 0x08 and 0x40 a menu only moves to the rectangle's left when
+// it is wider than the screen right of the rectangle (w > screen - right) and
+// still fits left of it (w <= left): never when left + right stays within the
+// screen width, so never for an anchor point (right -1) on the screen.
+bool PlacementMayMove(const RECT& r, UINT flags) {
+  if (flags & 0x20) return true;
+  if (flags & 0x08) return false;
+  if (flags & 0x40) return true;
+  return r.left + r.right > GetSystemMetrics(SM_CXSCREEN);
+}
+
 // Acts on the first showing of a menu window. The menu is placed on
 // WM_SHOWWINDOW; where the system shows menus through SetWindowPos without
 // that message (Wine does), it is moved right after that showing, before
@@ -137,6 +149,10 @@ QLHC32_API void _START_SMBAHOOK(const RECT* rect, UINT flags) {
   Shared.menuPlacementFlags = flags;
   Shared.menuPlacementRect = *rect;
   UnhookField(&Shared.menuPlacementHook);
+  // A global call-window hook makes every message sent anywhere pass through
+  // the hook chain until the menu shows (under Wine a trip to the server
+  // each), so it is set only when it can move the menu.
+  if (!PlacementMayMove(*rect, flags)) return;
   Shared.menuPlacementHook = HandleValue(SetLibraryHook(WH_CALLWNDPROC, MenuPlacementHookProc, 0));
 }
 

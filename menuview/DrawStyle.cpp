@@ -45,31 +45,27 @@ void MenuDrawStyle::Init(const AppConfig* record) {
   ClrSelectedBackground = cfg.ClrSelectedBackground;
   ClrText = cfg.ClrText;
   ClrSelectedText = cfg.ClrSelectedText;
+  ReleaseTextDC();
+  Compose.Release();
   GdiDelete(BackgroundBrush);
   GdiDelete(SelectedBrush);
-  GdiDeleteDC(MeasureDC);
   GdiDelete(ItemFont);
   BackgroundBrush = GdiSolidBrush(ClrBackground);
   SelectedBrush = GdiSolidBrush(ClrSelectedBackground);
   ItemLogFont = cfg.ItemMenuFont;
   ItemFont = GdiFont(&ItemLogFont);
-  // Labels are measured on one memory DC of the display that holds the
-  // item font for the style's life: lists measure every entry they insert.
-  MeasureDC = GdiDisplayMemoryDC();
-  if (MeasureDC) {
-    SetMapMode(MeasureDC, MM_TEXT);
-    if (ItemFont) SelectObject(MeasureDC, ItemFont);
-  }
+  MakeTextDC();
+  Compose.Make(ItemFont);
   Caption.Create(cfg.DrawStyle);
 }
 
 MenuDrawStyle::~MenuDrawStyle() {
+  ReleaseTextDC();
+  Compose.Release();
   GdiDelete(BackgroundBrush);
   BackgroundBrush = nullptr;
   GdiDelete(SelectedBrush);
   SelectedBrush = nullptr;
-  GdiDeleteDC(MeasureDC);
-  MeasureDC = nullptr;
   GdiDelete(ItemFont);
   ItemFont = nullptr;
   Caption.Release();
@@ -105,18 +101,32 @@ void RebuildCaptionResources() {
 
 int MenuDrawStyle::DividerHeight() { return 4; }
 
-// Text is measured on a memory DC of the display (see GdiDisplayMemoryDC),
-// opened and closed within each call.
-int MenuDrawStyle::TextHeight() {
-  GdiDC ic(GdiDisplayMemoryDC());
-  GdiObject<HFONT> font(GdiFont(&ItemLogFont));
+// Text is measured on a memory DC of the display (see GdiDisplayMemoryDC)
+// with the item font selected. It is made with the font and kept as long as
+// the font: a menu measures every entry's label, a fitted label many
+// prefixes, and making a DC for each measurement cost more than the
+// measurement. The line height is measured once, with the font.
+void MenuDrawStyle::MakeTextDC() {
+  TextDC.reset(GdiDisplayMemoryDC());
+  ItemLineHeight = 0;
+  if (!TextDC) return;
+  SetMapMode(TextDC.get(), MM_TEXT);
+  if (ItemFont) TextDCFont = SelectObject(TextDC.get(), ItemFont);
   SIZE size = {0, 0};
-  if (ic) {
-    SetMapMode(ic.get(), MM_TEXT);
-    SelectGuard sel(ic.get(), font.get());
-    GetTextExtentPoint32A(ic.get(), "Wy\xDC", 3, &size);
-  }
-  int height = size.cy;
+  GetTextExtentPoint32A(TextDC.get(), "Wy\xDC", 3, &size);
+  ItemLineHeight = size.cy;
+}
+
+void MenuDrawStyle::ReleaseTextDC() {
+  // The font leaves the DC before either goes: a selected font cannot be
+  // deleted.
+  if (TextDC && TextDCFont) SelectObject(TextDC.get(), TextDCFont);
+  TextDCFont = nullptr;
+  TextDC.reset();
+}
+
+int MenuDrawStyle::TextHeight() {
+  int height = ItemLineHeight;
   if (LookNumber == 1) height = static_cast<int>(height * 1.2) + 2;
   return height;
 }
@@ -124,16 +134,9 @@ int MenuDrawStyle::TextHeight() {
 void MenuDrawStyle::TextExtent(SIZE* size, const char* text) {
   if (!size) return;
   size->cx = size->cy = 0;
+  if (!TextDC) return;
   const char* t = text ? text : "";
-  if (MeasureDC) {
-    GetTextExtentPoint32A(MeasureDC, t, lstrlenA(t), size);
-    return;
-  }
-  GdiDC mem(GdiDisplayMemoryDC());
-  if (!mem) return;
-  SetMapMode(mem.get(), MM_TEXT);
-  SelectGuard sel(mem.get(), ItemFont);
-  GetTextExtentPoint32A(mem.get(), t, lstrlenA(t), size);
+  GetTextExtentPoint32A(TextDC.get(), t, lstrlenA(t), size);
 }
 
 void MenuDrawStyle::LabelExtent(SIZE* size, GItem* item) {
@@ -421,7 +424,8 @@ void MenuDrawStyle::DrawItemLabel(HDC dc, const RECT* rect, const char* text, GI
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF colour = IsGrayed(state) ? ClrSelectedBackground : IsSelected(state) ? ClrSelectedText : ClrText;
   const COLORREF oldColour = SetTextColor(dc, colour);
-  HGDIOBJ oldFont = ItemFont ? SelectObject(dc, ItemFont) : nullptr;
+  // The compose DC of the entries has the item font selected already.
+  HGDIOBJ oldFont = ItemFont && GetCurrentObject(dc, OBJ_FONT) != ItemFont ? SelectObject(dc, ItemFont) : nullptr;
   RECT r = *rect;
   if (LookNumber == 1) {
     r.top -= 2;

@@ -8,6 +8,7 @@
 #include "app/base/Char.h"
 #include "menuview/draw/CaptionResources.h"
 #include "menuview/draw/DrawRoutines.h"
+#include "menuview/draw/GdiHandles.h"
 
 struct AppConfig;
 class GItem;
@@ -119,7 +120,15 @@ public:
   unsigned EdgeSizing : 1;
   unsigned LookNumber : 3;
   CaptionResources Caption;
-  HDC MeasureDC = nullptr;           // a display memory DC holding ItemFont, for measuring
+  // Made by Init with the item font: a memory DC of the display with the
+  // item font selected, on which text is measured, and the line height of
+  // the font ("Wy\xDC").
+  GdiDC TextDC;
+  HGDIOBJ TextDCFont = nullptr;      // the font TextDC came with
+  int ItemLineHeight = 0;
+  // Made by Init: where the entries of every view are composed, with the
+  // item font selected.
+  ComposeBitmap Compose;
 
 private:
   // The surfaces DrawIconBits copies icon pixels through, one per menu icon
@@ -135,6 +144,8 @@ private:
   IconSurface IconSurfaces[3];
   void MakeIconSurface(IconSurface& surface, int side);
   void FreeIconSurface(IconSurface& surface);
+  void MakeTextDC();
+  void ReleaseTextDC();
 };
 
 // Look 1: grip-lined captions, arrow-box system-menu buttons, banded sizing

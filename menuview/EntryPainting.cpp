@@ -1,7 +1,8 @@
 // Measuring and painting of one entry of a menu view. Every size and every
 // pixel comes from the model's draw style; this code fixes what is asked of
 // the style, in which order, and how the answers are combined. Each entry is
-// composed in a memory bitmap and copied to the screen in one BitBlt.
+// composed in the draw style's memory bitmap and copied to the screen in one
+// BitBlt.
 #include <windows.h>
 #include <algorithm>
 #include "app/Application.h"
@@ -34,6 +35,16 @@ bool WithIcons(GItem* item) { return item && item->Origin && GetShowWithIcons(it
 void IconSizeOf(MenuDrawStyle* style, GItem* item, SIZE* size) {
   if (item->OwnImage) item->GetImageSize(size);
   else style->IconSize(size, item);
+}
+
+// The popup menu window that a WM_DRAWITEM's DC paints: the window of the DC
+// when it is one, else the first visible one found by its class. The search
+// by class walks every top-level window, which took milliseconds at times.
+HWND MenuWindowOf(HDC dc) {
+  HWND window = WindowFromDC(dc);
+  char cls[8] = "";
+  if (window && GetClassNameA(window, cls, sizeof cls) && lstrcmpA(cls, "#32768") == 0) return window;
+  return FindVisibleMenuWindow();
 }
 
 int TextHeightOf(MenuDrawStyle* style, GItem* item) {
@@ -131,7 +142,7 @@ void ItemListModel::DrawItem(HWND, DRAWITEMSTRUCT* record, ULONG_PTR itemData) {
   // The popup's background, painted once per opening with its first entry.
   if (popup && item->Container->FirstChild == item && !item->FramePainted) {
     item->FramePainted = 1;
-    HWND menuWindow = FindVisibleMenuWindow();
+    HWND menuWindow = MenuWindowOf(target);
     RECT all = {1, 1, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     RECT window = {};
     if (menuWindow && GetWindowRect(menuWindow, &window)) {
@@ -175,20 +186,18 @@ void ItemListModel::DrawItem(HWND, DRAWITEMSTRUCT* record, ULONG_PTR itemData) {
   }
   if (W <= 0 || H <= 0) return;
   const int midY = H / 2;
-  GdiDC mem(GdiMemoryDC(target));
-  GdiObject<HBITMAP> bitmap(GdiCompatibleBitmap(target, W, H));
-  if (!mem || !bitmap) return;
-  SelectGuard selBitmap(mem.get(), bitmap.get());
+  ComposeBitmap::Entry mem(style->Compose, target, W, H);
+  if (!mem) return;
   const RECT all = {0, 0, W, H};
-  style->PaintBackground(mem.get(), &all, item, action, state);
-  style->PaintSelection(mem.get(), &all, item, action, state);
+  style->PaintBackground(mem.dc(), &all, item, action, state);
+  style->PaintSelection(mem.dc(), &all, item, action, state);
 
   const bool icons = WithIcons(item);
   const bool text = WithText(item);
   SIZE margins = {0, 0}, icon = {0, 0}, gap = {0, 0};
   style->ItemMargins(&margins, item);
   if (!icons) {
-    style->PaintCheckMark(mem.get(), &all, item, action, state);
+    style->PaintCheckMark(mem.dc(), &all, item, action, state);
   } else {
     style->IconSpacing(&gap, item);
     IconSizeOf(style, item, &icon);
@@ -200,16 +209,16 @@ void ItemListModel::DrawItem(HWND, DRAWITEMSTRUCT* record, ULONG_PTR itemData) {
       HBITMAP image = nullptr;
       if (item->PaintImage(&image, icon.cx, icon.cy, state) && image) {
         const bool barWithoutText = Kind == ModelKindItemBar && !text;
-        DrawBitmap(mem.get(), image, barWithoutText ? x - 2 : x, y);
+        DrawBitmap(mem.dc(), image, barWithoutText ? x - 2 : x, y);
       }
       if (image) DeleteObject(image);
     } else {
       RECT iconRect = {x, y, x + icon.cx, y + icon.cy};
-      style->PaintIcon(mem.get(), &iconRect, item, action, state);
+      style->PaintIcon(mem.dc(), &iconRect, item, action, state);
     }
     if (Kind != ModelKindItemBar) {
       RECT iconRect = {x, y, x + icon.cx, y + icon.cy};
-      style->PaintIconFrame(mem.get(), &iconRect, item, text ? 0 : 1, state);
+      style->PaintIconFrame(mem.dc(), &iconRect, item, text ? 0 : 1, state);
     }
   }
   if (text) {
@@ -220,7 +229,7 @@ void ItemListModel::DrawItem(HWND, DRAWITEMSTRUCT* record, ULONG_PTR itemData) {
     label.top += margins.cy / 2;
     label.bottom -= margins.cy / 2;
     label.left += (icons ? icon.cx + gap.cx + 5 : CheckMarkWidth) + margins.cx / 2;
-    if (!(ViewUpdateFlags & FitLabels)) style->PaintLabelBack(mem.get(), &label, item, action, state);
+    if (!(ViewUpdateFlags & FitLabels)) style->PaintLabelBack(mem.dc(), &label, item, action, state);
     label.top += spacing.cy / 2;
     label.bottom -= spacing.cy / 2;
     label.left += spacing.cx / 2;
@@ -231,9 +240,9 @@ void ItemListModel::DrawItem(HWND, DRAWITEMSTRUCT* record, ULONG_PTR itemData) {
       style->FitLabel(item, label.right - label.left - 8, fitted);
       shown = fitted.c_str();
     }
-    style->DrawItemLabel(mem.get(), &label, shown, item, action, state, header);
+    style->DrawItemLabel(mem.dc(), &label, shown, item, action, state, header);
   }
-  BitBlt(target, record->rcItem.left, record->rcItem.top, W, H, mem.get(), 0, 0, SRCCOPY);
+  BitBlt(target, record->rcItem.left, record->rcItem.top, W, H, mem.dc(), 0, 0, SRCCOPY);
 }
 
 int ItemListModel::LabelHitTest(POINT point, const RECT* entry, RECT* labelOut, GItem* item) {

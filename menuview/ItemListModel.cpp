@@ -78,13 +78,24 @@ static bool IsLocked(GItem* menu) { return EffectiveLocked(menu) == 1; }
 
 // ------------------------------------------------------------ construction
 
+namespace {
+LONG g_checkMarkDimensions = 0;
+}  // namespace
+
+LONG MenuCheckMarkDimensions() {
+  if (!g_checkMarkDimensions) g_checkMarkDimensions = static_cast<LONG>(GetMenuCheckMarkDimensions());
+  return g_checkMarkDimensions;
+}
+
+void ForgetMenuCheckMarkDimensions() { g_checkMarkDimensions = 0; }
+
 ItemListModel::ItemListModel() : ItemListModel(nullptr, nullptr, nullptr) {}
 
 ItemListModel::ItemListModel(GItem* root, MenuDrawStyle** styleCell, void* owner) {
   Root = root;
   if (Root) Root->AddRef();
   StyleCell = styleCell && *styleCell ? styleCell : &GlobalDrawStyle;
-  const LONG dims = GetMenuCheckMarkDimensions();
+  const LONG dims = MenuCheckMarkDimensions();
   CheckMarkWidth = LOWORD(dims);
   CheckMarkHeight = HIWORD(dims);
   Owner = owner;

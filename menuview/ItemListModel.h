@@ -172,6 +172,11 @@ extern GItem* ContextCommandTarget;
 extern GItem* NewItemTargetMenu;
 // Effective value of a tri-state SubItemFlags field along the Origin chain.
 int EffectiveLocked(GItem* menu);
+// The system's menu check-mark size, as GetMenuCheckMarkDimensions gives it.
+// It is asked once and kept (asking costs a third of a millisecond under
+// Wine, and every popup makes a model) until the system's settings change.
+LONG MenuCheckMarkDimensions();
+void ForgetMenuCheckMarkDimensions();
 // The submenu in which the effective bLocked was found (for messages).
 GItem* LockingMenu(GItem* menu);
 

@@ -10,7 +10,9 @@
 #include "hooklib/qlhc32.h"
 #include "items/ItemExecute.h"
 #include "menuview/DrawStyle.h"
+#include "menuview/ItemListModel.h"
 #include "menuview/PopupMenu.h"
+#include "shell/archive/ArchiveAccess.h"
 #include "winmgr/Pager.h"
 #include "winmgr/TitleBarButtons.h"
 
@@ -157,6 +159,8 @@ void CreateDLLMsgWindow(ApplicationObject* app) {
   app->hMessageWindow = CreateWindowExA(0, "ZDLLMSG", "", 0, 0, 0, 0, 0, nullptr, nullptr, app->hInstance, nullptr);
   _RegisterDLLMsghWnd(app->hMessageWindow, static_cast<int>(reinterpret_cast<INT_PTR>(app->hInstance) & 0x7fffffff));
   _InitCallBackHooks(app->hMessageWindow, AppHookEventRecord);
+  // The archiver kit's own windows and messages are owned by this window.
+  SetArchiveOwnerWindow(app->hMessageWindow);
 }
 
 extern "C" LRESULT CALLBACK DLLMsgWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -200,6 +204,9 @@ extern "C" LRESULT CALLBACK DLLMsgWindow(HWND hwnd, UINT msg, WPARAM wParam, LPA
       if (!IsValidCommandLinePayload(cds)) return 0;
       return ExecuteCommandLine(static_cast<const char*>(cds->lpData));
     }
+    case WM_SETTINGCHANGE:
+      ForgetMenuCheckMarkDimensions();
+      break;
     case WM_DISPLAYCHANGE:
       App.OnDisplayChange(static_cast<int>(wParam), LOWORD(lParam), HIWORD(lParam));
       return 0;
@@ -233,6 +240,9 @@ extern "C" LRESULT CALLBACK DLLMsgWindow(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WM_CANCELDIALOGS:
       OnCancelDialogs(hwnd);
       return 0;
+    case WM_NCDESTROY:
+      SetArchiveOwnerWindow(nullptr);
+      break;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

@@ -1,4 +1,5 @@
 #include "menuview/draw/GdiHandles.h"
+#include <utility>
 #include "app/Texts.h"
 #include "resources/ProgramStrings.h"
 
@@ -38,4 +39,53 @@ void GdiDelete(HGDIOBJ object) {
 
 void GdiDeleteDC(HDC dc) {
   if (dc && DeleteDC(dc)) --g_liveGdi;
+}
+
+bool ComposeBitmap::Make(HFONT font) {
+  Release();
+  HDC screen = GetDC(nullptr);
+  dc_.reset(GdiMemoryDC(screen));
+  bitmap_.reset(GdiCompatibleBitmap(screen, 1, 1));
+  if (screen) ReleaseDC(nullptr, screen);
+  if (!dc_ || !bitmap_) {
+    Release();
+    return false;
+  }
+  originalBitmap_ = SelectObject(dc_.get(), bitmap_.get());
+  if (font) originalFont_ = SelectObject(dc_.get(), font);
+  width_ = height_ = 1;
+  return true;
+}
+
+void ComposeBitmap::Release() {
+  // The bitmap and the font leave the DC first: selected objects cannot be
+  // deleted.
+  if (dc_ && originalFont_) SelectObject(dc_.get(), originalFont_);
+  if (dc_ && originalBitmap_) SelectObject(dc_.get(), originalBitmap_);
+  originalFont_ = originalBitmap_ = nullptr;
+  bitmap_.reset();
+  dc_.reset();
+  width_ = height_ = 0;
+}
+
+HDC ComposeBitmap::Prepare(HDC target, int width, int height) {
+  if (!dc_ || !target || width <= 0 || height <= 0) return nullptr;
+  if (width <= width_ && height <= height_) return dc_.get();
+  // Grown to hold both the entries so far and this one.
+  width = width > width_ ? width : width_;
+  height = height > height_ ? height : height_;
+  GdiObject<HBITMAP> bigger(GdiCompatibleBitmap(target, width, height));
+  if (!bigger) return nullptr;
+  SelectObject(dc_.get(), bigger.get());
+  bitmap_ = std::move(bigger);
+  width_ = width;
+  height_ = height;
+  return dc_.get();
+}
+
+ComposeBitmap::Entry::Entry(ComposeBitmap& owner, HDC target, int width, int height)
+    : dc_(owner.Prepare(target, width, height)), saved_(dc_ ? SaveDC(dc_) : 0) {}
+
+ComposeBitmap::Entry::~Entry() {
+  if (dc_ && saved_) RestoreDC(dc_, saved_);
 }

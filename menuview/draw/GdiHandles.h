@@ -75,6 +75,51 @@ private:
   HDC dc_ = nullptr;
 };
 
+// A memory DC with a bitmap in which entries are composed before one BitBlt
+// to the screen, with a font selected. It is made once, kept for every entry
+// of every view, and grown when an entry is larger than the bitmap: making a
+// DC and a bitmap for each entry, and selecting the font into it, cost more
+// than painting the entry under Wine.
+class ComposeBitmap {
+public:
+  ComposeBitmap() = default;
+  ~ComposeBitmap() { Release(); }
+  ComposeBitmap(const ComposeBitmap&) = delete;
+  ComposeBitmap& operator=(const ComposeBitmap&) = delete;
+
+  // Makes the DC (compatible with the screen) with a bitmap of one pixel and
+  // the font selected (none: the DC's own font); false when GDI refuses.
+  bool Make(HFONT font);
+  // Puts the DC's own objects back and deletes the DC and the bitmap; the
+  // font is the caller's.
+  void Release();
+
+  // One entry: the DC to paint it in, at (0, 0) and at least width x height
+  // big. Whatever the painting changes in the DC (objects, colours, modes)
+  // is put back when the entry goes.
+  class Entry {
+  public:
+    Entry(ComposeBitmap& owner, HDC target, int width, int height);
+    ~Entry();
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    HDC dc() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+  private:
+    HDC dc_ = nullptr;
+    int saved_ = 0;
+  };
+
+private:
+  HDC Prepare(HDC target, int width, int height);
+  GdiDC dc_;
+  GdiObject<HBITMAP> bitmap_;
+  HGDIOBJ originalBitmap_ = nullptr;  // the objects the new DC came with
+  HGDIOBJ originalFont_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
 // Selects an object into a DC and puts back what it replaced when it goes.
 class SelectGuard {
 public:

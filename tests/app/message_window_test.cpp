@@ -1,12 +1,17 @@
 // The ZDLLMSG window: debounced notices, hook events, session end, copy data.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <atomic>
+#include <cstring>
+#include <thread>
 #include <vector>
 #include "app/Application.h"
 #include "app/HookCallbacks.h"
 #include "app/base/Messages.h"
 #include "app/program/MessageWindow.h"
 #include "items/ItemExecute.h"
+#include "shell/archive/ArchiveAccess.h"
+#include "tests/support/TestSupport.h"
 #include "winmgr/Pager.h"
 
 namespace {
@@ -122,6 +127,41 @@ TEST_F(MessageWindowTest, SessionMessagesAndCopyData) {
   char text[] = "^Label=x";
   COPYDATASTRUCT cds{0, sizeof text, text};
   EXPECT_EQ(SendMessageA(App.hMessageWindow, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds)), 0);
+}
+
+// The archiver kit's own messages belong to the message window: a request
+// carries it as its owner, so a failed extract shows the kit's message box
+// over it. Once the window is gone, requests carry no owner.
+TEST_F(MessageWindowTest, ArchiveRequestsAreOwnedByTheMessageWindow) {
+  ArchiveRequest request;
+  InitArchiveRequest(&request);
+  EXPECT_EQ(request.OwnerWindow, App.hMessageWindow);
+
+  // A watcher finds the kit's box, notes its owner and closes it.
+  std::atomic<HWND> boxOwner{nullptr};
+  std::atomic<bool> seen{false}, done{false};
+  std::thread watcher([&] {
+    for (DWORD start = GetTickCount(); !done && GetTickCount() - start < 10000; Sleep(20)) {
+      HWND box = FindWindowA("#32770", "Archiver");
+      if (!box || !IsWindowVisible(box)) continue;
+      boxOwner = GetWindow(box, GW_OWNER);
+      seen = true;
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+      return;
+    }
+  });
+  testsupport::TempDir dir("qlarcown");
+  EXPECT_EQ(ExtractArchiveMember(nullptr, dir.File("MISSING.ZIP/A.TXT").c_str(), dir.path.c_str(), 0), 0);
+  done = true;
+  watcher.join();
+  EXPECT_TRUE(seen) << "the kit showed no message";
+  EXPECT_EQ(boxOwner.load(), App.hMessageWindow);
+
+  HWND window = App.hMessageWindow;
+  DestroyWindow(window);
+  App.hMessageWindow = nullptr;
+  InitArchiveRequest(&request);
+  EXPECT_EQ(request.OwnerWindow, nullptr);
 }
 
 }  // namespace

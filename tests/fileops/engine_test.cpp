@@ -2,6 +2,7 @@
 // with and without recursion, directory operations, listings and the
 // policies that confirmations change.
 #include <algorithm>
+#include <map>
 #include <set>
 #include "fileops/FopInternal.h"
 #include "tests/fileops/FopTestSupport.h"
@@ -191,6 +192,90 @@ TEST(FopEngine, RecursiveMoveKeepsDirectoriesThatStillHoldFiles) {
   EXPECT_FALSE(DirExists(tree.Path("S\\sub1")));  // emptied and removed
   EXPECT_TRUE(FileExists(tree.Path("S\\sub2\\keep.dat")));
   EXPECT_TRUE(FileExists(tree.Path("S\\b.dat")));
+}
+
+namespace {
+
+// Every file (with its content) and every directory (with a trailing
+// backslash) below dir, by relative path.
+void ListTree(const std::string& dir, const std::string& prefix, std::map<std::string, std::string>& out) {
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA((dir + "\\*").c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return;
+  do {
+    std::string name = fd.cFileName;
+    if (name == "." || name == "..") continue;
+    std::string rel = prefix + name;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      out[rel + "\\"] = "";
+      ListTree(dir + "\\" + name, rel + "\\", out);
+    } else {
+      out[rel] = ReadFileText(dir + "\\" + name);
+    }
+  } while (FindNextFileA(f, &fd));
+  FindClose(f);
+}
+
+}  // namespace
+
+// A recursive copy or move whose target lies inside its source walks the
+// source as it was, never the tree it is writing.
+TEST(FopEngine, RecursiveCopyOrMoveIntoASubfolderOfTheSource) {
+  using Tree = std::map<std::string, std::string>;
+  // Entries under a prefix, and two trees in one.
+  auto under = [](const std::string& prefix, const Tree& t) {
+    Tree out;
+    for (const auto& e : t) out[prefix + e.first] = e.second;
+    return out;
+  };
+  auto both = [](Tree a, const Tree& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+  };
+  const Tree source = {{"S\\", ""}, {"S\\a.txt", "a"}, {"S\\b.dat", "b"},
+                       {"S\\sub1\\", ""}, {"S\\sub1\\c.txt", "c"},
+                       {"S\\sub1\\deep\\", ""}, {"S\\sub1\\deep\\d.txt", "d"},
+                       {"S\\sub2\\", ""}, {"S\\sub2\\e.txt", "e"}, {"S\\sub2\\keep.dat", "k"}};
+  const Tree leftByMove = {{"S\\", ""}, {"S\\b.dat", "b"}, {"S\\sub2\\", ""}, {"S\\sub2\\keep.dat", "k"}};
+  const Tree matches = {{"", ""}, {"a.txt", "a"}, {"sub1\\", ""}, {"sub1\\c.txt", "c"},
+                        {"sub1\\deep\\", ""}, {"sub1\\deep\\d.txt", "d"},
+                        {"sub2\\", ""}, {"sub2\\e.txt", "e"}};
+  const Tree copiedIntoOut = both(source, under("S\\OUT\\", matches));
+  const Tree copiedIntoSub1Out = both(source, under("S\\sub1\\OUT\\", matches));
+  const Tree movedIntoOut = both(leftByMove, under("S\\OUT\\", matches));
+  // sub1 stays: it holds the target.
+  const Tree movedIntoSub1Out = both(both(leftByMove, {{"S\\sub1\\", ""}}), under("S\\sub1\\OUT\\", matches));
+  const struct {
+    const char* what;
+    bool move;
+    const char* target;
+    bool absolute;  // the target with the tree's root in front
+    bool targetExists;
+    const Tree* expected;
+  } rows[] = {
+      {"copy into a new subfolder", false, "S\\OUT", false, false, &copiedIntoOut},
+      {"copy into an existing subfolder", false, "S\\OUT", false, true, &copiedIntoOut},
+      {"copy, the target spelled in another case", false, "s\\out", false, true, &copiedIntoOut},
+      {"copy, the target given with \".\" and \"..\"", false, "S\\sub2\\..\\.\\OUT", true, true, &copiedIntoOut},
+      {"copy into a subfolder of a subfolder", false, "S\\sub1\\OUT", false, false, &copiedIntoSub1Out},
+      {"move into a new subfolder", true, "S\\OUT", false, false, &movedIntoOut},
+      {"move into an existing subfolder", true, "S\\OUT", false, true, &movedIntoOut},
+      {"move into a subfolder of a subfolder", true, "S\\sub1\\OUT", false, false, &movedIntoSub1Out},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    WalkTree tree;
+    if (row.targetExists) tree.MakeDir("S\\OUT");
+    const std::string target = row.absolute ? tree.Path(row.target) : std::string(row.target);
+    Recorder rec;
+    Handle h(rec, Flags(1, 1, 1), tree.Root());
+    FOP_STATUS r = row.move ? Lib().MoveFiles(h, "S\\*.TXT", target.c_str())
+                          : Lib().CopyFiles(h, "S\\*.TXT", target.c_str());
+    EXPECT_EQ(r, FOP_OK);
+    Tree found;
+    ListTree(tree.Root(), "", found);
+    EXPECT_EQ(found, *row.expected);
+  }
 }
 
 TEST(FopEngine, RecursiveDeleteByPatternGoesOnPastDirectoriesWithOtherFiles) {

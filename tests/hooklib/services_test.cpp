@@ -351,4 +351,65 @@ TEST(MenuHooks, ToolTipIsCancelledByActivityElsewhere) {
   DestroyWindow(tip);
 }
 
+RECT g_shownMenu;
+UINT_PTR g_menuTimer = 0;
+void CALLBACK NoteShownMenu(HWND, UINT, UINT_PTR, DWORD) {
+  HWND menu = FindWindowA("#32768", nullptr);
+  if (!menu || !IsWindowVisible(menu)) return;
+  GetWindowRect(menu, &g_shownMenu);
+  KillTimer(nullptr, g_menuTimer);
+  EndMenu();
+}
+
+// The next popup menu goes beside the rectangle where it would not fit, above
+// it with 0x20; a menu that fits where it was asked for stays there.
+TEST(MenuHooks, NextMenuIsPlacedBesideTheRectangle) {
+  HWND owner = MakeWindow({0, 0, 10, 10});
+  HMENU menu = CreatePopupMenu();
+  for (int i = 1; i <= 5; ++i) AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(i), "A menu entry of some width");
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  // Where the system shows the menu by itself, and its size.
+  auto track = [&](POINT at) {
+    g_shownMenu = RECT{-1, -1, -1, -1};
+    g_menuTimer = SetTimer(nullptr, 0, 20, NoteShownMenu);
+    SetForegroundWindow(owner);
+    TrackPopupMenu(menu, 0, at.x, at.y, 0, owner, nullptr);
+    KillTimer(nullptr, g_menuTimer);
+    return g_shownMenu;
+  };
+  const RECT plain = track({300, 300});
+  const int w = plain.right - plain.left, h = plain.bottom - plain.top;
+  ASSERT_GT(w, 0);
+  ASSERT_EQ(plain.left, 300);
+  const struct {
+    const char* what;
+    RECT anchor;
+    UINT flags;
+    POINT at;
+    POINT expected;
+  } rows[] = {
+      {"an anchor point: stays", {500, 300, -1, -1}, 0, {500, 300}, {500, 300}},
+      {"room on the right: stays", {200, 100, 260, 120}, 0, {260, 120}, {260, 120}},
+      {"no room on the right: left of the rectangle", {sw - 60, 100, sw - 20, 120}, 0, {sw - 20, 120},
+       {sw - 60 - w, 120}},
+      {"no room, right-aligned: stays where the system put it", {sw - 60, 100, sw - 20, 120}, 0x08, {sw - 20, 120},
+       {sw - w, 120}},
+      {"0x20: above the rectangle", {400, 500, 440, 520}, 0x20, {400, 520}, {400, 500 - h}},
+      {"0x20 at the top: at the top edge, right of the rectangle", {400, 10, 440, 30}, 0x20, {400, 30}, {440, 0}},
+      {"0x40 with room below: stays", {400, 100, 440, 120}, 0x40, {400, 120}, {400, 120}},
+      {"0x40 without room below: beside the rectangle", {400, sh - 30, 440, sh - 10}, 0x40, {400, sh - 10 - h},
+       {440, sh - 10 - h}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    _START_SMBAHOOK(&row.anchor, row.flags);
+    const RECT shown = track(row.at);
+    _STOP_SMBAHOOK();
+    EXPECT_EQ(shown.left, row.expected.x);
+    EXPECT_EQ(shown.top, row.expected.y);
+  }
+  DestroyMenu(menu);
+  DestroyWindow(owner);
+}
+
 }  // namespace

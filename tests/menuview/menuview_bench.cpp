@@ -1,8 +1,17 @@
 // Benchmark (not run by ctest): the time from a trigger reaching the hidden
 // trigger window to the popup menu painted, for menus of 20 and 500 entries
 // read from a menu file; beside it the same measurement for the system's
-// own TrackPopupMenu with plain owner-drawn entries. Then the same popup of
-// 20 program entries with their icons and without, side by side.
+// own TrackPopupMenu with plain owner-drawn entries, opened in turn with ours
+// so that both see the same machine, and the ratio of the two.
+//
+// Every opening of ours starts with the desktop in front, as a click on it
+// leaves it, so the trigger window must be brought to the front each time.
+// The system's menu is measured twice: with its owner in front already (an
+// application's own context menu), and with its owner brought to the front
+// from the desktop first, as ours is.
+//
+// Then the same popup of 20 program entries with their icons and without,
+// side by side.
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -61,8 +70,17 @@ void Pump(DWORD ms) {
   }
 }
 
+// The window in front when the bench starts: the desktop.
+HWND g_desktop = nullptr;
+
+void InFront(HWND window) {
+  if (window && GetForegroundWindow() != window) SetForegroundWindow(window);
+  Pump(30);
+}
+
 // One opening through the trigger window: posted button, tracking, paint.
 double OpenTriggerMenuOnce(GlobalMouseWindow* trigger) {
+  InFront(g_desktop);
   g_draws = 0;
   g_lastDraw = 0;
   g_watch = SetTimer(nullptr, 0, 10, EndWhenPainted);
@@ -92,9 +110,13 @@ LRESULT CALLBACK PlainOwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
-double SystemMenuOnce(HWND owner, int entries) {
+// ownerInFront: the owner is put in front before the clock starts;
+// otherwise the desktop is, and the owner is brought to the front within
+// the measurement.
+double SystemMenuOnce(HWND owner, int entries, bool ownerInFront) {
   HMENU menu = CreatePopupMenu();
   for (int i = 1; i <= entries; ++i) AppendMenuA(menu, MF_OWNERDRAW, static_cast<UINT_PTR>(i), nullptr);
+  InFront(ownerInFront ? owner : g_desktop);
   g_draws = 0;
   g_lastDraw = 0;
   g_watch = SetTimer(nullptr, 0, 10, EndWhenPainted);
@@ -183,7 +205,9 @@ void CompareIconPopup(GlobalMouseWindow* trigger, const TempDir& dir) {
 
 }  // namespace
 
-int main() {
+// Arguments: the menu sizes to measure (20, 500, 20i for the menu with
+// program icons); none: all of them.
+int main(int argc, char** argv) {
   QueryPerformanceFrequency(&g_frequency);
   EnsureMenuEnvironment();
   TempDir dir;
@@ -204,13 +228,25 @@ int main() {
   RegisterClassA(&wc);
   HWND owner = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
 
-  std::printf("menu opening, trigger to painted (median of 7 openings through the menu-file cache; the first reads the file)\n");
+  g_desktop = GetForegroundWindow();
+  if (!g_desktop) g_desktop = GetDesktopWindow();
+
+  constexpr int kRounds = 15;
+  std::printf("menu opening, from the trigger reaching the hidden window to the last entry painted: median of %d\n"
+              "openings through the menu-file cache (the first opening, which reads the file, apart); beside each\n"
+              "the system's TrackPopupMenu with as many plain owner-drawn entries, opened in turn with ours, its\n"
+              "owner brought to the front from the desktop as ours is (\"owner to front\"), or in front already\n",
+              kRounds);
+  std::printf("%-32s %9s   %-17s %-17s\n", "", "ours", "owner to front", "owner in front");
   struct Run {
     int entries;
     const char* program;  // the command of every entry
     int withIcons;
   } runs[] = {{20, "prog.exe", 0}, {500, "prog.exe", 0}};
   for (const Run& run : runs) {
+    const std::string runName = std::to_string(run.entries) + (run.withIcons ? "i" : "");
+    if (argc > 1 && std::find_if(argv + 1, argv + argc, [&](const char* a) { return runName == a; }) == argv + argc)
+      continue;
     const int entries = run.entries;
     Config.WithIcons = run.withIcons;
     RebuildDrawStyle();
@@ -221,23 +257,33 @@ int main() {
     GItem* item = MenuItemFor(file, section);
     Config.RightTrigger.Item = item;
     Config.RightTrigger.Deaktivated = 0;
-    std::vector<double> times;
-    double first = 0;
+    std::vector<double> ours, toFront, inFront;
+    double first[3] = {};
     FlushMenuFileCache();
-    for (int round = 0; round < 8; ++round) {
-      const double t = OpenTriggerMenuOnce(trigger);
-      if (round == 0) first = t;
-      else times.push_back(t);
+    for (int round = 0; round <= kRounds; ++round) {
+      const double t[3] = {OpenTriggerMenuOnce(trigger), SystemMenuOnce(owner, entries, false),
+                           SystemMenuOnce(owner, entries, true)};
+      if (round == 0) {
+        std::copy(t, t + 3, first);
+        continue;
+      }
+      ours.push_back(t[0]);
+      toFront.push_back(t[1]);
+      inFront.push_back(t[2]);
     }
-    std::vector<double> system;
-    for (int round = 0; round < 7; ++round) system.push_back(SystemMenuOnce(owner, entries));
-    std::printf("%4d entries%s: %7.1f ms (first %6.1f ms)   system menu with plain owner-drawn entries: %6.1f ms\n",
-                entries, run.withIcons ? " with program icons" : "", Median(times), first, Median(system));
+    const std::string name = std::to_string(entries) + " entries" + (run.withIcons ? " with program icons" : "");
+    auto line = [](const std::string& what, double mine, double front, double already) {
+      std::printf("%-32s %6.1f ms   %5.1f ms (%4.2f)   %5.1f ms (%4.2f)\n", what.c_str(), mine, front, mine / front,
+                  already, mine / already);
+    };
+    line(name, Median(ours), Median(toFront), Median(inFront));
+    line("  first opening", first[0], first[1], first[2]);
     Config.RightTrigger.Item = nullptr;
     item->Release();
   }
   Config.WithIcons = 0;
-  CompareIconPopup(trigger, dir);
+  if (argc == 1 || std::find_if(argv + 1, argv + argc, [](const char* a) { return std::string("20i") == a; }) != argv + argc)
+    CompareIconPopup(trigger, dir);
   UnhookWindowsHookEx(g_hook);
   DestroyWindow(owner);
   DestroyWindow(trigger->hwnd);
