@@ -60,11 +60,17 @@ int StartHelperServer() {
     g_startFailed = 1;
     return 0;
   }
-  PumpMessages(&App, 1000);
-  if (HWND w = FindServerWindow()) {
-    g_serverWindow = w;
-    return 1;
-  }
+  // The server gets up to a second to show its window; the messages that
+  // arrive meanwhile are handled, and the wait ends as soon as it is there
+  // (the first menu of a session waits for it).
+  const DWORD start = GetTickCount();
+  do {
+    PumpMessages(&App, 10);
+    if (HWND w = FindServerWindow()) {
+      g_serverWindow = w;
+      return 1;
+    }
+  } while (GetTickCount() - start < 1000);
   g_startFailed = 1;
   return 0;
 }
