@@ -15,38 +15,13 @@ namespace {
 using testsupport::BinDir;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
+using testsupport::RunProgram;
+using testsupport::UnixPath;
+using testsupport::Xdotool;
 
 const char kDesktop[] = "qlframes";
 
-bool Run(const std::string& commandLine, DWORD timeoutMs, const char* desktop = nullptr,
-         PROCESS_INFORMATION* keep = nullptr) {
-  std::string cmd = commandLine;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.lpDesktop = const_cast<char*>(desktop);
-  PROCESS_INFORMATION pi;
-  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  if (keep) {
-    *keep = pi;
-    return true;
-  }
-  testsupport::WaitExitPumping(pi.hProcess, timeoutMs);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return true;
-}
-
-// xdotool runs outside Wine: its end is not seen, so each call waits a
-// short fixed time.
-void X(const std::string& args) { Run("/usr/bin/xdotool " + args, 600); }
 std::string At(POINT p) { return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 "; }
-
-std::string UnixPath(std::string path) {
-  if (path.size() > 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') path = path.substr(2);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
 
 void WriteText(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
@@ -103,34 +78,21 @@ POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bo
 class Desktop : public ::testing::Environment {
 public:
   void SetUp() override {
-    if (!Run(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", 0, nullptr, &explorer_)) {
-      problem = "explorer did not start";
-      return;
-    }
-    HDESK desk = nullptr;
-    PumpUntil([&] { return (desk = OpenDesktopA(kDesktop, 0, FALSE, GENERIC_ALL)) != nullptr; }, 15000);
-    if (!desk || !SetThreadDesktop(desk)) {
-      problem = "the virtual desktop cannot be used";
-      return;
-    }
-    PumpFor(1500);
+    problem = desktop_.Open(kDesktop);
+    if (!problem.empty()) return;
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     cfg = std::string(temp) + "qlframes" + std::to_string(GetCurrentProcessId());
     CreateDirectoryA(cfg.c_str(), nullptr);
   }
   void TearDown() override {
-    if (explorer_.hProcess) {
-      TerminateProcess(explorer_.hProcess, 0);
-      CloseHandle(explorer_.hProcess);
-      CloseHandle(explorer_.hThread);
-    }
+    desktop_.Close();
     testsupport::RemoveTree(cfg);
   }
   std::string problem, cfg;
 
 private:
-  PROCESS_INFORMATION explorer_ = {};
+  testsupport::VirtualDesktop desktop_;
 };
 
 Desktop* g_desktop = static_cast<Desktop*>(::testing::AddGlobalTestEnvironment(new Desktop));
@@ -152,7 +114,7 @@ public:
               "Deaktivated=0\r\n");
     WriteText(cfg + "\\MAIN.MNU", "[Main Menu]\r\n1Type=0\r\n1Label=Debug\r\n1Cmd=MNU_DEBUG\r\n");
     const std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"";
-    if (!Run(cmd, 0, kDesktop, &process_)) return;
+    if (!RunProgram(cmd, 0, kDesktop, &process_)) return;
     up = PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000);
     PumpFor(1000);
   }
@@ -174,7 +136,7 @@ public:
   HWND OpenDebugWindow() {
     const size_t before = DebugWindows().size();
     for (int attempt = 0; attempt < 3; ++attempt) {
-      X(At(POINT{600, 500}) + "click 3");
+      Xdotool(At(POINT{600, 500}) + "click 3");
       if (!PumpUntil([] { return VisibleMenu() != nullptr; }, 4000)) continue;
       PumpFor(300);
       keybd_event('D', 0, 0, 0);
@@ -206,7 +168,7 @@ void Screenshot(HWND window, const std::string& name) {
   const std::string geometry = std::to_string(r.right - r.left + 20) + "x" + std::to_string(r.bottom - r.top + 20) +
                                "+" + std::to_string(r.left > 10 ? r.left - 10 : 0) + "+" +
                                std::to_string(r.top > 10 ? r.top - 10 : 0);
-  Run("/usr/bin/import -window root -crop " + geometry + " " + UnixPath(BinDir()) + "/../" + name, 5000);
+  RunProgram("/usr/bin/import -window root -crop " + geometry + " " + UnixPath(BinDir()) + "/../" + name, 5000);
 }
 
 class Frames : public ::testing::Test {
@@ -258,14 +220,14 @@ TEST_F(Frames, CaptionButtonsAndTheSystemMenuButton) {
 
   // Pressed, left with the button held and released elsewhere: nothing.
   RECT max = FrameGeometry(w).MaximizeButton();
-  X(At(Centre(max)) + "mousedown 1 sleep 0.2 " + At(POINT{normal.left + 150, normal.top + 120}) + "mouseup 1");
+  Xdotool(At(Centre(max)) + "mousedown 1 sleep 0.2 " + At(POINT{normal.left + 150, normal.top + 120}) + "mouseup 1");
   PumpFor(500);
   EXPECT_FALSE(IsZoomed(w)) << "press, leave, release";
   EXPECT_TRUE(SameRect(normal, WindowRect(w)));
 
   // A click maximizes; the button then shows the restore glyph (a smaller
   // sunken box) and restores.
-  X(At(Centre(max)) + "click 1");
+  Xdotool(At(Centre(max)) + "click 1");
   ASSERT_TRUE(PumpUntil([&] { return IsZoomed(w) != FALSE; }, 3000)) << "maximized";
   PumpFor(500);
   const FrameGeometry zoomed(w);
@@ -277,12 +239,12 @@ TEST_F(Frames, CaptionButtonsAndTheSystemMenuButton) {
   // A maximized window does not move by its caption.
   const RECT zoomedRect = WindowRect(w);
   const POINT caption = zoomed.Caption();
-  X(At(caption) + "mousedown 1 sleep 0.2 mousemove " + std::to_string(caption.x + 60) + " " +
+  Xdotool(At(caption) + "mousedown 1 sleep 0.2 mousemove " + std::to_string(caption.x + 60) + " " +
     std::to_string(caption.y + 80) + " sleep 0.3 mouseup 1");
   PumpFor(500);
   EXPECT_TRUE(SameRect(zoomedRect, WindowRect(w))) << "not moved";
 
-  X(At(Centre(max)) + "click 1");
+  Xdotool(At(Centre(max)) + "click 1");
   ASSERT_TRUE(PumpUntil([&] { return !IsZoomed(w); }, 3000)) << "restored";
   PumpFor(300);
   EXPECT_TRUE(SameRect(normal, WindowRect(w)));
@@ -291,7 +253,7 @@ TEST_F(Frames, CaptionButtonsAndTheSystemMenuButton) {
 
   // A double click on the system-menu button closes the window, once.
   const RECT sys = FrameGeometry(w).SysMenuButton();
-  X(At(Centre(sys)) + "click --repeat 2 --delay 80 1");
+  Xdotool(At(Centre(sys)) + "click --repeat 2 --delay 80 1");
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }, 3000)) << "closed";
   PumpFor(500);
   EXPECT_TRUE(IsWindow(back)) << "the window behind it stays";
@@ -313,10 +275,10 @@ DragResult Drag(HWND w, POINT from, int dx, int dy) {
   for (int step = 1; step <= 3; ++step)
     moves += "mousemove " + std::to_string(from.x + dx * step / 3) + " " + std::to_string(from.y + dy * step / 3) +
              " sleep 0.2 ";
-  X(At(from) + "mousedown 1 sleep 0.2 " + moves);
+  Xdotool(At(from) + "mousedown 1 sleep 0.2 " + moves);
   PumpFor(400);
   r.during = WindowRect(w);
-  X("mouseup 1");
+  Xdotool("mouseup 1");
   PumpFor(600);
   r.after = WindowRect(w);
   return r;
@@ -389,7 +351,7 @@ TEST_F(Frames, FullDragMovesTheWholeWindowWithTheCursor) {
 
   // After the release the mouse works as before: a double click on the
   // caption does not maximize.
-  X(At(FrameGeometry(w).Caption()) + "click --repeat 2 --delay 80 1");
+  Xdotool(At(FrameGeometry(w).Caption()) + "click --repeat 2 --delay 80 1");
   PumpFor(800);
   EXPECT_FALSE(IsZoomed(w));
   const RECT r = WindowRect(w);

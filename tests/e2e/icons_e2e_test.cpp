@@ -19,35 +19,11 @@ namespace {
 using testsupport::BinDir;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
+using testsupport::RunProgram;
+using testsupport::UnixPath;
+using testsupport::Xdotool;
 
 const char kDesktop[] = "qlicons";
-
-bool RunProgram(const std::string& commandLine, DWORD timeoutMs, const char* desktop = nullptr,
-         PROCESS_INFORMATION* keep = nullptr) {
-  std::string cmd = commandLine;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.lpDesktop = const_cast<char*>(desktop);
-  PROCESS_INFORMATION pi;
-  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  if (keep) {
-    *keep = pi;
-    return true;
-  }
-  testsupport::WaitExitPumping(pi.hProcess, timeoutMs);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return true;
-}
-
-// xdotool runs outside Wine: its process handle is not signalled at its end.
-void X(const std::string& args) { RunProgram("/usr/bin/xdotool " + args, 600); }
-
-std::string UnixPath(std::string path) {
-  if (path.size() > 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') path = path.substr(2);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
 
 void WriteText(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
@@ -95,18 +71,10 @@ std::string Upper(std::string s) {
 class IconsE2E : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    if (!RunProgram(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", 0, nullptr, &explorer_)) return;
-    HDESK desk = nullptr;
-    PumpUntil([&] { return (desk = OpenDesktopA(kDesktop, 0, FALSE, GENERIC_ALL)) != nullptr; }, 15000);
-    if (desk) SetThreadDesktop(desk);
-    PumpFor(1500);
+    desktop_.Open(kDesktop);
   }
   static void TearDownTestSuite() {
-    if (explorer_.hProcess) {
-      TerminateProcess(explorer_.hProcess, 0);
-      CloseHandle(explorer_.hProcess);
-      CloseHandle(explorer_.hThread);
-    }
+    desktop_.Close();
   }
 
   void SetUp() override {
@@ -193,10 +161,10 @@ protected:
   // Opens the menu with a right click on the desktop, moves the pointer off
   // it so that no entry is selected, and lets it paint.
   bool OpenMenu() {
-    X("mousemove 300 200 sleep 0.2 click 3");
+    Xdotool("mousemove 300 200 sleep 0.2 click 3");
     if (!PumpUntil([] { return VisibleMenu() != nullptr; }, 5000)) return false;
     PumpFor(300);
-    X("mousemove 1000 740");
+    Xdotool("mousemove 1000 740");
     PumpFor(1200);
     return true;
   }
@@ -220,12 +188,12 @@ protected:
     return found;
   }
 
-  static PROCESS_INFORMATION explorer_;
+  static testsupport::VirtualDesktop desktop_;
   PROCESS_INFORMATION program = {};
   std::string cfg, icons, dump, notepad, suffix, data, index;
 };
 
-PROCESS_INFORMATION IconsE2E::explorer_ = {};
+testsupport::VirtualDesktop IconsE2E::desktop_;
 
 }  // namespace
 

@@ -20,35 +20,14 @@ namespace {
 using testsupport::BinDir;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
-using testsupport::RunUnixCommand;
+using testsupport::RunProgram;
 using testsupport::UnixPath;
+using testsupport::Xdotool;
+using testsupport::RunUnixCommand;
 
 const char kDesktop[] = "qle2e";
 
 // ------------------------------------------------------------ small helpers
-
-// Runs a program and waits for it while this thread's messages are handled
-// (the program's global hooks call into the windows of this thread).
-bool Run(const std::string& commandLine, DWORD timeoutMs = 10000, const char* desktop = nullptr,
-         PROCESS_INFORMATION* keep = nullptr) {
-  std::string cmd = commandLine;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.lpDesktop = const_cast<char*>(desktop);
-  PROCESS_INFORMATION pi;
-  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  if (keep) {
-    *keep = pi;
-    return true;
-  }
-  testsupport::WaitExitPumping(pi.hProcess, timeoutMs);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return true;
-}
-
-// xdotool runs outside Wine; the wait is for its end (see RunUnixCommand).
-void X(const std::string& args) { RunUnixCommand("/usr/bin/xdotool " + args); }
 
 // Keys are typed through the system's input (SendInput): in the virtual
 // desktop, keys typed on the X display reach only the window that holds
@@ -105,26 +84,8 @@ public:
   void SetUp() override {
     // The program and the checks live on one virtual desktop: this thread
     // moves to it before it has any window.
-    if (!Run(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", 0, nullptr, &explorer_)) {
-      problem = "explorer did not start";
-      return;
-    }
-    HDESK desk = nullptr;
-    PumpUntil([&] { return (desk = OpenDesktopA(kDesktop, 0, FALSE, GENERIC_ALL)) != nullptr; }, 15000);
-    if (!desk || !SetThreadDesktop(desk)) {
-      problem = "the virtual desktop cannot be used";
-      return;
-    }
-    // The desktop window is up: shown, and the window at the click point.
-    if (!PumpUntil(
-            [] {
-              const POINT p = {300, 200};
-              return IsWindowVisible(GetDesktopWindow()) && WindowFromPoint(p) == GetDesktopWindow();
-            },
-            15000)) {
-      problem = "the virtual desktop's window did not come up";
-      return;
-    }
+    problem = desktop_.Open(kDesktop);
+    if (!problem.empty()) return;
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     cfg = std::string(temp) + "qle2e" + std::to_string(GetCurrentProcessId());
@@ -133,7 +94,7 @@ public:
     WriteConfiguration();
     SetEnvironmentVariableA("QLMX_MENU_DUMP", dump.c_str());
     const std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"";
-    if (!Run(cmd, 0, kDesktop, &program)) {
+    if (!RunProgram(cmd, 0, kDesktop, &program)) {
       problem = "qlmx32 did not start";
       return;
     }
@@ -177,11 +138,7 @@ public:
       CloseHandle(program.hProcess);
       CloseHandle(program.hThread);
     }
-    if (explorer_.hProcess) {
-      TerminateProcess(explorer_.hProcess, 0);
-      CloseHandle(explorer_.hProcess);
-      CloseHandle(explorer_.hThread);
-    }
+    desktop_.Close();
     for (const char* f : {"QLMX.INI", "ROOT.MNU", "MAIN.MNU", "SUB.MNU", "LONG.MNU", "menus.txt"})
       DeleteFileA((cfg + "\\" + f).c_str());
     RemoveDirectoryA(cfg.c_str());
@@ -238,7 +195,7 @@ public:
   HWND target = nullptr;
 
 private:
-  PROCESS_INFORMATION explorer_ = {};
+  testsupport::VirtualDesktop desktop_;
 };
 
 Rig* g_rig = static_cast<Rig*>(::testing::AddGlobalTestEnvironment(new Rig));
@@ -304,7 +261,7 @@ protected:
     }
     // A click beside the menus ends the menu mode when the keys did not.
     for (int i = 0; i < 3 && VisibleMenu(); ++i) {
-      X(Click(1010, 10, "click 1"));
+      Xdotool(Click(1010, 10, "click 1"));
       PumpUntil([] { return VisibleMenu() == nullptr; }, 1000);
     }
     // The popup model goes 500 ms after its menu closed; until then a
@@ -328,7 +285,7 @@ protected:
 
 TEST_F(E2E, ARightClickOnTheDesktopOpensTheRightButtonMenuAtTheCursor) {
   Dump dump;
-  X(Click(300, 200, "click 3"));
+  Xdotool(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
   WaitMenuTakesKeys();
   PumpUntil([&] { return !dump.Menu("Main Menu").empty(); }, 3000);
@@ -343,7 +300,7 @@ TEST_F(E2E, EachTriggerOpensItsOwnMenuAndOnlyWhereAllowed) {
   auto click = [](int x, int y, const std::string& what, BYTE modifier = 0) {
     return [=] {
       if (modifier) KeyDown(modifier);
-      X(Click(x, y, what));
+      Xdotool(Click(x, y, what));
       if (modifier) KeyUp(modifier);
     };
   };
@@ -384,7 +341,7 @@ TEST_F(E2E, EachTriggerOpensItsOwnMenuAndOnlyWhereAllowed) {
 
 TEST_F(E2E, SubmenusFillWhenTheyOpenAndLongMenusOverflow) {
   Dump dump;
-  X(Click(300, 200, "click 3"));
+  Xdotool(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
   WaitMenuTakesKeys();
   EXPECT_EQ(dump.Menu("Sub"), "") << "not read before it opens";
@@ -406,7 +363,7 @@ TEST_F(E2E, SubmenusFillWhenTheyOpenAndLongMenusOverflow) {
 }
 
 TEST_F(E2E, AnAccessKeyStartsTheProgramWithItsWindowPlaced) {
-  X(Click(300, 200, "click 3"));
+  Xdotool(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
   WaitMenuTakesKeys();
   Type('H');
@@ -437,7 +394,7 @@ TEST_F(E2E, AnEntryOfASubmenuStartsNotepad) {
     return n;
   };
   const int before = notepads();
-  X(Click(300, 200, "click 3"));
+  Xdotool(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
   WaitMenuTakesKeys();
   Type('S');
@@ -450,14 +407,14 @@ TEST_F(E2E, AnEntryOfASubmenuStartsNotepad) {
 }
 
 TEST_F(E2E, AClickOnAnEntryStartsItsProgram) {
-  X(Click(300, 200, "click 3"));
+  Xdotool(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
   WaitMenuTakesKeys();
   // The menu of another process cannot be asked for its entries' places:
   // the Clicked entry is the last one, at the bottom of the menu window.
   RECT r;
   GetWindowRect(VisibleMenu(), &r);
-  X(Click((r.left + r.right) / 2, r.bottom - 10, "click 1"));
+  Xdotool(Click((r.left + r.right) / 2, r.bottom - 10, "click 1"));
   HWND started = nullptr;
   EXPECT_TRUE(PumpUntil([&] { return (started = FindWindowA("QLE2EWindow", "Clicked Helper")) != nullptr; }, 10000));
   if (started) PostMessageA(started, WM_CLOSE, 0, 0);
@@ -465,7 +422,7 @@ TEST_F(E2E, AClickOnAnEntryStartsItsProgram) {
 }
 
 TEST_F(E2E, AMissingProgramShowsOneMessageWithTheReason) {
-  X(Click(300, 200, "click 3"));
+  Xdotool(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
   WaitMenuTakesKeys();
   Type('M');
@@ -486,15 +443,15 @@ TEST_F(E2E, AMissingProgramShowsOneMessageWithTheReason) {
 }
 
 TEST_F(E2E, ASecondTriggerRightAfterAMenuClosedOpensNothing) {
-  X(Click(300, 200, "click 3"));
+  Xdotool(Click(300, 200, "click 3"));
   ASSERT_TRUE(WaitMenuShown());
   WaitMenuTakesKeys();
   Type(VK_ESCAPE);
   PumpUntil([] { return VisibleMenu() == nullptr; }, 2000);
-  X("click 3");
+  Xdotool("click 3");
   EXPECT_FALSE(WaitMenuShown(400)) << "within the 500 ms release of the last popup";
   CloseMenus();
-  X(Click(300, 200, "click 3"));
+  Xdotool(Click(300, 200, "click 3"));
   EXPECT_TRUE(WaitMenuShown()) << "after the release";
 }
 
@@ -503,9 +460,9 @@ TEST_F(E2E, ASecondTriggerRightAfterAMenuClosedOpensNothing) {
 // the screen after its menu closed, which would confuse the checks above.
 TEST_F(E2E, LeftAndRightTogetherOpenTheirOwnMenu) {
   Dump dump;
-  X(Click(300, 200, "mousedown 1 click 3"));
+  Xdotool(Click(300, 200, "mousedown 1 click 3"));
   PumpUntil([&] { return !dump.Menu("Both Menu").empty(); }, 4000);
-  X("mouseup 1");
+  Xdotool("mouseup 1");
   EXPECT_EQ(dump.Menu("Both Menu"), "Both Menu: Both Menu|&Only entry");
   EXPECT_EQ(dump.Menu("Main Menu"), "") << "not the right button's menu";
 }

@@ -16,25 +16,10 @@ namespace {
 using testsupport::BinDir;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
+using testsupport::RunProgram;
+using testsupport::Xdotool;
 
 const char kDesktop[] = "qlship";
-
-bool Start(const std::string& commandLine, const char* desktop, PROCESS_INFORMATION* pi) {
-  std::string cmd = commandLine;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.lpDesktop = const_cast<char*>(desktop);
-  return CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != FALSE;
-}
-
-// xdotool runs outside Wine: its end is not seen, so the wait is fixed.
-void X(const std::string& args) {
-  PROCESS_INFORMATION pi;
-  if (!Start("/usr/bin/xdotool " + args, nullptr, &pi)) return;
-  testsupport::WaitExitPumping(pi.hProcess, 600);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-}
 
 // Keys through the system's input, which reaches the open menu.
 void Type(BYTE vk) {
@@ -96,24 +81,15 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 class Rig : public ::testing::Environment {
 public:
   void SetUp() override {
-    if (!Start(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", nullptr, &explorer_)) {
-      problem = "explorer did not start";
-      return;
-    }
-    HDESK desk = nullptr;
-    PumpUntil([&] { return (desk = OpenDesktopA(kDesktop, 0, FALSE, GENERIC_ALL)) != nullptr; }, 15000);
-    if (!desk || !SetThreadDesktop(desk)) {
-      problem = "the virtual desktop cannot be used";
-      return;
-    }
-    PumpFor(1500);
+    problem = desktop_.Open(kDesktop);
+    if (!problem.empty()) return;
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     cfg = std::string(temp) + "qlship" + std::to_string(GetCurrentProcessId());
     CreateDirectoryA(cfg.c_str(), nullptr);
     dump = cfg + "\\menus.txt";
     SetEnvironmentVariableA("QLMX_MENU_DUMP", dump.c_str());
-    if (!Start("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", kDesktop, &program)) {
+    if (!RunProgram("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", 0, kDesktop, &program)) {
       problem = "qlmx32 did not start";
       return;
     }
@@ -134,11 +110,7 @@ public:
       CloseHandle(program.hProcess);
       CloseHandle(program.hThread);
     }
-    if (explorer_.hProcess) {
-      TerminateProcess(explorer_.hProcess, 0);
-      CloseHandle(explorer_.hProcess);
-      CloseHandle(explorer_.hThread);
-    }
+    desktop_.Close();
     testsupport::RemoveTree(cfg);
   }
   bool Running() const { return WaitForSingleObject(program.hProcess, 0) == WAIT_TIMEOUT; }
@@ -148,7 +120,7 @@ public:
   PROCESS_INFORMATION program = {};
 
 private:
-  PROCESS_INFORMATION explorer_ = {};
+  testsupport::VirtualDesktop desktop_;
 };
 
 Rig* g_rig = static_cast<Rig*>(::testing::AddGlobalTestEnvironment(new Rig));
@@ -163,7 +135,7 @@ protected:
   static bool OpenMainMenu() {
     // The menu of a trigger is released half a second after it closed.
     PumpFor(800);
-    X("mousemove 300 200 sleep 0.2 click 3");
+    Xdotool("mousemove 300 200 sleep 0.2 click 3");
     if (!PumpUntil([] { return VisibleMenu() != nullptr; }, 5000)) return false;
     // Keys typed at once may come before the menu takes the keyboard.
     PumpFor(700);

@@ -122,4 +122,48 @@ bool RunUnixCommand(const std::string& command, DWORD ms) {
   return ended;
 }
 
+bool RunProgram(const std::string& commandLine, DWORD timeoutMs, const char* desktop, PROCESS_INFORMATION* keep) {
+  std::string cmd = commandLine;
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.lpDesktop = const_cast<char*>(desktop);
+  PROCESS_INFORMATION pi;
+  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  if (keep) {
+    *keep = pi;
+    return true;
+  }
+  WaitExitPumping(pi.hProcess, timeoutMs);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return true;
+}
+
+void Xdotool(const std::string& args) { RunUnixCommand("/usr/bin/xdotool " + args); }
+
+std::string VirtualDesktop::Open(const char* name) {
+  if (!RunProgram(std::string("explorer.exe /desktop=") + name + ",1024x768", 0, nullptr, &explorer_))
+    return "explorer did not start";
+  HDESK desk = nullptr;
+  PumpUntil([&] { return (desk = OpenDesktopA(name, 0, FALSE, GENERIC_ALL)) != nullptr; }, 15000);
+  if (!desk || !SetThreadDesktop(desk)) return "the virtual desktop cannot be used";
+  // The desktop window is up: shown, and the window under a point of it.
+  if (!PumpUntil(
+          [] {
+            const POINT p = {300, 200};
+            return IsWindowVisible(GetDesktopWindow()) && WindowFromPoint(p) == GetDesktopWindow();
+          },
+          15000))
+    return "the virtual desktop's window did not come up";
+  return "";
+}
+
+void VirtualDesktop::Close() {
+  if (!explorer_.hProcess) return;
+  TerminateProcess(explorer_.hProcess, 0);
+  CloseHandle(explorer_.hProcess);
+  CloseHandle(explorer_.hThread);
+  explorer_ = PROCESS_INFORMATION{};
+}
+
 }  // namespace testsupport

@@ -67,4 +67,31 @@ std::string UnixPath(std::string path);
 // done, and the wait is for that file.
 bool RunUnixCommand(const std::string& command, DWORD ms = 10000);
 
+// Runs a Windows program. With keep it only starts it (on desktop, when
+// given) and hands back its process; otherwise it waits up to timeoutMs
+// for its end while this thread's messages are handled (the program's
+// global hooks call into the windows of this thread). Whether it started.
+bool RunProgram(const std::string& commandLine, DWORD timeoutMs = 10000, const char* desktop = nullptr,
+                PROCESS_INFORMATION* keep = nullptr);
+
+// xdotool with these arguments, waited for to its end.
+void Xdotool(const std::string& args);
+
+// A Wine virtual desktop of 1024 x 768 run by explorer.exe, on which this
+// thread lives from Open on (call it before the thread has any window).
+class VirtualDesktop {
+public:
+  VirtualDesktop() = default;
+  VirtualDesktop(const VirtualDesktop&) = delete;
+  VirtualDesktop& operator=(const VirtualDesktop&) = delete;
+  ~VirtualDesktop() { Close(); }
+  // Empty when the desktop is up and its window is the window under a
+  // point of it; else what went wrong.
+  std::string Open(const char* name);
+  void Close();
+
+private:
+  PROCESS_INFORMATION explorer_ = {};
+};
+
 }  // namespace testsupport
