@@ -70,3 +70,16 @@ template <class Object>
 LRESULT SetWindowFontIndirect(Object* object, const LOGFONTA* font) {
   return object ? SetWindowFontIndirect(object->hwnd, font) : 0;
 }
+
+// The wait cursor for the life of the object, the cursor before it back
+// at the end.
+class WaitCursor {
+public:
+  WaitCursor() : old_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
+  ~WaitCursor() { SetCursor(old_); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+  HCURSOR old_;
+};

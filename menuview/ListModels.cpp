@@ -5,6 +5,7 @@
 #include <string>
 #include "app/AppConfig.h"
 #include "app/Texts.h"
+#include "app/WinUtil.h"
 #include "app/window/DialogControls.h"
 #include "items/GItem.h"
 #include "items/ItemTree.h"
@@ -19,17 +20,6 @@
 #include "shell/DirItems.h"
 
 namespace {
-
-class WaitCursor {
-public:
-  WaitCursor() : old_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(old_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-  HCURSOR old_;
-};
 
 // Redrawing of the list box is off for the life of the object; the list is
 // drawn once afterwards.

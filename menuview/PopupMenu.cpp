@@ -102,17 +102,6 @@ void DumpBuiltMenu(GItem* submenu) {
   AppendMenuDumpLine(line);
 }
 
-class WaitCursor {
-public:
-  WaitCursor() : old_(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-  ~WaitCursor() { SetCursor(old_); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-  HCURSOR old_;
-};
-
 }  // namespace
 
 PopupMenuModel::PopupMenuModel(GItem* root, MenuDrawStyle** styleCell) : ItemListModel(root, styleCell, nullptr) {
