@@ -373,10 +373,7 @@ int GItem::ReplaceChild(GItem*, GItem*) { return 0; }
 int GItem::InsertChild(GItem*, GItem*, int) { return 0; }
 int GItem::RemoveChild(GItem*) { return 0; }
 int GItem::DropItems(GItem*, GItem*, int, DWORD*) { return 0; }
-int GItem::GetColumns(ColumnList** columns) {
-  if (columns) *columns = nullptr;
-  return 0;
-}
+int GItem::GetColumns(ColumnList*) { return 0; }
 int GItem::GetColumnText(int, char* buffer) {
   if (buffer) buffer[0] = 0;
   return 0;

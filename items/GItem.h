@@ -84,7 +84,9 @@ public:
   virtual int RemoveChild(GItem* child);                                         // 26
   virtual int DropItems(GItem* items, GItem* reference, int position, DWORD* effect);  // 27
   virtual HICON GetDragIcon(int selected);                                       // 28
-  virtual int GetColumns(ColumnList** columns);                                  // 29
+  // The columns this submenu's children can show (menuview/ItemColumns.h);
+  // their number.
+  virtual int GetColumns(ColumnList* list);                                      // 29
   virtual int GetColumnText(int column, char* buffer);                           // 30
 
   // ---- counted links and shared operations (not virtual) ----

@@ -5,7 +5,7 @@
 #include "app/NotYet.h"
 #include "commands/NotYetEntry.h"
 #include "menuview/History.h"
-#include "menuview/ItemColumns.h"
+#include "menuview/ItemListModel.h"
 #include "menuview/KeyMap.h"
 #include "menuview/ListWindows.h"
 #include "menuview/SubmenuSort.h"
@@ -45,6 +45,6 @@ int OpenHistoryEntry(GItem*) {
   return 0;
 }
 
-// Replaced by the column model of the list views: meanwhile every kind of
-// item gets the plain set 1, as a new submenu's flags have it.
-uint32_t DefaultShowItemParts(GItem*, int) { return 1; }
+// Replaced by the column header of the list windows: meanwhile the list is
+// only filled again, since no list shows detail columns yet.
+void ItemListModel::UpdateColumns(GItem*) { RefreshAll(); }

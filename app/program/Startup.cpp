@@ -12,6 +12,7 @@
 #include "app/Texts.h"
 #include "app/program/CommandLine.h"
 #include "app/program/MessageWindow.h"
+#include "commands/ContextCommands.h"
 #include "commands/ItemClipboard.h"
 #include "hooklib/qlhc32.h"
 #include "items/DragState.h"
@@ -72,6 +73,8 @@ void ApplicationObject::ReleaseResources() {
   ExitControls();
   ReleaseIconBitsCache();
   ItemClipboardClear();
+  SetPendingShortcutDirectory(nullptr);
+  RemoveShellHereFolder();
 }
 
 // The databases hold pixels of the depth they were made for: a new depth
