@@ -104,6 +104,24 @@ const std::string& BatchFolder() {
   return g_batchFolder;
 }
 
+// The entry runs the batch file through the system's own interpreter, by
+// full paths: Windows would run a bare batch file through COMSPEC, and a
+// COMSPEC that is no batch interpreter would never change the directory.
+void SetBatchCommand(GItem* entry) {
+  char folder[MAX_PATH], name[32];
+  const bool nt = App.osKind == 2;
+  const UINT n = nt ? GetSystemDirectoryA(folder, sizeof folder) : GetWindowsDirectoryA(folder, sizeof folder);
+  if (n == 0 || n >= sizeof folder) {
+    entry->Cmd = ShellHereBatchPath();
+    return;
+  }
+  std::string interpreter = folder;
+  if (interpreter.back() != '\\') interpreter += '\\';
+  interpreter += LoadProgramText(nt ? IDS_CMD_EXE : IDS_COMMAND_COM, name, sizeof name);
+  entry->Cmd = interpreter.c_str();
+  entry->Params = (nt ? std::string("/c \"") + ShellHereBatchPath() + "\"" : std::string("/c ") + ShellHereBatchPath()).c_str();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- CBSubItem
@@ -259,7 +277,7 @@ void BuildExploreMenu(CBSubItem* submenu) {
       // The batch file is written now; without it the prompt opens plainly.
       char directory[MAX_PATH] = "";
       target->GetFilePath(directory);
-      if (WriteShellHereBatch(directory[0] ? directory : nullptr) == 1) prompt->Cmd = ShellHereBatchPath();
+      if (WriteShellHereBatch(directory[0] ? directory : nullptr) == 1) SetBatchCommand(prompt);
       Append(submenu, prompt);
     }
   }
