@@ -315,6 +315,19 @@ TEST_F(ContextCommandsTest, DeletingAnEntryOfAMenuFileLeavesTheFileItNames) {
   for (const Box& b : Boxes) EXPECT_EQ(b.text.find(NotYet(IDS_CAP_FILE_MANAGER)), std::string::npos) << b.text;
 }
 
+TEST_F(ContextCommandsTest, DeletingAnEntryOfADirectoryMenuGoesOnToItsFile) {
+  GItem* root = new DirMenu("Dir", dir.path);
+  Add(root, new INIItem)->Label = "file.txt";
+  auto* list = new TestListModel(root);
+  list->Select({0});
+  Boxes.clear();
+  Run(new CBItem(list, list->ItemAt(0), CTX_DELETEITEM));
+  ASSERT_EQ(Boxes.size(), 1u) << "the file manager's delete dialog";
+  EXPECT_NE(Boxes[0].text.find(NotYet(IDS_CAP_FILE_MANAGER)), std::string::npos) << Boxes[0].text;
+  list->Release();
+  DropMenu(root);
+}
+
 namespace {
 GItem* g_created = nullptr;
 GItem* CreateFixtureItem(HWND view) {
