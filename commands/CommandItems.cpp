@@ -10,6 +10,7 @@
 #include "app/Texts.h"
 #include "commands/MirroredMenus.h"
 #include "commands/MonitorItem.h"
+#include "commands/SendTo.h"
 #include "config/PropertySheets.h"
 #include "items/GlobalHotkeys.h"
 #include "items/ItemRecord.h"
@@ -117,8 +118,9 @@ int InternalMNUExecItem::GetIconLocation(char* buffer, int* index, int selected)
     auto* ref = dynamic_cast<ItemRefParam*>(Param);
     if (ref && ref->Item()) return ref->Item()->GetIconLocation(buffer, index, selected);
   }
-  // MNU_SENDTO shows its target's icon once Send To gives entries targets;
-  // until then it has none and takes the default below.
+  // A Send To entry shows its target's icon; without a target it takes
+  // the default below.
+  if (IsCommand(Cmd, IDS_MNU_SENDTO) && GetSendToIconLocation(this, buffer, index, selected)) return 1;
   return InternalIcon(buffer, index, 20, 0);
 }
 

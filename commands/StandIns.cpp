@@ -8,7 +8,6 @@
 #include "commands/CommandExecute.h"
 #include "commands/CommandFillers.h"
 #include "commands/CommandItems.h"
-#include "commands/ItemClipboard.h"
 #include "commands/ItemContextMenu.h"
 #include "commands/MirroredMenus.h"
 #include "commands/MonitorItem.h"
@@ -18,10 +17,6 @@
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "resources/ProgramStrings.h"
-
-// Replaced by the cut command of the internal commands: nothing is recorded,
-// so there is nothing to release.
-void ItemClipboardClear() {}
 
 // Replaced by the item context menu: meanwhile a right click on a list
 // entry only marks the entry. No window of the program shows a list yet.
@@ -76,14 +71,6 @@ int FillTaskBarSubmenu(GItem* submenu) {
 void FillGotoSubmenu(GItem* submenu, GItem*) { AppendNotYetEntry(submenu, IDS_CAP_DIRECTORY_CHOOSER); }
 int ExecuteGoto(GItem*) {
   ShowNotYetAvailable(IDS_CAP_DIRECTORY_CHOOSER);
-  return 0;
-}
-
-// Replaced by Send To: there are no targets, so an MNU_SENDTO entry has none
-// and answers 0.
-GItem* FillSendToMenu(GItem* submenu, GItem*) { return AppendNotYetEntry(submenu, IDS_CAP_SEND_TO); }
-int ExecuteSendTo(GItem*, GItem*) {
-  ShowNotYetAvailable(IDS_CAP_SEND_TO);
   return 0;
 }
 

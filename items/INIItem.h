@@ -80,6 +80,11 @@ int FindFreeItemIndex(const char* section, const char* file);
 int DeleteItemRecord(const char* section, int N, const char* file);
 // Writes item as record N; record N and the later ones move up by one.
 int InsertItemRecord(GItem* owner, GItem* item, const char* section, int N, const char* file);
+// Whether the menu file can take records (the registry store always; a
+// file that is read-only or cannot be opened for writing cannot).
+int MenuStoreWritable(const char* file);
+// Whether record N of the section holds the item (its label and command).
+int RecordHoldsItem(const char* section, const char* file, int N, GItem* item);
 // Whether two items' records lie in the same section of the same file
 // (the files compared resolved, ignoring case).
 int SameItemStore(GItem* a, GItem* b);

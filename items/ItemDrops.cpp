@@ -34,28 +34,6 @@ std::string StoredForm(const std::string& text) {
   return text.substr(a, b - a);
 }
 
-// Whether record N of the section holds the item (its label and command).
-bool RecordHolds(const char* section, const char* file, int N, GItem* item) {
-  if (N < 1 || !item) return false;
-  ItemRecord record;
-  if (!record.Read(section, file, N)) return false;
-  return StoredForm(record.fields[KeyLabel]) == StoredForm(item->Label.c_str()) &&
-         StoredForm(record.fields[KeyCmd]) == StoredForm(item->Cmd.c_str());
-}
-
-// Whether the menu file can take records: the registry store always; a
-// file that exists must open for writing.
-bool StoreWritable(const char* file) {
-  if (IsRegistryStoreName(file)) return true;
-  const DWORD attributes = GetFileAttributesA(file);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // made by the first write
-  if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
-  HANDLE h = CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  CloseHandle(h);
-  return true;
-}
-
 // Where a dragged item's record lies, while the drop moves records around.
 struct DraggedRecord {
   std::string file;     // resolved menu file, empty when not in a menu file
@@ -74,6 +52,27 @@ bool ListSafe(const char* path) { return path && !std::strchr(path, ';'); }
 
 }  // namespace
 
+int RecordHoldsItem(const char* section, const char* file, int N, GItem* item) {
+  if (N < 1 || !item) return 0;
+  ItemRecord record;
+  if (!record.Read(section, file, N)) return 0;
+  return (StoredForm(record.fields[KeyLabel]) == StoredForm(item->Label.c_str()) &&
+          StoredForm(record.fields[KeyCmd]) == StoredForm(item->Cmd.c_str()))
+             ? 1
+             : 0;
+}
+
+int MenuStoreWritable(const char* file) {
+  if (IsRegistryStoreName(file)) return 1;
+  const DWORD attributes = GetFileAttributesA(file);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 1;  // made by the first write
+  if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return 0;
+  HANDLE h = CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 0;
+  CloseHandle(h);
+  return 1;
+}
+
 int SubINIItem::DropItems(GItem* items, GItem* reference, int position, DWORD* effect) {
   const DWORD requested = effect ? *effect : DropNone;
   if (effect) *effect = DropNone;
@@ -81,7 +80,7 @@ int SubINIItem::DropItems(GItem* items, GItem* reference, int position, DWORD* e
   HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   const std::string file = ResolveMenuFilePath(Cmd.c_str()).c_str();
   const std::string section = Label.c_str();
-  if (!StoreWritable(file.c_str())) {
+  if (!MenuStoreWritable(file.c_str())) {
     DebugPrint("drop: the menu file %s cannot be written\n", file.c_str());
     SetCursor(previous);
     return 0;
@@ -112,7 +111,7 @@ int SubINIItem::DropItems(GItem* items, GItem* reference, int position, DWORD* e
   size_t k = 0;
   for (GItem* it = items; it; it = it->Next, ++k) {
     if (!InsertItemRecord(this, it, section.c_str(), N, file.c_str()) ||
-        !RecordHolds(section.c_str(), file.c_str(), N, it)) {
+        !RecordHoldsItem(section.c_str(), file.c_str(), N, it)) {
       stored = false;
       break;
     }
@@ -120,7 +119,7 @@ int SubINIItem::DropItems(GItem* items, GItem* reference, int position, DWORD* e
       if (SameStore(r, file, section) && r.index >= N) ++r.index;
     if (move) {
       DraggedRecord& r = records[k];
-      if (r.file.empty() || !RecordHolds(r.section.c_str(), r.file.c_str(), r.index, it) ||
+      if (r.file.empty() || !RecordHoldsItem(r.section.c_str(), r.file.c_str(), r.index, it) ||
           !DeleteItemRecord(r.section.c_str(), r.index, r.file.c_str())) {
         // Not found where it was (the file changed meanwhile): it stays.
         sourceRemains = true;

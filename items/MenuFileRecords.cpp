@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <cstring>
 #include <utility>
+#include <vector>
 #include "app/MouseHookManager.h"
 #include "items/INIItem.h"
 #include "items/ItemPaths.h"
@@ -161,37 +162,87 @@ int SubINIItem::InsertChild(GItem* reference, GItem* newItem, int after) {
   return 1;
 }
 
-// Moves a record within one store; the order keeps both indexes valid.
-static void MoveInsideStore(SubINIItem* menu, GItem* item, GItem* reference, int after) {
-  if (item->RecordIndex >= reference->RecordIndex) {
-    menu->RemoveChild(item);
-    menu->InsertChild(reference, item, after);
-  } else {
-    menu->InsertChild(reference, item, after);
-    menu->RemoveChild(item);
+namespace {
+
+// Record indexes of one section while records are inserted and deleted:
+// each tracked index follows its record.
+struct TrackedRecords {
+  std::vector<int> items;  // one per item; -1 when the item is not a record of the section
+  int next = 0;            // where the next item is stored
+  // Item N was stored: the records from N on move up, and the item after
+  // it goes right behind it.
+  void Inserted(int N) {
+    for (int& i : items)
+      if (i >= N) ++i;
+    next = N + 1;
   }
-}
+  void Deleted(int N) {
+    for (int& i : items)
+      if (i > N) --i;
+    if (next > N) --next;
+  }
+};
+
+}  // namespace
 
 int SubINIItem::InsertItemsAt(GItem* items, int position, GItem* reference, DWORD* effect) {
   HCURSOR oldCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   // Its views and its cached copies are refreshed once the change has settled.
   HookManager.QueueChangedItem(this);
   ScheduleChangePropagation();
+  const bool move = effect && *effect;
+  const int after = position == -2;
+  // Position -2 appends: after the last entry of the menu.
+  if (after && FirstChild) reference = LastInChain(FirstChild);
+  Char path;
+  GItem* store = reference && reference != this ? ResolveChildStore(this, reference, path) : nullptr;
+  // A file that cannot take records is left as it is, and so are the
+  // records that a move would have taken from it.
+  const Char ownFile = ResolveMenuFilePath(Cmd.c_str());
+  if (!MenuStoreWritable(path.IsEmpty() ? ownFile.c_str() : path.c_str())) {
+    if (effect) *effect = 0;
+    SetCursor(oldCursor);
+    return 0;
+  }
   int ok = 1;
   int moved = 0;
-  const int after = position == -2;
-  for (GItem* it = items; it; it = it->Next) {
-    if (effect && *effect && reference && SameItemStore(it, reference)) {
-      MoveInsideStore(this, it, reference, after);
-      moved = 1;
-    } else if (after && FirstChild) {
-      if (!InsertChild(LastInChain(FirstChild), it, 1)) {
+  if (store && !path.IsEmpty() && ChildRecordExists(this, reference)) {
+    // At a record: the items land before (or after) it in chain order. The
+    // insertion point and the records that move are followed through each
+    // insert and delete, so that a move deletes exactly the record it stored
+    // again.
+    const char* section = store->Label.c_str();
+    TrackedRecords at;
+    at.next = reference->RecordIndex + (after ? 1 : 0);
+    for (GItem* it = items; it; it = it->Next)
+      at.items.push_back(move && SameItemStore(it, reference) ? it->RecordIndex : -1);
+    size_t k = 0;
+    for (GItem* it = items; it; it = it->Next, ++k) {
+      const int N = at.next;
+      if (!InsertItemRecord(store, it, section, N, path.c_str())) {
         ok = 0;
         break;
       }
-    } else if (!InsertChild(reference, it, after)) {
-      ok = 0;
-      break;
+      at.Inserted(N);
+      const int from = at.items[k];
+      // A record not found where it was (the file changed meanwhile) stays.
+      if (from > 0 && RecordHoldsItem(section, path.c_str(), from, it) &&
+          DeleteItemRecord(section, from, path.c_str())) {
+        at.Deleted(from);
+        moved = 1;
+      }
+    }
+  } else {
+    for (GItem* it = items; it; it = it->Next) {
+      if (after && FirstChild) {
+        if (!InsertChild(LastInChain(FirstChild), it, 1)) {
+          ok = 0;
+          break;
+        }
+      } else if (!InsertChild(reference, it, after)) {
+        ok = 0;
+        break;
+      }
     }
   }
   if ((!ok || moved) && effect) *effect = 0;

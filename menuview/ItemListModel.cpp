@@ -21,6 +21,7 @@
 #include "shell/DirItems.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
+#include "shell/FileManager.h"
 
 GItem* ContextCommandTarget = nullptr;
 GItem* NewItemTargetMenu = nullptr;
@@ -437,6 +438,9 @@ void ItemListModel::DeleteSelectedItems(int leaveFiles) {
   if (!chain) return;
   ViewUpdateFlags |= Busy;
   ModelOptions |= CommandActive;
+  bool directoryEntries = false;
+  for (GItem* copy = chain; copy; copy = copy->Next)
+    if (copy->Origin && copy->Origin->IsDirMenu) directoryEntries = true;
   bool ask = (Config.Confirm & 1) != 0;
   HWND view = ViewHwnd();
   bool stopped = false;
@@ -465,9 +469,10 @@ void ItemListModel::DeleteSelectedItems(int leaveFiles) {
   ReleaseItemChain(chain);
   chain->DropLinks();
   chain->Release();
-  // Directory entries are only taken out of the menu: the file delete
-  // dialog of the file manager will delete their files here.
-  (void)leaveFiles;
+  // Only the entries of directory menus stand for their files: those go
+  // through the file manager's delete dialog. An entry of a menu file was
+  // taken out of its menu alone, and the file its command names stays.
+  if (!leaveFiles && directoryEntries) DeleteSelectedFiles(this);
   ContextCommandTarget = nullptr;
   ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
   ModelOptions &= static_cast<uint8_t>(~CommandActive);

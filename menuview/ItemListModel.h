@@ -139,6 +139,9 @@ public:
   MenuDrawStyle* Style() const;
   // The column header of the view window (kinds 4 and 7), or null.
   virtual ListHeader* Header() { return nullptr; }
+  // After the item's shown parts changed: the detail columns of the
+  // hierarchical lists and browser panes are computed again.
+  void UpdateColumns(GItem* item);
 
   // ---- fields, in order ----
   int32_t RefCount = 1;

@@ -51,3 +51,7 @@ void FitPinnedMenuWindow(HWND) {}
 ListHeader* CreateListHeader(ItemListWindow*, int) { return nullptr; }
 void DeleteListHeader(ListHeader*) {}
 int CreateListScrollBars(ItemListWindow*) { return 0; }
+
+// Replaced by the column header of the list windows: meanwhile the list is
+// only filled again, since no list shows detail columns yet.
+void ItemListModel::UpdateColumns(GItem*) { RefreshAll(); }

@@ -200,6 +200,50 @@
 #define IDL_RESTART_COMPUTER_QUERY         578
 #define IDL_END_SESSION_QUERY              579
 
+/* Texts of the context commands of list entries: the captions of the
+   entries and submenus of an entry's context menu, the Explorer options
+   placed before a folder, and the Send To submenu (lang_context.rc). */
+#define IDL_CTX_FILE_PROPERTIES            2
+#define IDL_CTX_SORT_MENU                  14
+#define IDL_CTX_CLEAR_CLIPBOARD            15
+#define IDL_CTX_COPY                       16
+#define IDL_CTX_PASTE                      17
+#define IDL_CTX_COPY_APPEND                18
+#define IDL_CTX_CLIPBOARD_MENU             19
+/* The edit submenu's caption is IDL_CLIPBOARD (20). */
+#define IDL_CTX_NEW_MENU                   21
+#define IDL_CTX_EDIT_ITEM                  22
+#define IDL_CTX_DELETE_ITEM                23
+#define IDL_CTX_PARTS_MENU                 24
+#define IDL_CTX_AS_PINNED_MENU             36
+#define IDL_CTX_AS_HIER_LIST               37
+#define IDL_CTX_NEW_COMMAND                44
+#define IDL_CTX_NEW_PROGRAM                57
+#define IDL_CTX_NEW_SUBMENU                58
+#define IDL_CTX_NEW_DIRECTORY_MENU         59
+#define IDL_CTX_OPEN                       66
+#define IDL_CTX_COPY_FILES                 78
+#define IDL_CTX_MOVE_FILES                 79
+#define IDL_CTX_DELETE_FILES               80
+#define IDL_CTX_RENAME_FILE                81
+#define IDL_CTX_NEW_DIRECTORY              85
+#define IDL_CTX_EXPLORE                    90
+#define IDL_CTX_NEW_SHORTCUT               92
+#define IDL_CTX_EXPLORER_TREE              99
+#define IDL_CTX_EXPLORER_FOLDER            100
+#define IDL_CTX_EXPLORER_ROOT              101
+#define IDL_CTX_EXPLORER_TREE_OPTIONS      102   /* placed before the quoted folder */
+#define IDL_CTX_EXPLORER_FOLDER_OPTIONS    103
+#define IDL_CTX_EXPLORER_ROOT_OPTIONS      104
+#define IDL_CTX_SUBITEMS                   163
+#define IDL_CTX_REMOVE_ENTRY               164
+#define IDL_CTX_DEFAULT_PARTS              180
+#define IDL_CTX_AS_BROWSER                 184
+#define IDL_CTX_SHOW_IN_BROWSER            189
+#define IDL_CTX_CUT                        190
+#define IDL_SEND_TO                        588
+#define IDL_CTX_COMMAND_PROMPT             589
+
 /* Texts of the shell part: type names of the file-type table
    (lang_shell.rc). */
 #define IDL_TYPE_WITHOUT_EXTENSION         193   /* the type of a file without an extension */

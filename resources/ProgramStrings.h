@@ -283,6 +283,13 @@
 #define IDS_PRINT_VERB                         2177
 #define IDS_GROUP_CONVERTER                    2184  /* "\GRPCVT32.EXE", after the program directory */
 #define IDS_PROGMAN_MNU                        3085  /* "\PROGMAN.MNU", after the configuration directory */
+/* Names of the context commands (strings_commands.rc): the batch file
+   behind "command prompt here", the variable naming the command
+   interpreter and the interpreters of systems without it. */
+#define IDS_SHELL_HERE_BATCH                   2189  /* "TCCWD.BAT" */
+#define IDS_COMSPEC                            2191
+#define IDS_COMMAND_COM                        2192
+#define IDS_CMD_EXE                            2193
 
 /* Capabilities still to come, named in the one message that says so
    (strings_commands.rc): IDS_NOT_YET_FORMAT with the capability's name. */
@@ -305,8 +312,9 @@
 #define IDS_CAP_HIER_LIST                      3217
 #define IDS_CAP_BROWSER                        3218
 #define IDS_CAP_HOTKEY_LIST                    3219
-#define IDS_CAP_SEND_TO                        3220
 #define IDS_CAP_SHORTCUTS                      3221
+#define IDS_CAP_FILE_MANAGER                   3222
+#define IDS_CAP_DIRECTORY_MENUS                3223
 
 /* Names of the shell part: the icon database's files, sections and
    header, the name of the program's own icon set and the extensions that

@@ -5,3 +5,6 @@ class GItem;
 
 // Opens the column browser on a clone of the item; the window object or null.
 void* OpenBrowser(GItem* item);
+// Brings the item into view in the Browser window whose window object is
+// given (opening the column of its directory when needed).
+void ShowItemInBrowser(void* browserWindow, GItem* item);

@@ -10,6 +10,7 @@
 #include "app/Texts.h"
 #include "app/base/Handles.h"
 #include "app/base/MsgBox.h"
+#include "commands/ContextCommands.h"
 #include "commands/NotYetEntry.h"
 #include "items/DropRules.h"
 #include "items/GItem.h"
@@ -20,6 +21,7 @@
 #include "shell/Browser.h"
 #include "shell/DesktopItems.h"
 #include "shell/DirItems.h"
+#include "shell/FileManager.h"
 #include "shell/FileTypes.h"
 #include "shell/MenuBatch.h"
 #include "shell/ShellFolders.h"
@@ -127,3 +129,33 @@ int CreateShortcutFor(const char*, const char*) {
 // Replaced by the shell items of the shell part: there are none yet, so no
 // item has a shell object.
 DWORD ShellObjectAttributes(GItem*) { return 0; }
+
+// Replaced by the file manager of the shell part: its dialogs on a list's
+// selected files say that they are not there yet, and no file is touched.
+void CopySelectedFiles(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
+void MoveSelectedFiles(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
+void DeleteSelectedFiles(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
+void RenameSelectedFile(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
+void NewDirectoryHere(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
+void ShowFileProperties(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
+
+// Replaced by the property sheet of directory menus: no directory menu is
+// made, and the user is told so.
+GItem* NewSubDirItemByDialog(HWND) {
+  ShowNotYetAvailable(IDS_CAP_DIRECTORY_MENUS);
+  return nullptr;
+}
+
+// Replaced by the shortcut maker of the shell part: the offer of the last
+// new-item submenu is taken, and the user is told that no shortcut can be
+// made yet.
+GItem* CreateShortcutByDialog(HWND) {
+  if (!PendingShortcutDirectory) return nullptr;
+  SetPendingShortcutDirectory(nullptr);
+  ShowNotYetAvailable(IDS_CAP_SHORTCUTS);
+  return nullptr;
+}
+
+// Replaced by the column browser of the shell part: there is no Browser
+// window to show the item in, and the user is told so.
+void ShowItemInBrowser(void*, GItem*) { ShowNotYetAvailable(IDS_CAP_BROWSER); }

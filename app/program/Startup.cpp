@@ -13,6 +13,7 @@
 #include "app/program/CommandLine.h"
 #include "app/program/MessageWindow.h"
 #include "app/window/WindowFrame.h"
+#include "commands/ContextCommands.h"
 #include "commands/ItemClipboard.h"
 #include "hooklib/qlhc32.h"
 #include "items/DragState.h"
@@ -73,6 +74,8 @@ void ApplicationObject::ReleaseResources() {
   ExitControls();
   ReleaseIconBitsCache();
   ItemClipboardClear();
+  SetPendingShortcutDirectory(nullptr);
+  RemoveShellHereFolder();
 }
 
 // The databases hold pixels of the depth they were made for: a new depth

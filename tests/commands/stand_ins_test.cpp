@@ -10,11 +10,15 @@
 #include "CommandTestSupport.h"
 #include "app/Application.h"
 #include "commands/CommandItems.h"
+#include "commands/ContextCommands.h"
 #include "items/INIItem.h"
 #include "items/ItemAttributes.h"
 #include "items/ItemExecution.h"
+#include "menuview/ItemListModel.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
+#include "shell/Browser.h"
+#include "shell/FileManager.h"
 
 using namespace cmdtest;
 
@@ -28,6 +32,15 @@ protected:
   }
   int savedWindows4 = App.isWindows4;
 };
+
+// A context command over a list without entries; it answers 1.
+void RunContextCommand(int32_t code) {
+  ItemListModel* owner = new ItemListModel;
+  auto* item = new CBItem(owner, nullptr, code);
+  owner->Release();
+  EXPECT_EQ(item->Execute(nullptr), 1);
+  item->Release();
+}
 
 int RunLeaf(const char* cmd, GItem* dropped = nullptr) {
   auto* item = new InternalMNUExecItem(cmd);
@@ -118,8 +131,24 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
       {"close all tasks", IDS_CAP_TASK_LIST, [] { EXPECT_EQ(RunLeaf("MNU_TASKS_ALL_CLOSE"), 1); }, nullptr},
       {"command list", IDS_CAP_COMMAND_LIST, nullptr, [] { return OpenedCommand("MNU_LIST_ALLMNUCMDS"); }},
       {"hotkey list", IDS_CAP_HOTKEY_LIST, nullptr, [] { return OpenedCommand("MNU_LISTHOTKEYS"); }},
-      {"Send To submenu", IDS_CAP_SEND_TO, nullptr, [] { return OpenedCommand("MNU_SENDTO_SUB"); }},
-      {"Send To entry", IDS_CAP_SEND_TO, [] { EXPECT_EQ(RunLeaf("MNU_SENDTO"), 0); }, nullptr},
+      {"copy files", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_COPYFILES); }, nullptr},
+      {"move files", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_MOVEFILES); }, nullptr},
+      {"delete files", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_DELETEFILES); }, nullptr},
+      {"rename a file", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_RENAMEFILE); }, nullptr},
+      {"new folder", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_NEWDIRECTORY); }, nullptr},
+      {"file properties", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_FILEPROPERTIES); }, nullptr},
+      {"new directory menu", IDS_CAP_DIRECTORY_MENUS, [] { EXPECT_EQ(NewSubDirItemByDialog(nullptr), nullptr); },
+       nullptr},
+      {"new shortcut, taking the offer", IDS_CAP_SHORTCUTS,
+       [] {
+         GItem* directory = new SubINIItem("d", "e");
+         SetPendingShortcutDirectory(directory);
+         directory->Release();
+         EXPECT_EQ(CreateShortcutByDialog(nullptr), nullptr);
+         EXPECT_EQ(PendingShortcutDirectory, nullptr) << "the offer is taken";
+       },
+       nullptr},
+      {"an entry shown in the Browser", IDS_CAP_BROWSER, [] { ShowItemInBrowser(nullptr, nullptr); }, nullptr},
       {"shell folder", IDS_CAP_SHELL_FOLDERS, nullptr,
        [file] { return Opened(FromRecord(file, {"1", "Recent", "MNU_SHELLFOLDER", "8"})); }},
       {"mirrored menu", IDS_CAP_MENU_MIRROR, nullptr,
@@ -176,7 +205,7 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
                                IDS_CAP_TASK_LIST,     IDS_CAP_COMMAND_LIST,   IDS_CAP_SHELL_FOLDERS,
                                IDS_CAP_MONITOR,       IDS_CAP_MENU_MIRROR,    IDS_CAP_PINNED_MENU,
                                IDS_CAP_HIER_LIST,     IDS_CAP_BROWSER,        IDS_CAP_HOTKEY_LIST,
-                               IDS_CAP_SEND_TO,       IDS_CAP_SHORTCUTS};
+                               IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_DIRECTORY_MENUS};
   for (UINT id : capabilities) {
     EXPECT_NE(Program(id), "") << id;
     const std::string text = NotYet(id);
