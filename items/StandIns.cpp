@@ -2,11 +2,9 @@
 // it replaces it.
 #include "items/DragState.h"
 #include "items/GItem.h"
-#include "items/GlobalHotkeys.h"
 #include "items/INIItem.h"
 #include "items/ItemClipboardExit.h"
 #include "items/MoreItem.h"
-#include "commands/NotYetEntry.h"
 #include "resources/ProgramStrings.h"
 
 // Replaced by the item clipboard: nothing is put on the clipboard yet, so
@@ -38,22 +36,6 @@ int SubINIItem::DropItems(GItem*, GItem*, int, DWORD* effect) {
   if (effect) *effect = 0;
   return 0;
 }
-
-// Replaced by the global hotkeys read from the hotkey file. Meanwhile the
-// table exists but holds no hotkeys: nothing is registered with the system.
-namespace {
-int g_hotkeyTable = 0;
-}
-void CreateGlobalHotkeyTable() {
-  DestroyGlobalHotkeyTable();
-  g_hotkeyTable = 1;
-}
-void DestroyGlobalHotkeyTable() { g_hotkeyTable = 0; }
-int GlobalHotkeyTableExists() { return g_hotkeyTable; }
-// There is no hotkey to remove, and the list of hotkeys says that it is
-// not there yet.
-int RemoveGlobalHotkey(int) { return 1; }
-void BuildHotkeyListMenu(GItem* submenu, GItem*) { AppendNotYetEntry(submenu, IDS_CAP_HOTKEY_LIST); }
 
 // Replaced by the overflow entry's own return of its items,
 // ReturnMoreItems(more, item) of the long menus, when the tear-off of a

@@ -8,6 +8,7 @@
 #include "app/window/Dialog.h"
 #include "commands/TrayIcons.h"
 #include "hooklib/qlhc32.h"
+#include "items/GlobalHotkeys.h"
 #include "items/ItemExecute.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
@@ -229,6 +230,9 @@ extern "C" LRESULT CALLBACK DLLMsgWindow(HWND hwnd, UINT msg, WPARAM wParam, LPA
       return 0;
     case WM_CANCELDIALOGS:
       OnCancelDialogs(hwnd);
+      return 0;
+    case WM_RUNHOTKEYS:
+      RunPendingHotkeys();
       return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);

@@ -10,6 +10,7 @@
 #include "CommandTestSupport.h"
 #include "app/Application.h"
 #include "commands/CommandItems.h"
+#include "config/EditItemDialog.h"
 #include "items/INIItem.h"
 #include "items/ItemAttributes.h"
 #include "items/ItemExecution.h"
@@ -118,7 +119,13 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
       {"minimize all tasks", IDS_CAP_TASK_LIST, [] { EXPECT_EQ(RunLeaf("MNU_TASKS_ALL_MINIMIZE"), 1); }, nullptr},
       {"close all tasks", IDS_CAP_TASK_LIST, [] { EXPECT_EQ(RunLeaf("MNU_TASKS_ALL_CLOSE"), 1); }, nullptr},
       {"command list", IDS_CAP_COMMAND_LIST, nullptr, [] { return OpenedCommand("MNU_LIST_ALLMNUCMDS"); }},
-      {"hotkey list", IDS_CAP_HOTKEY_LIST, nullptr, [] { return OpenedCommand("MNU_LISTHOTKEYS"); }},
+      {"the Edit Item dialog", IDS_CAP_EDIT_ITEM_DIALOG,
+       [] {
+         GItem* made = reinterpret_cast<GItem*>(1);
+         EXPECT_EQ(RunEditItemDialog(nullptr, nullptr, &made, 0), 0);
+         EXPECT_EQ(made, nullptr);
+       },
+       nullptr},
       {"Send To submenu", IDS_CAP_SEND_TO, nullptr, [] { return OpenedCommand("MNU_SENDTO_SUB"); }},
       {"Send To entry", IDS_CAP_SEND_TO, [] { EXPECT_EQ(RunLeaf("MNU_SENDTO"), 0); }, nullptr},
       {"shell folder", IDS_CAP_SHELL_FOLDERS, nullptr,
