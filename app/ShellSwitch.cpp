@@ -228,7 +228,15 @@ void ExpandProgramDirPrefix(Char& text) {
   const std::string dir = ConfigProgramDirectory().c_str();
   std::string out;
   for (size_t i = 0; i < source.size();) {
-    if (source.compare(i, 3, "..\\") == 0) {
+    // Only where a path begins: a ".\" inside a path ("C:\a\.\b", the
+    // second "..\" of "..\..\x") is the path's own.
+    const char before = i ? source[i - 1] : ' ';
+    const bool afterOption = i >= 2 && (source[i - 2] == '-' || source[i - 2] == '/') &&
+                             (before == 'd' || before == 'D' || before == 'i' || before == 'I');
+    const bool pathStart = before == ' ' || before == '\t' || before == '"' || before == '=' || afterOption;
+    if (!pathStart) {
+      out += source[i++];
+    } else if (source.compare(i, 3, "..\\") == 0) {
       out += dir + "\\..\\";
       i += 3;
     } else if (source.compare(i, 2, ".\\") == 0) {

@@ -17,10 +17,11 @@ int InstallAsShell(ApplicationObject* app, int makeShell);
 // [boot] ShellParams of SYSTEM.INI (empty when missing) into buffer, at most
 // size - 1 characters; answers buffer.
 char* ReadShellParams(char* buffer, int size = MAX_PATH);
-// Every ".\" of the text that starts a path relative to the current
-// directory is given the program directory instead: "..\" becomes the
+// Every path of the text that is relative to the current directory is made
+// relative to the program directory: a "..\" that begins a path becomes the
 // program directory and "\..\", a lone ".\" the program directory and "\".
-// One pass from left to right.
+// A path begins at the start of the text, after a blank, a tab, a double
+// quote or "=", and right after an option -d or -i (or /d, /i). One pass from left to right.
 void ExpandProgramDirPrefix(Char& text);
 // The full path of SYSTEM.INI and of its copy in the Windows directory.
 Char SystemIniPath();

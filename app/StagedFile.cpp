@@ -13,17 +13,25 @@ std::string DirectoryOf(const std::string& path) {
 
 // A new empty file of a unique name in dir; its path, or "" (error set).
 std::string MakeTemporaryFile(const std::string& dir, DWORD& error) {
-  // The system's limit for the directory of a temporary file name.
-  if (dir.size() > MAX_PATH - 14) {
-    error = ERROR_FILENAME_EXCED_RANGE;
-    return "";
-  }
-  char name[MAX_PATH];
-  if (!GetTempFileNameA(dir.c_str(), "qlm", 0, name)) {
+  static LONG serial = 0;
+  const DWORD process = GetCurrentProcessId();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[64];
+    wsprintfA(name, "\\~qlm%lx-%lx.tmp", process, static_cast<unsigned long>(InterlockedIncrement(&serial)));
+    const std::string path = dir + name;
+    if (path.size() >= MAX_PATH) {
+      error = ERROR_FILENAME_EXCED_RANGE;
+      return "";
+    }
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      return path;
+    }
     error = GetLastError();
-    return "";
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return "";
   }
-  return name;
+  return "";
 }
 }  // namespace
 

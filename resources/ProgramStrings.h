@@ -310,8 +310,8 @@
 #define IDS_CAP_PINNED_MENU                    3216
 #define IDS_CAP_HIER_LIST                      3217
 #define IDS_CAP_BROWSER                        3218
+#define IDS_CAP_EDIT_ITEM_DIALOG               3219
 #define IDS_CAP_SEND_TO                        3220
 #define IDS_CAP_ITEM_CLIPBOARD                 3221
-#define IDS_CAP_EDIT_ITEM_DIALOG               3222
 
 #endif /* QLMX_PROGRAM_STRINGS_H */
