@@ -92,11 +92,43 @@ struct MatchedEvent {
   uint64_t window;       // window the event concerns
   HookEvent event;
   size_t eventSize;
+  uint32_t asked;        // keyboard: the modifier bits (Shift 1, Ctrl 2, Alt 4) asked for so far
+  uint32_t held;         // and those of them held now
 };
+
+// Whether an entry's filter takes the event. A keyboard filter may name, in
+// its high word, the modifiers that must be held with the key (exactly
+// these): a key pressed without them is not sent across at all. The state
+// is the hooked thread's own, as it was when this key was typed (keys typed
+// after it may be in the system's input already). Each modifier is asked
+// for once per event, and only until one differs.
+bool FilterMatches(uint32_t filter, MatchedEvent& match) {
+  if (!filter) return true;
+  if (match.kind != kHookTypeKeyboard) return filter == match.filterValue;
+  if ((filter & 0xFFFF) != match.filterValue) return false;
+  const uint32_t wanted = filter >> 16;
+  if (!wanted) return true;
+  static const struct {
+    uint32_t bit;
+    int key;
+  } kModifiers[] = {{2, VK_CONTROL}, {4, VK_MENU}, {1, VK_SHIFT}};
+  // The wanted modifiers first: while typing, the first of them is not held.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& m : kModifiers) {
+      if (((wanted & m.bit) != 0) != (pass == 0)) continue;
+      if (!(match.asked & m.bit)) {
+        match.asked |= m.bit;
+        if (GetKeyState(m.key) & 0x8000) match.held |= m.bit;
+      }
+      if ((match.held & m.bit) != (wanted & m.bit)) return false;
+    }
+  }
+  return true;
+}
 
 // The scan shared by the three procedures. hook, code, wParam and lParam are
 // what the procedure passes on to the next hook.
-LRESULT ScanTable(const HookCallbackTable* table, const MatchedEvent& match, HHOOK hook, int code,
+LRESULT ScanTable(const HookCallbackTable* table, MatchedEvent& match, HHOOK hook, int code,
                   WPARAM wParam, LPARAM lParam) {
   HookCallbackEntry entries[kHookCallbackEntries];
   int count = SnapshotCallbackTable(table, entries);
@@ -104,7 +136,7 @@ LRESULT ScanTable(const HookCallbackTable* table, const MatchedEvent& match, HHO
   LRESULT next = 0;
   for (int i = 0; i < count; ++i) {
     const HookCallbackEntry& e = entries[i];
-    if (e.msgFilter && e.msgFilter != match.filterValue) continue;
+    if (!FilterMatches(e.msgFilter, match)) continue;
     if (e.hwnd && e.hwnd != match.window) continue;
     // The next hook runs before the lock is taken, so that no other hook is
     // ever waited for while the record is held.

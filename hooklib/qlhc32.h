@@ -25,7 +25,11 @@ QLHC32_API HWND _InitCallBackHooks(HWND window, HookEventRecord* record);
 QLHC32_API void _RegisterSysInfoInDLL(int32_t* directWrite);
 
 // Callback tables: up to 20 entries per hook type. key1 is the callback
-// handed back in the event record, key2 the object handed to it.
+// handed back in the event record, key2 the object handed to it. msgFilter
+// 0 takes every event; else the mouse message, the window message or, for
+// the keyboard, the virtual key in the low word and, in the high word, the
+// modifiers (Shift 1, Ctrl 2, Alt 4) that must be held with it, exactly
+// these; a high word of 0 takes the key with any modifiers.
 QLHC32_API int _SetHookCallbackFn(int type, HWND window, UINT msgFilter, uintptr_t key1,
                                   uintptr_t key2, int callNextFirst);
 QLHC32_API int _RemoveHookCallbackFn(int type, HWND window, UINT msgFilter, uintptr_t key1);

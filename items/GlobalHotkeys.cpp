@@ -1,4 +1,5 @@
 #include "items/GlobalHotkeys.h"
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -15,6 +16,7 @@
 #include "items/DefinitionText.h"
 #include "items/HotkeyEdit.h"
 #include "items/INIItem.h"
+#include "items/ItemExecute.h"
 #include "resources/ProgramStrings.h"
 
 GlobalHotkeyTable* GlobalHotkeys = nullptr;
@@ -83,13 +85,33 @@ void GlobalHotkeyTable::Load() {
   Char key, value;
   for (int i = 0; i < count; ++i)
     if (section.GetEntry(i, key, value)) codes.push_back(std::atoi(key.c_str()));
-  if (Config.EnableHotkeys && !registered)
-    registered = RegisterHookCallback(kHookTypeKeyboard, nullptr, 0, OnKeyboardEvent, this, 0);
+  if (Config.EnableHotkeys && registeredFilters_.empty()) Register();
+}
+
+void GlobalHotkeyTable::Register() {
+  // The hook library is asked only about the hotkeys' own keys with their
+  // own modifiers, so that typing costs nothing else. A code without
+  // modifiers never fires. With more codes than the library's table should
+  // hold, every key is asked about.
+  std::vector<uint32_t> filters;
+  for (int32_t code : codes) {
+    const uint32_t filter = static_cast<uint32_t>(code);
+    if ((filter >> 16) == 0 || (filter & 0xFFFF) == 0 || (filter >> 16) > 7) continue;
+    if (std::find(filters.begin(), filters.end(), filter) == filters.end()) filters.push_back(filter);
+  }
+  if (filters.empty()) return;
+  if (filters.size() > kMaxKeyFilters) filters.assign(1, 0u);
+  for (uint32_t filter : filters)
+    if (RegisterHookCallback(kHookTypeKeyboard, nullptr, filter, OnKeyboardEvent, this, 0))
+      registeredFilters_.push_back(filter);
+  registered = static_cast<int>(registeredFilters_.size());
 }
 
 void GlobalHotkeyTable::Unload() {
   // What was registered goes, whatever the setting says now.
-  if (registered) UnregisterHookCallback(kHookTypeKeyboard, nullptr, 0, OnKeyboardEvent, this);
+  for (uint32_t filter : registeredFilters_)
+    UnregisterHookCallback(kHookTypeKeyboard, nullptr, filter, OnKeyboardEvent, this);
+  registeredFilters_.clear();
   registered = 0;
   codes.clear();
 }
@@ -182,7 +204,9 @@ void GlobalHotkeyTable::RunPending() {
   std::vector<GItem*> items;
   items.swap(pending_);
   for (GItem* item : items) {
+    ++RunningHotkeyItem;
     item->Execute(nullptr);
+    --RunningHotkeyItem;
     item->Release();
   }
 }

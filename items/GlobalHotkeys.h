@@ -48,8 +48,8 @@ public:
   GlobalHotkeyTable(const GlobalHotkeyTable&) = delete;
   GlobalHotkeyTable& operator=(const GlobalHotkeyTable&) = delete;
 
-  // Reads the codes of the hotkey file and, with EnableHotkeys set, takes
-  // the keyboard events of the hook library.
+  // Reads the codes of the hotkey file and, with EnableHotkeys set, asks
+  // the hook library for the keyboard events of the hotkeys' keys.
   void Load();
   // Gives back the keyboard events it took and empties the table.
   void Unload();
@@ -78,10 +78,16 @@ public:
 
   std::vector<int32_t> codes;   // in the order of the section's keys
   Char path;                    // the hotkey file
-  int registered = 0;           // the callback is registered with the hook library
+  int registered = 0;           // entries of the callback in the hook library's keyboard table
+
+  // The most codes that get an entry of their own in the hook library's
+  // keyboard table (of 20 entries); with more, one entry takes every key.
+  static constexpr size_t kMaxKeyFilters = 12;
 
 private:
-  std::vector<GItem*> pending_;  // one reference each
+  void Register();
+  std::vector<uint32_t> registeredFilters_;  // the filters of the entries registered
+  std::vector<GItem*> pending_;              // one reference each
 };
 
 // The one table, from the start of the hook services to their stop.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
+#include <vector>
 #include "HookTestSupport.h"
 
 namespace {
@@ -86,6 +87,42 @@ TEST_P(KeyboardEvents, KeyInAnotherProcessFillsTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, KeyboardEvents, ::testing::ValuesIn(kSwallow),
                          [](const ::testing::TestParamInfo<SwallowCase>& i) { return std::string(i.param.name); });
+
+// A keyboard filter with modifiers in its high word takes its key only
+// while exactly those modifiers are held; the other presses of the key
+// never leave the typing process.
+TEST_F(HookEvents, AKeyboardFilterWithModifiersTakesOnlyThatChord) {
+  ASSERT_TRUE(BringToFront(helper.window()));
+  ASSERT_EQ(_SetHookCallbackFn(kHookTypeKeyboard, nullptr, (2u << 16) | 'K', kKey1, kKey2, 0), 1);
+  struct Case {
+    const char* what;
+    std::vector<WORD> held;
+    int events;  // the press and the release while the chord is held
+  } cases[] = {
+      {"K alone", {}, 0}, {"Alt+K", {VK_MENU}, 0}, {"Ctrl+Shift+K", {VK_CONTROL, VK_SHIFT}, 0},
+      {"Ctrl+K", {VK_CONTROL}, 2}, {"Shift+K", {VK_SHIFT}, 0},
+  };
+  for (const Case& c : cases) {
+    sink.events.clear();
+    const LRESULT before = helper.Ask(HM_COUNT, WM_KEYUP);
+    std::vector<INPUT> in;
+    auto add = [&](WORD vk, DWORD flags) {
+      INPUT i = {};
+      i.type = INPUT_KEYBOARD;
+      i.ki.wVk = vk;
+      i.ki.dwFlags = flags;
+      in.push_back(i);
+    };
+    for (WORD vk : c.held) add(vk, 0);
+    add('K', 0);
+    add('K', KEYEVENTF_KEYUP);
+    for (auto it = c.held.rbegin(); it != c.held.rend(); ++it) add(*it, KEYEVENTF_KEYUP);
+    SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+    ASSERT_TRUE(PumpUntil([&] { return helper.Ask(HM_COUNT, WM_KEYUP) > before; }, 5000)) << c.what;
+    PumpFor(200);
+    EXPECT_EQ(EventsOfKind(kHookTypeKeyboard), c.events) << c.what;
+  }
+}
 
 TEST_F(HookEvents, MessageSentToAnotherProcessFillsTheRecordAndStillArrives) {
   const UINT watched = WM_APP + 50;
