@@ -94,11 +94,13 @@ struct MatchedEvent {
   size_t eventSize;
   uint32_t asked;        // keyboard: the modifier bits (Shift 1, Ctrl 2, Alt 4) asked for so far
   uint32_t held;         // and those of them held now
+  bool windowKnown;      // keyboard: window has been asked for
 };
 
 // Whether an entry's filter takes the event. A keyboard filter may name, in
 // its high word, the modifiers that must be held with the key (exactly
-// these): a key pressed without them is not sent across at all. The state
+// these), and may take first presses only: a key pressed without them, or
+// released or repeated, is not sent across at all. The state
 // is the hooked thread's own, as it was when this key was typed (keys typed
 // after it may be in the system's input already). Each modifier is asked
 // for once per event, and only until one differs.
@@ -106,7 +108,12 @@ bool FilterMatches(uint32_t filter, MatchedEvent& match) {
   if (!filter) return true;
   if (match.kind != kHookTypeKeyboard) return filter == match.filterValue;
   if ((filter & 0xFFFF) != match.filterValue) return false;
-  const uint32_t wanted = filter >> 16;
+  // A filter for first presses only passes over releases and repeats (the
+  // key was down already) before any modifier is asked for.
+  if ((filter >> 16) & kKeyFilterPressesOnly) {
+    if (match.event.keyboard.keyFlags & (3u << 30)) return false;
+  }
+  const uint32_t wanted = (filter >> 16) & 7;
   if (!wanted) return true;
   static const struct {
     uint32_t bit;
@@ -137,7 +144,15 @@ LRESULT ScanTable(const HookCallbackTable* table, MatchedEvent& match, HHOOK hoo
   for (int i = 0; i < count; ++i) {
     const HookCallbackEntry& e = entries[i];
     if (!FilterMatches(e.msgFilter, match)) continue;
-    if (e.hwnd && e.hwnd != match.window) continue;
+    if (e.hwnd) {
+      // The keyboard's window, the focus, is asked for only when an entry
+      // names a window: most keys are typed with no such entry.
+      if (match.kind == kHookTypeKeyboard && !match.windowKnown) {
+        match.window = HandleValue(GetFocus());
+        match.windowKnown = true;
+      }
+      if (e.hwnd != match.window) continue;
+    }
     // The next hook runs before the lock is taken, so that no other hook is
     // ever waited for while the record is held.
     if (e.callNextFirst && !passedOn) {
@@ -242,7 +257,6 @@ QLHC32_API LRESULT CALLBACK _KeyboardHookProc(int code, WPARAM wParam, LPARAM lP
   MatchedEvent m = {};
   m.kind = kHookTypeKeyboard;
   m.filterValue = static_cast<uint32_t>(wParam & 0xFFFF);
-  m.window = HandleValue(GetFocus());
   m.event.keyboard.virtualKey = m.filterValue;
   m.event.keyboard.keyFlags = static_cast<uint32_t>(lParam);
   m.eventSize = sizeof(HookKeyboardEvent);

@@ -89,15 +89,18 @@ void GlobalHotkeyTable::Load() {
 }
 
 void GlobalHotkeyTable::Register() {
-  // The hook library is asked only about the hotkeys' own keys with their
-  // own modifiers, so that typing costs nothing else. A code without
+  // The hook library is asked only about first presses of the hotkeys' own
+  // keys with their own modifiers, so that typing costs nothing else. A code without
   // modifiers never fires. With more codes than the library's table should
   // hold, every key is asked about.
   std::vector<uint32_t> filters;
   for (int32_t code : codes) {
     const uint32_t filter = static_cast<uint32_t>(code);
     if ((filter >> 16) == 0 || (filter & 0xFFFF) == 0 || (filter >> 16) > 7) continue;
-    if (std::find(filters.begin(), filters.end(), filter) == filters.end()) filters.push_back(filter);
+    // Only first presses can fire a hotkey: releases and repeats are not
+    // sent across either.
+    const uint32_t pressed = filter | (kKeyFilterPressesOnly << 16);
+    if (std::find(filters.begin(), filters.end(), pressed) == filters.end()) filters.push_back(pressed);
   }
   if (filters.empty()) return;
   if (filters.size() > kMaxKeyFilters) filters.assign(1, 0u);

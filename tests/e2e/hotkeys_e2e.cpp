@@ -250,7 +250,9 @@ TEST_F(HotkeyFixture, WhatWasRegisteredIsGivenBackWhateverTheSettingSaysNow) {
       {"more codes than entries: one for every key", many, 1, 0, {0}},
   };
   const uintptr_t callback = reinterpret_cast<uintptr_t>(&GlobalHotkeyTable::OnKeyboardEvent);
-  const uint32_t probes[] = {0, 69, 131142, 393285, (2 << 16) | 'A'};
+  const uint32_t pressed = kKeyFilterPressesOnly << 16;
+  const uint32_t probes[] = {0, 69, 131142, 393285, (2 << 16) | 'A', 131142 | pressed, 393285 | pressed,
+                             ((2 << 16) | 'A') | pressed};
   for (const Case& c : cases) {
     c.arrange();
     GlobalHotkeyTable table;
