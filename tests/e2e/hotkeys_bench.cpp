@@ -3,10 +3,12 @@
 // hotkeys on (the hook library's keyboard hook sees every key and asks
 // qlmx32 about the hotkeys' own keys with their modifiers), and 1,000 key
 // presses, A and E in turn (E is the key of the Ctrl+Alt+E hotkey), are
-// typed into a window of this program each time. The two settings take
-// turns, so that the load of the machine falls on both alike. Prints both
-// times, best of the rounds, and their ratio; the goal is a ratio of at
-// most 1.5.
+// typed into a window of this program each time. A third setting measures
+// what any global keyboard hook costs on this system: hotkeys off, and a
+// second process holds a keyboard hook of the hook library that only
+// passes every key on. The settings take turns, so that the load of the
+// machine falls on all alike. Prints the times, best of the rounds, and
+// their ratios; the goal is a ratio on / off of at most 1.5.
 //
 // Run: ./bench.sh hotkeys_bench
 #include <windows.h>
@@ -86,9 +88,57 @@ double TypeThousandKeys(HWND target) {
   return Now() - start;
 }
 
-// qlmx32 on a configuration with hotkeys on or off; the best time of the
-// rounds typed meanwhile.
-double Measure(const char* desktop, const std::string& cfg, bool hotkeys, HWND target, int rounds) {
+// A second process that holds a global keyboard hook of the hook library
+// while no callback is registered: the hook passes every key on at once.
+class BareHook {
+public:
+  explicit BareHook(bool wanted) {
+    if (!wanted) return;
+    const std::string tag = std::to_string(GetCurrentProcessId());
+    ready_ = CreateEventA(nullptr, TRUE, FALSE, ("qlhkbench.ready." + tag).c_str());
+    stop_ = CreateEventA(nullptr, TRUE, FALSE, ("qlhkbench.stop." + tag).c_str());
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    ok_ = Start("\"" + std::string(self) + "\" --bare-hook " + tag, nullptr, &pi_) &&
+          PumpUntil([&] { return WaitForSingleObject(ready_, 0) == WAIT_OBJECT_0; }, 10000);
+  }
+  ~BareHook() {
+    if (stop_) SetEvent(stop_);
+    if (pi_.hProcess) {
+      if (!PumpUntil([&] { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0; }, 10000))
+        TerminateProcess(pi_.hProcess, 9);
+      CloseHandle(pi_.hProcess);
+      CloseHandle(pi_.hThread);
+    }
+    if (ready_) CloseHandle(ready_);
+    if (stop_) CloseHandle(stop_);
+  }
+  bool ok() const { return ok_; }
+
+private:
+  HANDLE ready_ = nullptr, stop_ = nullptr;
+  PROCESS_INFORMATION pi_ = {};
+  bool ok_ = true;
+};
+
+// The second process of BareHook.
+int HoldBareHook(const std::string& tag) {
+  HMODULE library = LoadLibraryA("QLHC32.DLL");
+  auto proc = library ? reinterpret_cast<HOOKPROC>(GetProcAddress(library, "_KeyboardHookProc")) : nullptr;
+  HHOOK hook = proc ? SetWindowsHookExA(WH_KEYBOARD, proc, library, 0) : nullptr;
+  if (!hook) return 1;
+  HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, ("qlhkbench.ready." + tag).c_str());
+  HANDLE stop = OpenEventA(SYNCHRONIZE, FALSE, ("qlhkbench.stop." + tag).c_str());
+  if (ready) SetEvent(ready);
+  if (stop) WaitForSingleObject(stop, 600000);
+  UnhookWindowsHookEx(hook);
+  return 0;
+}
+
+// qlmx32 on a configuration with hotkeys on or off (and, when asked, the
+// bare hook of another process); the best time of the rounds typed
+// meanwhile.
+double Measure(const char* desktop, const std::string& cfg, bool hotkeys, bool bareHook, HWND target, int rounds) {
   std::ofstream(cfg + "\\QLMX.INI", std::ios::binary)
       << "[Language]\r\nNoSplashScreen=1\r\n[WindowManager]\r\nEnableHotkeys=" << (hotkeys ? 1 : 0)
       << "\r\nExtendedRBSysMenu=0\r\n[QLTaskBar]\r\nUseTasbar=0\r\n";
@@ -100,7 +150,8 @@ double Measure(const char* desktop, const std::string& cfg, bool hotkeys, HWND t
     SetForegroundWindow(target);
     SetFocus(target);
     PumpFor(300);
-    for (int r = 0; r < rounds; ++r) {
+    BareHook bare(bareHook);
+    for (int r = 0; bare.ok() && r < rounds; ++r) {
       const double t = TypeThousandKeys(target);
       if (t >= 0 && (best < 0 || t < best)) best = t;
     }
@@ -116,7 +167,8 @@ double Measure(const char* desktop, const std::string& cfg, bool hotkeys, HWND t
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--bare-hook") return HoldBareHook(argv[2]);
   const std::string desktopName = "qlhkbench" + std::to_string(GetCurrentProcessId());
   PROCESS_INFORMATION explorer = {};
   if (!Start("explorer.exe /desktop=" + desktopName + ",1024x768", nullptr, &explorer)) {
@@ -143,22 +195,31 @@ int main() {
       << "[GlobalHotKeys]\r\n393285=Type=0^Label=Editor^Cmd=notepad.exe\r\n"
          "65652=Type=0^Label=Viewer^Cmd=viewer.exe\r\n";
   const int turns = 3, rounds = 2;
-  double off = -1, on = -1;
+  double off = -1, bare = -1, on = -1;
   auto best = [](double& b, double t) {
     if (t > 0 && (b < 0 || t < b)) b = t;
   };
   for (int turn = 0; turn < turns; ++turn) {
-    best(off, Measure(desktopName.c_str(), cfg.path, false, target, rounds));
-    best(on, Measure(desktopName.c_str(), cfg.path, true, target, rounds));
+    best(off, Measure(desktopName.c_str(), cfg.path, false, false, target, rounds));
+    best(bare, Measure(desktopName.c_str(), cfg.path, false, true, target, rounds));
+    best(on, Measure(desktopName.c_str(), cfg.path, true, false, target, rounds));
   }
-  if (off <= 0 || on <= 0) {
-    std::printf("the key presses did not all arrive (off %.1f ms, on %.1f ms)\n", off, on);
+  if (off <= 0 || bare <= 0 || on <= 0) {
+    std::printf("the key presses did not all arrive (off %.1f ms, bare hook %.1f ms, on %.1f ms)\n", off, bare, on);
   } else {
     std::printf("1000 key presses (A and E in turn) typed into a window, best of %d rounds each\n",
                 turns * rounds);
-    std::printf("  hotkeys off (no keyboard hook): %8.1f ms  (%.3f ms per key)\n", off, off / 1000);
-    std::printf("  hotkeys on (keyboard hook):     %8.1f ms  (%.3f ms per key)\n", on, on / 1000);
+    const struct {
+      const char* what;
+      double ms;
+    } lines[] = {{"hotkeys off (no keyboard hook)", off},
+                 {"hotkeys off, a hook that only passes keys on", bare},
+                 {"hotkeys on (keyboard hook)", on}};
+    for (const auto& l : lines)
+      std::printf("  %-46s %8.1f ms  (%.3f ms per key)\n", l.what, l.ms, l.ms / 1000);
     std::printf("  ratio on / off: %.2f (goal: at most 1.5)\n", on / off);
+    std::printf("  ratio bare hook / off: %.2f (what any keyboard hook costs here)\n", bare / off);
+    std::printf("  ratio on / bare hook: %.2f\n", on / bare);
   }
   DestroyWindow(target);
   TerminateProcess(explorer.hProcess, 0);
