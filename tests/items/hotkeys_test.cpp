@@ -11,6 +11,9 @@
 #include "items/HotkeyEdit.h"
 #include "items/INIItem.h"
 #include "items/SimpleItems.h"
+#include "app/base/MsgBox.h"
+#include "app/window/PropertyPage.h"
+#include "menuview/ItemListModel.h"
 #include "resources/LanguageStrings.h"
 
 using namespace itemtest;
@@ -250,6 +253,116 @@ TEST_F(Hotkeys, KeyNamesComeFromTheLanguageLibrary) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), text), 0) << id << " " << text;
     seen.push_back(text);
   }
+}
+
+// The buttons of the hotkey list on a list that counts its refreshes: each
+// change refreshes the whole list, a cancelled edit or nothing done does not.
+class CountingList : public ItemListModel {
+public:
+  int SelectedIndex() override { return selected; }
+  GItem* ItemAt(int index) override {
+    GItem* e = Root ? Root->FirstChild : nullptr;
+    for (int i = 0; e && i < index; ++i) e = e->Next;
+    return index >= 0 ? e : nullptr;
+  }
+  void Refresh(int index, int) override { refreshes += index == -1 ? 1 : 100; }
+  int selected = -1;
+  int refreshes = 0;
+};
+
+class EditedEntry : public INIItem {
+public:
+  explicit EditedEntry(int cancel) : cancel_(cancel) { Label = "Edited"; }
+  GItem* EditProperties(HWND, int* cancelled) override {
+    ++edits;
+    if (cancelled) *cancelled = cancel_;
+    return this;
+  }
+  int edits = 0;
+
+private:
+  int cancel_;
+};
+
+int g_listBoxes = 0;
+int CountBox(HWND, const char*, const char*, UINT) {
+  ++g_listBoxes;
+  return IDOK;
+}
+
+TEST_F(Hotkeys, TheListButtonsRefreshTheListAfterEachChange) {
+  SetMessageBoxAnswerer(CountBox);
+  struct Case {
+    const char* what;
+    HotkeyListCommand::Mode mode;
+    int selected;
+    bool table;
+    int cancel;         // the edit's answer
+    int refreshes;
+    int edits;
+    const char* editorValue;  // the Alt+Ctrl+E key afterwards
+  } cases[] = {
+      {"an edit that was saved", HotkeyListCommand::kEdit, 0, true, 0, 1, 1, "Type=0^Label=Editor^Cmd=notepad.exe"},
+      {"an edit that was cancelled", HotkeyListCommand::kEdit, 0, true, 1, 0, 1,
+       "Type=0^Label=Editor^Cmd=notepad.exe"},
+      {"an edit without a selection", HotkeyListCommand::kEdit, -1, true, 0, 0, 0,
+       "Type=0^Label=Editor^Cmd=notepad.exe"},
+      {"a deletion", HotkeyListCommand::kDelete, 0, true, 0, 1, 0, "<none>"},
+      {"a deletion without the table", HotkeyListCommand::kDelete, 0, false, 0, 0, 0,
+       "Type=0^Label=Editor^Cmd=notepad.exe"},
+      {"a new entry the dialog did not make", HotkeyListCommand::kNew, -1, true, 0, 0, 0,
+       "Type=0^Label=Editor^Cmd=notepad.exe"},
+  };
+  for (const Case& c : cases) {
+    WriteLines(file, {{"GlobalHotKeys", "393285", "Type=0^Label=Editor^Cmd=notepad.exe"}});
+    if (c.table) CreateGlobalHotkeyTable();
+    else DestroyGlobalHotkeyTable();
+    // The hotkey list with an entry that records its edits in front.
+    GItem* root = CreateInternalSubItem("MNU_LISTHOTKEYS", "", "Hotkeys");
+    root->Expand();
+    auto* edited = new EditedEntry(c.cancel);
+    edited->Params = "393285";
+    if (c.mode == HotkeyListCommand::kEdit) {
+      AppendMenuItem(root, root->FirstChild ? root->FirstChild->GetChainEnd() : root, edited);
+    } else {
+      edited->Release();
+      edited = nullptr;
+    }
+    ASSERT_NE(root->FirstChild, nullptr) << c.what;
+    CountingList list;
+    list.Root = root;
+    list.selected = c.selected;
+    if (edited && c.selected >= 0) {
+      list.selected = 0;
+      while (list.ItemAt(list.selected) && list.ItemAt(list.selected) != edited) ++list.selected;
+      ASSERT_EQ(list.ItemAt(list.selected), edited) << c.what << ": " << Labels(root->FirstChild);
+    }
+    g_listBoxes = 0;
+    {
+      ZPropertyPage page;
+      auto* command = new HotkeyListCommand(nullptr, 1001, &page, &list, c.mode);
+      command->OnClick();
+    }
+    EXPECT_EQ(list.refreshes, c.refreshes) << c.what;
+    if (edited) {
+      EXPECT_EQ(edited->edits, c.edits) << c.what;
+    }
+    EXPECT_EQ(Value(kAltCtrlE), c.editorValue) << c.what;
+    EXPECT_EQ(g_listBoxes, c.mode == HotkeyListCommand::kNew ? 1 : 0)
+        << c.what << ": the Edit Item dialog says it is not there yet";
+    list.Root = nullptr;
+    DropMenu(root);
+  }
+  SetMessageBoxAnswerer(nullptr);
+
+  // The radio group refreshes the whole list; its value stays its button's.
+  CountingList list;
+  {
+    ZPropertyPage page;
+    auto* group = new HotkeyListRadioGroup(&page, &list);
+    group->SetValue(2);
+  }
+  EXPECT_EQ(list.refreshes, 1);
 }
 
 }  // namespace
