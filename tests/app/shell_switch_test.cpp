@@ -143,9 +143,13 @@ TEST_F(ShellSwitch, WindowsNTAndTheOldestSystemsRefuseAndNothingChanges) {
   const struct {
     int osKind;
     UINT text;
-  } cases[] = {{2, IDL_SHELL_REFUSED_NT}, {0, IDL_SHELL_REFUSED_OLD}};
+  } cases[] = {{-1, IDL_SHELL_REFUSED_NT}, {2, IDL_SHELL_REFUSED_NT}, {0, IDL_SHELL_REFUSED_OLD}};
   for (const auto& c : cases) {
+    // -1: the kind this Wine prefix is detected as, Windows NT.
     Kind(c.osKind);
+    if (c.osKind == -1) {
+      ASSERT_EQ(App.osKind, 2) << "the test prefix runs the Windows NT paths";
+    }
     g_boxes.clear();
     EXPECT_EQ(InstallAsShell(&App, 1), 0) << c.osKind;
     ASSERT_EQ(g_boxes.size(), 1u) << c.osKind;
