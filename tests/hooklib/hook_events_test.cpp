@@ -137,6 +137,22 @@ TEST_F(HookEvents, AKeyboardFilterWithModifiersTakesOnlyThatChord) {
   }
 }
 
+// A keyboard entry that names a window takes the keys typed while that
+// window has the focus, and only those.
+TEST_F(HookEvents, AKeyboardEntryForAWindowTakesTheKeysTypedIntoIt) {
+  ASSERT_TRUE(BringToFront(helper.window()));
+  // A first entry with window 0 sets the table's hook for every thread.
+  ASSERT_EQ(_SetHookCallbackFn(kHookTypeKeyboard, nullptr, 0xFFFF, 0x4000, 0, 0), 1);
+  ASSERT_EQ(_SetHookCallbackFn(kHookTypeKeyboard, GetDesktopWindow(), 'K', 0x4001, 0, 0), 1);
+  ASSERT_EQ(_SetHookCallbackFn(kHookTypeKeyboard, helper.window(), 'K', 0x4002, 0, 0), 1);
+  const LRESULT before = helper.Ask(HM_COUNT, WM_KEYUP);
+  PressKey('K');
+  ASSERT_TRUE(PumpUntil([&] { return helper.Ask(HM_COUNT, WM_KEYUP) > before; }, 5000));
+  PumpFor(200);
+  ASSERT_EQ(EventsOfKind(kHookTypeKeyboard), 2) << "the press and the release";
+  for (const ReceivedEvent& e : sink.events) EXPECT_EQ(e.record.callback, 0x4002u);
+}
+
 TEST_F(HookEvents, MessageSentToAnotherProcessFillsTheRecordAndStillArrives) {
   const UINT watched = WM_APP + 50;
   sink.answer = 1;   // cannot stop a sent message
