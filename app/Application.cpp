@@ -103,6 +103,11 @@ int CheckWindowsVersion() {
 
 HWND FindRunningInstance() { return FindWindowA("ZDLLMSG", nullptr); }
 
+const char* DefaultWindowsShell(ApplicationObject* app, char* buffer, int size) {
+  return LoadProgramTextOr(app->osKind ? IDS_EXPLORER_EXE : IDS_PROGMAN_EXE, app->osKind ? "Explorer.exe" : "Progman.exe",
+                           buffer, size);
+}
+
 int IsThisProgramTheShell(ApplicationObject* app) {
   char path[MAX_PATH], buf[64];
   GetWindowsDirectoryA(path, MAX_PATH);
@@ -110,8 +115,7 @@ int IsThisProgramTheShell(ApplicationObject* app) {
   if (n && path[n - 1] != '\\') lstrcatA(path, "\\");
   lstrcatA(path, LoadProgramTextOr(IDS_SYSTEM_INI, "SYSTEM.INI", buf, sizeof buf));
   char def[64], section[32], key[32];
-  LoadProgramTextOr(app->osKind ? IDS_EXPLORER_EXE : IDS_PROGMAN_EXE, app->osKind ? "Explorer.exe" : "Progman.exe", def,
-              sizeof def);
+  DefaultWindowsShell(app, def, sizeof def);
   char shell[MAX_PATH];
   GetPrivateProfileStringA(LoadProgramTextOr(IDS_BOOT, "boot", section, sizeof section),
                            LoadProgramTextOr(IDS_SHELL, "shell", key, sizeof key), def, shell, MAX_PATH, path);

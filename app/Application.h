@@ -44,6 +44,9 @@ void PumpMessages(ApplicationObject* app, DWORD milliseconds, int messageLimit =
 // stays for the main loop as in PumpMessages.
 void HandleWaitingMessages(ApplicationObject* app);
 int IsThisProgramTheShell(ApplicationObject* app);
+// The shell that Windows starts when SYSTEM.INI names none: Explorer.exe on
+// Windows 95 and NT, Progman.exe before.
+const char* DefaultWindowsShell(ApplicationObject* app, char* buffer, int size);
 HMODULE LoadResourceLibrary(ApplicationObject* app);
 void FreeResourceLibrary(ApplicationObject* app);
 int AppWinMain(HINSTANCE instance, const char* commandLine, int showCommand);

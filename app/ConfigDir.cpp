@@ -6,6 +6,7 @@
 #include "app/base/MsgBox.h"
 #include "app/Texts.h"
 #include "app/NetworkUser.h"
+#include "app/ShellSwitch.h"
 #include "app/SysUtil.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
@@ -56,21 +57,6 @@ bool SameDirectory(const std::string& a, const std::string& b) {
     return s;
   };
   return lstrcmpiA(full(a).c_str(), full(b).c_str()) == 0;
-}
-
-// The [boot] ShellParams value of SYSTEM.INI: the command line used when the
-// program runs as the Windows shell.
-std::string ReadShellParamsText() {
-  char path[MAX_PATH];
-  UINT n = GetWindowsDirectoryA(path, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return "";
-  std::string ini(path);
-  if (ini.back() != '\\') ini += '\\';
-  ini += ProgramText(IDS_SYSTEM_INI);
-  char value[MAX_PATH] = "";
-  GetPrivateProfileStringA(ProgramText(IDS_BOOT).c_str(), ProgramText(IDS_SHELL_PARAMS).c_str(), "", value, MAX_PATH,
-                           ini.c_str());
-  return value;
 }
 
 std::string CommandLineText() {
@@ -171,7 +157,10 @@ int ResolveUserConfigDir(AppConfig& cfg) {
 
 int LocateConfigFile(AppConfig& cfg) {
   std::string line = CommandLineText();
-  if (line.empty() && IsThisProgramTheShell(&App)) line = ReadShellParamsText();
+  if (line.empty() && IsThisProgramTheShell(&App)) {
+    char params[MAX_PATH];
+    line = ReadShellParams(params, sizeof params);
+  }
   std::vector<char> copy(line.begin(), line.end());
   copy.push_back(0);
 

@@ -3,8 +3,10 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
+#include "app/Texts.h"
 #include "app/base/Debug.h"
 #include "app/base/Handles.h"
+#include "resources/ProgramStrings.h"
 #include "shell/DesktopItems.h"
 
 int ExitWindowsResult = 0;
@@ -22,8 +24,10 @@ BOOL CallExitWindows(UINT flags, DWORD reserved) {
 void EnableShutdownPrivilege() {
   KernelHandle token;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.put())) return;
+  char name[64];
+  LoadProgramTextOr(IDS_SHUTDOWN_PRIVILEGE, SE_SHUTDOWN_NAME, name, sizeof name);
   TOKEN_PRIVILEGES privileges = {};
-  if (!LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) return;
+  if (!LookupPrivilegeValueA(nullptr, name, &privileges.Privileges[0].Luid)) return;
   privileges.PrivilegeCount = 1;
   privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
   if (!AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr))
@@ -33,11 +37,17 @@ void EnableShutdownPrivilege() {
 
 void SetExitWindowsSeam(ExitWindowsSeam seam) { g_seam = seam; }
 
+int ExitWindowsWithPrivilege(UINT flags) {
+  // The high bit of the version is clear on Windows NT.
+  if ((GetVersion() & 0x80000000u) == 0) EnableShutdownPrivilege();
+  return CallExitWindows(flags, 0) ? 1 : 0;
+}
+
 int ExitWindowsCommand(ApplicationObject* app, const char* flags, int logoffOnly) {
   if (Config.SavePrivateDesktop) SaveDesktopItems(&HookManager);
-  if (app && app->osKind == 2) EnableShutdownPrivilege();
   if (logoffOnly) return CallExitWindows(EWX_LOGOFF, static_cast<DWORD>(-1)) ? 1 : 0;
   const UINT value = static_cast<UINT>(std::atoi(flags ? flags : ""));
-  ExitWindowsResult = CallExitWindows(value, 0) ? 1 : 0;
+  if (app && app->osKind == 0) ExitWindowsResult = CallExitWindows(value, 0) ? 1 : 0;
+  else ExitWindowsResult = ExitWindowsWithPrivilege(value);
   return ExitWindowsResult;
 }

@@ -6,11 +6,15 @@
 struct ApplicationObject;
 
 // Saves the desktop windows first when SavePrivateDesktop is set, then ends
-// the session with the flags text read as a decimal number (on Windows NT
-// after enabling the shutdown privilege). Whether ExitWindowsEx succeeded
+// the session with the flags text read as a decimal number: through
+// ExitWindowsWithPrivilege unless the system is of the kind before Windows
+// 95 (osKind 0), which has no privileges. Whether ExitWindowsEx succeeded
 // is kept in ExitWindowsResult and answered. With logoffOnly set it only
-// logs off (flags 0, reserved -1) and keeps no result.
+// logs off (EWX_LOGOFF, reserved -1) and keeps no result.
 int ExitWindowsCommand(ApplicationObject* app, const char* flags, int logoffOnly);
+// ExitWindowsEx with the flags; on Windows NT the process's shutdown
+// privilege is enabled first. 1 when it succeeded.
+int ExitWindowsWithPrivilege(UINT flags);
 // Whether the last ExitWindowsEx of ExitWindowsCommand succeeded.
 extern int ExitWindowsResult;
 

@@ -2,6 +2,7 @@
 // named above it replaces it. Each tells the user that it is not there yet.
 #include "app/NotYet.h"
 #include "config/ConfigDialog.h"
+#include "config/EditItemDialog.h"
 #include "config/PropertySheets.h"
 #include "config/RunDialog.h"
 #include "resources/ProgramStrings.h"
@@ -27,5 +28,13 @@ GItem* EditInternalItemProperties(GItem* item, HWND, int* cancelled) { return Re
 // counts as cancelled.
 int ShowRunDialog(GItem*) {
   ShowNotYetAvailable(IDS_CAP_RUN_DIALOG);
+  return 0;
+}
+
+// Replaced by the Edit Item dialog of the configuration dialogs: meanwhile
+// it produces no item.
+int RunEditItemDialog(ZDialog*, HWND, GItem** item, int) {
+  if (item) *item = nullptr;
+  ShowNotYetAvailable(IDS_CAP_EDIT_ITEM_DIALOG);
   return 0;
 }

@@ -92,11 +92,50 @@ struct MatchedEvent {
   uint64_t window;       // window the event concerns
   HookEvent event;
   size_t eventSize;
+  uint32_t asked;        // keyboard: the modifier bits (Shift 1, Ctrl 2, Alt 4) asked for so far
+  uint32_t held;         // and those of them held now
+  bool windowKnown;      // keyboard: window has been asked for
 };
+
+// Whether an entry's filter takes the event. A keyboard filter may name, in
+// its high word, the modifiers that must be held with the key (exactly
+// these), and may take first presses only: a key pressed without them, or
+// released or repeated, is not sent across at all. The state
+// is the hooked thread's own, as it was when this key was typed (keys typed
+// after it may be in the system's input already). Each modifier is asked
+// for once per event, and only until one differs.
+bool FilterMatches(uint32_t filter, MatchedEvent& match) {
+  if (!filter) return true;
+  if (match.kind != kHookTypeKeyboard) return filter == match.filterValue;
+  if ((filter & 0xFFFF) != match.filterValue) return false;
+  // A filter for first presses only passes over releases and repeats (the
+  // key was down already) before any modifier is asked for.
+  if ((filter >> 16) & kKeyFilterPressesOnly) {
+    if (match.event.keyboard.keyFlags & (3u << 30)) return false;
+  }
+  const uint32_t wanted = (filter >> 16) & 7;
+  if (!wanted) return true;
+  static const struct {
+    uint32_t bit;
+    int key;
+  } kModifiers[] = {{2, VK_CONTROL}, {4, VK_MENU}, {1, VK_SHIFT}};
+  // The wanted modifiers first: while typing, the first of them is not held.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& m : kModifiers) {
+      if (((wanted & m.bit) != 0) != (pass == 0)) continue;
+      if (!(match.asked & m.bit)) {
+        match.asked |= m.bit;
+        if (GetKeyState(m.key) & 0x8000) match.held |= m.bit;
+      }
+      if ((match.held & m.bit) != (wanted & m.bit)) return false;
+    }
+  }
+  return true;
+}
 
 // The scan shared by the three procedures. hook, code, wParam and lParam are
 // what the procedure passes on to the next hook.
-LRESULT ScanTable(const HookCallbackTable* table, const MatchedEvent& match, HHOOK hook, int code,
+LRESULT ScanTable(const HookCallbackTable* table, MatchedEvent& match, HHOOK hook, int code,
                   WPARAM wParam, LPARAM lParam) {
   HookCallbackEntry entries[kHookCallbackEntries];
   int count = SnapshotCallbackTable(table, entries);
@@ -104,8 +143,16 @@ LRESULT ScanTable(const HookCallbackTable* table, const MatchedEvent& match, HHO
   LRESULT next = 0;
   for (int i = 0; i < count; ++i) {
     const HookCallbackEntry& e = entries[i];
-    if (e.msgFilter && e.msgFilter != match.filterValue) continue;
-    if (e.hwnd && e.hwnd != match.window) continue;
+    if (!FilterMatches(e.msgFilter, match)) continue;
+    if (e.hwnd) {
+      // The keyboard's window, the focus, is asked for only when an entry
+      // names a window: most keys are typed with no such entry.
+      if (match.kind == kHookTypeKeyboard && !match.windowKnown) {
+        match.window = HandleValue(GetFocus());
+        match.windowKnown = true;
+      }
+      if (e.hwnd != match.window) continue;
+    }
     // The next hook runs before the lock is taken, so that no other hook is
     // ever waited for while the record is held.
     if (e.callNextFirst && !passedOn) {
@@ -210,7 +257,6 @@ QLHC32_API LRESULT CALLBACK _KeyboardHookProc(int code, WPARAM wParam, LPARAM lP
   MatchedEvent m = {};
   m.kind = kHookTypeKeyboard;
   m.filterValue = static_cast<uint32_t>(wParam & 0xFFFF);
-  m.window = HandleValue(GetFocus());
   m.event.keyboard.virtualKey = m.filterValue;
   m.event.keyboard.keyFlags = static_cast<uint32_t>(lParam);
   m.eventSize = sizeof(HookKeyboardEvent);

@@ -19,13 +19,22 @@ enum HookCallbackType : int {
   kHookTypeMouse = 7,      // WH_MOUSE
 };
 
+// Keyboard filters: the bit of the high word that takes first presses only.
+constexpr uint32_t kKeyFilterPressesOnly = 8;
+
 // Registration of the main program.
 QLHC32_API HWND _RegisterDLLMsghWnd(HWND window, int value);
 QLHC32_API HWND _InitCallBackHooks(HWND window, HookEventRecord* record);
 QLHC32_API void _RegisterSysInfoInDLL(int32_t* directWrite);
 
 // Callback tables: up to 20 entries per hook type. key1 is the callback
-// handed back in the event record, key2 the object handed to it.
+// handed back in the event record, key2 the object handed to it. msgFilter
+// 0 takes every event; else the mouse message, the window message or, for
+// the keyboard, the virtual key in the low word and, in the high word, the
+// modifiers (Shift 1, Ctrl 2, Alt 4) that must be held with it, exactly
+// these; a high word of 0 takes the key with any modifiers. The bit
+// kKeyFilterPressesOnly (8) of the high word takes first presses only:
+// neither releases nor repeats of the key.
 QLHC32_API int _SetHookCallbackFn(int type, HWND window, UINT msgFilter, uintptr_t key1,
                                   uintptr_t key2, int callNextFirst);
 QLHC32_API int _RemoveHookCallbackFn(int type, HWND window, UINT msgFilter, uintptr_t key1);

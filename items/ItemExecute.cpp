@@ -15,6 +15,7 @@
 
 int WaitingForWindows = 0;
 HWND* WaitingWindowSlots = nullptr;
+int RunningHotkeyItem = 0;
 
 namespace {
 
@@ -256,7 +257,7 @@ INT_PTR StartProgram(const char* file, const char* parameters, const char* direc
 
 INT_PTR ExecuteFileItem(ApplicationObject* app, GItem* item, int alternate, GItem* extraItems) {
   if (!item || WaitingWindowSlots) return 0;
-  if (GetAsyncKeyState(VK_CONTROL) & 0x8000) alternate = 1;
+  if (!RunningHotkeyItem && (GetAsyncKeyState(VK_CONTROL) & 0x8000)) alternate = 1;
   Prepared p;
   if (!Prepare(item, extraItems, true, p)) return 0;
   GItem* temporary = nullptr;

@@ -47,6 +47,10 @@ void ResolveItemPath(Char& path, bool shortcuts);
 extern int WaitingForWindows;
 extern HWND* WaitingWindowSlots;
 
+// Set while the item of a global hotkey runs: the hotkey's modifiers are
+// still held then and ask for no run dialog.
+extern int RunningHotkeyItem;
+
 // Test seam: told of every item that execution records in the recent list.
 typedef void (*RecentListObserver)(GItem* item);
 void SetRecentListObserver(RecentListObserver observer);

@@ -12,6 +12,13 @@ const char kStoreRoot[] = "zelvorra\\QLMX\\";
 ProfileSectionScope* g_scopes = nullptr;  // innermost first
 bool g_wholeSections = true;
 long g_sectionWrites = 0;
+long g_writeFailures = 0;
+
+// Counts the system's refusals of a write.
+int Counted(int result) {
+  if (!result) ++g_writeFailures;
+  return result;
+}
 
 std::string Lower(const char* s) {
   std::string out(s ? s : "");
@@ -262,7 +269,7 @@ int ProfileSectionScope::Settle() {
   }
   text += '\0';
   ++g_sectionWrites;
-  return WritePrivateProfileSectionA(section_.c_str(), text.c_str(), file_.c_str());
+  return Counted(WritePrivateProfileSectionA(section_.c_str(), text.c_str(), file_.c_str()));
 }
 
 ProfileSectionScope* FindProfileScope(const char* section, const char* file, bool editing) {
@@ -308,7 +315,7 @@ int WriteProfileEntry(const char* section, const char* key, int recordIndex, con
   ProfileSectionScope* edit = FindProfileScope(sec, file, true);
   if (!key) {
     if (edit) edit->Settle();
-    return WritePrivateProfileStringA(sec, nullptr, nullptr, file);
+    return Counted(WritePrivateProfileStringA(sec, nullptr, nullptr, file));
   }
   std::string name = FileKeyName(key, recordIndex);
   if (edit) {
@@ -316,8 +323,10 @@ int WriteProfileEntry(const char* section, const char* key, int recordIndex, con
     // The system's own form of this value is known only to the system.
     edit->Settle();
   }
-  return WritePrivateProfileStringA(sec, name.c_str(), value, file);
+  return Counted(WritePrivateProfileStringA(sec, name.c_str(), value, file));
 }
+
+long ProfileWriteFailures() { return g_writeFailures; }
 
 namespace {
 // Where an INI read is answered: a live scope of its section, else the

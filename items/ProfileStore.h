@@ -22,6 +22,9 @@ int IsValidRegistrySection(const char* section);
 // Writes one value; a null value deletes it, a null key the whole section.
 // Non-zero on success.
 int WriteProfileEntry(const char* section, const char* key, int recordIndex, const char* value, const char* file);
+// How many writes of WriteProfileEntry the system refused since the program
+// started: a writer that cannot see each result compares it before and after.
+long ProfileWriteFailures();
 // Reads one value into buffer (at most size - 1 characters), the default
 // when it is missing. INI file: the number of characters copied. Registry:
 // 1 when found (a longer value is cut, as in a file), else 0.

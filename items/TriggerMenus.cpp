@@ -14,12 +14,15 @@
 namespace {
 // The temporary owner of a trigger section: a submenu without head entry
 // for the section in ROOT.MNU.
+SubINIItem* MakeSectionOwner(const char* path, const char* section) {
+  SubINIItem* owner = new (std::nothrow) SubINIItem(section, path);
+  if (owner && owner->SubItemFlags) owner->SubItemFlags->bWithoutHead = 1;
+  return owner;
+}
 SubINIItem* MakeSectionOwner(const AppConfig& record, const char* section) {
   Char path;
   GetRootMenuPath(record, path);
-  SubINIItem* owner = new (std::nothrow) SubINIItem(section, path.c_str());
-  if (owner && owner->SubItemFlags) owner->SubItemFlags->bWithoutHead = 1;
-  return owner;
+  return MakeSectionOwner(path.c_str(), section);
 }
 }  // namespace
 
@@ -76,9 +79,13 @@ int ReadRootMenuInt(const AppConfig& record, const char* section, const char* ke
 void WriteRootMenuInt(const AppConfig& record, const char* section, const char* key, int value) {
   Char path;
   GetRootMenuPath(record, path);
+  WriteRootMenuIntFile(path.c_str(), section, key, value);
+}
+
+int WriteRootMenuIntFile(const char* rootPath, const char* section, const char* key, int value) {
   char text[16];
   wsprintfA(text, "%d", value);
-  WriteProfileEntry(section, key, kPlainKey, text, path.c_str());
+  return WriteProfileEntry(section, key, kPlainKey, text, rootPath) ? 1 : 0;
 }
 
 int ReadOnlyDesktopFlag(const AppConfig& record, const char* section) {
@@ -102,17 +109,20 @@ void WriteDeaktivatedFlag(const AppConfig& record, int value, const char* sectio
 }
 
 void WriteTriggerMenu(const AppConfig& record, GItem* item, const char* section) {
-  if (!section) return;
-  if (!item) {
-    Char path;
-    GetRootMenuPath(record, path);
-    WriteProfileEntry(section, nullptr, kPlainKey, nullptr, path.c_str());
-    return;
-  }
-  SubINIItem* owner = MakeSectionOwner(record, section);
-  if (!owner) return;
+  Char path;
+  GetRootMenuPath(record, path);
+  WriteTriggerMenuFile(path.c_str(), item, section);
+}
+
+int WriteTriggerMenuFile(const char* rootPath, GItem* item, const char* section) {
+  if (!section || !rootPath || !*rootPath) return 0;
+  if (!item) return WriteProfileEntry(section, nullptr, kPlainKey, nullptr, rootPath) ? 1 : 0;
+  SubINIItem* owner = MakeSectionOwner(rootPath, section);
+  if (!owner) return 0;
+  const long failures = ProfileWriteFailures();
   item->Write(1, owner->Cmd.c_str(), owner);
   owner->Release();
+  return ProfileWriteFailures() == failures ? 1 : 0;
 }
 
 void ReloadTriggerMenu(AppConfig& record, GItem* changed) {

@@ -29,5 +29,10 @@ void WriteDeaktivatedFlag(const AppConfig& record, int value, const char* sectio
 
 // Writes the item as record 1 of the section; null deletes the section.
 void WriteTriggerMenu(const AppConfig& record, GItem* item, const char* section);
+
+// The same writers on a named file in the form of ROOT.MNU (a copy of it
+// being rewritten); 1 when every write of the system succeeded.
+int WriteTriggerMenuFile(const char* rootPath, GItem* item, const char* section);
+int WriteRootMenuIntFile(const char* rootPath, const char* section, const char* key, int value);
 // Reloads the trigger whose ROOT.MNU section the changed submenu is.
 void ReloadTriggerMenu(AppConfig& record, GItem* changed);

@@ -11,15 +11,41 @@
 #define IDL_QUIT_QUERY                     122
 #define IDL_RESOURCE_ERROR                 513
 #define IDL_RESOURCE_ERROR_TITLE           514
+/* The shell switch: the reboot question and its caption, the refusals on
+   Windows NT and on systems before Windows 95, and the failure of a change
+   of SYSTEM.INI. */
+#define IDL_SHELL_REBOOT_QUERY             533
+#define IDL_SHELL_REBOOT_TITLE             534
+#define IDL_SHELL_REFUSED_NT               535
+#define IDL_SHELL_REFUSED_OLD              536
+#define IDL_SHELL_BACKUP_FAILED            11110 /* %s the copy, %lu the system's error code */
+#define IDL_SHELL_WRITE_FAILED             11111 /* %s SYSTEM.INI, %s the copy it was put back from */
+#define IDL_SHELL_RESTORE_FAILED           11112 /* %s SYSTEM.INI, %s the copy that could not be put back */
 
 /* Texts of the configuration reader (lang_config.rc). */
 #define IDL_CONFIG_DIR_READONLY            561
 #define IDL_CONFIG_DIR_READONLY2           562
+/* Writing the settings back: the message and its reasons. */
+#define IDL_SAVE_FAILED                    11100 /* %s the reason */
+#define IDL_SAVE_NO_FILE                   11101
+#define IDL_SAVE_READ_ONLY                 11102 /* %s the file */
+#define IDL_SAVE_NO_TEMPORARY              11103 /* %s the directory, %lu the system's error code */
+#define IDL_SAVE_WRITE_FAILED              11104 /* %s the file, %lu the system's error code */
+#define IDL_SAVE_REPLACE_FAILED            11105 /* %s the file, %lu the system's error code */
 
 /* Texts of the item model (lang_items.rc). */
 #define IDL_EMPTY_MENU                     55    /* "(empty)" */
 #define IDL_NO_PROPERTIES                  531
 #define IDL_DIVIDER_NO_PROPERTIES          560
+/* Names of keys for hotkeys: IDL_KEY_NAME_FIRST to IDL_KEY_NAME_LAST name
+   the keys that have names of their own, in ascending order of their
+   virtual-key codes (codes 3 and 4 take each other's place); the modifier
+   names follow. Shift is named by the Shift key's own text. */
+#define IDL_KEY_NAME_FIRST                 11001
+#define IDL_KEY_NAME_LAST                  11063
+#define IDL_KEY_SHIFT                      11009
+#define IDL_KEY_ALT                        11064
+#define IDL_KEY_CTRL                       11065
 
 /* Texts of the menus: the overflow entry, refusals of the item commands,
    the delete confirmation and the failure message of a program start

@@ -16,6 +16,9 @@
 #define IDS_EXPLORER_EXE                       2097
 #define IDS_BOOT                               2098
 #define IDS_SHELL                              2099
+#define IDS_OLDSHELL                           2100
+#define IDS_SHUTDOWN_PRIVILEGE                 2126  /* "SeShutdownPrivilege" */
+#define IDS_SYSTEM_QLB                         3240  /* the copy of SYSTEM.INI kept while this program is the shell */
 #define IDS_WINDIR                             2104
 #define IDS_SPLASH_QLRC                        2109  /* the same stem, for the splash picture's library */
 
@@ -126,6 +129,8 @@
 #define IDS_CFG_USER                           3075  /* "\cfg\" */
 #define IDS_PROGRAM_QLMX_INI                   3076  /* "\QLMX.INI", below the program directory */
 #define IDS_CFG                                3077  /* "\cfg" */
+#define IDS_HOTKEYS_INI                        3241  /* "\HOTKEYS.INI", below the configuration directory */
+#define IDS_GLOBAL_HOTKEYS                     3242  /* its section */
 
 /* The companion program BRG16DLL.EXE: its command lines and the call
    server's window class; USER32 entry points bound by name
@@ -311,10 +316,10 @@
 #define IDS_CAP_PINNED_MENU                    3216
 #define IDS_CAP_HIER_LIST                      3217
 #define IDS_CAP_BROWSER                        3218
-#define IDS_CAP_HOTKEY_LIST                    3219
 #define IDS_CAP_SHORTCUTS                      3221
 #define IDS_CAP_FILE_MANAGER                   3222
 #define IDS_CAP_DIRECTORY_MENUS                3223
+#define IDS_CAP_EDIT_ITEM_DIALOG               3224
 
 /* Names of the shell part: the icon database's files, sections and
    header, the name of the program's own icon set and the extensions that

@@ -16,6 +16,9 @@
 #define WM_QUITAPP          (WM_USER + 100)
 // Ends the open modal dialogs one by one: wParam, lParam 0.
 #define WM_CANCELDIALOGS    (WM_USER + 101)
+// Runs the items of the global hotkeys pressed since the last one: wParam,
+// lParam 0.
+#define WM_RUNHOTKEYS       (WM_USER + 102)
 // wParam 0; lParam: pointer to the MSG. A nonzero answer consumes the message.
 #define WM_PRETRANSLATEMSG  (WM_USER + 117)
 

@@ -8,6 +8,7 @@
 #include "app/window/Dialog.h"
 #include "commands/TrayIcons.h"
 #include "hooklib/qlhc32.h"
+#include "items/GlobalHotkeys.h"
 #include "items/ItemExecute.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/ItemListModel.h"
@@ -243,6 +244,9 @@ extern "C" LRESULT CALLBACK DLLMsgWindow(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WM_NCDESTROY:
       SetArchiveOwnerWindow(nullptr);
       break;
+    case WM_RUNHOTKEYS:
+      RunPendingHotkeys();
+      return 0;
   }
   return DefWindowProcA(hwnd, msg, wParam, lParam);
 }

@@ -169,6 +169,7 @@ TEST_F(Execute, EndingTheSessionReadsTheFlagsAsADecimalNumber) {
   } cases[] = {
       {"66", 0, TRUE, 66, 0, 1, 1},   {"2", 0, FALSE, 2, 0, 0, 0},    {"x", 0, TRUE, 0, 0, 1, 1},
       {"5 more", 0, TRUE, 5, 0, 1, 1}, {"2", 1, TRUE, 0, static_cast<DWORD>(-1), 1, 7},
+      {"6", 0, TRUE, 6, 0, 1, 1},      {"", 0, TRUE, 0, 0, 1, 1},      {"02", 0, TRUE, 2, 0, 1, 1},
   };
   for (const Case& c : cases) {
     g_exitFlags.clear();
@@ -180,6 +181,66 @@ TEST_F(Execute, EndingTheSessionReadsTheFlagsAsADecimalNumber) {
     EXPECT_EQ(g_exitReserved, std::vector<DWORD>{c.reserved}) << c.flags;
     EXPECT_EQ(ExitWindowsResult, c.kept) << c.flags << ": log-off only keeps no result";
   }
+}
+
+namespace {
+// Whether the process's shutdown privilege is enabled now; -1 when the
+// token cannot tell.
+int ShutdownPrivilegeEnabled() {
+  HANDLE token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return -1;
+  LUID luid;
+  PRIVILEGE_SET set = {};
+  BOOL enabled = FALSE;
+  int result = -1;
+  if (LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &luid)) {
+    set.PrivilegeCount = 1;
+    set.Privilege[0].Luid = luid;
+    if (PrivilegeCheck(token, &set, &enabled)) result = enabled ? 1 : 0;
+  }
+  CloseHandle(token);
+  return result;
+}
+bool SetShutdownPrivilege(bool on) {
+  HANDLE token;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) return false;
+  TOKEN_PRIVILEGES p = {};
+  p.PrivilegeCount = 1;
+  p.Privileges[0].Attributes = on ? SE_PRIVILEGE_ENABLED : 0;
+  const bool ok = LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &p.Privileges[0].Luid) &&
+                  AdjustTokenPrivileges(token, FALSE, &p, 0, nullptr, nullptr);
+  CloseHandle(token);
+  return ok;
+}
+std::vector<int> g_privilegeAtExit;
+BOOL RecordPrivilegeAtExit(UINT, DWORD) {
+  g_privilegeAtExit.push_back(ShutdownPrivilegeEnabled());
+  return TRUE;
+}
+}  // namespace
+
+// The session of Windows NT ends only for a process holding the shutdown
+// privilege: it is enabled before ExitWindowsEx, except on the systems
+// before Windows 95, which have none, and for a log-off.
+TEST_F(Execute, TheNTPathEnablesTheShutdownPrivilegeFirst) {
+  SetExitWindowsSeam(RecordPrivilegeAtExit);
+  struct Case {
+    const char* what;
+    int osKind;
+    int logoffOnly;
+    int enabled;
+  } cases[] = {{"Windows NT", 2, 0, 1}, {"Windows 95", 1, 0, 1}, {"before Windows 95", 0, 0, 0}, {"log-off", 2, 1, 0}};
+  const int savedKind = App.osKind;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetShutdownPrivilege(false)) << c.what;
+    ASSERT_EQ(ShutdownPrivilegeEnabled(), 0) << c.what << ": disabled before";
+    App.osKind = c.osKind;
+    g_privilegeAtExit.clear();
+    ExitWindowsCommand(&App, "2", c.logoffOnly);
+    EXPECT_EQ(g_privilegeAtExit, std::vector<int>{c.enabled}) << c.what;
+  }
+  App.osKind = savedKind;
+  SetShutdownPrivilege(false);
 }
 
 TEST_F(Execute, ACommandSubmenuOpensAsAWindowAndRunsNothing) {

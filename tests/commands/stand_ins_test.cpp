@@ -11,6 +11,7 @@
 #include "app/Application.h"
 #include "commands/CommandItems.h"
 #include "commands/ContextCommands.h"
+#include "config/EditItemDialog.h"
 #include "items/INIItem.h"
 #include "items/ItemAttributes.h"
 #include "items/ItemExecution.h"
@@ -130,7 +131,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
       {"minimize all tasks", IDS_CAP_TASK_LIST, [] { EXPECT_EQ(RunLeaf("MNU_TASKS_ALL_MINIMIZE"), 1); }, nullptr},
       {"close all tasks", IDS_CAP_TASK_LIST, [] { EXPECT_EQ(RunLeaf("MNU_TASKS_ALL_CLOSE"), 1); }, nullptr},
       {"command list", IDS_CAP_COMMAND_LIST, nullptr, [] { return OpenedCommand("MNU_LIST_ALLMNUCMDS"); }},
-      {"hotkey list", IDS_CAP_HOTKEY_LIST, nullptr, [] { return OpenedCommand("MNU_LISTHOTKEYS"); }},
       {"copy files", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_COPYFILES); }, nullptr},
       {"move files", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_MOVEFILES); }, nullptr},
       {"delete files", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_DELETEFILES); }, nullptr},
@@ -149,6 +149,13 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
        },
        nullptr},
       {"an entry shown in the Browser", IDS_CAP_BROWSER, [] { ShowItemInBrowser(nullptr, nullptr); }, nullptr},
+      {"the Edit Item dialog", IDS_CAP_EDIT_ITEM_DIALOG,
+       [] {
+         GItem* made = reinterpret_cast<GItem*>(1);
+         EXPECT_EQ(RunEditItemDialog(nullptr, nullptr, &made, 0), 0);
+         EXPECT_EQ(made, nullptr);
+       },
+       nullptr},
       {"shell folder", IDS_CAP_SHELL_FOLDERS, nullptr,
        [file] { return Opened(FromRecord(file, {"1", "Recent", "MNU_SHELLFOLDER", "8"})); }},
       {"mirrored menu", IDS_CAP_MENU_MIRROR, nullptr,
@@ -204,7 +211,7 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
                                IDS_CAP_MENU_BATCH,    IDS_CAP_HISTORY,        IDS_CAP_DIRECTORY_CHOOSER,
                                IDS_CAP_TASK_LIST,     IDS_CAP_COMMAND_LIST,   IDS_CAP_SHELL_FOLDERS,
                                IDS_CAP_MONITOR,       IDS_CAP_MENU_MIRROR,    IDS_CAP_PINNED_MENU,
-                               IDS_CAP_HIER_LIST,     IDS_CAP_BROWSER,        IDS_CAP_HOTKEY_LIST,
+                               IDS_CAP_HIER_LIST,     IDS_CAP_BROWSER,        IDS_CAP_EDIT_ITEM_DIALOG,
                                IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_DIRECTORY_MENUS};
   for (UINT id : capabilities) {
     EXPECT_NE(Program(id), "") << id;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
+#include <vector>
 #include "HookTestSupport.h"
 
 namespace {
@@ -85,6 +86,71 @@ TEST_P(KeyboardEvents, KeyInAnotherProcessFillsTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, KeyboardEvents, ::testing::ValuesIn(kSwallow),
                          [](const ::testing::TestParamInfo<SwallowCase>& i) { return std::string(i.param.name); });
+
+// A keyboard filter with modifiers in its high word takes its key only
+// while exactly those modifiers are held; the other presses of the key
+// never leave the typing process. With the presses-only bit, neither do its
+// releases and repeats.
+TEST_F(HookEvents, AKeyboardFilterWithModifiersTakesOnlyThatChord) {
+  ASSERT_TRUE(BringToFront(helper.window()));
+  const UINT chord = (2u << 16) | 'K';
+  const UINT pressesOnly = ((2u | kKeyFilterPressesOnly) << 16) | 'K';
+  struct Case {
+    const char* what;
+    std::vector<WORD> held;
+    int presses;    // K pressed this often before its release: a repeat from the second on
+    int events;     // with the chord's filter: the presses and the release while the chord is held
+    int firstOnly;  // with the presses-only filter
+  } cases[] = {
+      {"K alone", {}, 1, 0, 0},
+      {"Alt+K", {VK_MENU}, 1, 0, 0},
+      {"Ctrl+Shift+K", {VK_CONTROL, VK_SHIFT}, 1, 0, 0},
+      {"Ctrl+K", {VK_CONTROL}, 1, 2, 1},
+      {"Ctrl+K repeated", {VK_CONTROL}, 3, 4, 1},
+      {"Shift+K", {VK_SHIFT}, 1, 0, 0},
+  };
+  for (UINT filter : {chord, pressesOnly}) {
+    ASSERT_EQ(_SetHookCallbackFn(kHookTypeKeyboard, nullptr, filter, kKey1, kKey2, 0), 1);
+    for (const Case& c : cases) {
+      sink.events.clear();
+      const LRESULT before = helper.Ask(HM_COUNT, WM_KEYUP);
+      std::vector<INPUT> in;
+      auto add = [&](WORD vk, DWORD flags) {
+        INPUT i = {};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = vk;
+        i.ki.dwFlags = flags;
+        in.push_back(i);
+      };
+      for (WORD vk : c.held) add(vk, 0);
+      for (int i = 0; i < c.presses; ++i) add('K', 0);
+      add('K', KEYEVENTF_KEYUP);
+      for (auto it = c.held.rbegin(); it != c.held.rend(); ++it) add(*it, KEYEVENTF_KEYUP);
+      SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+      ASSERT_TRUE(PumpUntil([&] { return helper.Ask(HM_COUNT, WM_KEYUP) > before; }, 5000)) << c.what;
+      PumpFor(200);
+      EXPECT_EQ(EventsOfKind(kHookTypeKeyboard), filter == chord ? c.events : c.firstOnly)
+          << c.what << (filter == chord ? "" : ", first presses only");
+    }
+    ASSERT_EQ(_RemoveHookCallbackFn(kHookTypeKeyboard, nullptr, filter, kKey1), 1);
+  }
+}
+
+// A keyboard entry that names a window takes the keys typed while that
+// window has the focus, and only those.
+TEST_F(HookEvents, AKeyboardEntryForAWindowTakesTheKeysTypedIntoIt) {
+  ASSERT_TRUE(BringToFront(helper.window()));
+  // A first entry with window 0 sets the table's hook for every thread.
+  ASSERT_EQ(_SetHookCallbackFn(kHookTypeKeyboard, nullptr, 0xFFFF, 0x4000, 0, 0), 1);
+  ASSERT_EQ(_SetHookCallbackFn(kHookTypeKeyboard, GetDesktopWindow(), 'K', 0x4001, 0, 0), 1);
+  ASSERT_EQ(_SetHookCallbackFn(kHookTypeKeyboard, helper.window(), 'K', 0x4002, 0, 0), 1);
+  const LRESULT before = helper.Ask(HM_COUNT, WM_KEYUP);
+  PressKey('K');
+  ASSERT_TRUE(PumpUntil([&] { return helper.Ask(HM_COUNT, WM_KEYUP) > before; }, 5000));
+  PumpFor(200);
+  ASSERT_EQ(EventsOfKind(kHookTypeKeyboard), 2) << "the press and the release";
+  for (const ReceivedEvent& e : sink.events) EXPECT_EQ(e.record.callback, 0x4002u);
+}
 
 TEST_F(HookEvents, MessageSentToAnotherProcessFillsTheRecordAndStillArrives) {
   const UINT watched = WM_APP + 50;

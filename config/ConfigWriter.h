@@ -1,0 +1,29 @@
+// Writing the configuration back: the settings of a configuration record
+// into QLMX.INI and its trigger menus into the trigger sections of
+// ROOT.MNU. Each file is rewritten as a whole new copy beside it, which
+// takes its place only when every write succeeded, so that the file is
+// never lost: keys, sections and comments the writer does not know stay,
+// and a failure leaves both files as they were.
+#pragma once
+#include <windows.h>
+
+struct AppConfig;
+
+// Writes every setting of the record (the keys edited by hand, such as
+// INICacheSize or DLLExtension, are left as the file holds them) and the
+// ten triggers. 1 on success. On failure nothing is changed: a message box
+// names the reason and 0 is answered, so that the caller keeps the values.
+int WriteConfig(const AppConfig& record);
+// The parts that the configuration pages also write on their own: the font
+// of a section, [DocumentIconStyle], and the triggers with [QLTaskBar].
+// Same answers as WriteConfig.
+int WriteFontSettings(const AppConfig& record, const char* section, const LOGFONTA& font);
+int WriteDocIconSettings(const AppConfig& record);
+int WriteTriggerSettings(const AppConfig& record);
+
+// Test seam: the step of that number (from 1: each key or trigger written,
+// then the replacement of ROOT.MNU and last that of QLMX.INI) fails as a
+// failed write would; 0 turns it off.
+void SetConfigWriteFault(int step);
+// The number of steps the last write took.
+int ConfigWriteSteps();
