@@ -308,6 +308,7 @@
 #define IDS_CAP_HOTKEY_LIST                    3219
 #define IDS_CAP_SEND_TO                        3220
 #define IDS_CAP_SHORTCUTS                      3221
+#define IDS_CAP_ARCHIVE_FOLDERS                3222
 
 /* Names of the shell part: the icon database's files, sections and
    header, the name of the program's own icon set and the extensions that
@@ -318,6 +319,7 @@
 #define IDS_ICNDB_NAME                         2050  /* "\ICNDB." */
 #define IDS_ICNIDX_NAME                        2051  /* "\ICNIDX." */
 #define IDS_INTERNAL_ICON                      2065
+#define IDS_SHELL_FOLDERS_KEY                  2103  /* below HKEY_CURRENT_USER: the paths of the shell folders */
 #define IDS_EXT_EXE                            2073
 #define IDS_EXT_COM                            2074
 #define IDS_EXT_BAT                            2075

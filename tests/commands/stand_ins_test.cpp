@@ -109,7 +109,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
        [] { return OpenedCommand("MNU_QLTASKSSYSMENUDOWITHALL"); }},
       {"deskbar properties menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKPROPSUB"); }},
       {"debug window", IDS_CAP_DEBUG_WINDOW, [] { EXPECT_EQ(RunLeaf("MNU_DEBUG"), 1); }, nullptr},
-      {"menu batch", IDS_CAP_MENU_BATCH, [] { EXPECT_EQ(RunLeaf("MNU_MBATCH"), 1); }, nullptr},
       {"history submenu", IDS_CAP_HISTORY, nullptr, [] { return OpenedCommand("MNU_CONTHISTSTACK"); }},
       {"history entry", IDS_CAP_HISTORY, [] { EXPECT_EQ(RunLeaf("MNU_CONTHISTSTACK_ITEM"), 0); }, nullptr},
       {"directory chooser submenu", IDS_CAP_DIRECTORY_CHOOSER, nullptr, [] { return OpenedCommand("MNU_SELECTDIR"); }},
@@ -170,7 +169,7 @@ TEST_F(StandIns, SubmenusOpenInWindowsStillToCome) {
 
 TEST_F(StandIns, TheMessageNamesTheCapability) {
   EXPECT_EQ(NotYet(IDS_CAP_CONFIG_DIALOG), "The configuration dialog is not available in this version yet.");
-  for (UINT id = IDS_CAP_CONFIG_DIALOG; id <= IDS_CAP_SHORTCUTS; ++id) {
+  for (UINT id = IDS_CAP_CONFIG_DIALOG; id <= IDS_CAP_ARCHIVE_FOLDERS; ++id) {
     EXPECT_NE(Program(id), "") << id;
     const std::string text = NotYet(id);
     EXPECT_EQ(text.substr(0, Program(id).size()), Program(id)) << id;
