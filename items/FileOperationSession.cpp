@@ -178,6 +178,10 @@ void FileOperationSession::KeepLastError(FOP_HANDLE handle, int status) {
 }
 
 void FileOperationSession::ReportFailure(const char* source, const char* destination) {
+  ReportFileOperationFailure(source, destination, LastError.text);
+}
+
+void ReportFileOperationFailure(const char* source, const char* destination, const char* reason) {
   std::string text = LoadLanguageText(IDL_FILE_OPERATION_FAILED);
   text += "\r\r";
   text += source ? source : "";
@@ -185,9 +189,9 @@ void FileOperationSession::ReportFailure(const char* source, const char* destina
     text += "\r-> ";
     text += destination;
   }
-  if (LastError.text[0]) {
+  if (reason && *reason) {
     text += "\r\r";
-    text += LastError.text;
+    text += reason;
   }
   char title[260];
   LoadLanguageText(IDL_TITLE, title, sizeof title);

@@ -115,6 +115,10 @@ void SetFileOperationsLibraryName(const char* name);
 // 1 when path is an existing directory or could be made (one level).
 int EnsureDirectory(FileOperationSession* session, const char* path);
 
+// Tells the user in one message box that source could not be copied or
+// moved (to destination, which may be null), and why when reason says it.
+void ReportFileOperationFailure(const char* source, const char* destination, const char* reason);
+
 // The name of the archive member the archiver kit reported last.
 extern Char CurrentArchiveMember;
 

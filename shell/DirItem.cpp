@@ -165,7 +165,7 @@ void DirItem::InitFromEntry(const WIN32_FIND_DATAA& data, const char* resolvedDi
     const size_t slash = path.rfind('\\');
     if (slash != std::string::npos) path.resize(slash);
   } else {
-    path += '\\';
+    if (path.empty() || path.back() != '\\') path += '\\';
     path += name;
   }
   Cmd = path.c_str();
@@ -311,8 +311,10 @@ int DirItem::GetColumnText(int column, char* buffer) {
     case 0x400: {
       char path[MAX_PATH] = "";
       GetFilePath(path);
-      const char* slash = std::strrchr(path, '\\');
-      const char* name = slash ? slash + 1 : path;
+      // The name after the last separator: a member of an archive follows a '/'.
+      const char* name = path;
+      for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/') name = p + 1;
       const char* dot = std::strrchr(name, '.');
       App.fileTypes.GetTypeName(dot ? dot : "", buffer);
       return buffer[0] ? 1 : 0;

@@ -84,7 +84,7 @@ GItem* LinkAfter(SubDirItem* menu, GItem* last, GItem* item) {
 // A path of directory and name that fits the system's path buffers, or false.
 bool JoinFits(const std::string& directory, const char* name, std::string& out) {
   out = directory;
-  out += '\\';
+  if (out.empty() || out.back() != '\\') out += '\\';
   out += name;
   return out.size() < MAX_PATH;
 }

@@ -45,18 +45,29 @@ bool IsSinglePath(const char* path) {
 bool TransferPath(FileOperationSession& session, const char* source, const char* destination, bool move,
                   bool intoDirectory) {
   if (!IsSinglePath(source) || !IsSinglePath(destination)) return false;
+  // An archive shown as a directory takes files as members.
+  const bool archive = intoDirectory && IsArchiveFile(destination);
   std::string target = destination;
   if (intoDirectory) {
     const char* name = std::strrchr(source, '\\');
     name = name ? name + 1 : source;
     if (const char* member = std::strrchr(name, '/')) name = member + 1;
-    if (!target.empty() && target.back() != '\\') target += '\\';
+    if (archive) target += '/';
+    else if (!target.empty() && target.back() != '\\') target += '\\';
     target += name;
+  }
+  // The library would take a missing directory for the name of a file.
+  if (intoDirectory && !archive && !DirectoryExists(destination)) {
+    ReportFileOperationFailure(source, destination, nullptr);
+    return false;
   }
   const Snapshot before = Take(source);
   const int result = session.CopyOrMove(source, destination, move ? 1 : 0);
   if (result == 0 && !session.Cancelled) session.ReportFailure(source, destination);
   if (result != 1) return false;
-  if (move && (FileOrMemberExists(source) || DirectoryExists(source))) return false;
+  // A rename that changes only the case finds its file at both names.
+  const bool sameName = lstrcmpiA(source, target.c_str()) == 0;
+  if (move && !sameName && (FileOrMemberExists(source) || DirectoryExists(source))) return false;
+  if (archive) return FileOrMemberExists(target.c_str()) != 0;
   return Arrived(before, target.c_str());
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include "app/Application.h"
+#include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "resources/ProgramStrings.h"
 #include "shell/Shortcuts.h"
@@ -67,12 +68,10 @@ void ExpandEnvironmentRefs(Char& path) {
     if (close == std::string::npos) return;
     const std::string name = s.substr(open + 1, close - open - 1);
     if (name.empty() || name.find('\\') != std::string::npos) return;
-    const DWORD n = GetEnvironmentVariableA(name.c_str(), nullptr, 0);
-    if (n == 0) return;
-    std::string value(n, '\0');
-    const DWORD got = GetEnvironmentVariableA(name.c_str(), &value[0], n);
-    if (got == 0 || got >= n) return;
-    value.resize(got);
+    // The name is matched exactly: the system's own lookup ignores case.
+    std::string value(32768, '\0');
+    if (!GetEnvironmentValue(name.c_str(), &value[0], value.size())) return;
+    value.resize(std::strlen(value.c_str()));
     s.replace(open, close - open + 1, value);
     path = s.c_str();
   }

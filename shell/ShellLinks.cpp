@@ -34,7 +34,10 @@ std::string FileNameFromLabel(const char* label) {
   std::string name = label ? label : "";
   for (char& c : name)
     if (static_cast<unsigned char>(c) < 32 || std::strchr("\\/:*?\"<>|", c)) c = '_';
-  if (name.empty() || name == "." || name == "..") name = "_" + name;
+  // A leading dot would make a hidden file under Wine; "." and ".." name
+  // no file of their own.
+  for (size_t i = 0; i < name.size() && name[i] == '.'; ++i) name[i] = '_';
+  if (name.empty()) name = "_";
   return name;
 }
 
@@ -158,7 +161,13 @@ int ReadDirectoryShortcut(ShortcutInfo* info, GItem* directoryItem, const char* 
     if (dot != std::string::npos) stem.resize(dot);
     Copy(info->description, stem.c_str());
   }
-  if (!info->iconFile[0] && !DirectoryExists(info->target)) Copy(info->iconFile, info->target);
+  if (DirectoryExists(info->target)) {
+    // Wine's link object names the target as the icon of a link that has
+    // none; a directory is no icon file either way.
+    if (lstrcmpiA(info->iconFile, info->target) == 0) info->iconFile[0] = 0;
+  } else if (!info->iconFile[0]) {
+    Copy(info->iconFile, info->target);
+  }
   return 1;
 }
 

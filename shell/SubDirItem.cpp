@@ -10,6 +10,7 @@
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
+#include "app/base/FileBasics.h"
 #include "config/PropertySheets.h"
 #include "items/DropRules.h"
 #include "items/FileOperationSession.h"
@@ -214,6 +215,13 @@ int SubDirItem::InsertChild(GItem*, GItem* newItem, int) {
 
 int SubDirItem::DropItems(GItem* items, GItem*, int, DWORD* effect) {
   const Char directory = ResolvedCommand(this);
+  // The library would take a missing directory for the name of a file.
+  if (items && !directory.IsEmpty() && !DirectoryExists(directory.c_str()) && !IsArchiveFile(directory.c_str())) {
+    char path[MAX_PATH];
+    ReportFileOperationFailure(DraggedItemPath(items, path), directory.c_str(), nullptr);
+    if (effect) *effect = DropNone;
+    return 0;
+  }
   return DropItemsIntoDirectory(this, directory.c_str(), items, effect);
 }
 
