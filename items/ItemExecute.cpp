@@ -55,6 +55,9 @@ bool Prepare(GItem* item, GItem* extraItems, bool first, Prepared& out) {
   out.command = item->Cmd;
   if (out.command.IsEmpty()) return false;
   out.parameters = item->Params;
+  // A shortcut item's Params are the link's own arguments, which the link
+  // passes when it starts its target: given again they would arrive twice.
+  if (item->IsShortcut && Upper(out.command.c_str()).find(".LNK") != std::string::npos) out.parameters.Clear();
   if (extraItems && first) {
     Char collected;
     if (CollectItemPaths(extraItems, collected)) {
