@@ -309,6 +309,9 @@ void SortDirEntries(GItem* menu) {
   if (!menu || !menu->FirstChild) return;
   const uint32_t flags = SortFlagsOf(menu);
   std::vector<SortEntry> entries;
+  size_t count = 0;
+  for (GItem* it = menu->FirstChild; it; it = it->Next) ++count;
+  entries.reserve(count);
   for (GItem* it = menu->FirstChild; it; it = it->Next) {
     it->AddRef();
     entries.push_back(Prepare(it, flags));

@@ -70,9 +70,12 @@ double OpenOnce(const std::string& dir, int* listed) {
   PopupMenuModel* model = new PopupMenuModel(menu, &GlobalDrawStyle);
   menu->NativeMenu = CreatePopupMenu();
   const double start = Now();
-  model->ExpandSubmenu(menu->NativeMenu);
-  const double took = Now() - start;
-  *listed = GetMenuItemCount(menu->NativeMenu) > 0 ? Children(menu) : 0;
+  menu->Expand();
+  const double listedAt = Now();
+  *listed = Children(menu);
+  const double built = Now();
+  model->BuildView(menu);
+  const double took = (listedAt - start) + (Now() - built);
   DestroyMenu(menu->NativeMenu);
   menu->NativeMenu = nullptr;
   model->Release();
@@ -80,11 +83,15 @@ double OpenOnce(const std::string& dir, int* listed) {
   return took;
 }
 
-double ListOnce(const std::string& dir) {
+// The listing, and the sort of the listed entries again on its own.
+double ListOnce(const std::string& dir, double* sort) {
   SubDirItem* menu = StoredDirMenu(dir);
   const double start = Now();
   BuildDirectorySubmenu(menu);
   const double took = Now() - start;
+  const double sortStart = Now();
+  SortDirEntries(menu);
+  *sort = Now() - sortStart;
   ReleaseMenu(menu);
   return took;
 }
@@ -102,11 +109,13 @@ int main() {
     const std::string dir = work.File("N" + std::to_string(sizes[i]));
     MakeFiles(dir, sizes[i]);
     BareLoop(dir);  // the directory in the system's caches for both sides
-    std::vector<double> open, list, bare;
+    std::vector<double> open, list, bare, sort;
     int listed = 0;
     for (int run = 0; run < 5; ++run) {
       open.push_back(OpenOnce(dir, &listed));
-      list.push_back(ListOnce(dir));
+      double sorted = 0;
+      list.push_back(ListOnce(dir, &sorted));
+      sort.push_back(sorted);
       const double start = Now();
       BareLoop(dir);
       bare.push_back(Now() - start);
@@ -116,6 +125,7 @@ int main() {
     std::printf("%5d files: opening %8.2f ms (%d entries), %6.2f us per file\n", sizes[i], o, listed, perFile[i]);
     std::printf("%5d files: listing %8.2f ms   FindFirstFileA loop %8.2f ms   ratio %.2f (goal <= 1.5)\n",
                 sizes[i], l, b, b > 0 ? l / b : 0.0);
+    std::printf("%5d files: of the listing, the sort %8.2f ms\n", sizes[i], Median(sort));
   }
   std::printf("per-file time, 10,000 against 1,000 files: ratio %.2f (flat: about 1)\n",
               perFile[0] > 0 ? perFile[1] / perFile[0] : 0.0);
