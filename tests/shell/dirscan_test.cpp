@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -238,6 +240,50 @@ TEST_F(DirScan, AnEmptyDirectoryListsItsPlaceholder) {
   EXPECT_EQ(List(root.path + "\\MISSING", nullptr), placeholder) << "a directory that is not there";
   EXPECT_EQ(List(root.path, [](SubDirItem* m) { m->Filter.Pattern = "*.NONE"; m->Filter.bWithoutDirs = 1; }),
             placeholder);
+}
+
+// The host's own path of a directory of the prefix.
+std::string HostPath(const std::string& path) {
+  typedef char*(CDECL * ToUnix)(const WCHAR*);
+  const auto convert = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  WCHAR wide[MAX_PATH];
+  if (!convert || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH)) return std::string();
+  char* unix = convert(wide);
+  if (!unix) return std::string();
+  std::string out = unix;
+  HeapFree(GetProcessHeap(), 0, unix);
+  return out;
+}
+
+// A directory that leads back up through a Unix symbolic link: Wine shows
+// the link as a directory, with the reparse-point attribute or (in older
+// versions) without it. Deep search ends either way, listing each file a
+// bounded number of times.
+TEST_F(DirScan, DeepSearchEndsInADirectoryThatLeadsBackUp) {
+  const std::string loop = root.path + "\\LOOP";
+  CreateDirectoryA(loop.c_str(), nullptr);
+  WriteSizedFile(loop + "\\L1.TXT", 1);
+  ASSERT_TRUE(testsupport::RunUnixCommand("/bin/ln -s .. '" + HostPath(loop) + "/BACK'"));
+  const DWORD attributes = GetFileAttributesA((loop + "\\BACK").c_str());
+  ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << "the link is seen";
+  ASSERT_NE(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  const bool reparse = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  std::printf("a Unix symbolic link to a directory %s the reparse-point attribute\n", reparse ? "has" : "lacks");
+  SubDirItem* menu = StoredDirMenu(loop);
+  menu->Filter.bDeapSearch = 1;
+  menu->Filter.Pattern = "*.TXT";
+  menu->Expand();
+  int l1 = 0, entries = 0;
+  for (GItem* c = menu->FirstChild; c; c = c->Next) {
+    ++entries;
+    if (!std::strcmp(c->Label.c_str(), "L1.TXT")) ++l1;
+  }
+  ReleaseMenu(menu);
+  EXPECT_GE(l1, 1);
+  // Not followed: once; followed: once per level, at most 32 below it.
+  EXPECT_LE(l1, reparse ? 1 : 33);
+  EXPECT_LE(entries, 33 * 10) << "bounded";
 }
 
 TEST_F(DirScan, ABareDriveLeadsUpToTheDrivesList) {
