@@ -316,12 +316,16 @@ void SortDirEntries(GItem* menu) {
     it->AddRef();
     entries.push_back(Prepare(it, flags));
   }
+  // The order is sorted, not the entries: they stay where they are made.
   // Stable: entries that every key finds equal keep their listed order.
-  std::stable_sort(entries.begin(), entries.end(),
-                   [flags](const SortEntry& a, const SortEntry& b) { return Compare(a, b, flags) > 0; });
-  menu->SetFirstChild(entries.front().item);
-  for (size_t i = 0; i + 1 < entries.size(); ++i) entries[i].item->SetNext(entries[i + 1].item);
-  entries.back().item->SetNext(nullptr);
+  std::vector<const SortEntry*> order;
+  order.reserve(entries.size());
+  for (const SortEntry& e : entries) order.push_back(&e);
+  std::stable_sort(order.begin(), order.end(),
+                   [flags](const SortEntry* a, const SortEntry* b) { return Compare(*a, *b, flags) > 0; });
+  menu->SetFirstChild(order.front()->item);
+  for (size_t i = 0; i + 1 < order.size(); ++i) order[i]->item->SetNext(order[i + 1]->item);
+  order.back()->item->SetNext(nullptr);
   for (SortEntry& e : entries) e.item->Release();
 }
 
