@@ -151,7 +151,7 @@ public:
     files = base + "\\Files";
     empty = base + "\\Nothing";
     for (const std::string& d : {base, cfg, files, empty, files + "\\Alpha"}) CreateDirectoryA(d.c_str(), nullptr);
-    WriteText(files + "\\NOTES.INI", "[Notes]\r\nSeen=1\r\n");
+    WriteText(files + "\\Zeta.INI", "[Notes]\r\nSeen=1\r\n");
     if (!MakeLink(BinDir() + "\\e2e_window.exe", "Linked Helper", files + "\\Tool.lnk")) {
       problem = "the shortcut could not be made";
       return;
@@ -378,19 +378,32 @@ std::vector<std::string> ExpectedDrives() {
 
 }  // namespace
 
-TEST_F(DirMenus, ADirectoryListsItsEntriesAndAFileStartsWhenChosen) {
+TEST_F(DirMenus, ADirectoryListsItsEntriesAndAClickedFileStarts) {
   const Listing files = OpenSubmenu("Files");
   EXPECT_TRUE(files.Has("Alpha>")) << "a subdirectory is a submenu: " << files.Text();
-  EXPECT_TRUE(files.Has("NOTES.INI")) << files.Text();
+  EXPECT_TRUE(files.Has("Zeta.INI")) << files.Text();
   // A shortcut shows its description; this one has none, so the name of
   // the link without its extension stands in.
   EXPECT_TRUE(files.Has("Tool")) << "a shortcut by its description: " << files.Text();
   EXPECT_FALSE(files.Has("Tool.lnk")) << files.Text();
   EXPECT_FALSE(files.Has("LATER.TXT")) << files.Text();
-  const BYTE notes = files.KeyOf("NOTES.INI");
-  ASSERT_NE(notes, 0) << files.Text();
+  ASSERT_EQ(files.Plain().back(), "Zeta.INI") << "the last entry: " << files.Text();
+  // The menu of another process cannot be asked for its entries' places:
+  // the file is the last entry, at the bottom of the submenu's window (the
+  // one to the right).
+  HWND submenu = nullptr;
+  RECT r = {};
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr)) {
+    RECT wr;
+    if (IsWindowVisible(w) && GetWindowRect(w, &wr) && (!submenu || wr.left > r.left)) {
+      submenu = w;
+      r = wr;
+    }
+  }
+  ASSERT_NE(submenu, nullptr);
   const int before = CountWindows("Notepad");
-  Type(notes);
+  X("mousemove " + std::to_string((r.left + r.right) / 2) + " " + std::to_string(r.bottom - 8) +
+    " sleep 0.3 click 1");
   EXPECT_TRUE(PumpUntil([&] { return CountWindows("Notepad") > before; }, 15000)) << "the .INI file opens in notepad";
   CloseWindows("Notepad");
 }
