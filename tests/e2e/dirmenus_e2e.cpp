@@ -333,7 +333,11 @@ protected:
     EXPECT_NE(key, 0) << main.Text();
     if (!key) return Listing();
     Type(key);
-    return WaitListing(label);
+    const Listing listing = WaitListing(label);
+    // Keys reach the submenu once its window is on the screen.
+    PumpUntil([] { return VisibleMenuCount() >= 2; }, 5000);
+    PumpFor(200);
+    return listing;
   }
   static void CloseMenus() {
     for (int i = 0; i < 6 && VisibleMenu(); ++i) {
@@ -391,20 +395,35 @@ TEST_F(DirMenus, ADirectoryListsItsEntriesAndAClickedFileStarts) {
   // The menu of another process cannot be asked for its entries' places:
   // the file is the last entry, at the bottom of the submenu's window (the
   // one to the right).
+  // The dump line comes when the entries are built, before the window
+  // shows: the wait is for both menus on the screen, where they stay.
+  ASSERT_TRUE(PumpUntil([] { return VisibleMenuCount() == 2; }, 5000)) << "the submenu is shown";
   HWND submenu = nullptr;
   RECT r = {};
-  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr)) {
-    RECT wr;
-    if (IsWindowVisible(w) && GetWindowRect(w, &wr) && (!submenu || wr.left > r.left)) {
-      submenu = w;
-      r = wr;
+  auto find = [&] {
+    submenu = nullptr;
+    for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w;
+         w = FindWindowExA(nullptr, w, "#32768", nullptr)) {
+      RECT wr;
+      if (IsWindowVisible(w) && GetWindowRect(w, &wr) && (!submenu || wr.left > r.left)) {
+        submenu = w;
+        r = wr;
+      }
     }
+  };
+  RECT before = {-1, -1, -1, -1};
+  for (int i = 0; i < 20; ++i) {
+    find();
+    if (EqualRect(&before, &r)) break;
+    before = r;
+    PumpFor(150);
   }
   ASSERT_NE(submenu, nullptr);
-  const int before = CountWindows("Notepad");
+  const int notepads = CountWindows("Notepad");
   X("mousemove " + std::to_string((r.left + r.right) / 2) + " " + std::to_string(r.bottom - 8) +
     " sleep 0.3 click 1");
-  EXPECT_TRUE(PumpUntil([&] { return CountWindows("Notepad") > before; }, 15000)) << "the .INI file opens in notepad";
+  EXPECT_TRUE(PumpUntil([&] { return CountWindows("Notepad") > notepads; }, 30000))
+      << "the .INI file opens in notepad";
   CloseWindows("Notepad");
 }
 
