@@ -1,4 +1,5 @@
 #include "app/Intl.h"
+#include <string>
 #include "app/Texts.h"
 #include "resources/ProgramStrings.h"
 #include <cstdio>
@@ -137,7 +138,29 @@ int IsAllDigits(const char* text) {
   return 1;
 }
 
+namespace {
+// Case-blind, with word-sort characters (the hyphen, the apostrophe)
+// counting like any other.
+const DWORD kListOrderFlags = NORM_IGNORECASE | SORT_STRINGSORT;
+}  // namespace
+
 int CompareListTexts(const char* a, const char* b) {
-  const int r = CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a ? a : "", -1, b ? b : "", -1);
-  return r == 0 ? 0 : r - CSTR_EQUAL;
+  const int r = CompareStringA(LOCALE_USER_DEFAULT, kListOrderFlags, a ? a : "", -1, b ? b : "", -1);
+  // 0 is a failure of the call (a locale the system cannot compare in).
+  if (r == 0) return lstrcmpiA(a ? a : "", b ? b : "");
+  return r - CSTR_EQUAL;
+}
+
+std::string ListSortKey(const char* text) {
+  if (!text) text = "";
+  char buffer[512];
+  const DWORD mapFlags = LCMAP_SORTKEY | kListOrderFlags;
+  int n = LCMapStringA(LOCALE_USER_DEFAULT, mapFlags, text, -1, buffer, sizeof buffer);
+  if (n > 0) return std::string(buffer, static_cast<size_t>(n - 1));
+  n = LCMapStringA(LOCALE_USER_DEFAULT, mapFlags, text, -1, nullptr, 0);
+  if (n <= 0) return std::string();
+  std::string key(static_cast<size_t>(n), '\0');
+  n = LCMapStringA(LOCALE_USER_DEFAULT, mapFlags, text, -1, &key[0], n);
+  key.resize(n > 0 ? static_cast<size_t>(n - 1) : 0);
+  return key;
 }

@@ -3,6 +3,7 @@
 // caller's buffer, never allocate, first empty the buffer and answer 1.
 #pragma once
 #include <windows.h>
+#include <string>
 #include <cstdint>
 
 struct IntlSettings {
@@ -49,7 +50,15 @@ int FormatThousands(int64_t number, char* out, const IntlSettings& intl = Intl);
 // 1 when every character of text is a decimal digit (an empty text too).
 int IsAllDigits(const char* text);
 
-// The one order of texts in the program's sorted lists: the user locale's
-// comparison without regard to case. Negative when a comes first, 0 when
-// the two are equal, positive when b comes first.
+// The one order of labels and names in the program: the user locale's
+// comparison without regard to case, with word-sort characters (the hyphen,
+// the apostrophe) counting like any other. Directory listings, shell
+// folders and the sorting of submenus all use it, and sort stably, so
+// entries that compare equal keep the order they came in. Negative when a
+// comes first, 0 when the two are equal, positive when b comes first.
 int CompareListTexts(const char* a, const char* b);
+
+// The sort key of a text for that order: two keys compare (as byte
+// strings, std::string's operator<) exactly as CompareListTexts compares
+// the texts. A key made once per entry keeps a sort of many entries cheap.
+std::string ListSortKey(const char* text);

@@ -9,6 +9,11 @@ class GItem;
 // was cancelled.
 GItem* EditINIItemProperties(GItem* item, HWND parent, int* cancelled);
 GItem* EditSubINIItemProperties(GItem* item, HWND parent, int* cancelled);
+// The sheets of the directory items: the Link sheet of a shortcut entry,
+// and the sheet of a directory submenu (Directory, Filter, Position, Icon,
+// Hotkey, Subitem flags).
+GItem* EditShortcutItemProperties(GItem* item, HWND parent, int* cancelled);
+GItem* EditSubDirItemProperties(GItem* item, HWND parent, int* cancelled);
 // The "Configuration Item" sheet of an internal command item, its pages
 // chosen by the command.
 GItem* EditInternalItemProperties(GItem* item, HWND parent, int* cancelled);

@@ -23,6 +23,8 @@ GItem* RefuseEdit(GItem* item, int* cancelled) {
 GItem* EditINIItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditSubINIItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditInternalItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
+GItem* EditShortcutItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
+GItem* EditSubDirItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 
 // Replaced by the run dialog of the configuration dialogs: meanwhile it
 // counts as cancelled.

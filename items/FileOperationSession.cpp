@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <new>
+#include <string>
 #include "app/Application.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
@@ -155,6 +156,7 @@ int FileOperationSession::CopyOrMove(const char* sources, const char* destinatio
   if (!handle) return -1;
   const FOP_STATUS r =
       move == 1 ? Library.MoveFiles(handle, sources, destination) : Library.CopyFiles(handle, sources, destination);
+  if (r != FOP_OK) KeepLastError(handle, r);
   Library.CloseFileLib(handle);
   return r == FOP_OK ? 1 : 0;
 }
@@ -164,8 +166,36 @@ int FileOperationSession::Delete(const char* files) {
   FOP_HANDLE handle = Open();
   if (!handle) return -1;
   const FOP_STATUS r = Library.DeleteFiles(handle, files);
+  if (r != FOP_OK) KeepLastError(handle, r);
   Library.CloseFileLib(handle);
   return r == FOP_OK ? 1 : 0;
+}
+
+void FileOperationSession::KeepLastError(FOP_HANDLE handle, int status) {
+  std::memset(&LastError, 0, sizeof LastError);
+  if (!Library.GetLastError || !Library.GetLastError(handle, &LastError) || LastError.code == 0)
+    LastError.code = status;
+}
+
+void FileOperationSession::ReportFailure(const char* source, const char* destination) {
+  ReportFileOperationFailure(source, destination, LastError.text);
+}
+
+void ReportFileOperationFailure(const char* source, const char* destination, const char* reason) {
+  std::string text = LoadLanguageText(IDL_FILE_OPERATION_FAILED);
+  text += "\r\r";
+  text += source ? source : "";
+  if (destination && *destination) {
+    text += "\r-> ";
+    text += destination;
+  }
+  if (reason && *reason) {
+    text += "\r\r";
+    text += reason;
+  }
+  char title[260];
+  LoadLanguageText(IDL_TITLE, title, sizeof title);
+  AppMessageBox(nullptr, text.c_str(), title, MB_OK | MB_ICONHAND | MB_TOPMOST);
 }
 
 int FileOperationSession::FileExists(const char* path) { return FileOrMemberExists(path); }

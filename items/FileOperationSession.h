@@ -80,6 +80,10 @@ public:
   // an overwrite. The wait ends as Cancel when the program or the Windows
   // session ends or the dialog is gone.
   int AskFileAction(const char* action, const char* from, const char* to, int mode);
+  // Tells the user, in one message box, that the library could not carry
+  // out the last operation on source (to destination, which may be null),
+  // with the library's own words for the reason when it gave them.
+  void ReportFailure(const char* source, const char* destination);
 
   // ---- fields, in order ----
   uint32_t Flags = 0;
@@ -89,6 +93,9 @@ public:
   FileActionDialog* Dialog = nullptr;
   HMODULE ResourceModule = nullptr;
   FopLibrary Library;
+  // What the library reported about the last operation that failed (code 0:
+  // none yet).
+  FOP_NOTIFY LastError = {};
 
 private:
   // Makes the dialog when there is none; whether it has a window that is
@@ -97,6 +104,8 @@ private:
   bool DialogGone() const;
   // Opens a library handle with the session's callbacks; null without one.
   FOP_HANDLE Open();
+  // Keeps the library's report of a failed operation in LastError.
+  void KeepLastError(FOP_HANDLE handle, int status);
 };
 
 // Test seam: the file name of the file operations library (null: the name
@@ -105,6 +114,10 @@ void SetFileOperationsLibraryName(const char* name);
 
 // 1 when path is an existing directory or could be made (one level).
 int EnsureDirectory(FileOperationSession* session, const char* path);
+
+// Tells the user in one message box that source could not be copied or
+// moved (to destination, which may be null), and why when reason says it.
+void ReportFileOperationFailure(const char* source, const char* destination, const char* reason);
 
 // The name of the archive member the archiver kit reported last.
 extern Char CurrentArchiveMember;

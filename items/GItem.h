@@ -153,6 +153,8 @@ public:
   unsigned Ticking : 1;
   unsigned DesktopDependent : 1;
   unsigned DesktopListMenu : 1;
+  // third flag group
+  unsigned IsShortcut : 1;  // the item stands for a shortcut file (.LNK)
   ::SubItemFlags* SubItemFlags = nullptr;
   ::ItemIcons* ItemIcons = nullptr;
   ::WindowPosition* WindowPosition = nullptr;

@@ -218,7 +218,7 @@ GItem* BuildIniSubmenu(GItem* menu, GItem* last, const char* path, int* noCache)
     bool showInline = false;
     if (item->IsDirMenu) {
       SubDirFilterInfo* filter = GetDirFilterInfo(item);
-      if (filter && filter->bExtentInline == 1) {
+      if (filter && filter->bDirsByPattern == 1) {
         item->Expand();
         showInline = true;
       }

@@ -75,7 +75,7 @@ struct SubDirFilterInfo {
   int bOnlyExes : 2;
   int bWithoutDirs : 2;
   int bWithUpperDirs : 2;
-  int bExtentInline : 2;
+  int bDirsByPattern : 2;  // listed in one pass by the pattern; never stored
   int bHideExt : 2;
   int32_t iSetAttr;
   int32_t iIgnAttr;

@@ -165,7 +165,9 @@ int DropItemsIntoDirectory(GItem* directoryItem, const char* directory, GItem* i
       }
       // A Cancel in the dialog ends the drop even where the library skipped
       // the one file it was asking about and answered done.
-      if (session.CopyOrMove(path, directory, move ? 1 : 0) != 1 || session.Cancelled) return 0;
+      const int done = session.CopyOrMove(path, directory, move ? 1 : 0);
+      if (done == 0 && !session.Cancelled) session.ReportFailure(path, directory);
+      if (done != 1 || session.Cancelled) return 0;
       if (move) {
         if (FileOrMemberExists(path) || DirectoryExists(path)) sourceRemains = true;
         else if (it->Origin) HookManager.QueueChangedItem(it->Origin);

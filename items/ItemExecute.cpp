@@ -11,6 +11,8 @@
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "resources/LanguageStrings.h"
+#include "shell/MenuBatch.h"
+#include "shell/PathResolution.h"
 #include "shell/Shortcuts.h"
 
 int WaitingForWindows = 0;
@@ -21,10 +23,11 @@ namespace {
 
 RecentListObserver g_recentObserver = nullptr;
 
-// Executions are recorded through here. The recent list itself is still to
-// come with the shell part, which will keep them; meanwhile only the
-// observer is told.
+// Executions are recorded through here, except those of the start-up
+// items. The recent list itself is still to come with the shell part,
+// which will keep them; meanwhile only the observer is told.
 void RecordInRecentList(GItem* item) {
+  if (StartupItemsRunning) return;
   if (g_recentObserver) g_recentObserver(item);
 }
 
@@ -34,43 +37,6 @@ std::string Upper(const char* s) {
                         reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<unsigned char>(c))))));
   return u;
 }
-
-// "MNU_SHELLDIR " followed by a shell folder's name: the folder's path from
-// the shell-folder registry key.
-void ResolveShellDir(Char& path) {
-  const char* text = path.c_str();
-  const char* marker = std::strstr(text, "MNU_SHELLDIR ");
-  if (!marker) return;
-  const char* name = marker + std::strlen("MNU_SHELLDIR ");
-  HKEY key;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
-                    KEY_READ, &key) != ERROR_SUCCESS)
-    return;
-  char value[MAX_PATH] = "";
-  DWORD size = sizeof value;
-  DWORD type = 0;
-  if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
-      type == REG_SZ)
-    path = value;
-  RegCloseKey(key);
-}
-
-}  // namespace
-
-// Resolves a path in place: a shell folder, environment references and, on
-// Windows 4.x unless asked otherwise, a shortcut named by the whole path.
-void ResolveItemPath(Char& path, bool shortcuts) {
-  ResolveShellDir(path);
-  ExpandEnvironmentRefs(path);
-  if (!shortcuts || !App.isWindows4) return;
-  const std::string upper = Upper(path.c_str());
-  if (upper.size() > 4 && upper.compare(upper.size() - 4, 4, ".LNK") == 0) {
-    ShortcutInfo info = {};
-    if (ReadShortcut(&info, path.c_str()) && info.target[0]) path = info.target;
-  }
-}
-
-namespace {
 
 WindowPosition DefaultPlacement() {
   WindowPosition p;
@@ -90,6 +56,9 @@ bool Prepare(GItem* item, GItem* extraItems, bool first, Prepared& out) {
   out.command = item->Cmd;
   if (out.command.IsEmpty()) return false;
   out.parameters = item->Params;
+  // A shortcut item's Params are the link's own arguments, which the link
+  // passes when it starts its target: given again they would arrive twice.
+  if (item->IsShortcut && Upper(out.command.c_str()).find(".LNK") != std::string::npos) out.parameters.Clear();
   if (extraItems && first) {
     Char collected;
     if (CollectItemPaths(extraItems, collected)) {
@@ -98,9 +67,9 @@ bool Prepare(GItem* item, GItem* extraItems, bool first, Prepared& out) {
     }
   }
   out.directory = item->WorkDir;
-  ResolveItemPath(out.command, false);
+  ResolveItemPath(out.command, ShortcutStep::Skip);
   ExpandEnvironmentRefs(out.parameters);
-  ResolveItemPath(out.directory, true);
+  ResolveItemPath(out.directory);
   out.placement = item->WindowPosition ? *item->WindowPosition : DefaultPlacement();
   return true;
 }
@@ -154,25 +123,6 @@ UINT ReasonTextId(INT_PTR r) {
 }  // namespace
 
 void SetRecentListObserver(RecentListObserver observer) { g_recentObserver = observer; }
-
-void ExpandEnvironmentRefs(Char& text) {
-  // Each round replaces the first reference; a value that refers to itself
-  // would never end, so the rounds are bounded.
-  for (int round = 0; round < 64; ++round) {
-    std::string s = text.c_str();
-    const size_t open = s.find('%');
-    if (open == std::string::npos) return;
-    const size_t close = s.find('%', open + 1);
-    if (close == std::string::npos) return;
-    const std::string name = s.substr(open + 1, close - open - 1);
-    if (name.empty() || name.find('\\') != std::string::npos) return;
-    char value[2048];
-    const DWORD n = GetEnvironmentVariableA(name.c_str(), value, sizeof value);
-    if (n == 0 || n >= sizeof value) return;
-    s.replace(open, close - open + 1, value);
-    text = s.c_str();
-  }
-}
 
 Char DefaultWorkingDirectory(const char* command) {
   const char* last = command ? std::strrchr(command, '\\') : nullptr;

@@ -34,12 +34,6 @@ HWND FindWaitingWindow(HWND* slots);
 // backslash, the drive's root for a file in a root directory ("C:\X.EXE"
 // gives "C:\"), empty without a backslash.
 Char DefaultWorkingDirectory(const char* command);
-// Replaces %NAME% references by the values of the environment variables,
-// one after another; stops at an unknown name or one with a backslash.
-void ExpandEnvironmentRefs(Char& text);
-// Resolves an item path in place: a shell folder name, environment
-// references and, on Windows 4.x when asked, a shortcut named by the path.
-void ResolveItemPath(Char& path, bool shortcuts);
 
 // Item execution waits for the windows of a program it started: while set,
 // the message window stores each created window in the slots (19 used, the

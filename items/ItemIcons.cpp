@@ -66,7 +66,7 @@ ItemIcons* ReadItemIcons(int N, const char* file, GItem* owner) {
 // ---- directory filter ----
 
 void SubDirFilterInfo::SetDefaults() {
-  bDeapSearch = bOnlyDocs = bOnlyExes = bWithoutDirs = bWithUpperDirs = bExtentInline = bHideExt = -1;
+  bDeapSearch = bOnlyDocs = bOnlyExes = bWithoutDirs = bWithUpperDirs = bDirsByPattern = bHideExt = -1;
   iSetAttr = 0;
   iIgnAttr = -1;
   Pattern = "*.*";
@@ -100,7 +100,7 @@ int ReadDirectoryFilter(SubDirFilterInfo* f, int N, const char* file, GItem* own
   char value[kItemValueSize];
   ReadItemKey(owner, N, ItemKeyName(KeyFPattern), value, file, kItemValueSize);
   if (value[0]) f->Pattern = value;
-  f->bDeapSearch = f->bOnlyDocs = f->bOnlyExes = f->bWithoutDirs = f->bWithUpperDirs = f->bExtentInline = 0;
+  f->bDeapSearch = f->bOnlyDocs = f->bOnlyExes = f->bWithoutDirs = f->bWithUpperDirs = f->bDirsByPattern = 0;
   ReadItemKey(owner, N, ItemKeyName(KeyFPFlags), value, file, kItemValueSize);
   ForEachPair(value, [f](const char* name, const char* text) {
     long long v = PairValue(text);

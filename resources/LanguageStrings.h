@@ -270,13 +270,23 @@
 #define IDL_SEND_TO                        588
 #define IDL_CTX_COMMAND_PROMPT             589
 
-/* Texts of the shell part: type names of the file-type table
-   (lang_shell.rc). */
+/* Texts of the shell part: the StartUp menu, the entries of directory
+   listings and the drives list, the directory columns, type names of the
+   file-type table and the refusal of a file name (lang_shell.rc). */
+#define IDL_STARTUP_SECTION                88    /* the section of the StartUp menu */
+#define IDL_STARTUP_SOURCE                 89    /* its menu file (or directory) */
+#define IDL_UP_TO_DRIVES                   115   /* the entry of a drive's root that leads to the drives list */
+#define IDL_EMPTY_DIRECTORY                153   /* the entry of an empty directory */
+#define IDL_DRIVES                         186   /* the caption of the drives list */
+#define IDL_DIRECTORY_SIZE                 191   /* the size column of a directory */
+#define IDL_DIRECTORY_TYPE                 192   /* the type column of a directory */
 #define IDL_TYPE_WITHOUT_EXTENSION         193   /* the type of a file without an extension */
 #define IDL_TYPE_UNKNOWN_SUFFIX            194   /* after an extension the table does not know */
+#define IDL_BAD_FILE_NAME                  7511  /* followed by the refused name */
 
 /* Texts of the file-operation session (lang_fileops.rc). */
 #define IDL_NO_FILEOPS_LIBRARY             590
 #define IDL_FILEOPS_ENTRY_MISSING          591
+#define IDL_FILE_OPERATION_FAILED          7510  /* followed by the file, the target and the library's reason */
 
 #endif /* QLMX_LANGUAGE_STRINGS_H */

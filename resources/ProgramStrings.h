@@ -305,7 +305,6 @@
 #define IDS_CAP_PAGER                          3204
 #define IDS_CAP_DESKTOPS                       3205
 #define IDS_CAP_DESKBAR                        3206
-#define IDS_CAP_MENU_BATCH                     3208
 #define IDS_CAP_HISTORY                        3209
 #define IDS_CAP_DIRECTORY_CHOOSER              3210
 #define IDS_CAP_TASK_LIST                      3211
@@ -318,8 +317,8 @@
 #define IDS_CAP_BROWSER                        3218
 #define IDS_CAP_SHORTCUTS                      3221
 #define IDS_CAP_FILE_MANAGER                   3222
-#define IDS_CAP_DIRECTORY_MENUS                3223
 #define IDS_CAP_EDIT_ITEM_DIALOG               3224
+#define IDS_CAP_ARCHIVE_FOLDERS                3225
 
 /* Names of the shell part: the icon database's files, sections and
    header, the name of the program's own icon set and the extensions that
@@ -330,6 +329,7 @@
 #define IDS_ICNDB_NAME                         2050  /* "\ICNDB." */
 #define IDS_ICNIDX_NAME                        2051  /* "\ICNIDX." */
 #define IDS_INTERNAL_ICON                      2065
+#define IDS_SHELL_FOLDERS_KEY                  2103  /* below HKEY_CURRENT_USER: the paths of the shell folders */
 #define IDS_EXT_EXE                            2073
 #define IDS_EXT_COM                            2074
 #define IDS_EXT_BAT                            2075

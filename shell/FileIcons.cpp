@@ -7,6 +7,7 @@
 #include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "items/ItemExecute.h"
+#include "shell/PathResolution.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/draw/GdiHandles.h"
 #include "resources/ProgramStrings.h"
@@ -203,7 +204,7 @@ const unsigned char* GetFileIconBits(IconDatabase* database, char* path, int ind
   if (!dot) {
     if (IsInternal(path)) return KeyedIconBits(database, path, index);
     Char resolved(path);
-    ResolveItemPath(resolved, true);
+    ResolveItemPath(resolved);
     if (std::strchr(resolved.c_str(), '.')) {
       char copy[MAX_PATH];
       lstrcpynA(copy, resolved.c_str(), MAX_PATH);

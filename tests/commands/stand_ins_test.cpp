@@ -122,7 +122,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
       {"deskbar all-tasks menu", IDS_CAP_DESKBAR, nullptr,
        [] { return OpenedCommand("MNU_QLTASKSSYSMENUDOWITHALL"); }},
       {"deskbar properties menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKPROPSUB"); }},
-      {"menu batch", IDS_CAP_MENU_BATCH, [] { EXPECT_EQ(RunLeaf("MNU_MBATCH"), 1); }, nullptr},
       {"history submenu", IDS_CAP_HISTORY, nullptr, [] { return OpenedCommand("MNU_CONTHISTSTACK"); }},
       {"history entry", IDS_CAP_HISTORY, [] { EXPECT_EQ(RunLeaf("MNU_CONTHISTSTACK_ITEM"), 0); }, nullptr},
       {"directory chooser submenu", IDS_CAP_DIRECTORY_CHOOSER, nullptr, [] { return OpenedCommand("MNU_SELECTDIR"); }},
@@ -137,7 +136,7 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
       {"rename a file", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_RENAMEFILE); }, nullptr},
       {"new folder", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_NEWDIRECTORY); }, nullptr},
       {"file properties", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_FILEPROPERTIES); }, nullptr},
-      {"new directory menu", IDS_CAP_DIRECTORY_MENUS, [] { EXPECT_EQ(NewSubDirItemByDialog(nullptr), nullptr); },
+      {"new directory menu", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(NewSubDirItemByDialog(nullptr), nullptr); },
        nullptr},
       {"new shortcut, taking the offer", IDS_CAP_SHORTCUTS,
        [] {
@@ -208,11 +207,11 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
   // Every capability still to come; one that is built leaves the list.
   const UINT capabilities[] = {IDS_CAP_CONFIG_DIALOG, IDS_CAP_RUN_DIALOG,     IDS_CAP_ITEM_PROPERTIES,
                                IDS_CAP_PAGER,         IDS_CAP_DESKTOPS,       IDS_CAP_DESKBAR,
-                               IDS_CAP_MENU_BATCH,    IDS_CAP_HISTORY,        IDS_CAP_DIRECTORY_CHOOSER,
+                               IDS_CAP_HISTORY,        IDS_CAP_DIRECTORY_CHOOSER,
                                IDS_CAP_TASK_LIST,     IDS_CAP_COMMAND_LIST,   IDS_CAP_SHELL_FOLDERS,
                                IDS_CAP_MONITOR,       IDS_CAP_MENU_MIRROR,    IDS_CAP_PINNED_MENU,
                                IDS_CAP_HIER_LIST,     IDS_CAP_BROWSER,        IDS_CAP_EDIT_ITEM_DIALOG,
-                               IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_DIRECTORY_MENUS};
+                               IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_ARCHIVE_FOLDERS};
   for (UINT id : capabilities) {
     EXPECT_NE(Program(id), "") << id;
     const std::string text = NotYet(id);

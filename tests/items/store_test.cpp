@@ -339,7 +339,7 @@ TEST_F(RecordTest, AttributeRecordsWriteOnlyWhatDiffersFromTheDefaults) {
       {"deep search 0 is not stored", [](SubDirFilterInfo& f) { f.bDeapSearch = 0; }, ""},
       {"order", [](SubDirFilterInfo& f) {
          f.bDeapSearch = 1; f.bOnlyDocs = 1; f.bOnlyExes = 0; f.bWithoutDirs = 1; f.bWithUpperDirs = 0;
-         f.bHideExt = 1; f.iSetAttr = 32; f.iIgnAttr = 6; f.bExtentInline = 1;
+         f.bHideExt = 1; f.iSetAttr = 32; f.iIgnAttr = 6; f.bDirsByPattern = 1;
        },
        "bWithoutDirs=1;bWithUpperDirs=0;bDeapSearch=1;bOnlyDocs=1;bOnlyExes=0;bHideExt=1;iSetAttr=32;iIgnAttr=6;"},
   };

@@ -11,6 +11,7 @@
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemExecute.h"
+#include "shell/PathResolution.h"
 #include "resources/LanguageStrings.h"
 
 using namespace menutest;

@@ -610,7 +610,10 @@ TEST_F(ListTest, ADropOfAFolderAndAFileGivesAChainInDropOrder) {
     GItem* chain = ItemsFromDrop(drop, &at, finish);
     ASSERT_NE(chain, nullptr);
     EXPECT_EQ(Labels(chain), "Folder|note.txt");
-    EXPECT_TRUE(chain->HasSubmenu && chain->IsDirMenu) << "a folder becomes a directory submenu";
+    // A folder from another program is a submenu of its directory, kept a
+    // plain directory entry in what it stores.
+    EXPECT_TRUE(chain->HasSubmenu) << "a folder becomes a submenu";
+    EXPECT_EQ(chain->TypeCode, ItemTypeDirItem);
     EXPECT_EQ(std::string(chain->Cmd.c_str()), folder);
     ASSERT_NE(chain->Next, nullptr);
     EXPECT_FALSE(chain->Next->HasSubmenu) << "a file becomes an entry";

@@ -5,6 +5,8 @@
 #include "app/Application.h"
 #include "app/base/MsgBox.h"
 #include "menuview/DrawStyle.h"
+#include "items/ItemTree.h"
+#include "shell/DirItems.h"
 #include "shell/IconDatabase.h"
 
 namespace shelltest {
@@ -83,5 +85,32 @@ BoxCounter::BoxCounter() {
 BoxCounter::~BoxCounter() { SetMessageBoxAnswerer(nullptr); }
 int BoxCounter::Count() const { return g_boxes; }
 std::string BoxCounter::LastText() const { return g_lastBox; }
+
+void WriteSizedFile(const std::string& path, size_t size) { WriteBytes(path, std::string(size, 'x')); }
+
+SubDirItem* StoredDirMenu(const std::string& path) {
+  SubDirItem* menu = new SubDirItem;
+  menu->Cmd = path.c_str();
+  menu->Label = "Menu";
+  SubDirFilterInfo& f = menu->Filter;
+  f.bDeapSearch = f.bOnlyDocs = f.bOnlyExes = f.bWithoutDirs = f.bWithUpperDirs = f.bDirsByPattern = 0;
+  return menu;
+}
+
+std::string Listing(GItem* menu) {
+  std::string text;
+  for (GItem* c = menu ? menu->FirstChild : nullptr; c; c = c->Next) {
+    if (!text.empty()) text += "|";
+    text += c->Label.c_str();
+    if (c->HasSubmenu) text += ">";
+  }
+  return text;
+}
+
+void ReleaseMenu(GItem* menu) {
+  if (!menu) return;
+  if (menu->FirstChild) ReleaseItemChain(menu->FirstChild);
+  menu->ReleaseTree();
+}
 
 }  // namespace shelltest

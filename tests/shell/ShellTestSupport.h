@@ -8,6 +8,9 @@
 #include <vector>
 #include "tests/support/TestSupport.h"
 
+class GItem;
+class SubDirItem;
+
 namespace shelltest {
 
 // Sets the program module and the language library, detects the system
@@ -40,5 +43,18 @@ public:
   int Count() const;
   std::string LastText() const;
 };
+
+// ---- directory listings ----
+
+// A file of size bytes (the letter x repeated).
+void WriteSizedFile(const std::string& path, size_t size);
+// A directory submenu over path as a menu file gives it: every option 0
+// but bHideExt, which is inherited (-1). Holds one reference.
+SubDirItem* StoredDirMenu(const std::string& path);
+// The labels of a submenu's children joined by "|", each submenu marked
+// with ">" after its label.
+std::string Listing(GItem* menu);
+// Drops a submenu with the children it built.
+void ReleaseMenu(GItem* menu);
 
 }  // namespace shelltest

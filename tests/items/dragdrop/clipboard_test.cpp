@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 #include "DragDropTestSupport.h"
 #include "TestDataObject.h"
@@ -268,10 +269,12 @@ TEST_F(ClipboardTest, FilesCopiedByAnotherProgramPasteAsDirectoryItems) {
   GItem* items = GetItemFromClipboard(&owned);
   ASSERT_NE(items, nullptr);
   EXPECT_EQ(owned, 1) << "a new chain for the caller";
-  std::vector<std::pair<int, std::string>> got;
-  for (GItem* it = items; it; it = it->Next) got.push_back({it->TypeCode, it->Cmd.c_str()});
-  const std::vector<std::pair<int, std::string>> expected = {
-      {ItemTypeDirItem, a}, {ItemTypeSubDirItem, dir.File("FOLDER")}, {ItemTypeDirItem, b}};
+  // A folder from another program is a submenu that keeps the type of a
+  // directory entry.
+  std::vector<std::tuple<int, bool, std::string>> got;
+  for (GItem* it = items; it; it = it->Next) got.push_back({it->TypeCode, it->HasSubmenu != 0, it->Cmd.c_str()});
+  const std::vector<std::tuple<int, bool, std::string>> expected = {
+      {ItemTypeDirItem, false, a}, {ItemTypeDirItem, true, dir.File("FOLDER")}, {ItemTypeDirItem, false, b}};
   EXPECT_EQ(got, expected) << "one file entry per file, a directory menu per folder, in order";
   DropChain(items);
 }
@@ -391,8 +394,10 @@ TEST_F(ClipboardTest, AWindowsFileDropGivesItsItemsAndPointAndIsFinished) {
   GItem* items = ItemsFromDrop(static_cast<HDROP>(drop), &point);
   EXPECT_EQ(Labels(items), "FOLDER|A.TXT") << "a folder and a file, in drop order";
   ASSERT_NE(items, nullptr);
-  EXPECT_EQ(items->TypeCode, ItemTypeSubDirItem);
+  EXPECT_EQ(items->TypeCode, ItemTypeDirItem);
+  EXPECT_TRUE(items->HasSubmenu) << "the folder is a directory submenu";
   EXPECT_EQ(items->Next->TypeCode, ItemTypeDirItem);
+  EXPECT_FALSE(items->Next->HasSubmenu);
   EXPECT_EQ(point.x, 17);
   EXPECT_EQ(point.y, 23);
   EXPECT_EQ(GlobalSize(drop), 0u) << "the handle is finished";

@@ -1,0 +1,73 @@
+#include "shell/DirTransfer.h"
+#include <windows.h>
+#include <cstring>
+#include <string>
+#include "app/SysUtil.h"
+#include "app/base/FileBasics.h"
+#include "items/FileOperationSession.h"
+
+namespace {
+
+struct Snapshot {
+  bool exists = false;
+  bool directory = false;
+  uint64_t size = 0;
+  FILETIME written = {0, 0};
+};
+
+Snapshot Take(const char* path) {
+  Snapshot s;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return s;
+  s.exists = true;
+  s.directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  s.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  s.written = data.ftLastWriteTime;
+  return s;
+}
+
+// The file arrived when the target now is what the source was: the
+// library keeps the times of what it copies.
+bool Arrived(const Snapshot& source, const char* target) {
+  const Snapshot now = Take(target);
+  if (!now.exists) return false;
+  if (!source.exists) return true;  // an archive member: no snapshot to compare
+  if (source.directory) return now.directory;
+  return !now.directory && now.size == source.size && CompareFileTime(&now.written, &source.written) == 0;
+}
+
+}  // namespace
+
+bool IsSinglePath(const char* path) {
+  return path && *path && !std::strpbrk(path, ";*?");
+}
+
+bool TransferPath(FileOperationSession& session, const char* source, const char* destination, bool move,
+                  bool intoDirectory) {
+  if (!IsSinglePath(source) || !IsSinglePath(destination)) return false;
+  // An archive shown as a directory takes files as members.
+  const bool archive = intoDirectory && IsArchiveFile(destination);
+  std::string target = destination;
+  if (intoDirectory) {
+    const char* name = std::strrchr(source, '\\');
+    name = name ? name + 1 : source;
+    if (const char* member = std::strrchr(name, '/')) name = member + 1;
+    if (archive) target += '/';
+    else if (!target.empty() && target.back() != '\\') target += '\\';
+    target += name;
+  }
+  // The library would take a missing directory for the name of a file.
+  if (intoDirectory && !archive && !DirectoryExists(destination)) {
+    ReportFileOperationFailure(source, destination, nullptr);
+    return false;
+  }
+  const Snapshot before = Take(source);
+  const int result = session.CopyOrMove(source, destination, move ? 1 : 0);
+  if (result == 0 && !session.Cancelled) session.ReportFailure(source, destination);
+  if (result != 1) return false;
+  // A rename that changes only the case finds its file at both names.
+  const bool sameName = lstrcmpiA(source, target.c_str()) == 0;
+  if (move && !sameName && (FileOrMemberExists(source) || DirectoryExists(source))) return false;
+  if (archive) return FileOrMemberExists(target.c_str()) != 0;
+  return Arrived(before, target.c_str());
+}

@@ -1,0 +1,475 @@
+// Directories as submenus, end to end: qlmx32.exe in a Wine virtual desktop
+// with a menu whose entries stand for directories. Real clicks and keys
+// open them; the menu dump (QLMX_MENU_DUMP) shows what each listing held.
+// A directory is listed from the disk each time it opens, files start when
+// chosen, a shortcut starts its target, an empty directory
+// says so, and a drive's root leads up to the drives list.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using testsupport::BinDir;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+using testsupport::RunUnixCommand;
+
+const char kDesktop[] = "qle2edirs";
+
+bool Start(const std::string& commandLine, const char* desktop, PROCESS_INFORMATION* pi) {
+  std::string cmd = commandLine;
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.lpDesktop = const_cast<char*>(desktop);
+  return CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != 0;
+}
+
+void X(const std::string& args) { RunUnixCommand("/usr/bin/xdotool " + args); }
+
+// Keys go through the system's input: a menu of a program with a hidden
+// window takes no keys typed on the X display.
+void Type(BYTE vk) {
+  keybd_event(vk, 0, 0, 0);
+  keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+}
+
+void WriteText(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+std::string RunningInstanceValue() {
+  char value[MAX_PATH] = "";
+  LONG size = sizeof value;
+  if (RegQueryValueA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", value, &size) != ERROR_SUCCESS) return "";
+  return value;
+}
+
+HWND VisibleMenu() {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
+    if (IsWindowVisible(w)) return w;
+  return nullptr;
+}
+
+int VisibleMenuCount() {
+  int n = 0;
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
+    n += IsWindowVisible(w) ? 1 : 0;
+  return n;
+}
+
+int CountWindows(const char* cls, const char* title = nullptr) {
+  int n = 0;
+  for (HWND w = FindWindowExA(nullptr, nullptr, cls, title); w; w = FindWindowExA(nullptr, w, cls, title)) ++n;
+  return n;
+}
+
+void CloseWindows(const char* cls) {
+  for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr))
+    PostMessageA(w, WM_CLOSE, 0, 0);
+  PumpUntil([&] { return CountWindows(cls) == 0; }, 5000);
+}
+
+std::string Titles() {
+  std::string all;
+  for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(w)) continue;
+    char cls[64] = "", title[256] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    GetWindowTextA(w, title, sizeof title);
+    all += std::string(cls) + "=" + title + "; ";
+  }
+  return all;
+}
+
+// A text of the program's language library.
+std::string Language(UINT id) {
+  HMODULE texts = LoadLibraryExA((BinDir() + "\\QLRC32E.DLL").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  char text[512] = "";
+  if (texts) {
+    LoadStringA(texts, id, text, sizeof text);
+    FreeLibrary(texts);
+  }
+  return text;
+}
+
+// A shortcut file to target with its arguments, through the shell's link
+// object.
+bool MakeLink(const std::string& target, const std::string& arguments, const std::string& link) {
+  IShellLinkA* shell = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                              reinterpret_cast<void**>(&shell))))
+    return false;
+  shell->SetPath(target.c_str());
+  shell->SetArguments(arguments.c_str());
+  IPersistFile* file = nullptr;
+  bool saved = false;
+  if (SUCCEEDED(shell->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    WCHAR name[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, name, MAX_PATH);
+    saved = SUCCEEDED(file->Save(name, TRUE));
+    file->Release();
+  }
+  shell->Release();
+  return saved;
+}
+
+// ------------------------------------------------------------ the rig
+
+class Rig : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (!Start(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", nullptr, &explorer_)) {
+      problem = "explorer did not start";
+      return;
+    }
+    HDESK desk = nullptr;
+    PumpUntil([&] { return (desk = OpenDesktopA(kDesktop, 0, FALSE, GENERIC_ALL)) != nullptr; }, 15000);
+    if (!desk || !SetThreadDesktop(desk)) {
+      problem = "the virtual desktop cannot be used";
+      return;
+    }
+    // After the move: a thread with a window of its own cannot move.
+    CoInitialize(nullptr);
+    if (!PumpUntil(
+            [] {
+              const POINT p = {300, 200};
+              return IsWindowVisible(GetDesktopWindow()) && WindowFromPoint(p) == GetDesktopWindow();
+            },
+            15000)) {
+      problem = "the virtual desktop's window did not come up";
+      return;
+    }
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    base = std::string(temp) + "qle2edirs" + std::to_string(GetCurrentProcessId());
+    cfg = base + "\\cfg";
+    files = base + "\\Files";
+    empty = base + "\\Nothing";
+    for (const std::string& d : {base, cfg, files, empty, files + "\\Alpha"}) CreateDirectoryA(d.c_str(), nullptr);
+    WriteText(files + "\\Zeta.INI", "[Notes]\r\nSeen=1\r\n");
+    if (!MakeLink(BinDir() + "\\e2e_window.exe", "Linked Helper", files + "\\Tool.lnk")) {
+      problem = "the shortcut could not be made";
+      return;
+    }
+    dump = cfg + "\\menus.txt";
+    WriteConfiguration();
+    SetEnvironmentVariableA("QLMX_MENU_DUMP", dump.c_str());
+    if (!Start("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", kDesktop, &program)) {
+      problem = "qlmx32 did not start";
+      return;
+    }
+    DWORD_PTR answer = 0;
+    if (!PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000) ||
+        !PumpUntil([] { return RunningInstanceValue().find("qlmx32.exe") != std::string::npos; }, 10000) ||
+        !SendMessageTimeoutA(FindWindowA("ZDLLMSG", nullptr), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer)) {
+      problem = "qlmx32 did not come up";
+    }
+  }
+
+  void TearDown() override {
+    CloseWindows("QLE2EWindow");
+    CloseWindows("Notepad");
+    if (program.hProcess) {
+      if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
+      const bool ended =
+          PumpUntil([&] { return WaitForSingleObject(program.hProcess, 0) == WAIT_OBJECT_0; }, 20000);
+      EXPECT_TRUE(ended) << "qlmx32 ends on WM_CLOSE";
+      if (!ended) TerminateProcess(program.hProcess, 9);
+      CloseHandle(program.hProcess);
+      CloseHandle(program.hThread);
+    }
+    if (explorer_.hProcess) {
+      TerminateProcess(explorer_.hProcess, 0);
+      CloseHandle(explorer_.hProcess);
+      CloseHandle(explorer_.hThread);
+    }
+    if (!base.empty()) testsupport::RemoveTree(base);
+  }
+
+  void WriteConfiguration() {
+    WriteText(cfg + "\\QLMX.INI",
+              "[Language]\r\nNoSplashScreen=1\r\n"
+              "[Style]\r\nDrawStyle=0\r\nWithIcons=0\r\nIconSize=16\r\n"
+              "[WindowManager]\r\nAutoDistributeShortCuts=1\r\nPopupAlign=0\r\nExtendedRBSysMenu=0\r\n"
+              "[QLTaskBar]\r\nUseTasbar=0\r\n");
+    WriteText(cfg + "\\ROOT.MNU",
+              "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main Menu\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
+              "Deaktivated=0\r\n");
+    WriteText(cfg + "\\MAIN.MNU",
+              "[Main Menu]\r\n"
+              "1Type=8\r\n1Label=Files\r\n1Cmd=" + files + "\r\n"
+              "2Type=8\r\n2Label=Empty\r\n2Cmd=" + empty + "\r\n2FPFlags=bWithUpperDirs=1;\r\n"
+              "3Type=8\r\n3Label=Root\r\n3Cmd=C:\r\n3FPFlags=bWithUpperDirs=1;\r\n"
+              "4Type=8\r\n4Label=Machine\r\n4Cmd=MNU_DRIVES\r\n");
+  }
+
+  std::string problem;
+  std::string base, cfg, files, empty, dump;
+  PROCESS_INFORMATION program = {};
+
+private:
+  PROCESS_INFORMATION explorer_ = {};
+};
+
+Rig* g_rig = static_cast<Rig*>(::testing::AddGlobalTestEnvironment(new Rig));
+
+std::vector<std::string> DumpLines() {
+  std::ifstream in(g_rig->dump);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) {
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+// One listing as the dump shows it: its entries in order, each with its
+// access-key mark.
+struct Listing {
+  std::vector<std::string> entries;
+  // The entry without its access-key mark ("Alpha>" for a submenu).
+  static std::string Plain(const std::string& entry) {
+    std::string s;
+    for (size_t i = 0; i < entry.size(); ++i) {
+      if (entry[i] == '&' && i + 1 < entry.size() && entry[i + 1] != '&') continue;
+      s += entry[i];
+    }
+    return s;
+  }
+  std::vector<std::string> Plain() const {
+    std::vector<std::string> out;
+    for (const std::string& e : entries) out.push_back(Plain(e));
+    return out;
+  }
+  // The entries without access-key and submenu marks.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out = Plain();
+    for (std::string& e : out)
+      if (!e.empty() && e.back() == '>') e.pop_back();
+    return out;
+  }
+  bool Has(const std::string& plain) const {
+    const std::vector<std::string> p = Plain();
+    return std::find(p.begin(), p.end(), plain) != p.end();
+  }
+  // The key that chooses the entry, 0 without one.
+  BYTE KeyOf(const std::string& plain) const {
+    for (const std::string& e : entries) {
+      if (Plain(e) != plain) continue;
+      const size_t amp = e.find('&');
+      if (amp == std::string::npos || amp + 1 >= e.size()) return 0;
+      const char c = e[amp + 1];
+      return static_cast<BYTE>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return 0;
+  }
+  std::string Text() const {
+    std::string s;
+    for (const std::string& e : Plain()) s += (s.empty() ? "" : "|") + e;
+    return s;
+  }
+};
+
+class DirMenus : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(g_rig->problem, "");
+    mark_ = DumpLines().size();
+  }
+  void TearDown() override { CloseMenus(); }
+
+  // The entries of the first menu titled title that was built since the
+  // mark (the title entry left out); empty when none came within the wait.
+  Listing WaitListing(const std::string& title, DWORD ms = 5000) {
+    Listing found;
+    PumpUntil(
+        [&] {
+          const std::vector<std::string> lines = DumpLines();
+          for (size_t i = std::min(mark_, lines.size()); i < lines.size(); ++i) {
+            const std::string& l = lines[i];
+            if (l.compare(0, title.size() + 2, title + ": ") != 0) continue;
+            std::string rest = l.substr(title.size() + 2);
+            std::vector<std::string> parts;
+            for (size_t at = 0;;) {
+              const size_t bar = rest.find('|', at);
+              parts.push_back(rest.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+              if (bar == std::string::npos) break;
+              at = bar + 1;
+            }
+            if (!parts.empty()) parts.erase(parts.begin());  // the title entry
+            found.entries = parts;
+            return true;
+          }
+          return false;
+        },
+        ms);
+    return found;
+  }
+  void Mark() { mark_ = DumpLines().size(); }
+
+  // Opens the main menu with a right click on the desktop.
+  Listing OpenMain() {
+    X("mousemove 300 200 sleep 0.2 click 3");
+    PumpUntil([] { return VisibleMenu() != nullptr; }, 4000);
+    PumpUntil(
+        [] {
+          DWORD pid = 0;
+          GetWindowThreadProcessId(GetForegroundWindow(), &pid);
+          return VisibleMenu() != nullptr && pid == g_rig->program.dwProcessId;
+        },
+        3000);
+    return WaitListing("Main Menu");
+  }
+  // Opens the main menu and the submenu of its entry label.
+  Listing OpenSubmenu(const std::string& label) {
+    Mark();
+    const Listing main = OpenMain();
+    const BYTE key = main.KeyOf(label + ">");
+    EXPECT_NE(key, 0) << main.Text();
+    if (!key) return Listing();
+    Type(key);
+    const Listing listing = WaitListing(label);
+    // Keys reach the submenu once its window is on the screen.
+    PumpUntil([] { return VisibleMenuCount() >= 2; }, 5000);
+    PumpFor(200);
+    return listing;
+  }
+  static void CloseMenus() {
+    for (int i = 0; i < 6 && VisibleMenu(); ++i) {
+      const int before = VisibleMenuCount();
+      Type(VK_ESCAPE);
+      PumpUntil([&] { return VisibleMenuCount() < before; }, 1000);
+    }
+    for (int i = 0; i < 3 && VisibleMenu(); ++i) {
+      X("mousemove 1010 10 sleep 0.2 click 1");
+      PumpUntil([] { return VisibleMenu() == nullptr; }, 1000);
+    }
+    // The popup model goes 500 ms after its menu closed; until then a
+    // trigger opens nothing.
+    PumpUntil(
+        [] {
+          const std::vector<std::string> all = DumpLines();
+          return all.empty() || all.back() == "[released]";
+        },
+        5000);
+  }
+
+private:
+  size_t mark_ = 0;
+};
+
+// The roots of the prefix's drives as the drives list shows them.
+std::vector<std::string> ExpectedDrives() {
+  std::vector<std::string> roots;
+  char all[512] = "";
+  GetLogicalDriveStringsA(sizeof all, all);
+  for (const char* r = all; *r; r += lstrlenA(r) + 1) {
+    std::string entry = r;
+    CharUpperBuffA(&entry[0], 1);
+    char volume[MAX_PATH] = "";
+    if (GetVolumeInformationA(r, volume, sizeof volume, nullptr, nullptr, nullptr, nullptr, 0) && volume[0])
+      entry += std::string(" [") + volume + "]";
+    roots.push_back(entry);
+  }
+  std::sort(roots.begin(), roots.end());
+  return roots;
+}
+
+}  // namespace
+
+TEST_F(DirMenus, ADirectoryListsItsEntriesAndAClickedFileStarts) {
+  const Listing files = OpenSubmenu("Files");
+  EXPECT_TRUE(files.Has("Alpha>")) << "a subdirectory is a submenu: " << files.Text();
+  EXPECT_TRUE(files.Has("Zeta.INI")) << files.Text();
+  // A shortcut shows its description; this one has none, so the name of
+  // the link without its extension stands in.
+  EXPECT_TRUE(files.Has("Tool")) << "a shortcut by its description: " << files.Text();
+  EXPECT_FALSE(files.Has("Tool.lnk")) << files.Text();
+  EXPECT_FALSE(files.Has("LATER.TXT")) << files.Text();
+  ASSERT_EQ(files.Plain().back(), "Zeta.INI") << "the last entry: " << files.Text();
+  // The menu of another process cannot be asked for its entries' places:
+  // the file is the last entry, at the bottom of the submenu's window (the
+  // one to the right).
+  // The dump line comes when the entries are built, before the window
+  // shows: the wait is for both menus on the screen, where they stay.
+  ASSERT_TRUE(PumpUntil([] { return VisibleMenuCount() == 2; }, 5000)) << "the submenu is shown";
+  HWND submenu = nullptr;
+  RECT r = {};
+  auto find = [&] {
+    submenu = nullptr;
+    for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w;
+         w = FindWindowExA(nullptr, w, "#32768", nullptr)) {
+      RECT wr;
+      if (IsWindowVisible(w) && GetWindowRect(w, &wr) && (!submenu || wr.left > r.left)) {
+        submenu = w;
+        r = wr;
+      }
+    }
+  };
+  RECT before = {-1, -1, -1, -1};
+  for (int i = 0; i < 20; ++i) {
+    find();
+    if (EqualRect(&before, &r)) break;
+    before = r;
+    PumpFor(150);
+  }
+  ASSERT_NE(submenu, nullptr);
+  const int notepads = CountWindows("Notepad");
+  X("mousemove " + std::to_string((r.left + r.right) / 2) + " " + std::to_string(r.bottom - 8) +
+    " sleep 0.3 click 1");
+  EXPECT_TRUE(PumpUntil([&] { return CountWindows("Notepad") > notepads; }, 30000))
+      << "the .INI file opens in notepad";
+  CloseWindows("Notepad");
+}
+
+TEST_F(DirMenus, AFileMadeBetweenTwoOpeningsShowsInTheSecond) {
+  const Listing first = OpenSubmenu("Files");
+  EXPECT_FALSE(first.Has("LATER.TXT")) << first.Text();
+  CloseMenus();
+  WriteText(g_rig->files + "\\LATER.TXT", "later");
+  const Listing second = OpenSubmenu("Files");
+  EXPECT_TRUE(second.Has("LATER.TXT")) << second.Text();
+  CloseMenus();
+  DeleteFileA((g_rig->files + "\\LATER.TXT").c_str());
+}
+
+TEST_F(DirMenus, AShortcutStartsItsTarget) {
+  const Listing files = OpenSubmenu("Files");
+  const BYTE key = files.KeyOf("Tool");
+  ASSERT_NE(key, 0) << files.Text();
+  Type(key);
+  HWND started = nullptr;
+  EXPECT_TRUE(PumpUntil([&] { return (started = FindWindowA("QLE2EWindow", "Linked Helper")) != nullptr; }, 10000))
+      << "the link's target with the link's arguments: " << Titles() << " | " << files.entries.size();
+  CloseWindows("QLE2EWindow");
+}
+
+TEST_F(DirMenus, AnEmptyDirectorySaysSoBelowTheWayUp) {
+  const Listing empty = OpenSubmenu("Empty");
+  const std::vector<std::string> plain = empty.Plain();
+  ASSERT_EQ(plain.size(), 2u) << empty.Text();
+  EXPECT_EQ(plain[0].substr(0, 2), "..") << "the way up first: " << empty.Text();
+  EXPECT_EQ(plain[1], Language(153)) << empty.Text();
+}
+
+TEST_F(DirMenus, ADrivesRootLeadsUpToTheDrivesList) {
+  const Listing root = OpenSubmenu("Root");
+  const std::string up = Language(115);
+  ASSERT_TRUE(root.Has(up + ">")) << root.Text();
+  const BYTE key = root.KeyOf(up + ">");
+  ASSERT_NE(key, 0) << root.Text();
+  Type(key);
+  const Listing drives = WaitListing(up);
+  EXPECT_EQ(drives.Names(), ExpectedDrives()) << drives.Text();
+  for (const std::string& e : drives.entries) EXPECT_EQ(e.back(), '>') << "each drive is a submenu: " << e;
+}
+
+TEST_F(DirMenus, TheDrivesListShowsThePrefixsDrivesInLetterOrder) {
+  const Listing drives = OpenSubmenu("Machine");
+  EXPECT_EQ(drives.Names(), ExpectedDrives()) << drives.Text();
+}
