@@ -200,6 +200,30 @@
 #define IDL_RESTART_COMPUTER_QUERY         578
 #define IDL_END_SESSION_QUERY              579
 
+/* Texts of the live items: the monitor labels, the task list and the
+   captions of the command catalogue (lang_live.rc). The catalogue's
+   captions 20, 28, 50 and 82 are the texts above. */
+#define IDL_MONITOR_MEMORY                 137   /* followed by the free KB */
+#define IDL_MONITOR_MEMORY_UNIT            138
+#define IDL_MONITOR_RESOURCES              139   /* followed by the second value */
+#define IDL_MONITOR_RESOURCES_SECOND       140   /* followed by the third value and "%" */
+#define IDL_MONITOR_CPU                    161   /* printf format with one integer conversion */
+#define IDL_HIDDEN_WINDOWS                 119
+#define IDL_WINDOW_GONE                    148
+#define IDL_CMD_HELP                       107
+#define IDL_CMD_DIVIDER                    56
+#define IDL_CMD_CONFIG                     51
+#define IDL_CMD_PAGER                      120
+#define IDL_CMD_DESKTOP_LIST               111
+#define IDL_CMD_DESKTOP                    54
+#define IDL_CMD_RUN                        66
+#define IDL_CMD_REBOOT                     83
+#define IDL_CMD_SHELL_FOLDER               156
+#define IDL_CMD_MENU_LIST                  157
+#define IDL_CMD_MENU_BATCH                 91
+#define IDL_CMD_SETENV                     106
+#define IDL_CMD_CALLDLL                    67
+
 /* Texts of the shell part: type names of the file-type table
    (lang_shell.rc). */
 #define IDL_TYPE_WITHOUT_EXTENSION         193   /* the type of a file without an extension */
