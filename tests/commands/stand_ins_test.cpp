@@ -103,7 +103,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
       {"a desktop", IDS_CAP_DESKTOPS, [] { EXPECT_EQ(RunLeaf("MNU_VD"), 0); }, nullptr},
       {"the desktop list", IDS_CAP_DESKTOPS, nullptr, [] { return OpenedCommand("MNU_VDS"); }},
       {"deskbar alignment", IDS_CAP_DESKBAR, [] { EXPECT_EQ(RunLeaf("MNU_MTASKS_ALIGN"), 0); }, nullptr},
-      {"deskbar menus", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("QLU_QLTASKBAR"); }},
       {"deskbar system menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKSSYSMENU"); }},
       {"deskbar all-tasks menu", IDS_CAP_DESKBAR, nullptr,
        [] { return OpenedCommand("MNU_QLTASKSSYSMENUDOWITHALL"); }},
@@ -113,10 +112,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
       {"history entry", IDS_CAP_HISTORY, [] { EXPECT_EQ(RunLeaf("MNU_CONTHISTSTACK_ITEM"), 0); }, nullptr},
       {"directory chooser submenu", IDS_CAP_DIRECTORY_CHOOSER, nullptr, [] { return OpenedCommand("MNU_SELECTDIR"); }},
       {"directory chooser entry", IDS_CAP_DIRECTORY_CHOOSER, [] { EXPECT_EQ(RunLeaf("MNU_SELECTDIR"), 0); }, nullptr},
-      {"task list", IDS_CAP_TASK_LIST, nullptr, [] { return OpenedCommand("MNU_TASKS"); }},
-      {"minimize all tasks", IDS_CAP_TASK_LIST, [] { EXPECT_EQ(RunLeaf("MNU_TASKS_ALL_MINIMIZE"), 1); }, nullptr},
-      {"close all tasks", IDS_CAP_TASK_LIST, [] { EXPECT_EQ(RunLeaf("MNU_TASKS_ALL_CLOSE"), 1); }, nullptr},
-      {"command list", IDS_CAP_COMMAND_LIST, nullptr, [] { return OpenedCommand("MNU_LIST_ALLMNUCMDS"); }},
       {"hotkey list", IDS_CAP_HOTKEY_LIST, nullptr, [] { return OpenedCommand("MNU_LISTHOTKEYS"); }},
       {"Send To submenu", IDS_CAP_SEND_TO, nullptr, [] { return OpenedCommand("MNU_SENDTO_SUB"); }},
       {"Send To entry", IDS_CAP_SEND_TO, [] { EXPECT_EQ(RunLeaf("MNU_SENDTO"), 0); }, nullptr},
@@ -124,13 +119,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
        [file] { return Opened(FromRecord(file, {"1", "Recent", "MNU_SHELLFOLDER", "8"})); }},
       {"mirrored menu", IDS_CAP_MENU_MIRROR, nullptr,
        [file] { return Opened(FromRecord(file, {"0", "Test", "MNU_TEST"})); }},
-      {"monitor entry", IDS_CAP_MONITOR,
-       [file] {
-         GItem* monitor = FromRecord(file, {"0", "Clock", "MNU_MONITOR", "CLOCK"});
-         EXPECT_EQ(monitor->Execute(nullptr), 0);
-         monitor->Release();
-       },
-       nullptr},
       {"the clipboard menu's window", IDS_CAP_PINNED_MENU, [] { EXPECT_EQ(RunLeaf("MNU_CLIPBOARD"), 1); }, nullptr},
   };
   for (const Case& c : cases) {
@@ -173,8 +161,7 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
   const UINT capabilities[] = {IDS_CAP_CONFIG_DIALOG, IDS_CAP_RUN_DIALOG,     IDS_CAP_ITEM_PROPERTIES,
                                IDS_CAP_PAGER,         IDS_CAP_DESKTOPS,       IDS_CAP_DESKBAR,
                                IDS_CAP_MENU_BATCH,    IDS_CAP_HISTORY,        IDS_CAP_DIRECTORY_CHOOSER,
-                               IDS_CAP_TASK_LIST,     IDS_CAP_COMMAND_LIST,   IDS_CAP_SHELL_FOLDERS,
-                               IDS_CAP_MONITOR,       IDS_CAP_MENU_MIRROR,    IDS_CAP_PINNED_MENU,
+                               IDS_CAP_SHELL_FOLDERS, IDS_CAP_MENU_MIRROR,    IDS_CAP_PINNED_MENU,
                                IDS_CAP_HIER_LIST,     IDS_CAP_BROWSER,        IDS_CAP_HOTKEY_LIST,
                                IDS_CAP_SEND_TO,       IDS_CAP_SHORTCUTS};
   for (UINT id : capabilities) {
