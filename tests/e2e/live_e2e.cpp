@@ -168,6 +168,13 @@ public:
       if (lines[i].compare(0, title.size() + 1, title + ":") == 0) found = lines[i];
     return found;
   }
+  std::string DumpTail(size_t mark) const {
+    std::ifstream in(dump);
+    std::string all, l;
+    for (size_t n = 0; std::getline(in, l); ++n)
+      if (n + 10 >= mark) all += l + "\n";
+    return all;
+  }
   size_t DumpSize() const {
     std::ifstream in(dump);
     size_t n = 0;
@@ -193,16 +200,22 @@ protected:
     for (int i = 0; i < 4 && VisibleMenu(); ++i) Type(VK_ESCAPE);
     PumpFor(800);
   }
-  // Right click on the desktop, then the "Windows" submenu: the third
-  // entry from the main menu's end.
+  // Right click on the desktop, then the "Windows" submenu by its access key.
   static std::vector<std::string> OpenWindowsList(size_t* mark) {
     PumpFor(800);
-    X("mousemove 300 200 sleep 0.2 click 3");
+    X("mousemove 800 450 sleep 0.2 click 3");
     if (!PumpUntil([] { return VisibleMenu() != nullptr; }, 5000)) return {};
+    // The menu takes keys once its program holds the foreground.
+    PumpUntil(
+        [] {
+          DWORD pid = 0;
+          GetWindowThreadProcessId(GetForegroundWindow(), &pid);
+          return pid == g_rig->program.dwProcessId;
+        },
+        3000);
     PumpFor(700);
     *mark = g_rig->DumpSize();
-    for (int i = 0; i < 3; ++i) Type(VK_UP);
-    Type(VK_RIGHT);
+    Type('W');
     std::string line;
     PumpUntil([&] { return !(line = g_rig->DumpLine("Windows", *mark)).empty(); }, 4000);
     if (line.empty()) return {};
@@ -225,11 +238,14 @@ TEST_F(Live, TheWindowsSubmenuListsAndActsOnTheRunningWindows) {
   for (const char* t : {"Helper Iconic", "Helper NoMin", "Helper Tty"})
     if (HWND w = FindWindowA(nullptr, t)) PostMessageA(w, WM_CLOSE, 0, 0);
   std::vector<HWND> notepads = WindowsTitled({"Untitled - Notepad"});
+  // Out of the way of the click on the desktop.
+  MoveWindow(notepads[0], 0, 0, 250, 150, TRUE);
+  MoveWindow(notepads[1], 260, 0, 250, 150, TRUE);
   ShowWindow(notepads[1], SW_MINIMIZE);
   PumpFor(1000);
   size_t mark = 0;
   std::vector<std::string> listed = OpenWindowsList(&mark);
-  ASSERT_FALSE(listed.empty());
+  ASSERT_FALSE(listed.empty()) << g_rig->DumpTail(mark);
   std::vector<std::string> expected;
   for (HWND w : WindowsTitled({"Untitled - Notepad", "Helper Visible", "Helper Hidden", "Helper Tool", "Helper Owned"}))
     if (IsWindowVisible(w) && !GetWindow(w, GW_OWNER) && !(GetWindowLongA(w, GWL_EXSTYLE) & WS_EX_TOOLWINDOW))
@@ -262,17 +278,25 @@ TEST_F(Live, TheWindowsSubmenuListsAndActsOnTheRunningWindows) {
   const std::vector<HWND> now = WindowsTitled({"Untitled - Notepad"});
   HWND target = now.back();
   for (int i = 0; i <= index; ++i) Type(VK_DOWN);
+  // Ctrl+Return types a line feed, which a menu takes for no choice; the
+  // space bar chooses as Return does.
   keybd_event(VK_CONTROL, 0, 0, 0);
-  Type(VK_RETURN);
+  Type(VK_SPACE);
   PumpFor(300);
   keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
-  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(target); }, 8000)) << "closed";
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(target); }, 8000))
+      << "closed; " << Title(target) << " / foreground " << Title(GetForegroundWindow()) << " index " << index
+      << " of " << listed.size();
 }
 
 TEST_F(Live, TrayIconsOpenTheirSubmenuBesideTheTaskbarAndRunTheirEntries) {
   HWND messages = FindWindowA("ZDLLMSG", nullptr);
   ASSERT_NE(messages, nullptr);
-  RunOutside("/usr/bin/import -window root \"" + BinDir() + "\\live_tray.png\"");
+  // A picture of the taskbar with the icons, for the eye.
+  std::string unix = BinDir() + "\\live_tray.png";
+  if (unix.size() > 2 && unix[1] == ':') unix = unix.substr(2);
+  std::replace(unix.begin(), unix.end(), '\\', '/');
+  RunOutside("/usr/bin/import -window root " + unix);
   // Icon 0: the "Main Menu" submenu opens at once, its right and bottom
   // edges at the cursor's x and the taskbar's top.
   X("mousemove 900 750");
