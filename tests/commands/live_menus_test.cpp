@@ -18,7 +18,9 @@
 #include "commands/TrayIcons.h"
 #include "items/INIItem.h"
 #include "items/ItemAttributes.h"
+#include "items/MenuFileCache.h"
 #include "items/SimpleItems.h"
+#include "items/TriggerMenus.h"
 #include "menuview/draw/GdiHandles.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
@@ -560,4 +562,26 @@ TEST_F(TrayTest, AHundredInstallsLeaveNothingBehind) {
   for (const auto& s : shown) EXPECT_EQ(s.second, 0) << "icon " << s.first << " left";
   EXPECT_EQ(GdiLiveObjects(), gdi);
   EXPECT_EQ(GItem::LiveItems(), items);
+}
+
+TEST_F(TrayTest, EditingTheTriggerMenuReloadsTheIcons) {
+  const std::string root = dir.File("ROOT.MNU");
+  WriteBytes(root, "[New UI's Taskbar]\r\n1Type=1\r\n1Label=T\r\n1Cmd=TRAY.MNU\r\nDeaktivated=0\r\n");
+  Config.TaskbarTrigger.Item = LoadTriggerMenuItem(Config, IDS_NEW_UI_TASKBAR);
+  ASSERT_NE(Config.TaskbarTrigger.Item, nullptr);
+  Tray.Install();
+  EXPECT_EQ(Added(), "0=| 1=A 2=| 3=Env 4=| 5=Sub ");
+  Calls.clear();
+  // The section now names the clock menu.
+  WriteBytes(root, "[New UI's Taskbar]\r\n1Type=1\r\n1Label=Clock\r\n1Cmd=TRAY.MNU\r\nDeaktivated=0\r\n");
+  FlushMenuFileCache();
+  GItem* changed = new SubINIItem("New UI's Taskbar", root.c_str());
+  ReloadTriggerMenu(Config, changed);
+  changed->Release();
+  EXPECT_EQ(Deleted(), "0 1 2 3 4 5 6 ");
+  ASSERT_EQ(Calls.size(), 8u) << "seven removed, one added";
+  EXPECT_EQ(Calls.back().message, static_cast<DWORD>(NIM_ADD));
+  EXPECT_EQ(Calls.back().id, 0u);
+  EXPECT_NE(Calls.back().tip.find(':'), std::string::npos) << "the clock's live time: " << Calls.back().tip;
+  EXPECT_TRUE(Tray.installed);
 }
