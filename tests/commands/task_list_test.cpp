@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 #include "CommandTestSupport.h"
 #include "app/Application.h"
@@ -266,21 +267,53 @@ TEST_F(TaskList, EqualityAndIconLocation) {
   z->Release();
 }
 
-TEST_F(TaskList, MinimiseAndCloseEveryTask) {
-  HWND ours = CreateWindowExA(0, "#32770", "Our Own Window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
-                              nullptr, nullptr, nullptr, nullptr);
-  InternalMNUExecItem minimise("MNU_TASKS_ALL_MINIMIZE");
-  EXPECT_EQ(minimise.Execute(nullptr), 1);
-  HWND visible = Helper("Helper Visible"), noMin = Helper("Helper NoMin"), iconic = Helper("Helper Iconic");
-  EXPECT_TRUE(WaitUntil([&] { return IsIconic(visible) != 0; })) << "the helper's visible window";
-  Sleep(300);
-  EXPECT_FALSE(IsIconic(noMin)) << "no minimize box";
-  EXPECT_TRUE(IsIconic(iconic));
-  EXPECT_FALSE(IsIconic(ours)) << "our own window";
-  InternalMNUExecItem close("MNU_TASKS_ALL_CLOSE");
-  EXPECT_EQ(close.Execute(nullptr), 1);
-  EXPECT_TRUE(WaitUntil([&] { return !IsWindow(noMin) && !IsWindow(iconic); }));
-  EXPECT_TRUE(IsWindow(Helper("Helper Hidden"))) << "hidden windows stay";
-  EXPECT_TRUE(IsWindow(ours));
-  DestroyWindow(ours);
+// Minimising and closing every task acts on every program's windows: the
+// test runs on a desktop of its own, so that the windows of programs
+// running beside it are not touched.
+class TaskCommands : public CommandFixture {};
+
+TEST_F(TaskCommands, MinimiseAndCloseEveryTask) {
+  std::string problem;
+  std::thread worker([&] {
+    HDESK desk = CreateDesktopA("qltasks", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    if (!desk || !SetThreadDesktop(desk)) {
+      problem = "no desktop of its own";
+      return;
+    }
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.lpDesktop = const_cast<char*>("qltasks");
+    PROCESS_INFORMATION helper = {};
+    std::string cmd = "\"" + testsupport::BinDir() + "\\qltaskwindows.exe\"";
+    if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &helper)) {
+      problem = "the helper did not start";
+      return;
+    }
+    if (!WaitUntil([] { return Helper("Helper Owned") != nullptr; }, 30000)) problem = "no helper windows";
+    HWND ours = CreateWindowExA(0, "#32770", "Our Own Window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                                nullptr, nullptr, nullptr, nullptr);
+    HWND visible = Helper("Helper Visible"), noMin = Helper("Helper NoMin"), iconic = Helper("Helper Iconic");
+    HWND hidden = Helper("Helper Hidden");
+    InternalMNUExecItem* minimise = new InternalMNUExecItem("MNU_TASKS_ALL_MINIMIZE");
+    EXPECT_EQ(minimise->Execute(nullptr), 1);
+    minimise->Release();
+    EXPECT_TRUE(WaitUntil([&] { return IsIconic(visible) != 0; })) << "the helper's visible window";
+    Sleep(300);
+    EXPECT_FALSE(IsIconic(noMin)) << "no minimize box";
+    EXPECT_TRUE(IsIconic(iconic));
+    EXPECT_FALSE(IsIconic(ours)) << "our own window";
+    InternalMNUExecItem* close = new InternalMNUExecItem("MNU_TASKS_ALL_CLOSE");
+    EXPECT_EQ(close->Execute(nullptr), 1);
+    close->Release();
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(noMin) && !IsWindow(iconic) && !IsWindow(visible); }));
+    EXPECT_TRUE(IsWindow(hidden)) << "hidden windows stay";
+    EXPECT_TRUE(IsWindow(ours));
+    DestroyWindow(ours);
+    TerminateProcess(helper.hProcess, 0);
+    WaitForSingleObject(helper.hProcess, 5000);
+    CloseHandle(helper.hProcess);
+    CloseHandle(helper.hThread);
+  });
+  worker.join();
+  EXPECT_EQ(problem, "");
 }
