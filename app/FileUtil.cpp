@@ -54,25 +54,37 @@ private:
 
 // ---- memory and drives ----
 
-int GetMemoryTotals(DWORD* total, DWORD* free) {
+int GetMemoryTotals64(uint64_t* total, uint64_t* free) {
   MEMORYSTATUSEX ms = {};
   ms.dwLength = sizeof ms;
-  if (!GlobalMemoryStatusEx(&ms)) {
-    if (total) *total = 0;
-    if (free) *free = 0;
-    return 1;
-  }
-  if (total) *total = Saturate32(ms.ullTotalPhys + ms.ullTotalPageFile);
-  if (free) *free = Saturate32(ms.ullAvailPhys + ms.ullAvailPageFile);
+  if (!GlobalMemoryStatusEx(&ms)) return 0;
+  if (total) *total = ms.ullTotalPhys + ms.ullTotalPageFile;
+  if (free) *free = ms.ullAvailPhys + ms.ullAvailPageFile;
+  return 1;
+}
+
+int GetMemoryTotals(DWORD* total, DWORD* free) {
+  uint64_t t = 0, f = 0;
+  GetMemoryTotals64(&t, &f);
+  if (total) *total = Saturate32(t);
+  if (free) *free = Saturate32(f);
+  return 1;
+}
+
+int GetDriveSpace64(char letter, uint64_t* total, uint64_t* free) {
+  char root[4] = {letter, ':', '\\', '\0'};
+  ULARGE_INTEGER avail, bytes, freeBytes;
+  if (!GetDiskFreeSpaceExA(root, &avail, &bytes, &freeBytes)) return 0;
+  if (total) *total = bytes.QuadPart;
+  if (free) *free = freeBytes.QuadPart;
   return 1;
 }
 
 int GetDriveSpace(char letter, DWORD* total, DWORD* free) {
-  char root[4] = {letter, ':', '\\', '\0'};
-  ULARGE_INTEGER avail, bytes, freeBytes;
-  if (!GetDiskFreeSpaceExA(root, &avail, &bytes, &freeBytes)) return 0;
-  if (total) *total = Saturate32(bytes.QuadPart);
-  if (free) *free = Saturate32(freeBytes.QuadPart);
+  uint64_t t = 0, f = 0;
+  if (!GetDriveSpace64(letter, &t, &f)) return 0;
+  if (total) *total = Saturate32(t);
+  if (free) *free = Saturate32(f);
   return 1;
 }
 

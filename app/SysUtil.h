@@ -66,9 +66,14 @@ int PutEnvironment(const Char& entry);
 // Total and free memory (physical plus page file), saturated at 4 GB - 1.
 // Either output may be null. Answers 1.
 int GetMemoryTotals(DWORD* total, DWORD* free);
+// The same in full 64-bit bytes; 0 (outputs untouched) when the system
+// does not answer.
+int GetMemoryTotals64(uint64_t* total, uint64_t* free);
 // Total and free bytes of a drive letter's root, saturated at 4 GB - 1;
 // 0 when the drive cannot be read.
 int GetDriveSpace(char letter, DWORD* total, DWORD* free);
+// The same in full 64-bit bytes.
+int GetDriveSpace64(char letter, uint64_t* total, uint64_t* free);
 // Free bytes of the drive of a path such as "C:\x"; -1 for any other path
 // or when the drive cannot be read.
 int64_t GetDriveFreeBytes(const char* path);

@@ -20,7 +20,10 @@ void ListFileIcons(GItem* submenu);
 // MNU_TASKS: one task entry per top-level window; always 1.
 int FillTaskList(GItem* submenu);
 // MNU_LIST_ALLMNUCMDS: the catalogue of internal commands; always 1.
+// While SubmenuCommandsOnly is set (by the Edit Item dialog), only the
+// task list and the desktop list.
 int ListAllCommands(GItem* submenu);
+extern int SubmenuCommandsOnly;
 // QLU_QLTASKBAR: the three deskbar menus joined; always 1.
 int FillTaskBarSubmenu(GItem* submenu);
 // MNU_SELECTDIR: the parent directories and drives of a list, appended

@@ -280,6 +280,30 @@
 #define IDL_DRIVES                         186   /* the caption of the drives list */
 #define IDL_DIRECTORY_SIZE                 191   /* the size column of a directory */
 #define IDL_DIRECTORY_TYPE                 192   /* the type column of a directory */
+/* Texts of the live items: the monitor labels, the task list and the
+   captions of the command catalogue (lang_live.rc). The catalogue's
+   captions 20, 28, 50 and 82 are the texts above. */
+#define IDL_MONITOR_MEMORY                 137   /* followed by the free KB */
+#define IDL_MONITOR_MEMORY_UNIT            138
+#define IDL_MONITOR_RESOURCES              139   /* followed by the second value */
+#define IDL_MONITOR_RESOURCES_SECOND       140   /* followed by the third value and "%" */
+#define IDL_MONITOR_CPU                    161   /* printf format with one integer conversion */
+#define IDL_HIDDEN_WINDOWS                 119
+#define IDL_WINDOW_GONE                    148
+#define IDL_CMD_HELP                       107
+#define IDL_CMD_DIVIDER                    56
+#define IDL_CMD_CONFIG                     51
+#define IDL_CMD_PAGER                      120
+#define IDL_CMD_DESKTOP_LIST               111
+#define IDL_CMD_DESKTOP                    54
+#define IDL_CMD_RUN                        66
+#define IDL_CMD_REBOOT                     83
+#define IDL_CMD_SHELL_FOLDER               156
+#define IDL_CMD_MENU_LIST                  157
+#define IDL_CMD_MENU_BATCH                 91
+#define IDL_CMD_SETENV                     106
+#define IDL_CMD_CALLDLL                    67
+
 #define IDL_TYPE_WITHOUT_EXTENSION         193   /* the type of a file without an extension */
 #define IDL_TYPE_UNKNOWN_SUFFIX            194   /* after an extension the table does not know */
 #define IDL_BAD_FILE_NAME                  7511  /* followed by the refused name */

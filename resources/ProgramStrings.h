@@ -307,10 +307,7 @@
 #define IDS_CAP_DESKBAR                        3206
 #define IDS_CAP_HISTORY                        3209
 #define IDS_CAP_DIRECTORY_CHOOSER              3210
-#define IDS_CAP_TASK_LIST                      3211
-#define IDS_CAP_COMMAND_LIST                   3212
 #define IDS_CAP_SHELL_FOLDERS                  3213
-#define IDS_CAP_MONITOR                        3214
 #define IDS_CAP_MENU_MIRROR                    3215
 #define IDS_CAP_PINNED_MENU                    3216
 #define IDS_CAP_HIER_LIST                      3217

@@ -7,8 +7,6 @@
 #include "app/base/Messages.h"
 #include "items/GItem.h"
 
-static_assert(sizeof(TrayIconRecord) == NOTIFYICONDATAA_V1_SIZE, "the first layout of NOTIFYICONDATAA");
-static_assert(offsetof(TrayIconRecord, szTip) == offsetof(NOTIFYICONDATAA, szTip), "the tip where the shell reads it");
 
 namespace {
 
@@ -77,29 +75,3 @@ bool ShellRenamePath(const char* source, const char* destination) {
   return ShellTransfer(FO_RENAME, source, destination);
 }
 
-void FillTrayIconRecord(TrayIconRecord& record, HWND window, UINT id, HICON icon, const char* tip) {
-  std::memset(&record, 0, sizeof record);
-  record.cbSize = sizeof record;
-  record.hWnd = window;
-  record.uID = id;
-  record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-  record.uCallbackMessage = WM_TRAYICONNOTIFY;
-  record.hIcon = icon;
-  if (tip) lstrcpynA(record.szTip, tip, sizeof record.szTip);
-}
-
-BOOL NotifyTrayIcon(HWND window, DWORD message, UINT id, HICON icon, const char* tip) {
-  TrayIconRecord record;
-  FillTrayIconRecord(record, window, id, icon, tip);
-  const BOOL result = Shell_NotifyIconA(message, reinterpret_cast<NOTIFYICONDATAA*>(&record));
-  if (icon) DestroyIcon(icon);
-  return result;
-}
-
-BOOL AddTrayIcon(HWND window, UINT id, HICON icon, const char* tip) {
-  return NotifyTrayIcon(window, NIM_ADD, id, icon, tip);
-}
-BOOL ModifyTrayIcon(HWND window, UINT id, HICON icon, const char* tip) {
-  return NotifyTrayIcon(window, NIM_MODIFY, id, icon, tip);
-}
-BOOL DeleteTrayIcon(HWND window, UINT id) { return NotifyTrayIcon(window, NIM_DELETE, id, nullptr, nullptr); }

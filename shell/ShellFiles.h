@@ -22,22 +22,3 @@ bool ShellCopyPath(const char* source, const char* destination);
 bool ShellMovePath(const char* source, const char* destination);
 bool ShellRenamePath(const char* source, const char* destination);
 
-// The record of one notification-area icon in its first layout: the tip
-// holds 63 characters and its NUL.
-struct TrayIconRecord {
-  DWORD cbSize;
-  HWND hWnd;
-  UINT uID;
-  UINT uFlags;
-  UINT uCallbackMessage;
-  HICON hIcon;
-  CHAR szTip[64];
-};
-// Fills the record for a window, an icon id, an icon and a tip (null: no tip).
-void FillTrayIconRecord(TrayIconRecord& record, HWND window, UINT id, HICON icon, const char* tip);
-// Adds, changes or removes an icon; the result of Shell_NotifyIconA. The
-// icon handle is handed over and destroyed once the shell has its copy.
-BOOL AddTrayIcon(HWND window, UINT id, HICON icon, const char* tip);
-BOOL ModifyTrayIcon(HWND window, UINT id, HICON icon, const char* tip);
-BOOL DeleteTrayIcon(HWND window, UINT id);
-BOOL NotifyTrayIcon(HWND window, DWORD message, UINT id, HICON icon, const char* tip);

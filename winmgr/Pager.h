@@ -17,6 +17,9 @@ public:
   int IsSticky(HWND window);
   BOOL MoveWindowToDesktop(HWND window, int column, int row);
   BOOL StickWindow(HWND window);
+  // Switches to the desktop that holds the window, then restores and
+  // activates it.
+  void ShowWindowDesktop(HWND window);
   // Takes the changed pager settings after the configuration dialog.
   void ApplySettings();
 };

@@ -2,6 +2,7 @@
 // above it replaces it. The window list and the work area are real
 // (WindowList.cpp).
 #include "app/NotYet.h"
+#include "app/WinUtil.h"
 #include "commands/NotYetEntry.h"
 #include "items/GItem.h"
 #include "resources/ProgramStrings.h"
@@ -27,6 +28,7 @@ POINT DesktopPager::FindFreeDesktop() { return POINT{-1, -1}; }
 int DesktopPager::IsSticky(HWND) { return 0; }
 BOOL DesktopPager::MoveWindowToDesktop(HWND, int, int) { return TRUE; }
 BOOL DesktopPager::StickWindow(HWND) { return TRUE; }
+void DesktopPager::ShowWindowDesktop(HWND window) { BringWindowToFront(window); }
 
 // Replaced by the title-bar buttons of the window manager: meanwhile Install
 // makes no buttons and registers no callback, Remove only forgets the

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/HookCallbacks.h"
 #include "app/base/ListNode.h"
+#include "app/base/Messages.h"
 #include "app/MouseHookManager.h"
 #include "app/program/TriggerWindow.h"
 #include "app/window/Window.h"
@@ -74,6 +75,16 @@ void ClosePager() {
   Pager->exitFlag = 1;
   if (Pager->hwnd) SendMessageA(Pager->hwnd, WM_CLOSE, 0, 0);
 }
+
+// A submenu icon of the notification area opens its popup through the
+// trigger window, at the point and with the alignment stored there.
+void OpenTrayPopup(GItem* item, POINT at, UINT alignment) {
+  GlobalMouseWindow* w = static_cast<GlobalMouseWindow*>(HookManager.triggerWindow);
+  if (!w || !w->hwnd) return;
+  w->popupPosition = at;
+  w->popupAlignment = alignment;
+  PostMessageA(w->hwnd, WM_POPUPITEM, 0, reinterpret_cast<LPARAM>(item));
+}
 }  // namespace
 
 void StartHookServices(MouseHookManager& m) {
@@ -82,6 +93,7 @@ void StartHookServices(MouseHookManager& m) {
   if ((Config.MenuWMOldMMode || !App.isWindows4) && App.osKind != 0)
     _START_OLDMENUMENUHANDLER(Config.MenuWMPopupOverSubMarkWide, 1);
   m.triggerWindow = GlobalMouseWindow::CreateTriggerWindow();
+  Tray.popupOpener = OpenTrayPopup;
   m.secondTimer = SetTimer(nullptr, 0, 1000, SecondTimerProc);
   if (Config.WithVirtualDesktop && !PagerWindowExists()) CreateDesktopPager();
   CreateDeskBar();

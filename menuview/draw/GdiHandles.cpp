@@ -14,6 +14,7 @@ static Handle Counted(Handle h) {
 }
 
 HBRUSH GdiSolidBrush(COLORREF colour) { return Counted(CreateSolidBrush(colour)); }
+HBRUSH GdiHatchBrush(int hatch, COLORREF colour) { return Counted(CreateHatchBrush(hatch, colour)); }
 HPEN GdiPen(int style, int width, COLORREF colour) { return Counted(CreatePen(style, width, colour)); }
 HFONT GdiFont(const LOGFONTA* font) { return font ? Counted(CreateFontIndirectA(font)) : nullptr; }
 HBITMAP GdiCompatibleBitmap(HDC dc, int width, int height) {

@@ -13,6 +13,7 @@ long GdiLiveObjects();
 // Counted creation and deletion. A failed creation gives null and counts
 // nothing; deleting null does nothing.
 HBRUSH GdiSolidBrush(COLORREF colour);
+HBRUSH GdiHatchBrush(int hatch, COLORREF colour);
 HPEN GdiPen(int style, int width, COLORREF colour);
 HFONT GdiFont(const LOGFONTA* font);
 HBITMAP GdiCompatibleBitmap(HDC dc, int width, int height);

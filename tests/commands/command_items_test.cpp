@@ -81,7 +81,7 @@ TEST_F(CommandItems, TheRecordsTypeAndCommandChooseTheClass) {
       {"no Type counts as 0", {"", "Exit", "MNU_END"}, 1, 9, false, false, false, false},
       {"text that is no number counts as 0", {"x", "Clip", "MNU_CONFIG"}, 1, 9, false, false, false, false},
       {"MNU_ after other text", {"0", "Odd", "xMNU_FOO"}, 1, 9, false, false, false, false},
-      {"the monitor", {"0", "Clock", "MNU_MONITOR", "CLOCK"}, 1, 9, false, false, false, false},
+      {"the monitor paints its own image", {"0", "Clock", "MNU_MONITOR", "CLOCK"}, 1, 9, false, true, false, false},
       {"the mirrored test menu", {"0", "Test", "MNU_TEST"}, 1, 61, true, false, false, false},
   };
   for (const Case& c : cases) {

@@ -117,7 +117,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
       {"a desktop", IDS_CAP_DESKTOPS, [] { EXPECT_EQ(RunLeaf("MNU_VD"), 0); }, nullptr},
       {"the desktop list", IDS_CAP_DESKTOPS, nullptr, [] { return OpenedCommand("MNU_VDS"); }},
       {"deskbar alignment", IDS_CAP_DESKBAR, [] { EXPECT_EQ(RunLeaf("MNU_MTASKS_ALIGN"), 0); }, nullptr},
-      {"deskbar menus", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("QLU_QLTASKBAR"); }},
       {"deskbar system menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKSSYSMENU"); }},
       {"deskbar all-tasks menu", IDS_CAP_DESKBAR, nullptr,
        [] { return OpenedCommand("MNU_QLTASKSSYSMENUDOWITHALL"); }},
@@ -126,10 +125,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
       {"history entry", IDS_CAP_HISTORY, [] { EXPECT_EQ(RunLeaf("MNU_CONTHISTSTACK_ITEM"), 0); }, nullptr},
       {"directory chooser submenu", IDS_CAP_DIRECTORY_CHOOSER, nullptr, [] { return OpenedCommand("MNU_SELECTDIR"); }},
       {"directory chooser entry", IDS_CAP_DIRECTORY_CHOOSER, [] { EXPECT_EQ(RunLeaf("MNU_SELECTDIR"), 0); }, nullptr},
-      {"task list", IDS_CAP_TASK_LIST, nullptr, [] { return OpenedCommand("MNU_TASKS"); }},
-      {"minimize all tasks", IDS_CAP_TASK_LIST, [] { EXPECT_EQ(RunLeaf("MNU_TASKS_ALL_MINIMIZE"), 1); }, nullptr},
-      {"close all tasks", IDS_CAP_TASK_LIST, [] { EXPECT_EQ(RunLeaf("MNU_TASKS_ALL_CLOSE"), 1); }, nullptr},
-      {"command list", IDS_CAP_COMMAND_LIST, nullptr, [] { return OpenedCommand("MNU_LIST_ALLMNUCMDS"); }},
       {"copy files", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_COPYFILES); }, nullptr},
       {"move files", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_MOVEFILES); }, nullptr},
       {"delete files", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_DELETEFILES); }, nullptr},
@@ -159,13 +154,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
        [file] { return Opened(FromRecord(file, {"1", "Recent", "MNU_SHELLFOLDER", "8"})); }},
       {"mirrored menu", IDS_CAP_MENU_MIRROR, nullptr,
        [file] { return Opened(FromRecord(file, {"0", "Test", "MNU_TEST"})); }},
-      {"monitor entry", IDS_CAP_MONITOR,
-       [file] {
-         GItem* monitor = FromRecord(file, {"0", "Clock", "MNU_MONITOR", "CLOCK"});
-         EXPECT_EQ(monitor->Execute(nullptr), 0);
-         monitor->Release();
-       },
-       nullptr},
       {"the clipboard menu's window", IDS_CAP_PINNED_MENU, [] { EXPECT_EQ(RunLeaf("MNU_CLIPBOARD"), 1); }, nullptr},
   };
   for (const Case& c : cases) {
@@ -208,8 +196,8 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
   const UINT capabilities[] = {IDS_CAP_CONFIG_DIALOG, IDS_CAP_RUN_DIALOG,     IDS_CAP_ITEM_PROPERTIES,
                                IDS_CAP_PAGER,         IDS_CAP_DESKTOPS,       IDS_CAP_DESKBAR,
                                IDS_CAP_HISTORY,        IDS_CAP_DIRECTORY_CHOOSER,
-                               IDS_CAP_TASK_LIST,     IDS_CAP_COMMAND_LIST,   IDS_CAP_SHELL_FOLDERS,
-                               IDS_CAP_MONITOR,       IDS_CAP_MENU_MIRROR,    IDS_CAP_PINNED_MENU,
+                               IDS_CAP_SHELL_FOLDERS,
+                               IDS_CAP_MENU_MIRROR,    IDS_CAP_PINNED_MENU,
                                IDS_CAP_HIER_LIST,     IDS_CAP_BROWSER,        IDS_CAP_EDIT_ITEM_DIALOG,
                                IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_ARCHIVE_FOLDERS};
   for (UINT id : capabilities) {
