@@ -122,10 +122,9 @@ void ActDimension(LineParse* ps, Value* lower, Value* upper) {
 }
 
 int ActBareDeclaration(LineParse* ps) {
-  int32_t state = ps->scope->state;
-  // A member line inside a type block; in lines that are only read
-  // (pre-scan) or skipped, nothing.
-  if (state == kStateTypeBlock || state == kStatePreScan || state == kStateSkipping) return kGoOn;
+  // A member line inside a type block; anywhere else a bare declaration
+  // is reported, whether the line runs, is skipped or only pre-scanned.
+  if (ps->scope->state == kStateTypeBlock) return kGoOn;
   ConsolePrintf("Syntax error\n");
   return kResultError;
 }

@@ -4,6 +4,7 @@
 #include "interp/Executor.h"
 #include "interp/Parser.h"
 #include "interp/StandIns.h"
+#include "tests/support/TestSupport.h"
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -77,6 +78,34 @@ std::string ReadScriptFile(const std::string& name) {
   for (char c : text)
     if (c != '\r') out += c;
   return out;
+}
+
+ProgramRun RunInterpreter(const std::string& folder, const std::string& fileName, DWORD ms) {
+  ProgramRun run;
+  testsupport::TempDir temp("zota");
+  std::string teePath = temp.File("tee.txt");
+  SetEnvironmentVariableA("ZOTA_CONSOLE_TEE", teePath.c_str());
+  std::string cmd = "\"" + testsupport::BinDir() + "\\ZOTAxx.exe\" " + fileName;
+  std::vector<char> buf(cmd.begin(), cmd.end());
+  buf.push_back(0);
+  std::string dir = folder;
+  for (char& ch : dir)
+    if (ch == '/') ch = '\\';
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  BOOL started = CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi);
+  SetEnvironmentVariableA("ZOTA_CONSOLE_TEE", nullptr);
+  if (!started) return run;
+  run.exitCode = testsupport::WaitExitPumping(pi.hProcess, ms);
+  if (run.exitCode == -99) TerminateProcess(pi.hProcess, 99);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  std::ifstream in(teePath, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  run.tee = s.str();
+  return run;
 }
 
 LineRunner::LineRunner(int32_t state) : state_(state) {

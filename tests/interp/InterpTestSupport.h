@@ -5,6 +5,7 @@
 #include "interp/Console.h"
 #include "interp/Module.h"
 #include "interp/Scope.h"
+#include <windows.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,6 +54,15 @@ ScriptRun RunScriptText(const std::string& text, const char* moduleName = "test.
 // Reads a file of tests/interp/scripts.
 std::string ReadScriptFile(const std::string& name);
 std::string ScriptPath(const std::string& name);
+
+// ZOTAxx.exe run on a script file, in the script's folder, with its console
+// output teed to a file: the exit code (-99 when it did not end within
+// ms) and the tee's text.
+struct ProgramRun {
+  long exitCode = -99;
+  std::string tee;
+};
+ProgramRun RunInterpreter(const std::string& folder, const std::string& fileName, DWORD ms = 30000);
 
 // Lines parsed one at a time in the scope of a running function "f" of a
 // module "m.ZOT", as the executor would: the line's parse result, with its
