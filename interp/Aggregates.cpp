@@ -12,12 +12,12 @@ const int kMaxTypeDepth = 32;
 void AddCost(DeclarationCost& total, const DeclarationCost& part) {
   total.values += part.values;
   total.textBytes += part.textBytes;
-  if (total.values > kMaxDeclaredElements) total.values = kMaxDeclaredElements + 1;
+  if (total.values > kMaxDeclaredValues) total.values = kMaxDeclaredValues + 1;
   if (total.textBytes > kMaxDeclaredTextBytes) total.textBytes = kMaxDeclaredTextBytes + 1;
 }
 
 uint64_t Saturate(uint64_t a, uint64_t b) {
-  const uint64_t cap = kMaxDeclaredTextBytes + kMaxDeclaredElements + 1;
+  const uint64_t cap = kMaxDeclaredTextBytes + kMaxDeclaredValues + 1;
   if (a == 0 || b == 0) return 0;
   if (a > cap / b) return cap;
   return a * b;
@@ -32,6 +32,7 @@ DeclarationCost ArrayCost(const std::vector<ArrayDim>& dims, const DeclarationCo
     AddCost(cost, DeclarationCost{level, 0});
   }
   uint64_t leaves = Saturate(level, DimensionCount(dims.back()));
+  if (leaves > kMaxDeclaredElements) return DeclarationCost{kMaxDeclaredValues + 1, 0};
   AddCost(cost, DeclarationCost{Saturate(leaves, element.values), Saturate(leaves, element.textBytes)});
   return cost;
 }
@@ -48,7 +49,7 @@ DeclarationCost MemberCost(TypeDescriptor* owner, const MemberDescriptor& m, int
 
 DeclarationCost TypeCost(ExecContext* scope, const char* typeName, int depth) {
   if (IsBuiltinTypeName(typeName)) return DeclarationCost{1, 0};
-  if (depth > kMaxTypeDepth) return DeclarationCost{kMaxDeclaredElements + 1, 0};
+  if (depth > kMaxTypeDepth) return DeclarationCost{kMaxDeclaredValues + 1, 0};
   TypeDescriptor* type = scope ? LookupType(scope, typeName) : nullptr;
   if (!type) return DeclarationCost{1, 0};  // its declaration reports the missing type
   DeclarationCost cost{1, 0};

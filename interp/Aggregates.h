@@ -108,7 +108,7 @@ uint32_t DimensionCount(const ArrayDim& d);
 struct DeclarationCost {
   uint64_t values = 0;
   uint64_t textBytes = 0;
-  bool OverLimit() const { return values > kMaxDeclaredElements || textBytes > kMaxDeclaredTextBytes; }
+  bool OverLimit() const { return values > kMaxDeclaredValues || textBytes > kMaxDeclaredTextBytes; }
 };
 // The cost of one value of typeName (a built-in or a user type found from
 // scope), and of an array of them with dims.

@@ -157,7 +157,10 @@ TypeDescriptor* LookupType(ExecContext* scope, const char* name);
 void AddType(ExecContext* scope, TypeDescriptor* type);
 
 // Limits of what a script line may declare.
+// The elements of one array; the values (array nodes, elements, record
+// members) and the fixed-length text bytes that one declaration makes.
 const uint64_t kMaxDeclaredElements = 1048576;
+const uint64_t kMaxDeclaredValues = 8 * kMaxDeclaredElements;
 const int32_t kMaxFixedLength = 65536;
 const uint64_t kMaxDeclaredTextBytes = 64ull * 1024 * 1024;
 
