@@ -142,6 +142,7 @@ int ConsoleWaitKey() {
   WIO* w = CurrentConsole();
   if (!w) return 0;
   ++w->busy;
+  if (w->scrollStale) w->UpdateScrollBars();
   w->waitingForKey = true;
   w->receivedKey = 0;
   while (!w->gone && w->waitingForKey)
@@ -156,6 +157,7 @@ int ConsoleReadChar() {
   WIO* w = CurrentConsole();
   if (!w) EndProgram(-1);
   ++w->busy;
+  if (w->scrollStale) w->UpdateScrollBars();
   PumpMessages();
   while (!w->gone && w->keyRead == w->keyWrite)
     if (!ServeOneMessage()) break;

@@ -181,6 +181,7 @@ void WIO::MakeRoom(size_t length) {
   inputStart = inputStart > removed ? inputStart - removed : 1;
   firstVisible = firstVisible > drop ? firstVisible - removed : 1;
   lineCount -= droppedLines;
+  if (firstLine < droppedLines) repaintAll = true;
   firstLine = firstLine > droppedLines ? firstLine - droppedLines : 0;
   auto move = [removed](int64_t& p) {
     if (p < 0) return;
@@ -199,6 +200,7 @@ void WIO::NewLine() {
   writePos = inputStart = lineStart;
   used = lineStart + 1;
   ++lineCount;
+  ++linesAdded;
   cursorColumn = 0;
 }
 
@@ -221,7 +223,9 @@ void WIO::StoreChar(char c) {
 void WIO::Write(const char* text, size_t length) {
   if (!text || gone) return;
   ++busy;
-  int before = lineCount;
+  // Lines started by this text; counted back from the end they give the
+  // line it starts on, however many lines are dropped to make room.
+  linesAdded = 0;
   // Text longer than half the buffer goes in pieces, so that room can be
   // made for each.
   size_t piece = bufferSize / 2;
@@ -259,16 +263,17 @@ void WIO::Write(const char* text, size_t length) {
       cursorColumn = static_cast<int>(writePos - lineStart);
     }
   }
-  KeepCursorVisible(lineCount == before);
-  UpdateScrollBars();
+  KeepCursorVisible(lineCount - 1 - linesAdded);
+  UpdateScrollBars(false);
   PumpMessages();
   --busy;
   if (!busy && gone) delete this;
 }
 
-void WIO::KeepCursorVisible(bool changedLineOnly) {
+void WIO::KeepCursorVisible(int firstChanged) {
   if (!hwnd) return;
-  bool jump = false;
+  bool jump = repaintAll;
+  repaintAll = false;
   int rows = visibleRows > 0 ? visibleRows : 1;
   if (lineCount - 1 >= firstLine + rows) {
     firstLine = std::max(0, lineCount - (rows + 1) / 2);
@@ -279,22 +284,36 @@ void WIO::KeepCursorVisible(bool changedLineOnly) {
     firstColumn = std::max(0, cursorColumn - (columns + 1) / 2);
     jump = true;
   }
-  if (jump || !changedLineOnly) {
-    firstVisible = LineOffset(firstLine);
+  firstVisible = LineOffset(firstLine);
+  if (jump) {
     InvalidateRect(hwnd, nullptr, TRUE);
   } else {
-    RECT r = {0, (lineCount - 1 - firstLine) * charHeight, clientWidth, (lineCount - firstLine) * charHeight};
+    int top = std::max(firstChanged, firstLine) - firstLine;
+    RECT r = {0, top * charHeight, clientWidth, (lineCount - firstLine) * charHeight};
     InvalidateRect(hwnd, &r, TRUE);
   }
   PlaceCaret();
 }
 
-void WIO::UpdateScrollBars() {
+void WIO::UpdateScrollBars(bool force) {
   if (!hwnd) return;
-  SetScrollRange(hwnd, SB_HORZ, 1, kLineWidth, FALSE);
-  SetScrollPos(hwnd, SB_HORZ, firstColumn + 1, TRUE);
-  SetScrollRange(hwnd, SB_VERT, 1, lineCount + 1, FALSE);
-  SetScrollPos(hwnd, SB_VERT, firstLine + 1, TRUE);
+  // Redrawing the bars after every write would cost more than the text
+  // itself: while text streams in they follow at most every 50 ms (and
+  // whenever the console waits for input or the run ends).
+  DWORD tick = GetTickCount();
+  if (!force && tick - scrollTick < 50) {
+    scrollStale = true;
+    return;
+  }
+  scrollTick = tick;
+  scrollStale = false;
+  int now[4] = {kLineWidth, firstColumn + 1, lineCount + 1, firstLine + 1};
+  if (std::equal(now, now + 4, scrollShown)) return;
+  std::copy(now, now + 4, scrollShown);
+  SetScrollRange(hwnd, SB_HORZ, 1, now[0], FALSE);
+  SetScrollPos(hwnd, SB_HORZ, now[1], TRUE);
+  SetScrollRange(hwnd, SB_VERT, 1, now[2], FALSE);
+  SetScrollPos(hwnd, SB_VERT, now[3], TRUE);
 }
 
 void WIO::PlaceCaret() {
@@ -318,20 +337,30 @@ void WIO::OnPaint() {
   uint32_t at = LineOffset(firstLine);
   for (int row = 0; row <= visibleRows && at <= end; ++row) {
     size_t length = std::strlen(buffer + at);
-    for (int column = 0; column <= visibleColumns; ++column) {
+    // Runs of selected or unselected characters, each cell one character
+    // wide in the fixed-width font.
+    int column = 0;
+    while (column <= visibleColumns) {
       size_t index = static_cast<size_t>(firstColumn + column);
       if (index >= length) break;
-      int64_t offset = static_cast<int64_t>(at + index);
-      bool selected = selectionStart >= 0 && offset >= std::min(selectionStart, selectionEnd) &&
-                      offset <= std::max(selectionStart, selectionEnd);
+      bool selected = IsSelected(at + index);
+      int run = 1;
+      while (column + run <= visibleColumns && index + run < length && IsSelected(at + index + run) == selected) ++run;
       SetTextColor(dc, selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
       SetBkColor(dc, selected ? RGB(0, 0, 0) : RGB(255, 255, 255));
-      TextOutA(dc, column * charWidth, row * charHeight, buffer + at + index, 1);
+      TextOutA(dc, column * charWidth, row * charHeight, buffer + at + index, run);
+      column += run;
     }
     at += static_cast<uint32_t>(length) + 1;
   }
   SelectObject(dc, old);
   EndPaint(hwnd, &ps);
+}
+
+bool WIO::IsSelected(uint32_t offset) const {
+  int64_t at = static_cast<int64_t>(offset);
+  return selectionStart >= 0 && at >= std::min(selectionStart, selectionEnd) &&
+         at <= std::max(selectionStart, selectionEnd);
 }
 
 void WIO::OnSize(int width, int height) {
@@ -477,6 +506,8 @@ void CloseAllConsoles() {
 
 void FinishRunAndWait() {
   g_console.finished = true;
+  for (WIO* w : g_console.all)
+    if (w->scrollStale) w->UpdateScrollBars();
   if (WIO* w = g_console.current ? g_console.current : (g_console.all.empty() ? nullptr : g_console.all.front())) {
     if (w->hwnd) {
       char title[1024] = "";

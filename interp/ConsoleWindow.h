@@ -76,8 +76,12 @@ protected:
   virtual LRESULT DefaultProcedure(UINT message, WPARAM wParam, LPARAM lParam);
 
 public:
-  void UpdateScrollBars();
-  void KeepCursorVisible(bool changedLineOnly);
+  // Sets the scroll bars' ranges and positions; without now, at most every
+  // 50 ms.
+  void UpdateScrollBars(bool now = true);
+  // Scrolls so that the cursor shows; repaints everything after a jump,
+  // else the lines from firstChanged to the current one.
+  void KeepCursorVisible(int firstChanged);
 
 private:
   void StoreChar(char c);
@@ -86,6 +90,7 @@ private:
   void PlaceCaret();
   uint32_t LineOffset(int line) const;
   int64_t CharAt(int x, int y) const;
+  bool IsSelected(uint32_t offset) const;
   void CopySelection();
   void PasteClipboard();
   void MeasureFont();
@@ -93,6 +98,11 @@ private:
 public:
   int busy = 0;       // inside a call that serves window messages
   bool gone = false;  // the window was destroyed while busy
+  bool repaintAll = false;  // lines on view were dropped from the buffer
+  int linesAdded = 0;       // by the text being written
+  int scrollShown[4] = {-1, -1, -1, -1};  // the scroll bars' ranges and positions as last set
+  DWORD scrollTick = 0;
+  bool scrollStale = false;  // writes since the bars were last set
 };
 
 // The console that output goes to: the one that last had the focus, or a
