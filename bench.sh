@@ -24,7 +24,7 @@ if [ $# -gt 0 ]; then
   bash "$top/cmake/wine-run.sh" "./$name.exe" "$@"
   exit
 fi
-for name in items_bench menuview_bench commands_bench fileops_benchmark session_benchmark; do
+for name in items_bench menuview_bench commands_bench fileops_benchmark session_benchmark interp_bench; do
   echo "== $name"
   bash "$top/cmake/wine-run.sh" "./$name.exe"
 done

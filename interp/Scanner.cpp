@@ -11,7 +11,10 @@
 namespace {
 
 struct Keyword {
+  template <size_t N>
+  constexpr Keyword(const char (&t)[N], int k) : text(t), length(N - 1), token(k) {}
   const char* text;
+  size_t length;
   int token;
 };
 
@@ -79,8 +82,10 @@ bool g_quiet = false;  // no console messages while looking ahead at a line
 }  // namespace
 
 int KeywordToken(const char* text, size_t length) {
+  if (!length) return 0;
+  char first = Lower(text[0]);
   for (const Keyword& k : kKeywords) {
-    if (std::strlen(k.text) != length) continue;
+    if (k.length != length || k.text[0] != first) continue;
     size_t i = 0;
     while (i < length && Lower(text[i]) == k.text[i]) ++i;
     if (i == length) return k.token;
