@@ -96,13 +96,20 @@ WIO* WIO::Create(uint32_t size) {
   g_console.creating = w;
   ++g_console.open;
   g_console.all.push_back(w);
+  // Busy while the window is made: a creation that fails after the window
+  // procedure saw the window ends in its destruction, which must not free
+  // the object under this call.
+  ++w->busy;
   HWND hwnd = CreateWindowA(kClassName, "WIO", 0x00FF0000, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   g_console.creating = nullptr;
-  if (!hwnd) {
+  --w->busy;
+  if (!hwnd || w->gone) {
     DebugPrint("Cannot create WIO Window!\n");
-    --g_console.open;
-    g_console.all.pop_back();
+    if (!w->gone) {  // not counted out by the window's destruction
+      --g_console.open;
+      g_console.all.erase(std::remove(g_console.all.begin(), g_console.all.end(), w), g_console.all.end());
+    }
     delete w;
     return nullptr;
   }

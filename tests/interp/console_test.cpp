@@ -222,3 +222,31 @@ TEST_F(Console, ClosingTheLastConsoleWhileAScriptPrintsEndsTheProgram) {
   CloseHandle(pi.hProcess);
   EXPECT_EQ(-1, code);
 }
+
+namespace {
+
+LRESULT CALLBACK RefuseConsoles(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    auto* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam);
+    if (!IS_INTRESOURCE(create->lpcs->lpszClass) && strcmp(create->lpcs->lpszClass, "WIO") == 0) return 1;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+TEST_F(Console, AConsoleThatCannotBeMadeEndsTheProgram) {
+  HHOOK hook = SetWindowsHookExA(WH_CBT, RefuseConsoles, nullptr, GetCurrentThreadId());
+  ASSERT_TRUE(hook);
+  EndCatcher catcher;
+  int code = 0;
+  try {
+    ConsolePrintf("lost");
+  } catch (const ProgramEnded& e) {
+    code = e.code;
+  }
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(-1, code);
+  EXPECT_EQ(0, OpenConsoleCount());
+  EXPECT_FALSE(FindWindowA("WIO", nullptr));
+}

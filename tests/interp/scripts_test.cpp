@@ -97,3 +97,23 @@ TEST(Scripts, UndeclaredTypeIsAnInternalError) {
   EXPECT_EQ(-1, program.exitCode);
   EXPECT_EQ("beforeType: 'NoSuchType' cannot be found\nbox: " + box + "\n", program.tee);
 }
+
+TEST(Scripts, CommandLinesOfTheProgram) {
+  const struct {
+    const char* arguments;
+    long exitCode;
+    const char* tee;
+  } rows[] = {
+      {"nomain.ZOT", 0, "loadedbox: main: ZEnvironment::Execute, function not found!\n\n"},
+      {"missing.ZOT", 0,
+       "Cannot open file name for reading: missing.ZOT\nbox: main: ZEnvironment::Execute, function not found!\n\n"},
+      {"/D loops.ZOT", -1,
+       "box: Unknown Cmdline Option: Command-line options are not available yet in this version.\n"
+       "Command line: ZOTAxx file.ZOT\n"},
+  };
+  for (const auto& row : rows) {
+    ProgramRun run = RunInterpreter(QLMX_INTERP_SCRIPTS, row.arguments);
+    EXPECT_EQ(row.exitCode, run.exitCode) << row.arguments;
+    EXPECT_EQ(row.tee, run.tee) << row.arguments;
+  }
+}
