@@ -80,12 +80,10 @@ std::string ReadScriptFile(const std::string& name) {
   return out;
 }
 
-ProgramRun RunInterpreter(const std::string& folder, const std::string& fileName, DWORD ms) {
-  ProgramRun run;
-  testsupport::TempDir temp("zota");
-  std::string teePath = temp.File("tee.txt");
-  SetEnvironmentVariableA("ZOTA_CONSOLE_TEE", teePath.c_str());
-  std::string cmd = "\"" + testsupport::BinDir() + "\\ZOTAxx.exe\" " + fileName;
+bool StartInterpreter(const std::string& folder, const std::string& arguments, const std::string& teePath,
+                      PROCESS_INFORMATION* pi) {
+  if (!teePath.empty()) SetEnvironmentVariableA("ZOTA_CONSOLE_TEE", teePath.c_str());
+  std::string cmd = "\"" + testsupport::BinDir() + "\\ZOTAxx.exe\" " + arguments;
   std::vector<char> buf(cmd.begin(), cmd.end());
   buf.push_back(0);
   std::string dir = folder;
@@ -93,10 +91,32 @@ ProgramRun RunInterpreter(const std::string& folder, const std::string& fileName
     if (ch == '/') ch = '\\';
   STARTUPINFOA si{};
   si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  BOOL started = CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi);
+  BOOL started = CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, pi);
   SetEnvironmentVariableA("ZOTA_CONSOLE_TEE", nullptr);
-  if (!started) return run;
+  return started != FALSE;
+}
+
+HWND WaitForConsoleOf(DWORD processId, DWORD ms) {
+  HWND console = nullptr;
+  testsupport::PumpUntil(
+      [&] {
+        for (HWND h = FindWindowExA(nullptr, nullptr, "WIO", nullptr); h; h = FindWindowExA(nullptr, h, "WIO", nullptr)) {
+          DWORD pid = 0;
+          GetWindowThreadProcessId(h, &pid);
+          if (pid == processId) console = h;
+        }
+        return console != nullptr;
+      },
+      ms);
+  return console;
+}
+
+ProgramRun RunInterpreter(const std::string& folder, const std::string& arguments, DWORD ms) {
+  ProgramRun run;
+  testsupport::TempDir temp("zota");
+  std::string teePath = temp.File("tee.txt");
+  PROCESS_INFORMATION pi{};
+  if (!StartInterpreter(folder, arguments, teePath, &pi)) return run;
   run.exitCode = testsupport::WaitExitPumping(pi.hProcess, ms);
   if (run.exitCode == -99) TerminateProcess(pi.hProcess, 99);
   CloseHandle(pi.hThread);

@@ -62,6 +62,13 @@ struct ProgramRun {
   long exitCode = -99;
   std::string tee;
 };
+// Starts ZOTAxx.exe with arguments in folder, its console teed to teePath
+// unless that is empty; whether it started.
+bool StartInterpreter(const std::string& folder, const std::string& arguments, const std::string& teePath,
+                      PROCESS_INFORMATION* pi);
+// The console window "WIO" of a process, waiting up to ms for it; null
+// when none appeared.
+HWND WaitForConsoleOf(DWORD processId, DWORD ms = 10000);
 ProgramRun RunInterpreter(const std::string& folder, const std::string& fileName, DWORD ms = 30000);
 
 // Lines parsed one at a time in the scope of a running function "f" of a

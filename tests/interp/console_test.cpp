@@ -189,31 +189,11 @@ TEST_F(Console, MouseSelectionCopiesWithLineFeeds) {
 
 TEST_F(Console, ClosingTheLastConsoleWhileAScriptPrintsEndsTheProgram) {
   // ZOTAxx prints without end; its console is closed under it.
-  PROCESS_INFORMATION pi{};
   testsupport::TempDir temp("zota");
-  SetEnvironmentVariableA("ZOTA_CONSOLE_TEE", temp.File("tee.txt").c_str());
-  std::string dir = QLMX_INTERP_SCRIPTS;
-  for (char& c : dir)
-    if (c == '/') c = '\\';
-  std::string cmd = "\"" + testsupport::BinDir() + "\\ZOTAxx.exe\" endless.ZOT";
-  std::vector<char> buf(cmd.begin(), cmd.end());
-  buf.push_back(0);
-  STARTUPINFOA si{};
-  si.cb = sizeof si;
-  BOOL started = CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, &pi);
-  SetEnvironmentVariableA("ZOTA_CONSOLE_TEE", nullptr);
-  ASSERT_TRUE(started);
-  HWND console = nullptr;
-  testsupport::PumpUntil(
-      [&] {
-        for (HWND h = FindWindowExA(nullptr, nullptr, "WIO", nullptr); h; h = FindWindowExA(nullptr, h, "WIO", nullptr)) {
-          DWORD pid = 0;
-          GetWindowThreadProcessId(h, &pid);
-          if (pid == pi.dwProcessId) console = h;
-        }
-        return console != nullptr;
-      },
-      10000);
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(StartInterpreter(QLMX_INTERP_SCRIPTS, "endless.ZOT", temp.File("tee.txt"), &pi));
+  HWND console = WaitForConsoleOf(pi.dwProcessId);
+  if (!console) TerminateProcess(pi.hProcess, 99);
   ASSERT_TRUE(console);
   PostMessageA(console, WM_CLOSE, 0, 0);
   long code = testsupport::WaitExitPumping(pi.hProcess, 10000);
@@ -249,4 +229,28 @@ TEST_F(Console, AConsoleThatCannotBeMadeEndsTheProgram) {
   EXPECT_EQ(-1, code);
   EXPECT_EQ(0, OpenConsoleCount());
   EXPECT_FALSE(FindWindowA("WIO", nullptr));
+}
+
+TEST_F(Console, AfterTheRunEscapeClosesTheInactiveConsole) {
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(StartInterpreter(QLMX_INTERP_SCRIPTS, "loops.ZOT", "", &pi));
+  HWND console = WaitForConsoleOf(pi.dwProcessId);
+  if (!console) TerminateProcess(pi.hProcess, 99);
+  ASSERT_TRUE(console);
+  char title[64] = "";
+  EXPECT_TRUE(testsupport::PumpUntil(
+      [&] {
+        GetWindowTextA(console, title, sizeof title);
+        return strcmp(title, "Inactive: WIO") == 0;
+      },
+      10000))
+      << title;
+  // The run is over but the program waits for its console.
+  EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(pi.hProcess, 200));
+  PostMessageA(console, WM_KEYDOWN, VK_ESCAPE, 1);
+  long code = testsupport::WaitExitPumping(pi.hProcess, 10000);
+  if (code == -99) TerminateProcess(pi.hProcess, 99);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  EXPECT_EQ(0, code);
 }
