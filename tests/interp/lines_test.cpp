@@ -157,3 +157,32 @@ TEST(InternalErrors, PanicBoxShowsThePosition) {
     EXPECT_EQ(row.box, EndCatcher::Boxes()[0]);
   }
 }
+
+TEST(Lines, RuntimeErrorsOfActionsEndTheFunction) {
+  ConsoleCapture console;
+  LineRunner run;
+  ASSERT_EQ(0, run.Parse("x = 5\n"));
+  const struct {
+    const char* line;
+    int result;
+    const char* console;
+  } rows[] = {
+      {"x = 7 / 0\n", 1005, "m.ZOT, l: 3, in func: f: division by zero\n"},
+      {"x = x / (2 - 2)\n", 1005, "m.ZOT, l: 4, in func: f: division by zero\n"},
+      {"y = 7.0 / 0\n", 0, ""},
+      {"z = -2147483648 / -1\n", 0, ""},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.result, run.Parse(row.line)) << row.line;
+    EXPECT_EQ(row.console, console.Take()) << row.line;
+  }
+  EXPECT_EQ("5", run.TextOf("x"));
+  EXPECT_EQ("-2147483648", run.TextOf("z"));
+
+  // A module-level line that fails while the module loads is skipped.
+  ZEnvironment environment;
+  Module* module = environment.NewModule("load.ZOT");
+  LoadModuleText(module, "load.ZOT", "dim a[2]\na[5] = 1\nn = 1 / 0\nprint \"after\"\n");
+  EXPECT_EQ("load.ZOT, l: 2: no such element or member\nload.ZOT, l: 3: division by zero\nafter", console.Take());
+  SetCurrentScope(nullptr);
+}
