@@ -2,9 +2,11 @@
 // ZOTAxx.exe with the console teed to a file; the stand-in dispatcher's
 // view of calls; malformed lines; the internal error report.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "interp/Errors.h"
 #include "interp/StandIns.h"
 #include "tests/interp/InterpTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using namespace interptest;
 
@@ -116,4 +118,25 @@ TEST(Scripts, CommandLinesOfTheProgram) {
     EXPECT_EQ(row.exitCode, run.exitCode) << row.arguments;
     EXPECT_EQ(row.tee, run.tee) << row.arguments;
   }
+}
+
+TEST(Scripts, ProgramImportsOnlyTheSystemLibraries) {
+  std::string path = testsupport::BinDir() + "\\ZOTAxx.exe";
+  HMODULE image = LoadLibraryExA(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  ASSERT_TRUE(image);
+  auto* base = reinterpret_cast<const BYTE*>(image);
+  auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  EXPECT_EQ(IMAGE_SUBSYSTEM_WINDOWS_GUI, nt->OptionalHeader.Subsystem);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  std::vector<std::string> names;
+  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
+    std::string name = reinterpret_cast<const char*>(base + d->Name);
+    for (char& c : name) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    names.push_back(name);
+  }
+  FreeLibrary(image);
+  std::sort(names.begin(), names.end());
+  // The C runtime of the compiler besides the three system libraries.
+  EXPECT_EQ((std::vector<std::string>{"GDI32.DLL", "KERNEL32.DLL", "MSVCRT.DLL", "USER32.DLL"}), names);
 }
