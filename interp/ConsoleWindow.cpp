@@ -6,6 +6,7 @@
 #include "interp/Errors.h"
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -355,7 +356,10 @@ void WIO::OnPaint() {
       while (column + run <= visibleColumns && index + run < length && IsSelected(at + index + run) == selected) ++run;
       SetTextColor(dc, selected ? RGB(255, 255, 255) : RGB(0, 0, 0));
       SetBkColor(dc, selected ? RGB(0, 0, 0) : RGB(255, 255, 255));
-      TextOutA(dc, column * charWidth, row * charHeight, buffer + at + index, run);
+      // Each character in its own cell, whatever the font's advances.
+      std::vector<INT> cells(static_cast<size_t>(run), charWidth);
+      ExtTextOutA(dc, column * charWidth, row * charHeight, 0, nullptr, buffer + at + index, static_cast<UINT>(run),
+                  cells.data());
       column += run;
     }
     at += static_cast<uint32_t>(length) + 1;
