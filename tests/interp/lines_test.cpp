@@ -2,6 +2,7 @@
 // dispatcher sees them, malformed lines and what they leave behind, and the
 // internal error report with the script position.
 #include <gtest/gtest.h>
+#include "interp/Console.h"
 #include "interp/Errors.h"
 #include "interp/StandIns.h"
 #include "interp/Tokens.h"
@@ -185,4 +186,12 @@ TEST(Lines, RuntimeErrorsOfActionsEndTheFunction) {
   LoadModuleText(module, "load.ZOT", "dim a[2]\na[5] = 1\nn = 1 / 0\nprint \"after\"\n");
   EXPECT_EQ("load.ZOT, l: 2: no such element or member\nload.ZOT, l: 3: division by zero\nafter", console.Take());
   SetCurrentScope(nullptr);
+}
+
+TEST(ConsoleOutput, LongFormattedTextIsWrittenWhole) {
+  ConsoleCapture console;
+  std::string text(5000, 'a');
+  text += "%s%d";  // data, never a format
+  EXPECT_EQ(5006, ConsolePrintf("[%s]", text.c_str()));
+  EXPECT_EQ("[" + text + "]", console.Take());
 }
