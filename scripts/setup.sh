@@ -1,6 +1,6 @@
 # Set-up shared by run.sh and test.sh: the Debian packages and the build.
 PACKAGES=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 xvfb xauth googletest
-          libz-mingw-w64-dev cmake make python3 xdotool imagemagick)
+          libz-mingw-w64-dev cmake make python3 xdotool imagemagick bison)
 
 ensure_packages() {
   local missing=()

@@ -1,6 +1,5 @@
 // Developer diagnostics: the debugger output and the "DBWin" edit window.
 #include "app/base/Debug.h"
-#include <shlwapi.h>
 #include <cstdarg>
 #include <cstdio>
 #include <new>
@@ -15,7 +14,9 @@ HWND g_dbwinEdit = nullptr;
 
 void FormatDebugText(char* buf, const char* format, va_list ap) {
   buf[0] = 0;
-  if (format) wvnsprintfA(buf, kDebugTextMax, format, ap);
+  // USER32's wvsprintf, so that a program linking the base (the script
+  // interpreter) imports nothing beyond KERNEL32, USER32 and GDI32.
+  if (format) wvsprintfA(buf, format, ap);
   buf[kDebugTextMax - 1] = 0;
 }
 }  // namespace

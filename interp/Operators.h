@@ -1,0 +1,25 @@
+// The two-operand operators. Each puts its result into the holder, which
+// the grammar passes holding the left operand; an operation that produces
+// nothing leaves the left operand there. The left operand's type (after
+// unwrapping a variant) chooses the conversion for both operands.
+#pragma once
+#include "interp/Value.h"
+
+enum OperatorStatus {
+  kOperatorDone,
+  kOperatorDivisionByZero,  // integer or long division by zero: nothing produced
+};
+
+OperatorStatus Add(ValueRef& result, Value* left, Value* right);
+OperatorStatus Subtract(ValueRef& result, Value* left, Value* right);
+OperatorStatus Multiply(ValueRef& result, Value* left, Value* right);
+OperatorStatus Divide(ValueRef& result, Value* left, Value* right);
+void Less(ValueRef& result, Value* left, Value* right);
+void Greater(ValueRef& result, Value* left, Value* right);
+void LessEqual(ValueRef& result, Value* left, Value* right);
+void GreaterEqual(ValueRef& result, Value* left, Value* right);
+void Equal(ValueRef& result, Value* left, Value* right);
+void NotEqual(ValueRef& result, Value* left, Value* right);
+void LogicalOr(ValueRef& result, Value* left, Value* right);
+void LogicalXor(ValueRef& result, Value* left, Value* right);
+void LogicalAnd(ValueRef& result, Value* left, Value* right);

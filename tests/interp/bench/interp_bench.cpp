@@ -1,0 +1,91 @@
+// The executor's cost per line: a loop of 1,000,000 passes over an
+// arithmetic and a string assignment, every line scanned and parsed each
+// time it runs. Beside it, in the same run, the time to only scan the same
+// lines, and the ratio of the two.
+#include "interp/Module.h"
+#include "interp/Scanner.h"
+#include "interp/StandIns.h"
+#include "interp/Executor.h"
+#include "tests/interp/InterpTestSupport.h"
+#include <windows.h>
+#include <cstdio>
+
+namespace {
+
+const int kPasses = 1000000;
+
+const char kScript[] =
+    "sub main()\n"
+    "  dim n as long\n"
+    "  dim s as string\n"
+    "  for i = 1 to 1000000\n"
+    "    n = n + i * 2 - 1\n"
+    "    s = \"line \" + i + \": \" + n\n"
+    "  next i\n"
+    "end sub\n";
+
+double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+  LARGE_INTEGER f;
+  QueryPerformanceFrequency(&f);
+  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+// Scans the lines in the order the executor runs them.
+double ScanOnly(long* tokens) {
+  const char* head[] = {"  dim n as long\n", "  dim s as string\n", "  for i = 1 to 1000000\n"};
+  const char* body[] = {"    n = n + i * 2 - 1\n", "    s = \"line \" + i + \": \" + n\n", "  next i\n"};
+  ExecContext scope;
+  SourceLine lines[6];
+  for (int i = 0; i < 3; ++i) {
+    lines[i].text = head[i];
+    lines[3 + i].text = body[i];
+  }
+  SetCurrentScope(&scope);
+  ValueRef holder;
+  long count = 0;
+  LARGE_INTEGER start, end;
+  QueryPerformanceCounter(&start);
+  auto scan = [&](SourceLine* line) {
+    scope.StartLine(line);
+    while (ScanToken(holder)) ++count;
+  };
+  for (int i = 0; i < 3; ++i) scan(&lines[i]);
+  for (int pass = 0; pass < kPasses; ++pass)
+    for (int i = 3; i < 6; ++i) scan(&lines[i]);
+  QueryPerformanceCounter(&end);
+  SetCurrentScope(nullptr);
+  *tokens = count;
+  return Seconds(start, end);
+}
+
+}  // namespace
+
+int main() {
+  interptest::ConsoleCapture console;
+  ZEnvironment environment;
+  Module* module = environment.NewModule("bench.ZOT");
+  LoadModuleText(module, "bench.ZOT", kScript);
+  ScriptFunction* main = FindFunctionAnywhere(&environment, "main");
+  if (!main) {
+    std::printf("main not found\n");
+    return 1;
+  }
+  LARGE_INTEGER start, end;
+  QueryPerformanceCounter(&start);
+  int result = RunFunction(main, &module->scope);
+  QueryPerformanceCounter(&end);
+  double run = Seconds(start, end);
+  std::string output = console.Take();
+  // Executed: the two declarations and the "for" line once, then the two
+  // assignments and "next" per pass, and "end sub".
+  const double lines = 3.0 + 3.0 * kPasses + 1.0;
+  long tokens = 0;
+  double scan = ScanOnly(&tokens);
+  std::printf("interp_bench: a for loop of %d passes, executed line by line\n", kPasses);
+  if (result != 0 || !output.empty()) std::printf("  unexpected: result %d, console \"%s\"\n", result, output.c_str());
+  std::printf("  lines executed           %.0f\n", lines);
+  std::printf("  executor                 %.3f s, %.3f us per line (goal: under 5 us)\n", run, run * 1e6 / lines);
+  std::printf("  scanning only (baseline) %.3f s, %.3f us per line, %ld tokens\n", scan, scan * 1e6 / lines, tokens);
+  std::printf("  ratio executor / scan    %.2f\n", scan > 0 ? run / scan : 0.0);
+  return 0;
+}

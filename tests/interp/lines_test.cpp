@@ -1,0 +1,197 @@
+// Single lines parsed in a running function's scope: calls as the
+// dispatcher sees them, malformed lines and what they leave behind, and the
+// internal error report with the script position.
+#include <gtest/gtest.h>
+#include "interp/Console.h"
+#include "interp/Errors.h"
+#include "interp/StandIns.h"
+#include "interp/Tokens.h"
+#include "tests/interp/InterpTestSupport.h"
+
+using namespace interptest;
+
+namespace {
+
+// "name(arg:ref|val, ...)" for each recorded call.
+std::string Calls() {
+  std::string out;
+  for (const RecordedCall& c : RecordedCalls()) {
+    if (!out.empty()) out += " ";
+    out += c.name + "(";
+    for (size_t i = 0; i < c.arguments.size(); ++i) {
+      if (i) out += ",";
+      out += c.arguments[i].text + (c.arguments[i].byReference ? ":ref" : ":val");
+    }
+    out += ")";
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(Lines, CallsBindNamesByReferenceAndExpressionsByValue) {
+  ConsoleCapture console;
+  LineRunner run;
+  ASSERT_EQ(0, run.Parse("x = 3\n"));
+  ASSERT_EQ(0, run.Parse("dim a[3] as integer\n"));
+  ASSERT_EQ(0, run.Parse("a[1] = 7\n"));
+  console.Take();
+  const struct {
+    const char* line;
+    const char* calls;
+  } rows[] = {
+      {"print 1, 2\n", "print(1:val,2:val)"},
+      {"print x\n", "print(3:ref)"},
+      {"print x + 0\n", "print(3:val)"},
+      // an index after a value that is no array selects an empty value
+      {"print(x[1])\n", "print(:val)"},
+      {"print(a[1])\n", "print(7:val)"},
+      {"print(x)\n", "print(3:ref)"},
+      {"call print(x, \"s\", 2.5)\n", "print(3:ref,s:val,2.500000:val)"},
+      {"print()\n", "print()"},
+      // the innermost call takes the rest of the list
+      {"print print 1, 2\n", "print(1:val,2:val) print(0:val)"},
+      {"y = print(x) + 1\n", "print(3:ref)"},
+  };
+  for (const auto& row : rows) {
+    ClearRecordedCalls();
+    EXPECT_EQ(0, run.Parse(row.line)) << row.line;
+    EXPECT_EQ(row.calls, Calls()) << row.line;
+  }
+  EXPECT_EQ("1", run.TextOf("y"));  // print's value 0, plus 1
+  console.Take();
+
+  // An unknown name: one report, the line goes on with the name's text.
+  ClearRecordedCalls();
+  EXPECT_EQ(0, run.Parse("z = nosuch(1)\n"));
+  EXPECT_EQ("nosuch(1:val)", Calls());
+  EXPECT_EQ("m.ZOT, l: 15, in func: f: Function not found\n", console.Take());
+  EXPECT_EQ("nosuch", run.TextOf("z"));
+}
+
+TEST(Lines, MalformedLinesAreReportedAndTheNextLineRuns) {
+  const std::string deep = std::string(10001, '(') + "1" + std::string(10001, ')');
+  const struct {
+    std::string line;
+    int result;
+    std::string console;  // before the line information
+    bool lineInfo;
+  } rows[] = {
+      {"x = -y\n", 1, "parse error\n", true},
+      {"if x then\n", 1, "parse error\n", true},
+      {"if x = 1 and x = 1 and x = 1 then\n", 1, "parse error, expecting `TK_THEN'\n", true},
+      {"z = a = b\n", 1, "parse error, expecting `end of line'\n", true},
+      {"?\n", 1, "scrap: ?parse error, expecting `end of line'\n", true},
+      {"class\n", 1, "parse error, expecting `end of line'\n", true},
+      {"x = new\n", 1, "parse error\n", true},
+      {"x as integer\n", 1, "Syntax error\n", false},
+      {"x = " + deep + "\n", 2, "parser stack overflow\n", true},
+      {"end type\n", 1, "Syntax Error, no type\n", false},
+      {"for each v in list\n", 1, "'for each' is not supported\n", false},
+      {"endif\n", 1, "", false},
+  };
+  ConsoleCapture console;
+  LineRunner run;
+  ASSERT_EQ(0, run.Parse("x = 5\n"));
+  int lineNumber = 2;
+  for (const auto& row : rows) {
+    ++lineNumber;
+    console.Take();
+    EXPECT_EQ(row.result, run.Parse(row.line)) << row.line.substr(0, 40);
+    std::string expected = row.console;
+    if (row.lineInfo) {
+      expected += "ml: " + std::to_string(lineNumber) + ", fl: " + std::to_string(lineNumber) + ", \"" + row.line +
+                  "\"\n";
+    }
+    EXPECT_EQ(expected, console.Take()) << row.line.substr(0, 40);
+    ++lineNumber;
+    EXPECT_EQ(0, run.Parse("y = 1\n"));
+    EXPECT_EQ("1", run.TextOf("y"));
+    EXPECT_EQ("5", run.TextOf("x")) << row.line.substr(0, 40);
+    run.Parse("y = 0\n");
+    ++lineNumber;
+  }
+}
+
+TEST(Lines, DeepParenthesesWithinTheStackLimitParse) {
+  ConsoleCapture console;
+  LineRunner run;
+  std::string line = "x = " + std::string(150, '(') + "2" + std::string(150, ')') + " * 3\n";
+  EXPECT_EQ(0, run.Parse(line));
+  EXPECT_EQ("6", run.TextOf("x"));
+  EXPECT_EQ("", console.Take());
+}
+
+TEST(InternalErrors, PanicBoxShowsThePosition) {
+  EndCatcher catcher;
+  const struct {
+    int index;
+    bool withScope;
+    const char* box;
+  } rows[] = {
+      {1, true,
+       "Panic: An internal error occured in the interpreter:\noperator*() with IRef == NULL\n\n"
+       "m.ZOT: 2\n\tx =/\\ y\n"},
+      {2, false,
+       "Panic: An internal error occured in the interpreter:\nArgVar::Set() && ArgVar::Var == 0\n\n"
+       "No current scope"},
+      {9, false, "Panic: An internal error -1 occured in the interpreter!\n\nNo current scope"},
+  };
+  for (const auto& row : rows) {
+    EndCatcher::ClearBoxes();
+    LineRunner run;
+    SourceLine line;
+    line.text = "x = y\n";
+    line.number = 2;
+    run.Scope().StartLine(&line);
+    run.Scope().readPos = 3;
+    SetCurrentScope(row.withScope ? &run.Scope() : nullptr);
+    int code = 0;
+    try {
+      InternalPanic(-1, row.index);
+    } catch (const ProgramEnded& e) {
+      code = e.code;
+    }
+    SetCurrentScope(nullptr);
+    EXPECT_EQ(-1, code);
+    ASSERT_EQ(1u, EndCatcher::Boxes().size());
+    EXPECT_EQ(row.box, EndCatcher::Boxes()[0]);
+  }
+}
+
+TEST(Lines, RuntimeErrorsOfActionsEndTheFunction) {
+  ConsoleCapture console;
+  LineRunner run;
+  ASSERT_EQ(0, run.Parse("x = 5\n"));
+  const struct {
+    const char* line;
+    int result;
+    const char* console;
+  } rows[] = {
+      {"x = 7 / 0\n", 1005, "m.ZOT, l: 3, in func: f: division by zero\n"},
+      {"x = x / (2 - 2)\n", 1005, "m.ZOT, l: 4, in func: f: division by zero\n"},
+      {"y = 7.0 / 0\n", 0, ""},
+      {"z = -2147483648 / -1\n", 0, ""},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.result, run.Parse(row.line)) << row.line;
+    EXPECT_EQ(row.console, console.Take()) << row.line;
+  }
+  EXPECT_EQ("5", run.TextOf("x"));
+  EXPECT_EQ("-2147483648", run.TextOf("z"));
+
+  // A module-level line that fails while the module loads is skipped.
+  ZEnvironment environment;
+  Module* module = environment.NewModule("load.ZOT");
+  LoadModuleText(module, "load.ZOT", "dim a[2]\na[5] = 1\nn = 1 / 0\nprint \"after\"\n");
+  EXPECT_EQ("load.ZOT, l: 2: no such element or member\nload.ZOT, l: 3: division by zero\nafter", console.Take());
+  SetCurrentScope(nullptr);
+}
+
+TEST(ConsoleOutput, LongFormattedTextIsWrittenWhole) {
+  ConsoleCapture console;
+  std::string text(5000, 'a');
+  text += "%s%d";  // data, never a format
+  EXPECT_EQ(5006, ConsolePrintf("[%s]", text.c_str()));
+  EXPECT_EQ("[" + text + "]", console.Take());
+}

@@ -1,0 +1,142 @@
+// Small scripts with their console text, run in-process and through
+// ZOTAxx.exe with the console teed to a file; the stand-in dispatcher's
+// view of calls; malformed lines; the internal error report.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include "interp/Errors.h"
+#include "interp/StandIns.h"
+#include "tests/interp/InterpTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+using namespace interptest;
+
+namespace {
+
+const struct ScriptCase {
+  const char* file;
+  const char* console;
+  int mainResult;  // what RunFunction gave main
+} kScripts[] = {
+    // precedence, negative literals, a comment after the first argument, a
+    // name nothing declares standing for its own text, an argument naming
+    // nothing
+    {"precedence.ZOT", "14 20 3 -1 -5-5|q|Variable \"q\" is not defined!\n|", 0},
+    // one-line "if": " else " splits, "Else" is part of the THEN part (a
+    // syntax error once that runs), ";" cuts even inside a string, a
+    // comment mark right after "then" makes a one-line "if"
+    {"oneline_if.ZOT",
+     "23parse error, expecting `end of line'\n"
+     "ml: 10, fl: 10, \"y = 2 Else y = 3\n\"\n"
+     "|22scrap: \"parse error\n"
+     "ml: 16, fl: 16, \"print \"a\n\"\n"
+     "funccallparam error\n"
+     "|Syntax error\n"
+     "|thenelse",
+     0},
+    // block "if", "elseif", "else", nested; a skipped "if" whose condition
+    // calls an unknown name reports nothing, a running one does
+    {"block_if.ZOT",
+     "one two block_if.ZOT, l: 7, in func: main: Function not found\n"
+     "other inner-else elseif ",
+     0},
+    {"select_case.ZOT", "else one two-or-three two-or-three four-to-five four-to-five four-to-five ", 0},
+    // while/wend, the do forms, for (1 to 3 leaves 3; 5 to 1 and step -1
+    // run once), a step of 5
+    {"loops.ZOT", "012|4once23|1233|55|1010|0510", 0},
+    // goto back, forward, inside a loop body; a label differing in case
+    // is not found
+    {"goto.ZOT", "3|12|goto.ZOT, l: 20, in func: main: goto label not found\n", 1},
+    // exit do / exit for leave the innermost loop of their kind; outside
+    // one they do nothing
+    {"exits.ZOT", "3|222|22|end", 0},
+    // arrays, records, arrays of records, two dimensions; a member of a
+    // value that is no record changes nothing
+    {"aggregates.ZOT", "6|x|abc7|9|120|5", 0},
+    // a malformed line is reported at the load and when it runs; the
+    // variable keeps its value; a loop mismatch ends the function
+    {"errors.ZOT",
+     "parse error\nml: 3, fl: 0, \"  x = -y\n\"\n"
+     "Error PreInterpret errors.ZOT: ml: 3, fl: 0, \"  x = -y\n\"\n"
+     "parse error\nml: 3, fl: 3, \"  x = -y\n\"\n"
+     "5errors.ZOT, l: 5, in func: main: WHILE/WEND or DO/LOOP mismatch\n",
+     1},
+    {"gotomissing.ZOT", "gotomissing.ZOT, l: 2, in func: main: goto label not found\n", 1},
+};
+
+}  // namespace
+
+TEST(Scripts, RunInProcess) {
+  for (const ScriptCase& c : kScripts) {
+    ScriptRun run = RunScriptText(ReadScriptFile(c.file), c.file);
+    EXPECT_EQ(c.console, run.output) << c.file;
+    EXPECT_EQ(c.mainResult, run.mainResult) << c.file;
+    EXPECT_FALSE(run.ended) << c.file;
+    EXPECT_TRUE(run.boxes.empty()) << c.file;
+  }
+}
+
+TEST(Scripts, RunThroughTheProgramWithItsConsole) {
+  for (const ScriptCase& c : kScripts) {
+    ProgramRun run = RunInterpreter(QLMX_INTERP_SCRIPTS, c.file);
+    EXPECT_EQ(0, run.exitCode) << c.file;
+    EXPECT_EQ(c.console, run.tee) << c.file;
+  }
+}
+
+TEST(Scripts, UndeclaredTypeIsAnInternalError) {
+  const std::string box =
+      "Panic: An internal error occured in the interpreter:\n"
+      "Type: 'NoSuchType' cannot be found\n\n\n"
+      "undeclared.ZOT: 3\n\t  dim p as NoSuchType\n/\\";
+  ScriptRun run = RunScriptText(ReadScriptFile("undeclared.ZOT"), "undeclared.ZOT");
+  EXPECT_TRUE(run.ended);
+  EXPECT_EQ(-1, run.endCode);
+  EXPECT_EQ("beforeType: 'NoSuchType' cannot be found\n", run.output);
+  ASSERT_EQ(1u, run.boxes.size());
+  EXPECT_EQ(box, run.boxes[0]);
+
+  ProgramRun program = RunInterpreter(QLMX_INTERP_SCRIPTS, "undeclared.ZOT");
+  EXPECT_EQ(-1, program.exitCode);
+  EXPECT_EQ("beforeType: 'NoSuchType' cannot be found\nbox: " + box + "\n", program.tee);
+}
+
+TEST(Scripts, CommandLinesOfTheProgram) {
+  const struct {
+    const char* arguments;
+    long exitCode;
+    const char* tee;
+  } rows[] = {
+      {"nomain.ZOT", 0, "loadedbox: main: ZEnvironment::Execute, function not found!\n\n"},
+      {"missing.ZOT", 0,
+       "Cannot open file name for reading: missing.ZOT\nbox: main: ZEnvironment::Execute, function not found!\n\n"},
+      {"/D loops.ZOT", -1,
+       "box: Unknown Cmdline Option: Command-line options are not available yet in this version.\n"
+       "Command line: ZOTAxx file.ZOT\n"},
+  };
+  for (const auto& row : rows) {
+    ProgramRun run = RunInterpreter(QLMX_INTERP_SCRIPTS, row.arguments);
+    EXPECT_EQ(row.exitCode, run.exitCode) << row.arguments;
+    EXPECT_EQ(row.tee, run.tee) << row.arguments;
+  }
+}
+
+TEST(Scripts, ProgramImportsOnlyTheSystemLibraries) {
+  std::string path = testsupport::BinDir() + "\\ZOTAxx.exe";
+  HMODULE image = LoadLibraryExA(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+  ASSERT_TRUE(image);
+  auto* base = reinterpret_cast<const BYTE*>(image);
+  auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  EXPECT_EQ(IMAGE_SUBSYSTEM_WINDOWS_GUI, nt->OptionalHeader.Subsystem);
+  const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  std::vector<std::string> names;
+  for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); d->Name; ++d) {
+    std::string name = reinterpret_cast<const char*>(base + d->Name);
+    for (char& c : name) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    names.push_back(name);
+  }
+  FreeLibrary(image);
+  std::sort(names.begin(), names.end());
+  // The C runtime of the compiler besides the three system libraries.
+  EXPECT_EQ((std::vector<std::string>{"GDI32.DLL", "KERNEL32.DLL", "MSVCRT.DLL", "USER32.DLL"}), names);
+}
