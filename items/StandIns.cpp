@@ -21,9 +21,3 @@ int GlobalHotkeyTableExists() { return g_hotkeyTable; }
 // not there yet.
 int RemoveGlobalHotkey(int) { return 1; }
 void BuildHotkeyListMenu(GItem* submenu, GItem*) { AppendNotYetEntry(submenu, IDS_CAP_HOTKEY_LIST); }
-
-// Replaced by the overflow entry's own return of its items,
-// ReturnMoreItems(more, item) of the long menus, when the tear-off of a
-// split submenu takes it up. Meanwhile a fold-back leaves the items held by
-// an overflow entry where they are.
-void ReturnMoreItems(GItem*) {}

@@ -31,6 +31,25 @@
 #define IDL_DELETE_QUERY_GAP               142   /* the blank lines after the question */
 #define IDL_DELETE_ENTRY                   146   /* "Entry: " */
 #define IDL_DELETE_COMMAND                 147   /* "Command: " */
+/* The delete question (lang_menus.rc): the message goes into control 110;
+   buttons IDYES, IDNO, 101 (all the rest) and 102 (stop). */
+#define IDL_DRIVES_TITLE                   115   /* the title of a window showing the drives */
+/* The caption strip of the menu windows: its status fields (wsprintf
+   formats), its menus and the tooltips of the panel buttons by kind. */
+#define IDL_STATUS_SELECTION               166   /* %d entries, %s bytes */
+#define IDL_STATUS_DIRECTORY               167   /* %s KB, %d entries, %s MB free */
+#define IDL_TIP_BUTTON_1                   180
+#define IDL_TIP_BUTTON_2                   181
+#define IDL_TIP_BUTTON_3                   182
+#define IDL_TIP_HISTORY                    183
+#define IDL_TIP_BUTTON_4                   187
+#define IDL_TIP_GOTO                       188
+#define IDL_GOTO_MENU                      212
+#define IDL_HISTORY_MENU                   213
+#define IDL_TIP_BUTTON_7                   214
+#define IDL_TIP_COMMAND_LINE               215
+#define IDD_DELETE_CONFIRM                 4
+#define IDC_DELETE_MESSAGE                 110
 #define IDL_LOCKED_EDIT                    515
 #define IDL_LOCKED_DELETE                  516
 #define IDL_LOCKED_NEW                     517

@@ -307,6 +307,7 @@
 #define IDS_CAP_HOTKEY_LIST                    3219
 #define IDS_CAP_SEND_TO                        3220
 #define IDS_CAP_SHORTCUTS                      3221
+#define IDS_CAP_COMMAND_LINE                   3222
 
 /* Names of the shell part: the icon database's files, sections and
    header, the name of the program's own icon set and the extensions that
