@@ -49,6 +49,11 @@ int MenuWindow::Create() {
   return 1;
 }
 
+LRESULT MenuWindow::OnDestroy(HWND h) {
+  CloseList();
+  return ZWindow::OnDestroy(h);
+}
+
 ItemListModel* MenuWindow::GetIconSource() { return GetModel(); }
 
 LRESULT MenuWindow::DefCommand(HWND h, int id, HWND control, int code) {

@@ -23,6 +23,9 @@ public:
   ~MenuWindow() override;
 
   int Create() override;
+  // The list goes while its list box still exists (its drop target is
+  // revoked on a live window).
+  LRESULT OnDestroy(HWND hwnd) override;
   ItemListModel* GetIconSource() override;
   LRESULT DefCommand(HWND hwnd, int id, HWND control, int code) override;
 

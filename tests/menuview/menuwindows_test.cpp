@@ -1,0 +1,274 @@
+// The menu windows: the "Hierarchical List" with its strip and the stack
+// of placements it opens at, the conversions between it and the "Pinned
+// Menu" on the same window handle, the caption strip's layout and the
+// history of containers. Real windows on the test display, QLMX.INI in a
+// temporary directory.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+#include "MenuTestSupport.h"
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/window/WindowFrame.h"
+#include "items/GItem.h"
+#include "items/ItemAttributes.h"
+#include "items/ItemTree.h"
+#include "items/MenuFileCache.h"
+#include "items/INIItem.h"
+#include "items/SimpleItems.h"
+#include "menuview/DrawStyle.h"
+#include "menuview/ItemListWindow.h"
+#include "menuview/ListModels.h"
+#include "menuview/ListWindows.h"
+#include "menuview/MenuWindowStrip.h"
+#include "menuview/MenuWindows.h"
+#include "menuview/draw/GdiHandles.h"
+
+using namespace menutest;
+
+namespace {
+
+void Pump(DWORD ms) { PumpMessages(&App, ms); }
+
+class MenuWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureMenuEnvironment();
+    FlushMenuFileCache();
+    live_ = GItem::LiveItems();
+    savedDir_ = Config.ConfigDir.c_str();
+    savedIni_ = Config.IniPath.c_str();
+    Config.ConfigDir = dir.path.c_str();
+    ini = dir.File("QLMX.INI");
+    Config.IniPath = ini.c_str();
+    WritePrivateProfileStringA("Other", "Keep", "this", ini.c_str());
+    file = dir.File("WIN.MNU");
+    WriteMenu(file, "Sub", {{0, "Alpha", "a.exe"}, {0, "Beta", "b.exe"}, {1, "Inner", file}});
+    WriteMenu(file, "Inner", {{0, "Deep", "d.exe"}});
+  }
+  void TearDown() override {
+    for (HWND w : Windows()) DestroyWindow(w);
+    Pump(50);
+    FlushMenuFileCache();
+    Config.ConfigDir = savedDir_.c_str();
+    Config.IniPath = savedIni_.c_str();
+    EXPECT_EQ(GItem::LiveItems(), live_) << "items leaked or freed twice";
+  }
+  // Every menu window of this process.
+  static std::vector<HWND> Windows() {
+    std::vector<HWND> found;
+    for (HWND w = FindWindowExA(nullptr, nullptr, "PWZPopClass", nullptr); w;
+         w = FindWindowExA(nullptr, w, "PWZPopClass", nullptr)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid == GetCurrentProcessId()) found.push_back(w);
+    }
+    return found;
+  }
+  // Opens the section as a hierarchical list; the window.
+  HWND OpenHier(const char* section = "Sub") {
+    const std::vector<HWND> before = Windows();
+    // A copy of the menu's item, as running a submenu item makes one.
+    GItem* item = MenuItemFor(file, section);
+    GItem* copy = item->Clone();
+    copy->DropLinks();
+    const int made = OpenHierListWindow(copy);
+    copy->Release();
+    item->Release();
+    for (HWND w : Windows())
+      if (made && std::find(before.begin(), before.end(), w) == before.end()) return w;
+    return nullptr;
+  }
+  std::string Key(const char* key) {
+    char value[512];
+    GetPrivateProfileStringA("FMWWinPosStack", key, "", value, sizeof value, ini.c_str());
+    return value;
+  }
+  static RECT WindowRect(HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    return r;
+  }
+  TempDir dir;
+  std::string ini, file;
+  long live_ = 0;
+  std::string savedDir_, savedIni_;
+};
+
+MenuWindow* ObjectOf(HWND w) { return dynamic_cast<MenuWindow*>(WindowObjectOf(w)); }
+
+}  // namespace
+
+// A submenu whose pin form is 2 opens as a hierarchical list: with an
+// empty stack at (10, 10), 300 x 400; the strip along the bottom, the list
+// above it from y 1.
+TEST_F(MenuWindowTest, AHierarchicalListOpensWithItsStripWhereItIsCreated) {
+  GItem* item = MenuItemFor(file, "Sub");
+  item->SubItemFlags->iDefaultPinForm = 2;
+  item->ExecuteDefault();
+  item->Release();
+  HWND w = FindWindowA("PWZPopClass", "Sub");
+  ASSERT_NE(w, nullptr);
+  MenuWindow* object = ObjectOf(w);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->windowKindFlags, 2u | ZWindow::KindHierList);
+  EXPECT_EQ(object->helpContext, 220u);
+  const RECT r = WindowRect(w);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 10);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 400);
+  EXPECT_TRUE(IsWindowVisible(w));
+  ASSERT_NE(object->Strip, nullptr);
+  ASSERT_NE(object->List, nullptr);
+  RECT client, strip, list;
+  GetClientRect(w, &client);
+  GetWindowRect(object->Strip->Window, &strip);
+  GetWindowRect(object->List->hwnd, &list);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&strip), 2);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&list), 2);
+  EXPECT_EQ(strip.bottom, client.bottom - 1) << "one pixel above the bottom";
+  EXPECT_EQ(strip.right, client.right - 1) << "one pixel short of the right edge";
+  EXPECT_EQ(strip.left, 0);
+  EXPECT_EQ(list.top, 1) << "the list starts at y 1";
+  EXPECT_EQ(list.bottom - list.top, client.bottom - (strip.bottom - strip.top) - 1) << "the rest of the height";
+  EXPECT_EQ(SendMessageA(object->List->hwnd, LB_GETCOUNT, 0, 0), 3);
+  // The history and go-to buttons; the command-line button only with
+  // [CmdLine] SupportCmdLine=1.
+  EXPECT_NE(object->Strip->FindButton(55), nullptr);
+  EXPECT_NE(object->Strip->FindButton(56), nullptr);
+  EXPECT_EQ(object->Strip->FindButton(57), nullptr);
+  DestroyWindow(w);
+  WritePrivateProfileStringA("CmdLine", "SupportCmdLine", "1", ini.c_str());
+  w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(ObjectOf(w)->Strip->FindButton(57), nullptr);
+}
+
+TEST_F(MenuWindowTest, TheTitleFollowsTheItem) {
+  struct Case {
+    const char* what;
+    const char* label;
+    const char* cmd;
+    bool dirMenu;
+    const char* title;
+  } cases[] = {
+      {"an ordinary submenu: its label", "Programs", "x.mnu", false, "Programs"},
+      {"a shell directory: the part after the blank", "Label", "MNU_SHELLDIR StartUp", true, "StartUp"},
+      {"a directory path", "Label", "C:\\windows", true, "C:\\windows"},
+      {"the drives list", "Label", "MNU_DRIVES", true, "Drives"},
+      {"a directory without command", "Label", "", true, "Drives"},
+  };
+  HWND w = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  for (const Case& c : cases) {
+    GItem* item = new INIItem;
+    item->Label = c.label;
+    item->Cmd = c.cmd;
+    item->IsDirMenu = c.dirMenu;
+    MenuWindow::SetTitleFromItem(w, item);
+    char title[MAX_PATH];
+    GetWindowTextA(w, title, sizeof title);
+    EXPECT_STREQ(title, c.title) << c.what;
+    item->Release();
+  }
+  DestroyWindow(w);
+}
+
+// Each closed list pushes its placement on the stack in QLMX.INI; each
+// new one takes the newest.
+TEST_F(MenuWindowTest, TwentyFiveClosesLeaveTheTwentyNewestButOne) {
+  std::vector<HWND> open;
+  for (int i = 0; i < 25; ++i) {
+    HWND w = OpenHier();
+    ASSERT_NE(w, nullptr);
+    MoveWindow(w, 20 + i, 30 + i, 200, 150, TRUE);
+    open.push_back(w);
+  }
+  EXPECT_EQ(Key("LastItem"), "") << "an empty stack gives nothing";
+  for (HWND w : open) {
+    SendMessageA(w, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(w));
+  }
+  EXPECT_EQ(Key("LastItem"), "20");
+  struct Case {
+    const char* key;
+    const char* holds;
+  } cases[] = {
+      {"1WinPos", "iNormX=20;"},  {"19WinPos", "iNormX=38;"}, {"20WinPos", "iNormX=44;"},
+      {"20WinPos", "iShowCmd=5;"}, {"21WinPos", ""},
+  };
+  for (const Case& c : cases) {
+    if (!c.holds[0]) EXPECT_EQ(Key(c.key), "") << c.key;
+    else EXPECT_NE(Key(c.key).find(c.holds), std::string::npos) << c.key << ": " << Key(c.key);
+  }
+  char other[16];
+  GetPrivateProfileStringA("Other", "Keep", "", other, sizeof other, ini.c_str());
+  EXPECT_STREQ(other, "this") << "other sections stay";
+}
+
+TEST_F(MenuWindowTest, OpensTakePlacementsNewestFirstThenTheCreationPlace) {
+  HWND first = OpenHier(), second = OpenHier();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  MoveWindow(first, 100, 50, 220, 180, TRUE);
+  MoveWindow(second, 200, 100, 220, 180, TRUE);
+  SendMessageA(first, WM_CLOSE, 0, 0);
+  SendMessageA(second, WM_CLOSE, 0, 0);
+  ASSERT_EQ(Key("LastItem"), "2");
+  struct Case {
+    const char* what;
+    RECT expected;
+    const char* lastItem;
+  } cases[] = {
+      {"the first takes placement 2", {200, 100, 420, 280}, "1"},
+      {"the second placement 1", {100, 50, 320, 230}, "0"},
+      {"the third stays where it was made", {10, 10, 310, 410}, "0"},
+  };
+  for (const Case& c : cases) {
+    HWND w = OpenHier();
+    ASSERT_NE(w, nullptr) << c.what;
+    const RECT r = WindowRect(w);
+    EXPECT_EQ(r.left, c.expected.left) << c.what;
+    EXPECT_EQ(r.top, c.expected.top) << c.what;
+    EXPECT_EQ(r.right, c.expected.right) << c.what;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.what;
+    EXPECT_TRUE(IsWindowVisible(w)) << c.what;
+    EXPECT_EQ(Key("LastItem"), c.lastItem) << c.what;
+  }
+}
+
+TEST_F(MenuWindowTest, AMaximizedListComesBackShownNormal) {
+  HWND w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  MoveWindow(w, 60, 70, 250, 200, TRUE);
+  ShowWindow(w, SW_MAXIMIZE);
+  SendMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_NE(Key("1WinPos").find("iShowCmd=5;"), std::string::npos) << Key("1WinPos");
+  EXPECT_EQ(Key("1ExtWinPos").find("iVD"), std::string::npos) << "no desktop cell: " << Key("1ExtWinPos");
+  w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_FALSE(IsZoomed(w));
+  EXPECT_EQ(WindowRect(w).left, 60);
+}
+
+TEST_F(MenuWindowTest, BadStackEntriesStillOpenAWindow) {
+  const char* values[][2] = {
+      {"iNormX=abc;iNormDX=-99999;", ""},
+      {"iShowCmd=77;iNormY=99999999999;", "iVDRow=x;"},
+      {"", ""},
+      {";;;=;", "bTopmost"},
+  };
+  for (auto& v : values) {
+    WritePrivateProfileStringA("FMWWinPosStack", "LastItem", "1", ini.c_str());
+    WritePrivateProfileStringA("FMWWinPosStack", "1WinPos", v[0][0] ? v[0] : nullptr, ini.c_str());
+    WritePrivateProfileStringA("FMWWinPosStack", "1ExtWinPos", v[1][0] ? v[1] : nullptr, ini.c_str());
+    HWND w = OpenHier();
+    ASSERT_NE(w, nullptr) << v[0];
+    EXPECT_TRUE(IsWindowVisible(w)) << v[0];
+    EXPECT_EQ(Key("LastItem"), "0") << v[0];
+    DestroyWindow(w);
+  }
+}
