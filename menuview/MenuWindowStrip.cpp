@@ -139,11 +139,8 @@ int HistoryButton::Action(HWND owner) {
 CaptionStripWindow::CaptionStripWindow(HWND parent, CaptionStrip* strip)
     : ZWindow(App.hInstance, "PWZPopClass_T", parent, 0, nullptr, CS_DBLCLKS), Strip(strip) {
   WindowCreationBlock.windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  if (backgroundBrush) {
-    // The strip's class paints with the button face, not the menu colour.
-    GdiDelete(backgroundBrush);
-    backgroundBrush = nullptr;
-  }
+  // The strip's class paints with the button face, not the menu colour.
+  SetBackgroundBrush(nullptr);
   WindowCreationBlock.style = WS_CHILD | WS_VISIBLE;
   WindowCreationBlock.title = "";
   WindowCreationBlock.x = WindowCreationBlock.y = 0;

@@ -272,3 +272,91 @@ TEST_F(MenuWindowTest, BadStackEntriesStillOpenAWindow) {
     DestroyWindow(w);
   }
 }
+
+namespace {
+// Opens the section as a pinned menu at a point; the window.
+HWND OpenPinned(const std::string& file, const char* section, POINT at) {
+  GItem* item = MenuItemFor(file, section);
+  GItem* copy = item->Clone();
+  copy->DropLinks();
+  const int made = OpenPinnedMenuWindow(copy, at, 0);
+  copy->Release();
+  item->Release();
+  if (!made) return nullptr;
+  for (HWND w = FindWindowA("PWZPopClass", section); w; w = FindWindowExA(nullptr, w, "PWZPopClass", section))
+    if (auto* o = dynamic_cast<PinnedMenuWindow*>(WindowObjectOf(w))) return o->hwnd;
+  return nullptr;
+}
+int EntryCount(HWND w) {
+  MenuWindow* o = ObjectOf(w);
+  return o && o->List ? static_cast<int>(SendMessageA(o->List->hwnd, LB_GETCOUNT, 0, 0)) : -1;
+}
+}  // namespace
+
+// The extended system menu's conversions keep the window handle and give
+// it the other kind's object; the round trip leaves the root item's count
+// and the live GDI objects where they were.
+TEST_F(MenuWindowTest, PinnedMenusAndListsTurnIntoOneAnotherOnTheSameWindow) {
+  const long gdi = GdiLiveObjects();
+  HWND w = OpenPinned(file, "Sub", POINT{50, 60});
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ObjectOf(w)->windowKindFlags, 2u | ZWindow::KindPinnedMenu);
+  EXPECT_EQ(ObjectOf(w)->helpContext, 210u);
+  EXPECT_EQ(EntryCount(w), 3);
+  GItem* root = ObjectOf(w)->GetModel()->Root;
+  root->AddRef();
+  const int refs = root->RefCount;
+
+  ASSERT_NE(ConvertToHierList(w), nullptr);
+  EXPECT_TRUE(IsWindow(w));
+  ASSERT_NE(dynamic_cast<HierListWindow*>(WindowObjectOf(w)), nullptr);
+  EXPECT_EQ(ObjectOf(w)->windowKindFlags, 2u | ZWindow::KindHierList);
+  EXPECT_EQ(ObjectOf(w)->GetModel()->Root, root);
+  EXPECT_EQ(EntryCount(w), 3);
+  EXPECT_NE(ObjectOf(w)->Strip, nullptr);
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_EQ(ConvertToHierList(w), nullptr) << "a list is not converted into a list";
+
+  // Back: the expanded first-level entry is collapsed.
+  ListItemModel* model = static_cast<ListItemModel*>(ObjectOf(w)->GetModel());
+  model->Expand(2, model->ItemAt(2));
+  EXPECT_EQ(EntryCount(w), 4);
+  ASSERT_NE(ConvertToPinnedMenu(w), nullptr);
+  ASSERT_NE(dynamic_cast<PinnedMenuWindow*>(WindowObjectOf(w)), nullptr);
+  EXPECT_EQ(ObjectOf(w)->windowKindFlags, 2u | ZWindow::KindPinnedMenu);
+  EXPECT_EQ(EntryCount(w), 3) << "the root menu's entries only";
+  EXPECT_EQ(ObjectOf(w)->Strip, nullptr);
+  EXPECT_EQ(root->RefCount, refs) << "the root's count is back";
+  DestroyWindow(w);
+  Pump(50);
+  EXPECT_EQ(root->RefCount, 1) << "only our own reference is left";
+  root->Release();
+  EXPECT_EQ(GdiLiveObjects(), gdi) << "GDI objects leaked";
+}
+
+TEST_F(MenuWindowTest, ARolledUpPinnedMenuIsUnrolledAndAMaximizedListComesBackNormal) {
+  HWND w = OpenPinned(file, "Sub", POINT{80, 90});
+  ASSERT_NE(w, nullptr);
+  const int full = WindowRect(w).bottom - WindowRect(w).top;
+  ObjectOf(w)->frame->RunElementAction(31);
+  EXPECT_LT(WindowRect(w).bottom - WindowRect(w).top, full) << "rolled up";
+  ASSERT_NE(ConvertToHierList(w), nullptr);
+  EXPECT_FALSE(ObjectOf(w)->frame->frameFlags & WindowFrame::FlagRolledUp);
+  ShowWindow(w, SW_MAXIMIZE);
+  ASSERT_TRUE(IsZoomed(w));
+  ASSERT_NE(ConvertToPinnedMenu(w), nullptr);
+  EXPECT_FALSE(IsZoomed(w)) << "a pinned menu is never maximized";
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_EQ(WindowRect(w).bottom - WindowRect(w).top, full) << "sized to its entries";
+}
+
+TEST_F(MenuWindowTest, AMenuSplitByMoreShowsAllItsEntriesAsAList) {
+  std::vector<Entry> entries;
+  for (int i = 1; i <= 80; ++i) entries.push_back({0, "Entry " + std::to_string(i), "p.exe"});
+  WriteMenu(file, "Long", entries);
+  HWND w = OpenPinned(file, "Long", POINT{0, 0});
+  ASSERT_NE(w, nullptr);
+  ASSERT_LT(EntryCount(w), 80) << "the pinned menu splits";
+  ASSERT_NE(ConvertToHierList(w), nullptr);
+  EXPECT_EQ(EntryCount(w), 80);
+}
