@@ -11,6 +11,7 @@
 #include "MenuTestSupport.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "app/base/MsgBox.h"
 #include "app/window/WindowFrame.h"
 #include "items/GItem.h"
 #include "items/ItemAttributes.h"
@@ -200,8 +201,11 @@ TEST_F(MenuWindowTest, TwentyFiveClosesLeaveTheTwentyNewestButOne) {
       {"20WinPos", "iShowCmd=5;"}, {"21WinPos", ""},
   };
   for (const Case& c : cases) {
-    if (!c.holds[0]) EXPECT_EQ(Key(c.key), "") << c.key;
-    else EXPECT_NE(Key(c.key).find(c.holds), std::string::npos) << c.key << ": " << Key(c.key);
+    if (!c.holds[0]) {
+      EXPECT_EQ(Key(c.key), "") << c.key;
+    } else {
+      EXPECT_NE(Key(c.key).find(c.holds), std::string::npos) << c.key << ": " << Key(c.key);
+    }
   }
   char other[16];
   GetPrivateProfileStringA("Other", "Keep", "", other, sizeof other, ini.c_str());
@@ -359,4 +363,157 @@ TEST_F(MenuWindowTest, AMenuSplitByMoreShowsAllItsEntriesAsAList) {
   ASSERT_LT(EntryCount(w), 80) << "the pinned menu splits";
   ASSERT_NE(ConvertToHierList(w), nullptr);
   EXPECT_EQ(EntryCount(w), 80);
+}
+
+namespace {
+std::vector<std::string> g_notYet;
+int SeeBox(HWND, const char* text, const char*, UINT) {
+  g_notYet.push_back(text);
+  return IDOK;
+}
+}  // namespace
+
+// The strip's parts from the left, its buttons from the right, text clipped
+// before the buttons.
+TEST_F(MenuWindowTest, StripPartsAndButtonsTakeTheirPlaces) {
+  HWND parent = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
+  CaptionStrip* strip = new CaptionStrip(parent);
+  ASSERT_NE(strip->Window, nullptr);
+  MoveWindow(strip->Window, 0, 0, 400, 20, FALSE);
+  const int widths[3] = {150, 160, -1};
+  ASSERT_EQ(strip->SetParts(3, widths), 1);
+  strip->SetHeight(20);
+  const RECT none = {0, 0, -1, 0};
+  const StripPartDescription buttons[] = {
+      {StripPart::KindButton, "", none, 5, 0, 55, PanelButton::ActsOnPress, nullptr},
+      {StripPart::KindButton, "", none, 6, 0, 56, PanelButton::ActsOnPress, nullptr},
+      {StripPart::KindButton, "", none, 8, 0, 57, PanelButton::Toggle, nullptr},
+      {0xFFFFFFFFu, nullptr, none, 0, 0, 0, 0, nullptr},
+  };
+  ASSERT_EQ(strip->AddParts(buttons), 1);
+  EXPECT_EQ(strip->CountButtonParts(), 3);
+  {
+    Canvas canvas(400, 20, RGB(255, 255, 255));
+    strip->PaintAll(canvas.dc);
+  }
+  struct Case {
+    const char* what;
+    int index;
+    int left, right;  // right -2: not checked
+  } cases[] = {
+      {"first text part", 0, 2, 152},   {"second", 1, 154, 314},     {"third reaches the buttons", 2, 316, -1},
+      {"button 55", 3, 383, 399},       {"button 56", 4, 365, 381},  {"button 57", 5, 347, 363},
+  };
+  for (const Case& c : cases) {
+    RECT r;
+    ASSERT_EQ(strip->GetPartRect(c.index, &r), 1) << c.what;
+    EXPECT_EQ(r.left, c.left) << c.what;
+    EXPECT_EQ(r.right, c.right) << c.what;
+    if (c.index >= 3) {
+      EXPECT_EQ(r.bottom - r.top, 17) << c.what;
+    }
+  }
+  RECT part, clipped;
+  strip->GetPartRect(2, &part);
+  strip->ClipPartRect(&part, &clipped);
+  EXPECT_EQ(clipped.right, 332) << "text stops before the buttons";
+  EXPECT_EQ(strip->ButtonAt(390, 10), 55);
+  EXPECT_EQ(strip->ButtonAt(200, 10), 0) << "a text part answers 0";
+  // Code 0x402: text of part 2, right-aligned.
+  EXPECT_EQ(strip->SetPartText(0x402, "right"), 1);
+  EXPECT_STREQ(strip->Parts[2]->Text.c_str(), "right");
+  EXPECT_EQ(strip->Parts[2]->TextFlags, StripPart::TextRight);
+  EXPECT_EQ(strip->SetPartText(9, "x"), 0) << "past the slots";
+  DestroyWindow(parent);  // the strip goes with its window
+}
+
+TEST_F(MenuWindowTest, ButtonsActOnPressOrOnReleaseOverThemselves) {
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    int kind;
+    int pressed;
+    int result;
+  } steps[] = {{"three-state steps to 8", PanelButton::ThreeState, 2, 0, PanelButton::State2},
+               {"then to 0x10", PanelButton::ThreeState | PanelButton::State2, 2, 0, PanelButton::State3},
+               {"then back to none", PanelButton::ThreeState | PanelButton::State3, 2, 0, 0},
+               {"a toggle flips", PanelButton::Toggle, 1, 0, PanelButton::On}};
+  for (const auto& c : steps) {
+    PanelButton b(c.kind, c.flags, "");
+    EXPECT_EQ(b.Action(nullptr), 1) << c.what;
+    EXPECT_EQ(b.ButtonFlags & (PanelButton::On | PanelButton::State2 | PanelButton::State3),
+              static_cast<uint32_t>(c.result))
+        << c.what;
+  }
+  // The command-line button of a list acts on release over itself only
+  // (its pane says that it is not there yet).
+  WritePrivateProfileStringA("CmdLine", "SupportCmdLine", "1", ini.c_str());
+  HWND w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  MenuWindowStrip* strip = ObjectOf(w)->Strip;
+  PanelButton* button = strip->FindButton(57);
+  ASSERT_NE(button, nullptr);
+  UpdateWindow(strip->Window);
+  const int x = (button->Rect.left + button->Rect.right) / 2, y = (button->Rect.top + button->Rect.bottom) / 2;
+  g_notYet.clear();
+  SetMessageBoxAnswerer(SeeBox);
+  SendMessageA(strip->Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  EXPECT_EQ(PressedPartCode, 57);
+  EXPECT_TRUE(g_notYet.empty()) << "nothing on press";
+  SendMessageA(strip->Window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, y));
+  EXPECT_EQ(CurrentPartCode, 0) << "drawn released off the button";
+  SendMessageA(strip->Window, WM_LBUTTONUP, 0, MAKELPARAM(5, y));
+  EXPECT_TRUE(g_notYet.empty()) << "released elsewhere: cancelled";
+  EXPECT_EQ(PressedPartCode, 0);
+  SendMessageA(strip->Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageA(strip->Window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  EXPECT_EQ(g_notYet.size(), 1u) << "released over itself: acts";
+  SetMessageBoxAnswerer(nullptr);
+}
+
+namespace {
+GItem* Container(const char* label, const char* cmd, bool dirEntry = false) {
+  GItem* item = new INIItem;
+  item->Label = label;
+  item->Cmd = cmd;
+  item->IsDirEntry = dirEntry;
+  return item;
+}
+}  // namespace
+
+TEST_F(MenuWindowTest, TheHistoryKeepsTwentyContainersNewestFirst) {
+  HistoryButton history(5, PanelButton::ActsOnPress, "", nullptr);
+  auto push = [&history](const char* label, const char* cmd, bool dir = false) {
+    GItem* item = Container(label, cmd, dir);
+    history.Push(item);
+    item->Release();
+  };
+  push("A", "a");
+  push("B", "b");
+  push("C", "c");
+  struct Case {
+    const char* what;
+    const char* label;
+    const char* cmd;
+    bool dir;
+    const char* expected;
+  } cases[] = {
+      {"the newest again changes nothing", "C", "c", false, "C|B|A"},
+      {"an older one moves to the front", "A", "a", false, "A|C|B"},
+      {"a drive path becomes the label", "Docs", "C:\\docs", true, "C:\\docs|A|C|B"},
+      {"a path without drive keeps its label", "Rel", "rel\\dir", true, "Rel|C:\\docs|A|C|B"},
+  };
+  for (const Case& c : cases) {
+    push(c.label, c.cmd, c.dir);
+    EXPECT_EQ(Labels(history.History), c.expected) << c.what;
+  }
+  for (int i = 0; i < 20; ++i) push(("N" + std::to_string(i)).c_str(), ("n" + std::to_string(i)).c_str());
+  EXPECT_EQ(history.Count(), 20) << "the 21st drops the oldest";
+  EXPECT_STREQ(history.History->Label.c_str(), "N19");
+  GItem* newest = history.Pop();
+  ASSERT_NE(newest, nullptr);
+  EXPECT_STREQ(newest->Label.c_str(), "N19");
+  EXPECT_EQ(newest->Next, nullptr);
+  newest->Release();
+  EXPECT_EQ(history.Count(), 19);
 }
