@@ -126,14 +126,11 @@ void LayoutElement::GetSize(SIZE* size) {
     Height = 2 * MarginY;
     const CaptionTextSet* set = GetCaptionSet();
     if (set && set->activeFont) {
-      HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+      GdiDC ic(GdiDisplayIC());
       if (ic) {
         SIZE text = {0, 0};
-        {
-          SelectGuard font(ic, set->activeFont);
-          GetTextExtentPoint32A(ic, "yW\xDC", 3, &text);
-        }
-        DeleteDC(ic);
+        SelectGuard font(ic.get(), set->activeFont);
+        GetTextExtentPoint32A(ic.get(), "yW\xDC", 3, &text);
         Height += text.cy;
       }
     }
