@@ -4,7 +4,7 @@
 # baseline measured in the same run.
 #   ./bench.sh                  all of them
 #   ./bench.sh NAME [ARGS]      one of them with its arguments: items_bench,
-#                               menuview_bench, lists_bench, commands_bench,
+#                               menuview_bench, lists_bench, pinned_bench, commands_bench,
 #                               fileops_benchmark [work dir] [large file
 #                               size in MB], session_benchmark [work dir]
 set -euo pipefail
@@ -24,7 +24,7 @@ if [ $# -gt 0 ]; then
   bash "$top/cmake/wine-run.sh" "./$name.exe" "$@"
   exit
 fi
-for name in items_bench menuview_bench lists_bench commands_bench fileops_benchmark session_benchmark; do
+for name in items_bench menuview_bench lists_bench pinned_bench commands_bench fileops_benchmark session_benchmark; do
   echo "== $name"
   bash "$top/cmake/wine-run.sh" "./$name.exe"
 done
