@@ -119,11 +119,11 @@ Desktop* g_desktop = static_cast<Desktop*>(::testing::AddGlobalTestEnvironment(n
 
 class Program {
 public:
-  explicit Program(const std::string& extra = "") {
+  explicit Program(const std::string& extra = "", int drawStyle = 3) {
     const std::string& cfg = g_desktop->cfg;
     WriteText(cfg + "\\QLMX.INI",
               "[Language]\r\nNoSplashScreen=1\r\n"
-              "[Style]\r\nDrawStyle=3\r\nWithIcons=0\r\n"
+              "[Style]\r\nDrawStyle=" + std::to_string(drawStyle) + "\r\nWithIcons=0\r\n"
               "[WindowManager]\r\nAutoDistributeShortCuts=1\r\nPopupAlign=0\r\nExtendedRBSysMenu=0\r\n" +
                   extra + "[QLTaskBar]\r\nUseTasbar=0\r\n");
     WriteText(cfg + "\\ROOT.MNU",
@@ -133,7 +133,7 @@ public:
               "[Main Menu]\r\n1Type=0\r\n1Label=Notepad\r\n1Cmd=notepad.exe\r\n"
               "2Type=0\r\n2Label=Second\r\n2Cmd=notepad.exe\r\n"
               "3Type=1\r\n3Label=Tools\r\n3Cmd=MAIN.MNU\r\n"
-              "4Type=1\r\n4Label=Games\r\n4Cmd=MAIN.MNU\r\n"
+              "4Type=1\r\n4Label=Games\r\n4Cmd=MAIN.MNU\r\n4SubItemFlags=iDefaultPinForm=2;\r\n"
               "[Tools]\r\n1Type=0\r\n1Label=Hammer\r\n1Cmd=notepad.exe\r\n"
               "[Games]\r\n1Type=0\r\n1Label=Chess\r\n1Cmd=notepad.exe\r\n");
     const std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"";
@@ -305,4 +305,34 @@ TEST_F(Pinned, WithTheSubMarkOnlyItsLastPixelsOpenThePopup) {
   X(At(POINT{tools.right - 8, Middle(tools).y}));
   EXPECT_TRUE(PumpUntil([] { return VisibleMenu() != nullptr; }, 4000)) << "the last 20 pixels open it";
   X("mouseup 1");
+}
+
+// Pictures of a pinned menu and of a hierarchical list (the Games submenu
+// opens as one) in each look, kept in the build tree.
+TEST_F(Pinned, EachLookPaintsItsMenuWindows) {
+  for (int look = 1; look <= 3; ++look) {
+    Program program("", look);
+    ASSERT_TRUE(program.up);
+    HWND w = program.TearOff(nullptr);
+    ASSERT_NE(w, nullptr) << "look " << look;
+    Screenshot(w, "pinned-look" + std::to_string(look) + ".png");
+    // The Games submenu's title: a hierarchical list.
+    const RECT games = EntryRect(w, 3);
+    X(At(Middle(games)) + "mousedown 1");
+    HWND popup = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (popup = VisibleMenu()) != nullptr; }, 4000)) << "look " << look;
+    X("mouseup 1");
+    PumpFor(400);
+    const RECT p = WindowRect(popup);
+    X(At(POINT{p.left + 20, p.top + 8}) + "click 1");
+    HWND list = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (list = FindWindowA("PWZPopClass", "Games")) != nullptr && IsWindowVisible(list); },
+                          5000))
+        << "look " << look;
+    if (list) {
+      PumpFor(800);
+      Screenshot(list, "hierlist-look" + std::to_string(look) + ".png");
+      EXPECT_EQ(SendMessageA(GetWindow(list, GW_CHILD), LB_GETCOUNT, 0, 0), 1) << "look " << look;
+    }
+  }
 }
