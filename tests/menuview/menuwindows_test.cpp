@@ -25,6 +25,7 @@
 #include "menuview/ListWindows.h"
 #include "menuview/MenuWindowStrip.h"
 #include "menuview/MenuWindows.h"
+#include "menuview/PinnedMenuList.h"
 #include "menuview/draw/GdiHandles.h"
 
 using namespace menutest;
@@ -516,4 +517,60 @@ TEST_F(MenuWindowTest, TheHistoryKeepsTwentyContainersNewestFirst) {
   EXPECT_EQ(newest->Next, nullptr);
   newest->Release();
   EXPECT_EQ(history.Count(), 19);
+}
+
+// A right click on a strip button shows its tooltip.
+TEST_F(MenuWindowTest, ARightClickOnAButtonShowsItsTooltip) {
+  HWND w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  MenuWindowStrip* strip = ObjectOf(w)->Strip;
+  UpdateWindow(strip->Window);
+  PanelButton* button = strip->FindButton(55);
+  ASSERT_NE(button, nullptr);
+  char tip[260];
+  EXPECT_STRNE(button->GetTooltip(tip, sizeof tip), "");
+  const int x = (button->Rect.left + button->Rect.right) / 2, y = (button->Rect.top + button->Rect.bottom) / 2;
+  // The tip shows for the window under the pointer.
+  SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  POINT at = {x, y};
+  ClientToScreen(strip->Window, &at);
+  SetCursorPos(at.x, at.y);
+  Pump(50);
+  SendMessageA(strip->Window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+  HWND shown = nullptr;
+  for (int i = 0; i < 100 && !shown; ++i) {
+    Pump(20);
+    HWND t = FindWindowA("ZToolTip", nullptr);
+    if (t && IsWindowVisible(t)) shown = t;
+  }
+  EXPECT_NE(shown, nullptr) << "no tooltip";
+  EXPECT_EQ(PressedPartCode, 0) << "a right click presses nothing";
+  if (shown) ShowWindow(shown, SW_HIDE);
+}
+
+// The debounce of the pinned list's popups: a second one within the
+// double-click time is refused, and an attempt refused for another reason
+// starts no debounce.
+TEST_F(MenuWindowTest, PinnedListPopupsAreRefusedWithinTheDoubleClickTime) {
+  HWND w = OpenPinned(file, "Sub", POINT{100, 100});
+  ASSERT_NE(w, nullptr);
+  auto* list = dynamic_cast<PinnedMenuList*>(ObjectOf(w)->List);
+  ASSERT_NE(list, nullptr);
+  const int savedMark = Config.MenuWMPopupOverSubMark, savedWide = Config.MenuWMPopupOverSubMarkWide;
+  RECT entry;
+  SendMessageA(list->hwnd, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&entry));
+  MapWindowPoints(list->hwnd, nullptr, reinterpret_cast<POINT*>(&entry), 2);
+  SetCursorPos(entry.left + 2, (entry.top + entry.bottom) / 2);
+  Config.MenuWMPopupOverSubMark = 1;
+  Config.MenuWMPopupOverSubMarkWide = 20;
+  SubmenuOpenTime = static_cast<DWORD>(-1);
+  EXPECT_EQ(list->OpenSubmenu(2, 1), 0) << "left of the sub-mark";
+  EXPECT_EQ(SubmenuOpenTime, static_cast<DWORD>(-1)) << "a refused attempt starts no debounce";
+  EXPECT_EQ(list->OpenSubmenu(0, 0), 0) << "an entry without a submenu";
+  EXPECT_EQ(SubmenuOpenTime, static_cast<DWORD>(-1));
+  Config.MenuWMPopupOverSubMark = savedMark;
+  Config.MenuWMPopupOverSubMarkWide = savedWide;
+  SubmenuOpenTime = GetTickCount();
+  EXPECT_EQ(list->OpenSubmenu(2, 0), 0) << "within the double-click time of the last one";
+  SubmenuOpenTime = static_cast<DWORD>(-1);
 }
