@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "MenuTestSupport.h"
@@ -27,6 +28,7 @@
 #include "menuview/MenuWindows.h"
 #include "menuview/PinnedMenuList.h"
 #include "menuview/draw/GdiHandles.h"
+#include "resources/LanguageStrings.h"
 
 using namespace menutest;
 
@@ -573,4 +575,36 @@ TEST_F(MenuWindowTest, PinnedListPopupsAreRefusedWithinTheDoubleClickTime) {
   SubmenuOpenTime = GetTickCount();
   EXPECT_EQ(list->OpenSubmenu(2, 0), 0) << "within the double-click time of the last one";
   SubmenuOpenTime = static_cast<DWORD>(-1);
+}
+
+namespace {
+// The conversion letters of a wsprintf format, in order ("%%" skipped).
+std::string Conversions(const std::string& format) {
+  std::string letters;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    size_t j = i + 1;
+    while (j < format.size() && std::strchr("-+ #0123456789.l", format[j])) ++j;
+    if (j < format.size() && format[j] != '%') letters += format[j];
+    i = j;
+  }
+  return letters;
+}
+}  // namespace
+
+// The status texts are wsprintf formats: the count and size of the
+// selection, and the size, entry count and free space of the directory.
+TEST_F(MenuWindowTest, TheStatusFormatsTakeTheirValuesInOrder) {
+  EXPECT_EQ(Conversions(Language(IDL_STATUS_SELECTION)), "ds");
+  EXPECT_EQ(Conversions(Language(IDL_STATUS_DIRECTORY)), "sds");
+  HWND w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  MenuWindow* object = ObjectOf(w);
+  SendMessageA(object->List->hwnd, LB_SETSEL, TRUE, 0);
+  SendMessageA(object->List->hwnd, LB_SETSEL, TRUE, 1);
+  object->Strip->UpdateStatus(object->GetModel());
+  char expected[260];
+  wsprintfA(expected, Language(IDL_STATUS_SELECTION).c_str(), 2, "0");
+  EXPECT_STREQ(object->Strip->Parts[0]->Text.c_str(), expected);
+  EXPECT_STREQ(object->Strip->Parts[2]->Text.c_str(), "") << "no path for two entries";
 }
