@@ -301,8 +301,6 @@
 #define IDS_CAP_SHELL_FOLDERS                  3213
 #define IDS_CAP_MONITOR                        3214
 #define IDS_CAP_MENU_MIRROR                    3215
-#define IDS_CAP_PINNED_MENU                    3216
-#define IDS_CAP_HIER_LIST                      3217
 #define IDS_CAP_BROWSER                        3218
 #define IDS_CAP_HOTKEY_LIST                    3219
 #define IDS_CAP_SEND_TO                        3220
