@@ -111,6 +111,14 @@ int EffectiveDefaultPinForm(GItem* item);
 int WriteWindowPosition(const WindowPosition* record, int N, const char* file, GItem* owner);
 int DeleteWindowPosition(int N, const char* file, GItem* owner);
 WindowPosition* ReadWindowPosition(int N, const char* file, GItem* owner);
+// The record of the two key values (WinPos, ExtWinPos); null when both are
+// empty. The caller deletes it.
+WindowPosition* ParseWindowPosition(const char* winPos, const char* extWinPos);
+// The same three on a profile section of its own (record N's keys "NWinPos"
+// and "NExtWinPos"), with no item as owner.
+int WriteWindowPositionIn(const char* section, const WindowPosition* record, int N, const char* file);
+int DeleteWindowPositionIn(const char* section, int N, const char* file);
+WindowPosition* ReadWindowPositionIn(const char* section, int N, const char* file);
 void FormatWinPos(const WindowPosition& record, char* out, size_t size);
 void FormatExtWinPos(const WindowPosition& record, char* out, size_t size);
 int CompareWindowPosition(const WindowPosition* a, const WindowPosition* b);

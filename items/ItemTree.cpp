@@ -54,7 +54,7 @@ GItem* SkipInlineHeads(GItem* item) {
 void FoldBackChildren(GItem* submenu) {
   if (!submenu) return;
   for (GItem* c = submenu->FirstChild; c; c = c->Next) {
-    if (c->Next && c->Next->IsMoreEntry) ReturnMoreItems(c->Next);
+    if (c->Next && c->Next->IsMoreEntry) ReturnMoreItems(c->Next, c);
     if (c->FirstChild) {
       ReleaseItemChain(c->FirstChild);
       c->SetFirstChild(nullptr);

@@ -43,9 +43,6 @@ private:
 // it was expanded, else its held chain. The entry is deleted when that was
 // its last reference.
 void ReturnMoreItems(GItem* more, GItem* item);
-// The return of an overflow entry's items when a tear-off folds a submenu's
-// children back (FoldBackChildren).
-void ReturnMoreItems(GItem* more);
 // Moves entry and everything after it into the overflow entry, which
 // becomes predecessor's Next; answers the overflow entry.
 GItem* SplitIntoMoreItem(GItem* more, GItem* entry, GItem* predecessor);

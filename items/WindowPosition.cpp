@@ -5,6 +5,7 @@
 #include "items/GItem.h"
 #include "items/ItemRecord.h"
 #include "items/PairList.h"
+#include "items/ProfileStore.h"
 #include "app/window/Window.h"
 #include "app/window/WindowFrame.h"
 #include "winmgr/Pager.h"
@@ -81,21 +82,48 @@ int DeleteWindowPosition(int N, const char* file, GItem* owner) {
 }
 
 WindowPosition* ReadWindowPosition(int N, const char* file, GItem* owner) {
+  char winPos[kItemValueSize], extWinPos[kItemValueSize];
+  ReadItemKey(owner, N, ItemKeyName(KeyWinPos), winPos, file, kItemValueSize);
+  ReadItemKey(owner, N, ItemKeyName(KeyExtWinPos), extWinPos, file, kItemValueSize);
+  return ParseWindowPosition(winPos, extWinPos);
+}
+
+WindowPosition* ParseWindowPosition(const char* winPos, const char* extWinPos) {
   WindowPosition* r = nullptr;
-  char value[kItemValueSize];
-  ReadItemKey(owner, N, ItemKeyName(KeyWinPos), value, file, kItemValueSize);
-  if (value[0]) {
+  if (winPos && winPos[0]) {
     r = new (std::nothrow) WindowPosition;
     if (!r) return nullptr;
-    ParseFields(*r, kWinPosFields, value);
+    ParseFields(*r, kWinPosFields, winPos);
   }
-  ReadItemKey(owner, N, ItemKeyName(KeyExtWinPos), value, file, kItemValueSize);
-  if (value[0]) {
+  if (extWinPos && extWinPos[0]) {
     if (!r) r = new (std::nothrow) WindowPosition;
     if (!r) return nullptr;
-    ParseFields(*r, kExtWinPosFields, value);
+    ParseFields(*r, kExtWinPosFields, extWinPos);
   }
   return r;
+}
+
+int WriteWindowPositionIn(const char* section, const WindowPosition* record, int N, const char* file) {
+  char list[512] = "";
+  if (record) FormatWinPos(*record, list, sizeof list);
+  WriteProfileEntry(section, ItemKeyName(KeyWinPos), N, list[0] ? list : nullptr, file);
+  list[0] = 0;
+  if (record) FormatExtWinPos(*record, list, sizeof list);
+  WriteProfileEntry(section, ItemKeyName(KeyExtWinPos), N, list[0] ? list : nullptr, file);
+  return 1;
+}
+
+int DeleteWindowPositionIn(const char* section, int N, const char* file) {
+  WriteProfileEntry(section, ItemKeyName(KeyWinPos), N, nullptr, file);
+  WriteProfileEntry(section, ItemKeyName(KeyExtWinPos), N, nullptr, file);
+  return 1;
+}
+
+WindowPosition* ReadWindowPositionIn(const char* section, int N, const char* file) {
+  char winPos[kItemValueSize], extWinPos[kItemValueSize];
+  ReadProfileEntry(section, ItemKeyName(KeyWinPos), N, "", winPos, kItemValueSize, file);
+  ReadProfileEntry(section, ItemKeyName(KeyExtWinPos), N, "", extWinPos, kItemValueSize, file);
+  return ParseWindowPosition(winPos, extWinPos);
 }
 
 int CompareWindowPosition(const WindowPosition* a, const WindowPosition* b) {

@@ -82,7 +82,12 @@ MenuDrawStyle2::MenuDrawStyle2(const AppConfig* record) : MenuDrawStyle(record) 
   EdgeSizing = 1;
   LookNumber = 2;
 }
-MenuDrawStyle3::MenuDrawStyle3(const AppConfig* record) : MenuDrawStyle(record) { LookNumber = 3; }
+MenuDrawStyle3::MenuDrawStyle3(const AppConfig* record) : MenuDrawStyle2(record) {
+  // The system sizes look 3's windows.
+  CornerSizing = 0;
+  EdgeSizing = 0;
+  LookNumber = 3;
+}
 
 MenuDrawStyle* CreateDrawStyle(int drawStyle, const AppConfig& cfg) {
   switch (drawStyle) {
@@ -401,12 +406,15 @@ void MenuDrawStyle::ScrollArrow(HDC dc, const RECT* rect, int direction, int fla
 
 void MenuDrawStyle::ScrollThumb(HDC dc, RECT* rect, int flags) {
   if (!dc || !rect) return;
+  // The long sides move in: by 1 in the base look, by 2 in look 2. Neither
+  // shows the pressed state.
+  const int inset = LookNumber == 2 ? 2 : 1;
   if (flags & 4) {
-    rect->left += 1;
-    rect->right -= 1;
+    rect->left += inset;
+    rect->right -= inset;
   } else {
-    rect->top += 1;
-    rect->bottom -= 1;
+    rect->top += inset;
+    rect->bottom -= inset;
   }
   if (Caption.buttonFace.activeBrush) FillRect(dc, rect, Caption.buttonFace.activeBrush);
   Frame3D(dc, *rect, true);

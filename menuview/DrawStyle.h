@@ -148,35 +148,80 @@ private:
   void ReleaseTextDC();
 };
 
-// Look 1: grip-lined captions, arrow-box system-menu buttons, banded sizing
-// edges whose plain edges move the window, arrows in place of tree lines.
+// Look 1: rounded label bands, grip-lined captions, arrow-box system-menu
+// buttons, banded sizing edges whose plain edges move the window, arrows in
+// place of tree lines, thumbs that hold the line arrows.
 class MenuDrawStyle1 : public MenuDrawStyle {
 public:
   explicit MenuDrawStyle1(const AppConfig* record);
   explicit MenuDrawStyle1(const AppConfig& record) : MenuDrawStyle1(&record) {}
+  void MeasureLabel(SIZE* size, GItem* item) override;
+  void LabelSpacing(SIZE* size, GItem* item) override;
+  void ItemMargins(SIZE* size, GItem* item) override;
+  void PaintLabelBack(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state) override;
+  void PaintTreeLabelBack(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state) override;
+  void PaintDivider(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state) override;
   void ExpandMark(HDC dc, const RECT* rect, GItem* item) override;
+  void PaintCloseButton(HDC dc, const RECT* rect, int clicks, int pressed, HICON icon) override;
+  void PaintRollUpButton(HDC dc, int x, int y, int width, int height, int pressed, int rolledUp) override;
   void PaintSysMenuButton(HDC dc, HWND window, const RECT* rect, int pressed) override;
   void PaintCaptionText(HDC dc, const RECT* rect, const char* text, int pressed, int active, int centred) override;
   void PaintFrameEdge(HDC dc, const RECT* rect, int hitTest, int active, int pressed) override;
   int MapHitTest(int hitTest) override;
+  void ScrollArrow(HDC dc, const RECT* rect, int direction, int flags) override;
+  void ScrollThumb(HDC dc, RECT* rect, int flags) override;
+  void ScrollTrack(HDC dc, const RECT* rect, int flags) override;
 };
-// Look 2: a bar-glyph system-menu button and eight raised sizing pieces.
+// Look 2: raised selection frames, deep dividers, an embossed close button,
+// a bar-glyph system-menu button and eight raised sizing pieces.
 class MenuDrawStyle2 : public MenuDrawStyle {
 public:
   explicit MenuDrawStyle2(const AppConfig* record);
   explicit MenuDrawStyle2(const AppConfig& record) : MenuDrawStyle2(&record) {}
+  int DividerHeight() override;
+  void LabelSpacing(SIZE* size, GItem* item) override;
+  void IconSpacing(SIZE* size, GItem* item) override;
+  void ItemMargins(SIZE* size, GItem* item) override;
+  void PaintLabelBack(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state) override;
+  void PaintIconFrame(HDC dc, const RECT* rect, GItem* item, int labelsHidden, UINT state) override;
+  void PaintSelection(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state) override;
+  void DrawArrow(HDC dc, const RECT* rect, int direction) override;
+  void PaintDivider(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state) override;
+  void DropMark(HDC dc, const RECT* rect, GItem* item, int kind) override;
+  void PaintCloseButton(HDC dc, const RECT* rect, int clicks, int pressed, HICON icon) override;
   void PaintSysMenuButton(HDC dc, HWND window, const RECT* rect, int pressed) override;
   void PaintFrameEdge(HDC dc, const RECT* rect, int hitTest, int active, int pressed) override;
+  void ScrollArrow(HDC dc, const RECT* rect, int direction, int flags) override;
+  void ScrollTrack(HDC dc, const RECT* rect, int flags) override;
 };
-// Look 3 keeps the base system-menu button and a caption that is never
-// drawn pressed.
-class MenuDrawStyle3 : public MenuDrawStyle {
+// Look 3, the default: look 2 with sunken selection frames, frame buttons
+// in the system's button colours, the system's own sizing, the base
+// system-menu button and a caption that is never drawn pressed.
+class MenuDrawStyle3 : public MenuDrawStyle2 {
 public:
   explicit MenuDrawStyle3(const AppConfig* record);
   explicit MenuDrawStyle3(const AppConfig& record) : MenuDrawStyle3(&record) {}
+  void PaintSelection(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state) override;
+  void PaintDivider(HDC dc, const RECT* rect, GItem* item, UINT action, UINT state) override;
+  void PaintCloseButton(HDC dc, const RECT* rect, int clicks, int pressed, HICON icon) override;
+  void PaintRollUpButton(HDC dc, int x, int y, int width, int height, int pressed, int rolledUp) override;
+  void PaintMinimizeButton(HDC dc, const RECT* rect, int pressed) override;
+  void PaintMaximizeButton(HDC dc, const RECT* rect, int pressed) override;
+  void PaintRestoreButton(HDC dc, const RECT* rect, int pressed) override;
   void PaintSysMenuButton(HDC dc, HWND window, const RECT* rect, int pressed) override;
   void PaintCaptionText(HDC dc, const RECT* rect, const char* text, int pressed, int active, int centred) override;
+  void PaintFrame(HDC dc, const RECT* rect, int active) override;
+  void PaintFrameEdge(HDC dc, const RECT* rect, int hitTest, int active, int pressed) override;
+  void ScrollThumb(HDC dc, RECT* rect, int flags) override;
+
+private:
+  // The frame of look 3's frame buttons: raised, sunken when pressed.
+  void ButtonFrame(HDC dc, const RECT& rect, int pressed);
 };
+
+// The end areas of look 1's scroll bars (which have no arrows): raised,
+// sunken when pressed.
+void PaintScrollEnd(MenuDrawStyle* style, HDC dc, const RECT* rect, int flags);
 
 // The current draw style. Views hold the address of this pointer, not the
 // object, so a replacement reaches every open view at its next paint.

@@ -16,6 +16,7 @@
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "menuview/AccessKeys.h"
+#include "menuview/DeleteConfirmDialog.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/FileDrop.h"
 #include "shell/DirItems.h"
@@ -28,25 +29,7 @@ GItem* NewItemTargetMenu = nullptr;
 
 namespace {
 
-int DefaultDeleteConfirmer(HWND owner, GItem* target, int hasNext) {
-  // The texts of the delete confirmation: question, label and command.
-  std::string text;
-  char buffer[1024];
-  for (UINT id : {IDL_DELETE_QUERY, IDL_DELETE_QUERY_GAP, IDL_DELETE_ENTRY})
-    text += LoadLanguageText(id, buffer, sizeof buffer);
-  text += target ? target->Label.c_str() : "";
-  text += "\r\n";
-  text += LoadLanguageText(IDL_DELETE_COMMAND, buffer, sizeof buffer);
-  text += target ? target->Cmd.c_str() : "";
-  char title[260];
-  LoadLanguageText(IDL_TITLE, title, sizeof title);
-  const int answer =
-      AppMessageBox(owner, text.c_str(), title, (hasNext ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
-  if (answer == IDCANCEL) return 102;
-  return answer;
-}
-
-ItemDeleteConfirmer g_confirmer = DefaultDeleteConfirmer;
+ItemDeleteConfirmer g_confirmer = AskDeleteItem;
 
 // The submenu that holds an item's record: a menu-file submenu.
 bool IsMenuFileStore(GItem* item) { return item && item->IsMenuFileSubmenu && dynamic_cast<SubINIItem*>(item); }
@@ -54,7 +37,7 @@ bool IsMenuFileStore(GItem* item) { return item && item->IsMenuFileSubmenu && dy
 }  // namespace
 
 void SetItemDeleteConfirmer(ItemDeleteConfirmer confirmer) {
-  g_confirmer = confirmer ? confirmer : DefaultDeleteConfirmer;
+  g_confirmer = confirmer ? confirmer : AskDeleteItem;
 }
 
 int EffectiveLocked(GItem* menu) {
@@ -456,9 +439,11 @@ void ItemListModel::DeleteSelectedItems(int leaveFiles) {
       ModelOptions &= static_cast<uint8_t>(~CommandActive);
       const int answer = g_confirmer(view, target, copy->Next ? 1 : 0);
       ModelOptions |= CommandActive;
+      // Only an explicit yes deletes: the dialog ends with one of its four
+      // buttons, so any other code means that it could not ask.
       if (answer == IDNO) continue;
-      if (answer == 101) ask = false;
-      if (answer == 102) stopped = true;
+      if (answer == DeleteItemConfirmDialog::AnswerAll) ask = false;
+      else if (answer != IDYES) stopped = true;
       if (stopped) break;
     }
     if (menu->RemoveChild(target)) {

@@ -25,3 +25,7 @@ ListHeader* CreateListHeader(ItemListWindow* window, int shown);
 void DeleteListHeader(ListHeader* header);
 // The self-drawn scroll bars of a list window; 1 when they were made.
 int CreateListScrollBars(ItemListWindow* window);
+// Has the virtual-desktop pager draw a new window at its next tick.
+void SetPagerRepaintPending();
+// Switches to the window's virtual desktop and activates it there.
+void ShowWindowOnItsDesktop(HWND window);

@@ -385,8 +385,14 @@ int ExecuteMenuHead(GItem* head) {
       } else if (form == 3) {
         made = OpenBrowser(copy) != nullptr;
       } else {
-        if (PinPosition.x == -1 && PinPosition.y == -1) GetCursorPos(&PinPosition);
-        made = OpenPinnedMenuWindow(copy, PinPosition, 0);
+        // The window takes the place of the popup window last under the
+        // pointer; without one, the place where pinned windows open.
+        POINT at = LastPopupWindowPos;
+        if (at.x == -1 && at.y == -1) {
+          if (PinPosition.x == -1 && PinPosition.y == -1) GetCursorPos(&PinPosition);
+          at = PinPosition;
+        }
+        made = OpenPinnedMenuWindow(copy, at, 0);
       }
       if (made) PreviousForegroundWindow = nullptr;
       // The browser works on a clone of its own; without a window nothing

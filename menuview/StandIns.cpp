@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <cstdint>
 #include "app/NotYet.h"
+#include "app/WinUtil.h"
 #include "commands/NotYetEntry.h"
 #include "menuview/History.h"
 #include "menuview/ItemListModel.h"
@@ -18,16 +19,11 @@ int g_layout = 0;
 void KeyMap::Reset(int mode) { g_layout = mode == 1 ? 1 : 0; }
 int KeyMap::Layout() { return g_layout; }
 
-// Replaced by the "Hierarchical List" and "Pinned Menu" windows: none
-// opens, and the user is told so.
-int OpenHierListWindow(GItem*) {
-  ShowNotYetAvailable(IDS_CAP_HIER_LIST);
-  return 0;
-}
-int OpenPinnedMenuWindow(GItem*, POINT, int) {
-  ShowNotYetAvailable(IDS_CAP_PINNED_MENU);
-  return 0;
-}
+// Replaced by the pager of the virtual desktops: its repaint flag and the
+// switch to a window's desktop. Meanwhile there is no pager to draw, and
+// the window is only brought to the front.
+void SetPagerRepaintPending() {}
+void ShowWindowOnItsDesktop(HWND window) { BringWindowToFront(window); }
 
 // Replaced by the history of the list windows' caption strip: its submenu
 // and its entries say that it is not there yet.
@@ -39,12 +35,6 @@ int OpenHistoryEntry(GItem*) {
   ShowNotYetAvailable(IDS_CAP_HISTORY);
   return 0;
 }
-
-// Replaced by the pinned menu list and its window: no popup opens beside a
-// list entry, and no window is fitted to its list. No window of the program
-// shows a pinned list yet.
-int OpenSubmenuBesideEntry(ItemListWindow*, int, int) { return 0; }
-void FitPinnedMenuWindow(HWND) {}
 
 // Replaced by the column header and the scroll bars of list windows:
 // meanwhile lists have neither (they scroll by the keyboard and the wheel).

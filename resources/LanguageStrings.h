@@ -57,6 +57,25 @@
 #define IDL_DELETE_QUERY_GAP               142   /* the blank lines after the question */
 #define IDL_DELETE_ENTRY                   146   /* "Entry: " */
 #define IDL_DELETE_COMMAND                 147   /* "Command: " */
+/* The delete question (lang_menus.rc): the message goes into control 110;
+   buttons IDYES, IDNO, 101 (all the rest) and 102 (stop). */
+#define IDL_DRIVES_TITLE                   115   /* the name of the drives list: the title of a window showing it and the entry of a drive that leads up to it */
+/* The caption strip of the menu windows: its status fields (wsprintf
+   formats), its menus and the tooltips of the panel buttons by kind. */
+#define IDL_STATUS_SELECTION               166   /* %d entries, %s bytes */
+#define IDL_STATUS_DIRECTORY               167   /* %s KB, %d entries, %s MB free */
+#define IDL_TIP_BUTTON_1                   180   /* the text of IDL_CTX_DEFAULT_PARTS */
+#define IDL_TIP_BUTTON_2                   181
+#define IDL_TIP_BUTTON_3                   182
+#define IDL_TIP_HISTORY                    183
+#define IDL_TIP_BUTTON_4                   187
+#define IDL_TIP_GOTO                       188
+#define IDL_GOTO_MENU                      212
+#define IDL_HISTORY_MENU                   213
+#define IDL_TIP_BUTTON_7                   214
+#define IDL_TIP_COMMAND_LINE               215
+#define IDD_DELETE_CONFIRM                 4
+#define IDC_DELETE_MESSAGE                 110
 #define IDL_LOCKED_EDIT                    515
 #define IDL_LOCKED_DELETE                  516
 #define IDL_LOCKED_NEW                     517
@@ -84,7 +103,7 @@
 #define IDL_COLUMN_DATE                    5
 #define IDL_COLUMN_EXTENSION               6     /* the sort key without a text of its own */
 #define IDL_SORT_DESCENDING                8
-#define IDL_TYPE_FOLDER                    59
+#define IDL_TYPE_FOLDER                    59    /* the text of IDL_CTX_NEW_DIRECTORY_MENU */
 #define IDL_COLUMN_UNSORTED                168
 #define IDL_COLUMN_NAME                    169
 #define IDL_COLUMN_COMMAND                 170
@@ -247,7 +266,7 @@
 #define IDL_CTX_NEW_PROGRAM                57
 #define IDL_CTX_NEW_SUBMENU                58
 #define IDL_CTX_NEW_DIRECTORY_MENU         59
-#define IDL_CTX_OPEN                       66
+#define IDL_CTX_OPEN                       66    /* the text of IDL_CMD_RUN */
 #define IDL_CTX_COPY_FILES                 78
 #define IDL_CTX_MOVE_FILES                 79
 #define IDL_CTX_DELETE_FILES               80
@@ -275,11 +294,8 @@
    file-type table and the refusal of a file name (lang_shell.rc). */
 #define IDL_STARTUP_SECTION                88    /* the section of the StartUp menu */
 #define IDL_STARTUP_SOURCE                 89    /* its menu file (or directory) */
-#define IDL_UP_TO_DRIVES                   115   /* the entry of a drive's root that leads to the drives list */
 #define IDL_EMPTY_DIRECTORY                153   /* the entry of an empty directory */
 #define IDL_DRIVES                         186   /* the caption of the drives list */
-#define IDL_DIRECTORY_SIZE                 191   /* the size column of a directory */
-#define IDL_DIRECTORY_TYPE                 192   /* the type column of a directory */
 /* Texts of the live items: the monitor labels, the task list and the
    captions of the command catalogue (lang_live.rc). The catalogue's
    captions 20, 28, 50 and 82 are the texts above. */

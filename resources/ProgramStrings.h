@@ -309,13 +309,12 @@
 #define IDS_CAP_DIRECTORY_CHOOSER              3210
 #define IDS_CAP_SHELL_FOLDERS                  3213
 #define IDS_CAP_MENU_MIRROR                    3215
-#define IDS_CAP_PINNED_MENU                    3216
-#define IDS_CAP_HIER_LIST                      3217
 #define IDS_CAP_BROWSER                        3218
 #define IDS_CAP_SHORTCUTS                      3221
 #define IDS_CAP_FILE_MANAGER                   3222
 #define IDS_CAP_EDIT_ITEM_DIALOG               3224
 #define IDS_CAP_ARCHIVE_FOLDERS                3225
+#define IDS_CAP_COMMAND_LINE                   3226
 
 /* Names of the shell part: the icon database's files, sections and
    header, the name of the program's own icon set and the extensions that
@@ -325,7 +324,6 @@
 #define IDS_ICN_START                          1538  /* the key of the header's length */
 #define IDS_ICNDB_NAME                         2050  /* "\ICNDB." */
 #define IDS_ICNIDX_NAME                        2051  /* "\ICNIDX." */
-#define IDS_INTERNAL_ICON                      2065
 #define IDS_SHELL_FOLDERS_KEY                  2103  /* below HKEY_CURRENT_USER: the paths of the shell folders */
 #define IDS_EXT_EXE                            2073
 #define IDS_EXT_COM                            2074

@@ -185,7 +185,7 @@ GItem* ScanDirectory(ScanContext& c, const std::string& directory, const std::st
     if (first && own && c.menu->Cmd.Len() == 2 && c.upper != 0 && pass != Pass::Files && !c.drivesAdded) {
       c.drivesAdded = true;
       if (DrivesItem* drives = new (std::nothrow) DrivesItem(c.menu)) {
-        drives->Label = LoadLanguageText(IDL_UP_TO_DRIVES);
+        drives->Label = LoadLanguageText(IDL_DRIVES_TITLE);
         c.upperEntry = drives;
         last = LinkAfter(c.menu, last, drives);
       }

@@ -252,7 +252,7 @@ DWORD SubDirItem::QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) 
 
 int SubDirItem::GetColumnText(int column, char* buffer) {
   if (buffer && (column == 0x2 || column == 0x400)) {
-    LoadLanguageText(column == 0x2 ? IDL_DIRECTORY_SIZE : IDL_DIRECTORY_TYPE, buffer, MAX_PATH);
+    LoadLanguageText(column == 0x2 ? IDL_FOLDER_SIZE : IDL_FOLDER_TYPE, buffer, MAX_PATH);
     return buffer[0] ? 1 : 0;
   }
   return DirItem::GetColumnText(column, buffer);

@@ -244,14 +244,15 @@ TEST_F(Execute, TheNTPathEnablesTheShutdownPrivilegeFirst) {
 }
 
 TEST_F(Execute, ACommandSubmenuOpensAsAWindowAndRunsNothing) {
-  // The window is still to come: its stand-in says so.
   GItem* sub = CreateInternalSubItem("MNU_END", "!", "Exit");
   EXPECT_EQ(sub->Execute(nullptr), 1);
   PumpPosted();
   EXPECT_EQ(g_quitPosts, 0);
   EXPECT_TRUE(g_exitFlags.empty());
-  ASSERT_EQ(Boxes.size(), 1u);
-  EXPECT_EQ(Boxes[0].text, NotYet(IDS_CAP_PINNED_MENU));
+  EXPECT_TRUE(Boxes.empty());
+  HWND window = FindWindowA("PWZPopClass", "Exit");
+  EXPECT_NE(window, nullptr) << "a pinned menu opened";
+  if (window) DestroyWindow(window);
   sub->Release();
 }
 

@@ -313,10 +313,17 @@ TEST_F(ContextCommandsTest, DeletingAnEntryOfAMenuFileLeavesTheFileItNames) {
   const std::string program = dir.File("two.exe");
   WriteBytes(program, "MZ");
   model->Select({1});
-  Answers = {IDYES};  // the confirmation, if asked
+  // The confirmation is asked and answered Yes.
+  static int asked;
+  asked = 0;
+  SetItemDeleteConfirmer([](HWND, GItem*, int) {
+    ++asked;
+    return IDYES;
+  });
   Config.Confirm |= 1;
   Run(new CBItem(model, model->ItemAt(1), CTX_DELETEITEM));
-  Answers.clear();
+  SetItemDeleteConfirmer(nullptr);
+  EXPECT_EQ(asked, 1);
   EXPECT_EQ(RecordLabels(file, "List"), "One|Three");
   EXPECT_EQ(ReadBytes(program), "MZ") << "the program file stays";
   for (const Box& b : Boxes) EXPECT_EQ(b.text.find(NotYet(IDS_CAP_FILE_MANAGER)), std::string::npos) << b.text;
@@ -392,6 +399,16 @@ TEST_F(ContextCommandsTest, ExploreOpensTheSubmenuInTheFormAskedAndPutsTheSettin
     ASSERT_EQ(g_forms.size(), 1u);
     EXPECT_EQ(g_forms[0], c.form);
     EXPECT_EQ(folder->SubItemFlags->iDefaultPinForm, 2);
+    // The menu windows it opened go, and with them their items.
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM) -> BOOL {
+          char name[32] = "";
+          GetClassNameA(w, name, sizeof name);
+          if (lstrcmpA(name, "PWZPopClass") == 0) DestroyWindow(w);
+          return TRUE;
+        },
+        0);
   }
   // A target that is no submenu opens nothing.
   g_forms.clear();

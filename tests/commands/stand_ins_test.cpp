@@ -154,7 +154,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
        [file] { return Opened(FromRecord(file, {"1", "Recent", "MNU_SHELLFOLDER", "8"})); }},
       {"mirrored menu", IDS_CAP_MENU_MIRROR, nullptr,
        [file] { return Opened(FromRecord(file, {"0", "Test", "MNU_TEST"})); }},
-      {"the clipboard menu's window", IDS_CAP_PINNED_MENU, [] { EXPECT_EQ(RunLeaf("MNU_CLIPBOARD"), 1); }, nullptr},
   };
   for (const Case& c : cases) {
     Boxes.clear();
@@ -175,17 +174,25 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
 }
 
 TEST_F(StandIns, SubmenusOpenInWindowsStillToCome) {
+  // Pinned menus and hierarchical lists open; the browser is still to come.
   struct Case {
     int form;
-    UINT capability;
-  } cases[] = {{0, IDS_CAP_PINNED_MENU}, {1, IDS_CAP_PINNED_MENU}, {2, IDS_CAP_HIER_LIST}, {3, IDS_CAP_BROWSER}};
+    UINT capability;  // 0: a window of the program's own opens
+  } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, IDS_CAP_BROWSER}};
   for (const Case& c : cases) {
     Boxes.clear();
     GItem* sub = CreateInternalSubItem("MNU_TASKS", nullptr, "Windows");
     sub->SubItemFlags->iDefaultPinForm = c.form;
     EXPECT_EQ(sub->Execute(nullptr), 1) << c.form;
-    ASSERT_EQ(Boxes.size(), 1u) << c.form;
-    EXPECT_EQ(Boxes[0].text, NotYet(c.capability)) << c.form;
+    if (c.capability) {
+      ASSERT_EQ(Boxes.size(), 1u) << c.form;
+      EXPECT_EQ(Boxes[0].text, NotYet(c.capability)) << c.form;
+    } else {
+      EXPECT_TRUE(Boxes.empty()) << c.form;
+      HWND window = FindWindowA("PWZPopClass", "Windows");
+      EXPECT_NE(window, nullptr) << c.form;
+      if (window) DestroyWindow(window);
+    }
     sub->Release();
   }
 }
@@ -197,8 +204,8 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
                                IDS_CAP_PAGER,         IDS_CAP_DESKTOPS,       IDS_CAP_DESKBAR,
                                IDS_CAP_HISTORY,        IDS_CAP_DIRECTORY_CHOOSER,
                                IDS_CAP_SHELL_FOLDERS,
-                               IDS_CAP_MENU_MIRROR,    IDS_CAP_PINNED_MENU,
-                               IDS_CAP_HIER_LIST,     IDS_CAP_BROWSER,        IDS_CAP_EDIT_ITEM_DIALOG,
+                               IDS_CAP_MENU_MIRROR,    IDS_CAP_COMMAND_LINE,
+                               IDS_CAP_BROWSER,        IDS_CAP_EDIT_ITEM_DIALOG,
                                IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_ARCHIVE_FOLDERS};
   for (UINT id : capabilities) {
     EXPECT_NE(Program(id), "") << id;

@@ -335,6 +335,19 @@ void RecordForm(GItem*, int form) { g_forms.push_back(form); }
 // so in a box, which is answered here.
 int AnswerBox(HWND, const char*, const char*, UINT) { return IDOK; }
 
+namespace {
+// Closes the menu windows that running a submenu opened in this process.
+void CloseMenuWindows() {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "PWZPopClass", nullptr); w;) {
+    HWND next = FindWindowExA(nullptr, w, "PWZPopClass", nullptr);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == GetCurrentProcessId()) DestroyWindow(w);
+    w = next;
+  }
+}
+}  // namespace
+
 TEST_F(ItemTree, ExecuteOpensASubmenuByItsFormUnlessPinningIsOff) {
   SetSubmenuOpenObserver(RecordForm);
   SetMessageBoxAnswerer(AnswerBox);
@@ -359,6 +372,7 @@ TEST_F(ItemTree, ExecuteOpensASubmenuByItsFormUnlessPinningIsOff) {
     menu->SubItemFlags->iDefaultPinForm = c.form;
     menu->IsDirMenu = c.dirMenu;
     EXPECT_EQ(menu->Execute(nullptr), c.result) << c.what;
+    CloseMenuWindows();
     if (c.opened >= 0) {
       EXPECT_EQ(g_forms, std::vector<int>{c.opened}) << c.what;
     } else {
@@ -379,9 +393,11 @@ TEST_F(ItemTree, PinnedWindowsWithoutPositionOpenAtOnePoint) {
   SubINIItem* menu = new SubINIItem("M", "m.mnu");
   SetCursorPos(100, 120);
   menu->Execute(nullptr);
+  CloseMenuWindows();
   POINT first = PinPosition;
   SetCursorPos(300, 320);
   menu->Execute(nullptr);
+  CloseMenuWindows();
   EXPECT_EQ(PinPosition.x, first.x);
   EXPECT_EQ(PinPosition.y, first.y);
   EXPECT_NE(first.x, -1);

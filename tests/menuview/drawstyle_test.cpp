@@ -45,6 +45,7 @@ TEST_F(DrawStyleTest, DrawStyleValueChoosesLookAndSizingBits) {
       {"2 sizes at edges and corners", 2, 2, 1, 1},
       {"3 leaves sizing to the system", 3, 3, 0, 0},
       {"4 is outside: base look", 4, 0, 0, 0},
+      {"9 is outside: base look", 9, 0, 0, 0},
       {"-1 is outside: base look", -1, 0, 0, 0},
   };
   for (const Case& c : cases) {

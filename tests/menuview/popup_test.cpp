@@ -3,6 +3,7 @@
 // and a real tracking that paints, runs the chosen entry and frees all.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "items/SimpleItems.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/draw/GdiHandles.h"
+#include "menuview/MenuWindows.h"
 #include "menuview/PopupMenu.h"
 
 using namespace menutest;
@@ -349,25 +351,98 @@ TEST_F(PopupTest, AnItemsOwnPositionServesOnlyItsOwnPopup) {
   item->Release();
 }
 
+namespace {
+// The entries of a pinned menu window's menu, with those that its own
+// overflow entry holds (a window taller than the screen splits too).
+void AppendLabels(GItem* first, std::string& s) {
+  for (GItem* it = first; it; it = it->Next) {
+    if (it->IsHeadEntry) continue;
+    if (it->IsMoreEntry) {
+      auto* more = dynamic_cast<MoreItem*>(it);
+      AppendLabels(it->FirstChild ? it->FirstChild : more ? more->HeldItems : nullptr, s);
+      continue;
+    }
+    s += (s.empty() ? "" : "|") + std::string(it->Label.c_str());
+  }
+}
+std::string PinnedLabels(HWND window) {
+  auto* object = dynamic_cast<MenuWindow*>(WindowObjectOf(window));
+  ItemListModel* m = object ? object->GetModel() : nullptr;
+  std::string s;
+  if (m && m->Root) AppendLabels(m->Root->FirstChild, s);
+  return s;
+}
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+}  // namespace
+
+// The title's pin box tears the menu off into a "Pinned Menu" window at the
+// popup's corner, sized to its entries; the menu file stays as it was, and
+// a menu split by "More" comes whole into the window.
 TEST_F(PopupTest, ClickingTheTitleTearsTheMenuOffUnlessItMayNotBePinned) {
-  // The "Pinned Menu" window is still to come: its stand-in says so.
   g_boxes.clear();
   SetMessageBoxAnswerer(RecordBox);
-  Open("Title", {{0, "Alpha", "a.exe"}, {0, "Beta", "b.exe"}});
-  CurrentPopup = model;
-  GItem* head = model->Root->FirstChild;
-  ASSERT_EQ(head->TypeCode, ItemTypeMenuHeadItem);
-  model->SetCurrentItem(head);
-  model->Root->SubItemFlags->bNoPin = 1;
-  model->OpenSelected(0);
-  EXPECT_EQ(Labels(model->Root->FirstChild), "Title|Alpha|Beta") << "a menu that may not be pinned stays";
-  model->Root->SubItemFlags->bNoPin = 0;
-  model->OpenSelected(0);
-  EXPECT_EQ(model->Root->FirstChild, nullptr) << "the entries went to the window of their own";
-  EXPECT_EQ(model->ViewUpdateFlags & ItemListModel::Busy, 0);
-  CurrentPopup = nullptr;
+  struct Case {
+    const char* what;
+    int entries;
+    const char* label;
+  } cases[] = {{"two short entries", 2, "A"}, {"a menu split by More", 80, "Entry "}};
+  for (const Case& c : cases) {
+    Open("Title", Numbered(c.entries, c.label));
+    const std::string before = FileBytes(file);
+    CurrentPopup = model;
+    GItem* head = model->Root->FirstChild;
+    ASSERT_EQ(head->TypeCode, ItemTypeMenuHeadItem);
+    std::string expected;
+    for (int i = 1; i <= c.entries; ++i) expected += (i > 1 ? "|" : "") + std::string(c.label) + std::to_string(i);
+    if (c.entries > 2) {
+      bool split = false;
+      for (GItem* it = head; it; it = it->Next) split |= it->IsMoreEntry != 0;
+      ASSERT_TRUE(split) << c.what << ": the popup did not split";
+    }
+    model->SetCurrentItem(head);
+    model->Root->SubItemFlags->bNoPin = 1;
+    model->OpenSelected(0);
+    EXPECT_EQ(FindWindowA("PWZPopClass", "Title"), nullptr) << c.what << ": a menu that may not be pinned stays";
+    model->Root->SubItemFlags->bNoPin = 0;
+    PinPosition = POINT{120, 130};
+    model->OpenSelected(0);
+    PinPosition = POINT{-1, -1};
+    EXPECT_EQ(model->Root->FirstChild, nullptr) << c.what << ": the entries went to the window of their own";
+    EXPECT_EQ(model->ViewUpdateFlags & ItemListModel::Busy, 0);
+    CurrentPopup = nullptr;
+    HWND window = FindWindowA("PWZPopClass", "Title");
+    ASSERT_NE(window, nullptr) << c.what;
+    EXPECT_TRUE(IsWindowVisible(window));
+    RECT r, client;
+    GetWindowRect(window, &r);
+    GetClientRect(window, &client);
+    EXPECT_EQ(r.left, 120) << c.what;
+    EXPECT_EQ(r.top, 130) << c.what;
+    EXPECT_EQ(PinnedLabels(window), expected) << c.what << ": every entry, in order";
+    HWND list = GetWindow(window, GW_CHILD);
+    RECT last;
+    const int n = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+    SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(n - 1), reinterpret_cast<LPARAM>(&last));
+    if (c.entries == 2) {
+      EXPECT_EQ(client.bottom, last.bottom + 2) << c.what << ": as high as its entries";
+    }
+    EXPECT_GE(client.right, 2 * GetSystemMetrics(SM_CXSIZE) / 2) << c.what;
+    EXPECT_EQ(FileBytes(file), before) << c.what << ": the menu file is unchanged";
+    DestroyWindow(window);
+    model->Release();
+    model = nullptr;
+  }
   SetMessageBoxAnswerer(nullptr);
-  EXPECT_EQ(g_boxes, std::vector<std::string>{"The Pinned Menu window is not available in this version yet."});
+  EXPECT_TRUE(g_boxes.empty());
 }
 
 namespace {

@@ -330,13 +330,13 @@ TEST_F(DirItems, ColumnTextsFromTheFileInformation) {
       {"a member's ratio", member, 0x40, 1, "42%"},
       {"a member's packed size", member, 0x80, 1, "1,234"},
       {"a file without extension", member, 0x400, 1, Language(IDL_TYPE_WITHOUT_EXTENSION)},
-      {"a directory's size", folder, 0x2, 1, Language(IDL_DIRECTORY_SIZE)},
-      {"a directory's type", folder, 0x400, 1, Language(IDL_DIRECTORY_TYPE)},
+      {"a directory's size", folder, 0x2, 1, Language(IDL_FOLDER_SIZE)},
+      {"a directory's type", folder, 0x400, 1, Language(IDL_FOLDER_TYPE)},
       {"a directory's attributes", folder, 0x10, 1, "d    "},
       {"the drives list has no size", drives, 0x2, 0, ""},
       {"nor date", drives, 0x4, 0, ""},
       {"nor attributes", drives, 0x10, 0, ""},
-      {"but a type", drives, 0x400, 1, Language(IDL_DIRECTORY_TYPE)},
+      {"but a type", drives, 0x400, 1, Language(IDL_FOLDER_TYPE)},
   };
   for (const Case& c : cases) {
     char buffer[MAX_PATH] = "stale";

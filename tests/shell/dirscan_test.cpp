@@ -287,7 +287,7 @@ TEST_F(DirScan, DeepSearchEndsInADirectoryThatLeadsBackUp) {
 }
 
 TEST_F(DirScan, ABareDriveLeadsUpToTheDrivesList) {
-  const std::string drives = Language(IDL_UP_TO_DRIVES);
+  const std::string drives = Language(IDL_DRIVES_TITLE);
   auto withUpper = [](SubDirItem* m) { m->Filter.bWithUpperDirs = 1; };
   for (const char* path : {"C:", "C:\\"}) {
     SubDirItem* menu = StoredDirMenu(path);

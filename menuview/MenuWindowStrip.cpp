@@ -1,0 +1,426 @@
+// The caption strips of the menu windows, their buttons and the history of
+// containers shown before.
+#include "menuview/MenuWindowStrip.h"
+#include <new>
+#include <string>
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/Intl.h"
+#include "app/NotYet.h"
+#include "app/SysUtil.h"
+#include "app/Texts.h"
+#include "app/program/HookServices.h"
+#include "app/MouseHookManager.h"
+#include "app/window/ToolTip.h"
+#include "commands/CommandItems.h"
+#include "commands/NotYetEntry.h"
+#include "items/GItem.h"
+#include "items/ItemAttributes.h"
+#include "items/ItemTree.h"
+#include "menuview/DrawStyle.h"
+#include "menuview/ItemListModel.h"
+#include "menuview/PopupMenu.h"
+#include "menuview/draw/GdiHandles.h"
+#include "resources/LanguageStrings.h"
+#include "resources/ProgramStrings.h"
+
+int PressedPartCode = 0;
+int CurrentPartCode = 0;
+
+int ReadSupportCmdLine() {
+  return static_cast<int>(GetPrivateProfileIntA("CmdLine", "SupportCmdLine", 0, Config.IniPath.c_str()));
+}
+
+// ------------------------------------------------------------ history button
+
+HistoryButton::HistoryButton(int kind, uint32_t buttonFlags, const char* text, ItemListModel* model)
+    : PanelButton(kind, buttonFlags, text), Model(model) {
+  KindFlags = KindButton | KindHistory;
+  if (Model) Model->AddRef();
+}
+
+HistoryButton::~HistoryButton() {
+  if (Model) Model->Release();
+  Model = nullptr;
+  while (GItem* entry = Pop()) entry->Release();
+}
+
+int HistoryButton::Count() const {
+  int n = 0;
+  for (GItem* e = History; e; e = e->Next) ++n;
+  return n;
+}
+
+GItem* HistoryButton::Pop() {
+  GItem* entry = History;
+  if (!entry) return nullptr;
+  // The head reference goes to the caller; the next entry becomes the head
+  // with a reference of its own.
+  GItem* next = entry->Next;
+  if (next) next->AddRef();
+  entry->SetNext(nullptr);
+  History = next;
+  return entry;
+}
+
+void HistoryButton::Push(GItem* item) {
+  if (!item) return;
+  GItem* previous = nullptr;
+  GItem* found = History;
+  for (; found; previous = found, found = found->Next)
+    if (!lstrcmpA(found->Cmd.c_str(), item->Cmd.c_str())) break;
+  GItem* entry = nullptr;
+  if (!found) {
+    entry = item->Clone();
+    if (!entry) return;
+    entry->DropLinks();
+  } else if (!previous) {
+    return;  // the newest already
+  } else {
+    entry = found;
+    entry->AddRef();
+    previous->SetNext(found->Next);   // releases previous's hold on found
+    entry->SetNext(nullptr);
+  }
+  if (entry->IsDirEntry && strchr(entry->Cmd.c_str(), ':')) entry->Label = entry->Cmd.c_str();
+  // The chain's head reference passes on to the entry's link.
+  GItem* head = History;
+  entry->SetNext(head);
+  if (head) head->Release();
+  History = entry;
+  // The 21st entry drops the oldest.
+  int n = 1;
+  GItem* last = History;
+  while (last->Next && n < kHistoryLimit) {
+    last = last->Next;
+    ++n;
+  }
+  if (last->Next) last->SetNext(nullptr);
+}
+
+int HistoryButton::Action(HWND owner) {
+  if (!owner) return 0;
+  GItem* menu = nullptr;
+  char label[260];
+  if (Kind == 6) {
+    // The directory chooser of the go-to button is still to come.
+    menu = NewNotYetSubmenu(IDS_CAP_DIRECTORY_CHOOSER, ItemTypeInternalMNUSubItem);
+    if (menu) menu->Label = LoadLanguageText(IDL_GOTO_MENU, label, sizeof label);
+  } else if (Kind == 5) {
+    menu = CreateInternalSubItem("MNU_CONTHISTSTACK", nullptr, LoadLanguageText(IDL_HISTORY_MENU, label, sizeof label));
+  } else if (Kind == 7) {
+    // The command-line pane is still to come.
+    ShowNotYetAvailable(IDS_CAP_COMMAND_LINE);
+    return PanelButton::Action(owner);
+  }
+  if (!menu) return 0;
+  if (menu->SubItemFlags) {
+    menu->SubItemFlags->bWithoutHead = 1;
+    menu->SubItemFlags->bNoPin = 1;
+    menu->SubItemFlags->bShowWithIcons = 0;
+    menu->SubItemFlags->bLocked = 1;
+  }
+  ClosePopupMenuModel(HookManager, 1);
+  PopupMenuModel* popup = CreatePopupMenuModel(HookManager, menu, &GlobalDrawStyle);
+  if (!popup) {
+    menu->Release();
+    return 0;
+  }
+  menu->Release();
+  POINT at = {Rect.left, Rect.top};
+  ClientToScreen(owner, &at);
+  ZWindow* object = WindowObjectOf(owner);
+  if (object) object->TrackPopup(popup, at, TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | TPM_VERTICAL);
+  return 1;
+}
+
+// ------------------------------------------------------------ strip window
+
+CaptionStripWindow::CaptionStripWindow(HWND parent, CaptionStrip* strip)
+    : ZWindow(App.hInstance, "PWZPopClass_T", parent, 0, nullptr, CS_DBLCLKS), Strip(strip) {
+  WindowCreationBlock.windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  // The strip's class paints with the button face, not the menu colour.
+  SetBackgroundBrush(nullptr);
+  WindowCreationBlock.style = WS_CHILD | WS_VISIBLE;
+  WindowCreationBlock.title = "";
+  WindowCreationBlock.x = WindowCreationBlock.y = 0;
+  WindowCreationBlock.width = WindowCreationBlock.height = 0;
+}
+
+CaptionStripWindow::~CaptionStripWindow() {
+  CaptionStrip* strip = Strip;
+  Strip = nullptr;
+  if (strip) {
+    strip->Object = nullptr;
+    delete strip;
+  }
+}
+
+LRESULT CaptionStripWindow::OnPaint(HWND h) {
+  if (!Strip) return ZWindow::OnPaint(h);
+  Strip->OnPaint();
+  return 0;
+}
+LRESULT CaptionStripWindow::OnMouseMove(HWND, int x, int y, UINT) {
+  if (Strip) Strip->OnMouseMove(x, y);
+  return 0;
+}
+LRESULT CaptionStripWindow::OnLButtonDown(HWND, int, int x, int y, UINT) {
+  if (Strip) Strip->OnLButtonDown(x, y);
+  return 0;
+}
+LRESULT CaptionStripWindow::OnLButtonUp(HWND, int x, int y, UINT) {
+  if (Strip) Strip->OnLButtonUp(x, y);
+  return 0;
+}
+LRESULT CaptionStripWindow::OnRButtonDown(HWND, int, int x, int y, UINT) {
+  if (Strip) Strip->OnRButtonDown(x, y);
+  return 0;
+}
+
+// ------------------------------------------------------------ caption strip
+
+CaptionStrip::CaptionStrip(HWND parent) : LayoutElement(nullptr, &GlobalDrawStyle) { Create(parent); }
+
+CaptionStrip::~CaptionStrip() {
+  if (Object) Object->Strip = nullptr;
+}
+
+int CaptionStrip::Create(HWND parent) {
+  Object = new CaptionStripWindow(parent, this);
+  if (!Object) return 0;
+  if (!Object->Create()) {
+    Object->Strip = nullptr;
+    delete Object;
+    Object = nullptr;
+    return 0;
+  }
+  Window = Object->hwnd;
+  return 1;
+}
+
+void CaptionStrip::OnPaint() {
+  PaintDC dc(Window);
+  PaintAll(dc.get());
+}
+
+void CaptionStrip::RepaintPart(StripPart* part) {
+  WindowDC dc(Window);
+  if (dc) PaintPart(dc.get(), part);
+}
+
+int CaptionStrip::ButtonAt(int x, int y) {
+  const POINT p = {x, y};
+  for (int i = 0; Parts && i < SlotCount; ++i) {
+    StripPart* part = Parts[i];
+    if (!part) continue;
+    RECT r;
+    if (part->KindFlags & StripPart::KindButton) r = part->Rect;
+    else ClipPartRect(&part->Rect, &r);
+    // All four edges count.
+    if (p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom)
+      return (part->KindFlags & StripPart::KindButton) ? static_cast<PanelButton*>(part)->Id : 0;
+  }
+  return 0;
+}
+
+PanelButton* CaptionStrip::FindButton(int code) {
+  for (int i = 0; Parts && i < SlotCount; ++i)
+    if (Parts[i] && (Parts[i]->KindFlags & StripPart::KindButton) && static_cast<PanelButton*>(Parts[i])->Id == code)
+      return static_cast<PanelButton*>(Parts[i]);
+  return nullptr;
+}
+
+void CaptionStrip::OnLButtonDown(int x, int y) {
+  const int code = ButtonAt(x, y);
+  PanelButton* button = code ? FindButton(code) : nullptr;
+  if (!button) return;
+  CurrentPartCode = PressedPartCode = code;
+  RepaintPart(button);
+  if (button->ButtonFlags & PanelButton::ActsOnPress) {
+    HWND window = Window;
+    button->Action(window);
+    CurrentPartCode = PressedPartCode = 0;
+    // The action's popup may have outlived the strip.
+    if (IsWindow(window) && Object && FindButton(code) == button) RepaintPart(button);
+    return;
+  }
+  SetCapture(Window);
+}
+
+void CaptionStrip::OnMouseMove(int x, int y) {
+  if (!PressedPartCode) return;
+  const int code = ButtonAt(x, y);
+  if (code == CurrentPartCode) return;
+  PanelButton* button = FindButton(PressedPartCode);
+  CurrentPartCode = code == PressedPartCode ? code : 0;
+  if (button) RepaintPart(button);
+}
+
+void CaptionStrip::OnLButtonUp(int x, int y) {
+  if (!PressedPartCode) return;
+  const int pressed = PressedPartCode;
+  PanelButton* button = FindButton(pressed);
+  CurrentPartCode = PressedPartCode = 0;
+  ReleaseCapture();
+  if (button && ButtonAt(x, y) == pressed) {
+    if (!(button->ButtonFlags & PanelButton::ActsOnPress)) button->Action(Window);
+    if (FindButton(pressed) == button) RepaintPart(button);
+  } else if (button) {
+    RepaintPart(button);
+  }
+}
+
+void CaptionStrip::OnRButtonDown(int x, int y) {
+  const int code = ButtonAt(x, y);
+  PanelButton* button = code ? FindButton(code) : nullptr;
+  if (!button) return;
+  char text[260];
+  button->GetTooltip(text, sizeof text);
+  RECT r = button->Rect;
+  MapWindowPoints(Window, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  const POINT anchor = {r.left, r.bottom};
+  _PopupToolTip(Window, &anchor, &r, text);
+}
+
+int CaptionStrip::AddParts(const StripPartDescription* d) {
+  if (!Parts) {
+    const int width = -1;
+    if (!SetParts(1, &width)) return 0;
+  }
+  DeleteButtons();
+  int slot = 0;
+  for (int added = 0; d && d->kindFlags != 0xFFFFFFFFu && added < 4; ++d, ++added) {
+    while (slot < SlotCount && Parts[slot]) ++slot;
+    if (slot >= SlotCount) break;
+    StripPart* part = nullptr;
+    if (!(d->kindFlags & StripPart::KindButton)) {
+      part = new (std::nothrow) StripPart;
+    } else if (!(d->kindFlags & StripPart::KindHistory)) {
+      part = new (std::nothrow) PanelButton(d->kind, d->buttonFlags, d->text);
+    } else {
+      part = new (std::nothrow) HistoryButton(d->kind, d->buttonFlags, d->text, d->model);
+    }
+    if (!part) continue;
+    part->KindFlags = d->kindFlags;
+    part->Text = d->text ? d->text : "";
+    part->Rect = d->rect;
+    part->Kind = d->kind;
+    part->TextFlags = d->textFlags;
+    if (d->kindFlags & StripPart::KindButton) static_cast<PanelButton*>(part)->Id = d->id;
+    Parts[slot] = part;
+  }
+  if (Window) InvalidateRect(Window, nullptr, TRUE);
+  return 1;
+}
+
+void CaptionStrip::DeleteButtons() {
+  for (int i = 0; Parts && i < SlotCount; ++i)
+    if (Parts[i] && (Parts[i]->KindFlags & StripPart::KindButton)) {
+      delete Parts[i];
+      Parts[i] = nullptr;
+    }
+}
+
+GItem* CaptionStrip::PopHistory() {
+  auto* history = static_cast<HistoryButton*>(FirstHistoryPart());
+  return history ? history->Pop() : nullptr;
+}
+
+// ------------------------------------------------------------ menu window strip
+
+MenuWindowStrip::MenuWindowStrip(HWND parent) : CaptionStrip(parent) {
+  const int widths[3] = {150, 160, -1};
+  SetParts(3, widths);
+  Parts[2]->TextFlags = StripPart::TextRight;
+}
+
+MenuWindowStrip::~MenuWindowStrip() { SetModel(nullptr); }
+
+void MenuWindowStrip::SetModel(ItemListModel* model) {
+  if (model) model->AddRef();
+  if (Model) Model->Release();
+  Model = model;
+}
+
+int MenuWindowStrip::AddButtons(ItemListModel* model) {
+  if (!Parts) return 0;
+  DeleteButtons();
+  if (!model || model->Kind != ModelKindHierList) return 0;
+  const RECT r = {0, 0, -1, 0};
+  StripPartDescription buttons[4] = {
+      {StripPart::KindButton | StripPart::KindHistory, "", r, 5, 0, 55, PanelButton::ActsOnPress, model},
+      {StripPart::KindButton | StripPart::KindHistory, "", r, 6, 0, 56, PanelButton::ActsOnPress, model},
+      {StripPart::KindButton | StripPart::KindHistory, "", r, 7, 0, 57, PanelButton::Toggle, model},
+      {0xFFFFFFFFu, nullptr, r, 0, 0, 0, 0, nullptr},
+  };
+  if (!ReadSupportCmdLine()) buttons[2].kindFlags = 0xFFFFFFFFu;
+  AddParts(buttons);
+  return 1;
+}
+
+void MenuWindowStrip::PushHistory(GItem* item) {
+  for (int i = 0; Parts && i < SlotCount; ++i) {
+    StripPart* p = Parts[i];
+    if (p && (p->KindFlags & StripPart::KindHistory) && p->Kind == 5) {
+      static_cast<HistoryButton*>(p)->Push(item);
+      return;
+    }
+  }
+}
+
+namespace {
+int64_t EntrySize(GItem* item) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!item->IsDirEntry || !GetFileAttributesExA(item->Cmd.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+std::string Thousands(int64_t n) {
+  char out[64];
+  FormatThousands(n, out);
+  return out;
+}
+}  // namespace
+
+void MenuWindowStrip::UpdateStatus(ItemListModel* model) {
+  if (!model) return;
+  GItem* chain = model->CopySelectedItems();
+  int count = 0;
+  int64_t total = 0;
+  GItem* common = chain ? chain->Origin : nullptr;
+  for (GItem* c = chain; c; c = c->Next) {
+    ++count;
+    total += EntrySize(c);
+    if (c->Origin != common) common = nullptr;
+  }
+  char format[260], text[600];
+  LoadLanguageText(IDL_STATUS_SELECTION, format, sizeof format);
+  wsprintfA(text, format, count, Thousands(total).c_str());
+  SetPartText(0, text);
+  text[0] = 0;
+  if (common && common->IsDirMenu) {
+    int entries = 0;
+    uint64_t bytes = 0;
+    if (common->FirstChild) {
+      for (GItem* c = common->FirstChild; c; c = c->Next) {
+        if (!c->IsDirEntry) continue;
+        ++entries;
+        bytes += static_cast<uint64_t>(EntrySize(c));
+      }
+    } else {
+      bytes = GetDirectorySize(common->Cmd.c_str(), &entries);
+    }
+    const int64_t free = GetDriveFreeBytes(common->Cmd.c_str());
+    LoadLanguageText(IDL_STATUS_DIRECTORY, format, sizeof format);
+    wsprintfA(text, format, Thousands(static_cast<int64_t>(bytes / 1024)).c_str(), entries,
+              Thousands(free < 0 ? 0 : free >> 20).c_str());
+  }
+  SetPartText(1, text);
+  text[0] = 0;
+  if (count == 1) chain->GetColumnText(0x10000, text);
+  SetPartText(2 | StripPart::TextRight, text);
+  if (chain) {
+    ReleaseItemChain(chain);
+    chain->Release();
+  }
+}

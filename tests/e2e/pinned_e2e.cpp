@@ -1,0 +1,338 @@
+// The pinned menu end to end: qlmx32.exe in a Wine virtual desktop; a
+// right click on the desktop opens its menu, a click on the menu's title
+// tears it off into a "Pinned Menu" window, and real clicks and keys
+// (xdotool) work its list: submenu entries open their popups beside them,
+// ordinary entries run on release.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <fstream>
+#include <string>
+#include <vector>
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using testsupport::BinDir;
+using testsupport::PumpFor;
+using testsupport::PumpUntil;
+
+const char kDesktop[] = "qlpinned";
+
+bool Run(const std::string& commandLine, DWORD timeoutMs, const char* desktop = nullptr,
+         PROCESS_INFORMATION* keep = nullptr) {
+  std::string cmd = commandLine;
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  si.lpDesktop = const_cast<char*>(desktop);
+  PROCESS_INFORMATION pi;
+  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+  if (keep) {
+    *keep = pi;
+    return true;
+  }
+  testsupport::WaitExitPumping(pi.hProcess, timeoutMs);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return true;
+}
+
+// xdotool runs outside Wine: its end is not seen, so each call waits a
+// short fixed time.
+void X(const std::string& args) { Run("/usr/bin/xdotool " + args, 600); }
+std::string At(POINT p) { return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 "; }
+
+std::string UnixPath(std::string path) {
+  if (path.size() > 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') path = path.substr(2);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+void WriteText(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+HWND VisibleMenu() {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
+    if (IsWindowVisible(w)) return w;
+  return nullptr;
+}
+
+RECT WindowRect(HWND w) {
+  RECT r = {};
+  GetWindowRect(w, &r);
+  return r;
+}
+void Screenshot(HWND window, const std::string& name) {
+  const RECT r = WindowRect(window);
+  const std::string geometry = std::to_string(r.right - r.left + 20) + "x" + std::to_string(r.bottom - r.top + 20) +
+                               "+" + std::to_string(r.left > 10 ? r.left - 10 : 0) + "+" +
+                               std::to_string(r.top > 10 ? r.top - 10 : 0);
+  Run("/usr/bin/import -window root -crop " + geometry + " " + UnixPath(BinDir()) + "/../" + name, 5000);
+}
+
+// Top-level windows of a class on this desktop.
+int CountWindows(const char* cls) {
+  int n = 0;
+  for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr)) ++n;
+  return n;
+}
+void CloseAll(const char* cls) {
+  for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr))
+    PostMessageA(w, WM_CLOSE, 0, 0);
+}
+
+// ------------------------------------------------------------ the rig
+
+class Desktop : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (!Run(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", 0, nullptr, &explorer_)) {
+      problem = "explorer did not start";
+      return;
+    }
+    HDESK desk = nullptr;
+    PumpUntil([&] { return (desk = OpenDesktopA(kDesktop, 0, FALSE, GENERIC_ALL)) != nullptr; }, 15000);
+    if (!desk || !SetThreadDesktop(desk)) {
+      problem = "the virtual desktop cannot be used";
+      return;
+    }
+    PumpFor(1500);
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    cfg = std::string(temp) + "qlpinned" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(cfg.c_str(), nullptr);
+  }
+  void TearDown() override {
+    if (explorer_.hProcess) {
+      TerminateProcess(explorer_.hProcess, 0);
+      CloseHandle(explorer_.hProcess);
+      CloseHandle(explorer_.hThread);
+    }
+    testsupport::RemoveTree(cfg);
+  }
+  std::string problem, cfg;
+
+private:
+  PROCESS_INFORMATION explorer_ = {};
+};
+
+Desktop* g_desktop = static_cast<Desktop*>(::testing::AddGlobalTestEnvironment(new Desktop));
+
+class Program {
+public:
+  explicit Program(const std::string& extra = "", int drawStyle = 3) {
+    const std::string& cfg = g_desktop->cfg;
+    WriteText(cfg + "\\QLMX.INI",
+              "[Language]\r\nNoSplashScreen=1\r\n"
+              "[Style]\r\nDrawStyle=" + std::to_string(drawStyle) + "\r\nWithIcons=0\r\n"
+              "[WindowManager]\r\nAutoDistributeShortCuts=1\r\nPopupAlign=0\r\nExtendedRBSysMenu=0\r\n" +
+                  extra + "[QLTaskBar]\r\nUseTasbar=0\r\n");
+    WriteText(cfg + "\\ROOT.MNU",
+              "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main Menu\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
+              "Deaktivated=0\r\n");
+    WriteText(cfg + "\\MAIN.MNU",
+              "[Main Menu]\r\n1Type=0\r\n1Label=Notepad\r\n1Cmd=notepad.exe\r\n"
+              "2Type=0\r\n2Label=Second\r\n2Cmd=notepad.exe\r\n"
+              "3Type=1\r\n3Label=Tools\r\n3Cmd=MAIN.MNU\r\n"
+              "4Type=1\r\n4Label=Games\r\n4Cmd=MAIN.MNU\r\n4SubItemFlags=iDefaultPinForm=2;\r\n"
+              "[Tools]\r\n1Type=0\r\n1Label=Hammer\r\n1Cmd=notepad.exe\r\n"
+              "[Games]\r\n1Type=0\r\n1Label=Chess\r\n1Cmd=notepad.exe\r\n");
+    const std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"";
+    if (!Run(cmd, 0, kDesktop, &process_)) return;
+    up = PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000);
+    PumpFor(1000);
+  }
+  ~Program() {
+    CloseAll("PWZPopClass");
+    CloseAll("Notepad");
+    if (!process_.hProcess) return;
+    if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
+    if (!PumpUntil([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }, 20000))
+      TerminateProcess(process_.hProcess, 9);
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // Opens the desktop menu and clicks its title: the torn-off window, or
+  // null; the menu's top-left corner in menuAt.
+  HWND TearOff(POINT* menuAt) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      X(At(POINT{600, 300}) + "click 3");
+      HWND menu = nullptr;
+      if (!PumpUntil([&] { return (menu = VisibleMenu()) != nullptr; }, 4000)) continue;
+      PumpFor(300);
+      const RECT r = WindowRect(menu);
+      if (menuAt) *menuAt = POINT{r.left, r.top};
+      X(At(POINT{r.left + 20, r.top + 8}) + "click 1");
+      HWND w = nullptr;
+      if (PumpUntil([&] { return (w = FindWindowA("PWZPopClass", "Main Menu")) != nullptr && IsWindowVisible(w); },
+                    5000)) {
+        PumpFor(800);
+        return w;
+      }
+      for (int i = 0; i < 3 && VisibleMenu(); ++i) {
+        keybd_event(VK_ESCAPE, 0, 0, 0);
+        keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+        PumpFor(300);
+      }
+      PumpFor(800);
+    }
+    return nullptr;
+  }
+
+  bool up = false;
+
+private:
+  PROCESS_INFORMATION process_ = {};
+};
+
+// The rectangle of a list entry on the screen, from the entries' heights.
+RECT EntryRect(HWND window, int index) {
+  HWND list = GetWindow(window, GW_CHILD);
+  RECT client;
+  GetClientRect(list, &client);
+  int top = 0;
+  for (int i = 0; i < index; ++i) top += static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, i, 0));
+  const int h = static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, index, 0));
+  RECT r = {0, top, client.right, top + h};
+  MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+POINT Middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+class Pinned : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_EQ(g_desktop->problem, ""); }
+  void TearDown() override {
+    X("mouseup 1");
+    for (int i = 0; i < 3 && VisibleMenu(); ++i) {
+      keybd_event(VK_ESCAPE, 0, 0, 0);
+      keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+      PumpFor(300);
+    }
+  }
+};
+
+}  // namespace
+
+// The title's pin box tears the menu off at the menu's corner; entries:
+// Notepad, Second, Tools >, Games >.
+TEST_F(Pinned, ATornOffMenuActsLikeAPopupThatStaysOpen) {
+  Program program;
+  ASSERT_TRUE(program.up);
+  POINT menuAt = {};
+  HWND w = program.TearOff(&menuAt);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(WindowRect(w).left, menuAt.x);
+  EXPECT_EQ(WindowRect(w).top, menuAt.y);
+  ASSERT_EQ(SendMessageA(GetWindow(w, GW_CHILD), LB_GETCOUNT, 0, 0), 4);
+
+  // A press on a submenu entry opens its popup at (right - 5, top).
+  const RECT tools = EntryRect(w, 2);
+  X(At(Middle(tools)) + "mousedown 1");
+  HWND popup = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (popup = VisibleMenu()) != nullptr; }, 4000)) << "no popup";
+  PumpFor(300);
+  EXPECT_EQ(WindowRect(popup).left, tools.right - 5);
+  EXPECT_EQ(WindowRect(popup).top, tools.top);
+  X("mouseup 1");
+  PumpFor(300);
+  EXPECT_NE(VisibleMenu(), nullptr) << "the release over its entry keeps it open";
+  // A click on the open entry is swallowed: it stays open.
+  X(At(Middle(tools)) + "click 1");
+  PumpFor(500);
+  EXPECT_NE(VisibleMenu(), nullptr) << "a click on the open entry changes nothing";
+  // Left closes it.
+  keybd_event(VK_LEFT, 0, 0, 0);
+  keybd_event(VK_LEFT, 0, KEYEVENTF_KEYUP, 0);
+  EXPECT_TRUE(PumpUntil([] { return VisibleMenu() == nullptr; }, 3000)) << "Left closes the popup";
+  PumpFor(GetDoubleClickTime() + 200);
+
+  // Pressed on one entry and released on another: nothing runs.
+  const int notepads = CountWindows("Notepad");
+  X(At(Middle(EntryRect(w, 0))) + "mousedown 1 sleep 0.2 " + At(Middle(EntryRect(w, 1))) + "mouseup 1");
+  PumpFor(2500);
+  EXPECT_EQ(CountWindows("Notepad"), notepads) << "a release elsewhere runs nothing";
+  // Released on the entry pressed: it runs once.
+  X(At(Middle(EntryRect(w, 0))) + "click 1");
+  EXPECT_TRUE(PumpUntil([&] { return CountWindows("Notepad") == notepads + 1; }, 15000)) << "notepad did not start";
+  PumpFor(1500);
+  EXPECT_EQ(CountWindows("Notepad"), notepads + 1) << "it ran once";
+  CloseAll("Notepad");
+  PumpUntil([&] { return CountWindows("Notepad") == notepads; }, 5000);
+  // A double click runs once too.
+  X(At(Middle(EntryRect(w, 1))) + "click --repeat 2 --delay 80 1");
+  EXPECT_TRUE(PumpUntil([&] { return CountWindows("Notepad") == notepads + 1; }, 15000));
+  PumpFor(2500);
+  EXPECT_EQ(CountWindows("Notepad"), notepads + 1) << "a double click runs once";
+  CloseAll("Notepad");
+  PumpFor(1000);
+  Screenshot(w, "pinned-look3.png");
+}
+
+TEST_F(Pinned, DraggingOntoAnotherSubmenuEntryOpensItsPopup) {
+  Program program;
+  ASSERT_TRUE(program.up);
+  HWND w = program.TearOff(nullptr);
+  ASSERT_NE(w, nullptr);
+  const RECT tools = EntryRect(w, 2), games = EntryRect(w, 3);
+  X(At(Middle(tools)) + "mousedown 1");
+  HWND popup = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (popup = VisibleMenu()) != nullptr; }, 4000));
+  EXPECT_EQ(WindowRect(popup).top, tools.top);
+  PumpFor(GetDoubleClickTime() + 200);
+  X(At(Middle(games)));
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        HWND m = VisibleMenu();
+        return m && WindowRect(m).top == games.top;
+      },
+      5000))
+      << "the popup of the other entry opens";
+  X("mouseup 1");
+}
+
+TEST_F(Pinned, WithTheSubMarkOnlyItsLastPixelsOpenThePopup) {
+  Program program("MenuWMPopupOverSubMark=1\r\nMenuWMPopupOverSubMarkWide=20\r\n");
+  ASSERT_TRUE(program.up);
+  HWND w = program.TearOff(nullptr);
+  ASSERT_NE(w, nullptr);
+  const RECT tools = EntryRect(w, 2);
+  X(At(POINT{tools.right - 40, Middle(tools).y}) + "mousedown 1");
+  PumpFor(1500);
+  EXPECT_EQ(VisibleMenu(), nullptr) << "left of the sub-mark nothing opens";
+  X(At(POINT{tools.right - 8, Middle(tools).y}));
+  EXPECT_TRUE(PumpUntil([] { return VisibleMenu() != nullptr; }, 4000)) << "the last 20 pixels open it";
+  X("mouseup 1");
+}
+
+// Pictures of a pinned menu and of a hierarchical list (the Games submenu
+// opens as one) in each look, kept in the build tree.
+TEST_F(Pinned, EachLookPaintsItsMenuWindows) {
+  for (int look = 1; look <= 3; ++look) {
+    Program program("", look);
+    ASSERT_TRUE(program.up);
+    HWND w = program.TearOff(nullptr);
+    ASSERT_NE(w, nullptr) << "look " << look;
+    Screenshot(w, "pinned-look" + std::to_string(look) + ".png");
+    // The Games submenu's title: a hierarchical list.
+    const RECT games = EntryRect(w, 3);
+    X(At(Middle(games)) + "mousedown 1");
+    HWND popup = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (popup = VisibleMenu()) != nullptr; }, 4000)) << "look " << look;
+    X("mouseup 1");
+    PumpFor(400);
+    const RECT p = WindowRect(popup);
+    X(At(POINT{p.left + 20, p.top + 8}) + "click 1");
+    HWND list = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (list = FindWindowA("PWZPopClass", "Games")) != nullptr && IsWindowVisible(list); },
+                          5000))
+        << "look " << look;
+    if (list) {
+      PumpFor(800);
+      Screenshot(list, "hierlist-look" + std::to_string(look) + ".png");
+      EXPECT_EQ(SendMessageA(GetWindow(list, GW_CHILD), LB_GETCOUNT, 0, 0), 1) << "look " << look;
+    }
+  }
+}

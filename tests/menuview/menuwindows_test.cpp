@@ -1,0 +1,610 @@
+// The menu windows: the "Hierarchical List" with its strip and the stack
+// of placements it opens at, the conversions between it and the "Pinned
+// Menu" on the same window handle, the caption strip's layout and the
+// history of containers. Real windows on the test display, QLMX.INI in a
+// temporary directory.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "MenuTestSupport.h"
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/base/MsgBox.h"
+#include "app/window/WindowFrame.h"
+#include "items/GItem.h"
+#include "items/ItemAttributes.h"
+#include "items/ItemTree.h"
+#include "items/MenuFileCache.h"
+#include "items/INIItem.h"
+#include "items/SimpleItems.h"
+#include "menuview/DrawStyle.h"
+#include "menuview/ItemListWindow.h"
+#include "menuview/ListModels.h"
+#include "menuview/ListWindows.h"
+#include "menuview/MenuWindowStrip.h"
+#include "menuview/MenuWindows.h"
+#include "menuview/PinnedMenuList.h"
+#include "menuview/draw/GdiHandles.h"
+#include "resources/LanguageStrings.h"
+
+using namespace menutest;
+
+namespace {
+
+void Pump(DWORD ms) { PumpMessages(&App, ms); }
+
+class MenuWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureMenuEnvironment();
+    FlushMenuFileCache();
+    live_ = GItem::LiveItems();
+    savedDir_ = Config.ConfigDir.c_str();
+    savedIni_ = Config.IniPath.c_str();
+    Config.ConfigDir = dir.path.c_str();
+    ini = dir.File("QLMX.INI");
+    Config.IniPath = ini.c_str();
+    WritePrivateProfileStringA("Other", "Keep", "this", ini.c_str());
+    file = dir.File("WIN.MNU");
+    WriteMenu(file, "Sub", {{0, "Alpha", "a.exe"}, {0, "Beta", "b.exe"}, {1, "Inner", file}});
+    WriteMenu(file, "Inner", {{0, "Deep", "d.exe"}});
+  }
+  void TearDown() override {
+    for (HWND w : Windows()) DestroyWindow(w);
+    Pump(50);
+    FlushMenuFileCache();
+    Config.ConfigDir = savedDir_.c_str();
+    Config.IniPath = savedIni_.c_str();
+    EXPECT_EQ(GItem::LiveItems(), live_) << "items leaked or freed twice";
+  }
+  // Every menu window of this process.
+  static std::vector<HWND> Windows() {
+    std::vector<HWND> found;
+    for (HWND w = FindWindowExA(nullptr, nullptr, "PWZPopClass", nullptr); w;
+         w = FindWindowExA(nullptr, w, "PWZPopClass", nullptr)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid == GetCurrentProcessId()) found.push_back(w);
+    }
+    return found;
+  }
+  // Opens the section as a hierarchical list; the window.
+  HWND OpenHier(const char* section = "Sub") {
+    const std::vector<HWND> before = Windows();
+    // A copy of the menu's item, as running a submenu item makes one.
+    GItem* item = MenuItemFor(file, section);
+    GItem* copy = item->Clone();
+    copy->DropLinks();
+    const int made = OpenHierListWindow(copy);
+    copy->Release();
+    item->Release();
+    for (HWND w : Windows())
+      if (made && std::find(before.begin(), before.end(), w) == before.end()) return w;
+    return nullptr;
+  }
+  std::string Key(const char* key) {
+    char value[512];
+    GetPrivateProfileStringA("FMWWinPosStack", key, "", value, sizeof value, ini.c_str());
+    return value;
+  }
+  static RECT WindowRect(HWND w) {
+    RECT r;
+    GetWindowRect(w, &r);
+    return r;
+  }
+  TempDir dir;
+  std::string ini, file;
+  long live_ = 0;
+  std::string savedDir_, savedIni_;
+};
+
+MenuWindow* ObjectOf(HWND w) { return dynamic_cast<MenuWindow*>(WindowObjectOf(w)); }
+
+}  // namespace
+
+// A submenu whose pin form is 2 opens as a hierarchical list: with an
+// empty stack at (10, 10), 300 x 400; the strip along the bottom, the list
+// above it from y 1.
+TEST_F(MenuWindowTest, AHierarchicalListOpensWithItsStripWhereItIsCreated) {
+  GItem* item = MenuItemFor(file, "Sub");
+  item->SubItemFlags->iDefaultPinForm = 2;
+  item->ExecuteDefault();
+  item->Release();
+  HWND w = FindWindowA("PWZPopClass", "Sub");
+  ASSERT_NE(w, nullptr);
+  MenuWindow* object = ObjectOf(w);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->windowKindFlags, 2u | ZWindow::KindHierList);
+  EXPECT_EQ(object->helpContext, 220u);
+  const RECT r = WindowRect(w);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 10);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 400);
+  EXPECT_TRUE(IsWindowVisible(w));
+  ASSERT_NE(object->Strip, nullptr);
+  ASSERT_NE(object->List, nullptr);
+  RECT client, strip, list;
+  GetClientRect(w, &client);
+  GetWindowRect(object->Strip->Window, &strip);
+  GetWindowRect(object->List->hwnd, &list);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&strip), 2);
+  MapWindowPoints(nullptr, w, reinterpret_cast<POINT*>(&list), 2);
+  EXPECT_EQ(strip.bottom, client.bottom - 1) << "one pixel above the bottom";
+  EXPECT_EQ(strip.right, client.right - 1) << "one pixel short of the right edge";
+  EXPECT_EQ(strip.left, 0);
+  EXPECT_EQ(list.top, 1) << "the list starts at y 1";
+  EXPECT_EQ(list.bottom - list.top, client.bottom - (strip.bottom - strip.top) - 1) << "the rest of the height";
+  EXPECT_EQ(SendMessageA(object->List->hwnd, LB_GETCOUNT, 0, 0), 3);
+  // The history and go-to buttons; the command-line button only with
+  // [CmdLine] SupportCmdLine=1.
+  EXPECT_NE(object->Strip->FindButton(55), nullptr);
+  EXPECT_NE(object->Strip->FindButton(56), nullptr);
+  EXPECT_EQ(object->Strip->FindButton(57), nullptr);
+  DestroyWindow(w);
+  WritePrivateProfileStringA("CmdLine", "SupportCmdLine", "1", ini.c_str());
+  w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  EXPECT_NE(ObjectOf(w)->Strip->FindButton(57), nullptr);
+}
+
+TEST_F(MenuWindowTest, TheTitleFollowsTheItem) {
+  struct Case {
+    const char* what;
+    const char* label;
+    const char* cmd;
+    bool dirMenu;
+    const char* title;
+  } cases[] = {
+      {"an ordinary submenu: its label", "Programs", "x.mnu", false, "Programs"},
+      {"a shell directory: the part after the blank", "Label", "MNU_SHELLDIR StartUp", true, "StartUp"},
+      {"a directory path", "Label", "C:\\windows", true, "C:\\windows"},
+      {"the drives list", "Label", "MNU_DRIVES", true, "Drives"},
+      {"a directory without command", "Label", "", true, "Drives"},
+  };
+  HWND w = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  for (const Case& c : cases) {
+    GItem* item = new INIItem;
+    item->Label = c.label;
+    item->Cmd = c.cmd;
+    item->IsDirMenu = c.dirMenu;
+    MenuWindow::SetTitleFromItem(w, item);
+    char title[MAX_PATH];
+    GetWindowTextA(w, title, sizeof title);
+    EXPECT_STREQ(title, c.title) << c.what;
+    item->Release();
+  }
+  DestroyWindow(w);
+}
+
+// Each closed list pushes its placement on the stack in QLMX.INI; each
+// new one takes the newest.
+TEST_F(MenuWindowTest, TwentyFiveClosesLeaveTheTwentyNewestButOne) {
+  std::vector<HWND> open;
+  for (int i = 0; i < 25; ++i) {
+    HWND w = OpenHier();
+    ASSERT_NE(w, nullptr);
+    MoveWindow(w, 20 + i, 30 + i, 200, 150, TRUE);
+    open.push_back(w);
+  }
+  EXPECT_EQ(Key("LastItem"), "") << "an empty stack gives nothing";
+  for (HWND w : open) {
+    SendMessageA(w, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(w));
+  }
+  EXPECT_EQ(Key("LastItem"), "20");
+  struct Case {
+    const char* key;
+    const char* holds;
+  } cases[] = {
+      {"1WinPos", "iNormX=20;"},  {"19WinPos", "iNormX=38;"}, {"20WinPos", "iNormX=44;"},
+      {"20WinPos", "iShowCmd=5;"}, {"21WinPos", ""},
+  };
+  for (const Case& c : cases) {
+    if (!c.holds[0]) {
+      EXPECT_EQ(Key(c.key), "") << c.key;
+    } else {
+      EXPECT_NE(Key(c.key).find(c.holds), std::string::npos) << c.key << ": " << Key(c.key);
+    }
+  }
+  char other[16];
+  GetPrivateProfileStringA("Other", "Keep", "", other, sizeof other, ini.c_str());
+  EXPECT_STREQ(other, "this") << "other sections stay";
+}
+
+TEST_F(MenuWindowTest, OpensTakePlacementsNewestFirstThenTheCreationPlace) {
+  HWND first = OpenHier(), second = OpenHier();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  MoveWindow(first, 100, 50, 220, 180, TRUE);
+  MoveWindow(second, 200, 100, 220, 180, TRUE);
+  SendMessageA(first, WM_CLOSE, 0, 0);
+  SendMessageA(second, WM_CLOSE, 0, 0);
+  ASSERT_EQ(Key("LastItem"), "2");
+  struct Case {
+    const char* what;
+    RECT expected;
+    const char* lastItem;
+  } cases[] = {
+      {"the first takes placement 2", {200, 100, 420, 280}, "1"},
+      {"the second placement 1", {100, 50, 320, 230}, "0"},
+      {"the third stays where it was made", {10, 10, 310, 410}, "0"},
+  };
+  for (const Case& c : cases) {
+    HWND w = OpenHier();
+    ASSERT_NE(w, nullptr) << c.what;
+    const RECT r = WindowRect(w);
+    EXPECT_EQ(r.left, c.expected.left) << c.what;
+    EXPECT_EQ(r.top, c.expected.top) << c.what;
+    EXPECT_EQ(r.right, c.expected.right) << c.what;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.what;
+    EXPECT_TRUE(IsWindowVisible(w)) << c.what;
+    EXPECT_EQ(Key("LastItem"), c.lastItem) << c.what;
+  }
+}
+
+TEST_F(MenuWindowTest, AMaximizedListComesBackShownNormal) {
+  HWND w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  MoveWindow(w, 60, 70, 250, 200, TRUE);
+  ShowWindow(w, SW_MAXIMIZE);
+  SendMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_NE(Key("1WinPos").find("iShowCmd=5;"), std::string::npos) << Key("1WinPos");
+  EXPECT_EQ(Key("1ExtWinPos").find("iVD"), std::string::npos) << "no desktop cell: " << Key("1ExtWinPos");
+  w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_FALSE(IsZoomed(w));
+  EXPECT_EQ(WindowRect(w).left, 60);
+}
+
+TEST_F(MenuWindowTest, BadStackEntriesStillOpenAWindow) {
+  const char* values[][2] = {
+      {"iNormX=abc;iNormDX=-99999;", ""},
+      {"iShowCmd=77;iNormY=99999999999;", "iVDRow=x;"},
+      {"", ""},
+      {";;;=;", "bTopmost"},
+  };
+  for (auto& v : values) {
+    WritePrivateProfileStringA("FMWWinPosStack", "LastItem", "1", ini.c_str());
+    WritePrivateProfileStringA("FMWWinPosStack", "1WinPos", v[0][0] ? v[0] : nullptr, ini.c_str());
+    WritePrivateProfileStringA("FMWWinPosStack", "1ExtWinPos", v[1][0] ? v[1] : nullptr, ini.c_str());
+    HWND w = OpenHier();
+    ASSERT_NE(w, nullptr) << v[0];
+    EXPECT_TRUE(IsWindowVisible(w)) << v[0];
+    EXPECT_EQ(Key("LastItem"), "0") << v[0];
+    DestroyWindow(w);
+  }
+}
+
+namespace {
+// Opens the section as a pinned menu at a point; the window.
+HWND OpenPinned(const std::string& file, const char* section, POINT at) {
+  GItem* item = MenuItemFor(file, section);
+  GItem* copy = item->Clone();
+  copy->DropLinks();
+  const int made = OpenPinnedMenuWindow(copy, at, 0);
+  copy->Release();
+  item->Release();
+  if (!made) return nullptr;
+  for (HWND w = FindWindowA("PWZPopClass", section); w; w = FindWindowExA(nullptr, w, "PWZPopClass", section))
+    if (auto* o = dynamic_cast<PinnedMenuWindow*>(WindowObjectOf(w))) return o->hwnd;
+  return nullptr;
+}
+int EntryCount(HWND w) {
+  MenuWindow* o = ObjectOf(w);
+  return o && o->List ? static_cast<int>(SendMessageA(o->List->hwnd, LB_GETCOUNT, 0, 0)) : -1;
+}
+}  // namespace
+
+// The extended system menu's conversions keep the window handle and give
+// it the other kind's object; the round trip leaves the root item's count
+// and the live GDI objects where they were.
+TEST_F(MenuWindowTest, PinnedMenusAndListsTurnIntoOneAnotherOnTheSameWindow) {
+  const long gdi = GdiLiveObjects();
+  HWND w = OpenPinned(file, "Sub", POINT{50, 60});
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(ObjectOf(w)->windowKindFlags, 2u | ZWindow::KindPinnedMenu);
+  EXPECT_EQ(ObjectOf(w)->helpContext, 210u);
+  EXPECT_EQ(EntryCount(w), 3);
+  GItem* root = ObjectOf(w)->GetModel()->Root;
+  root->AddRef();
+  const int refs = root->RefCount;
+
+  ASSERT_NE(ConvertToHierList(w), nullptr);
+  EXPECT_TRUE(IsWindow(w));
+  ASSERT_NE(dynamic_cast<HierListWindow*>(WindowObjectOf(w)), nullptr);
+  EXPECT_EQ(ObjectOf(w)->windowKindFlags, 2u | ZWindow::KindHierList);
+  EXPECT_EQ(ObjectOf(w)->GetModel()->Root, root);
+  EXPECT_EQ(EntryCount(w), 3);
+  EXPECT_NE(ObjectOf(w)->Strip, nullptr);
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_EQ(ConvertToHierList(w), nullptr) << "a list is not converted into a list";
+
+  // Back: the expanded first-level entry is collapsed.
+  ListItemModel* model = static_cast<ListItemModel*>(ObjectOf(w)->GetModel());
+  model->Expand(2, model->ItemAt(2));
+  EXPECT_EQ(EntryCount(w), 4);
+  ASSERT_NE(ConvertToPinnedMenu(w), nullptr);
+  ASSERT_NE(dynamic_cast<PinnedMenuWindow*>(WindowObjectOf(w)), nullptr);
+  EXPECT_EQ(ObjectOf(w)->windowKindFlags, 2u | ZWindow::KindPinnedMenu);
+  EXPECT_EQ(EntryCount(w), 3) << "the root menu's entries only";
+  EXPECT_EQ(ObjectOf(w)->Strip, nullptr);
+  EXPECT_EQ(root->RefCount, refs) << "the root's count is back";
+  DestroyWindow(w);
+  Pump(50);
+  EXPECT_EQ(root->RefCount, 1) << "only our own reference is left";
+  root->Release();
+  EXPECT_EQ(GdiLiveObjects(), gdi) << "GDI objects leaked";
+}
+
+TEST_F(MenuWindowTest, ARolledUpPinnedMenuIsUnrolledAndAMaximizedListComesBackNormal) {
+  HWND w = OpenPinned(file, "Sub", POINT{80, 90});
+  ASSERT_NE(w, nullptr);
+  const int full = WindowRect(w).bottom - WindowRect(w).top;
+  ObjectOf(w)->frame->RunElementAction(31);
+  EXPECT_LT(WindowRect(w).bottom - WindowRect(w).top, full) << "rolled up";
+  ASSERT_NE(ConvertToHierList(w), nullptr);
+  EXPECT_FALSE(ObjectOf(w)->frame->frameFlags & WindowFrame::FlagRolledUp);
+  ShowWindow(w, SW_MAXIMIZE);
+  ASSERT_TRUE(IsZoomed(w));
+  ASSERT_NE(ConvertToPinnedMenu(w), nullptr);
+  EXPECT_FALSE(IsZoomed(w)) << "a pinned menu is never maximized";
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_EQ(WindowRect(w).bottom - WindowRect(w).top, full) << "sized to its entries";
+}
+
+TEST_F(MenuWindowTest, AMenuSplitByMoreShowsAllItsEntriesAsAList) {
+  std::vector<Entry> entries;
+  for (int i = 1; i <= 80; ++i) entries.push_back({0, "Entry " + std::to_string(i), "p.exe"});
+  WriteMenu(file, "Long", entries);
+  HWND w = OpenPinned(file, "Long", POINT{0, 0});
+  ASSERT_NE(w, nullptr);
+  ASSERT_LT(EntryCount(w), 80) << "the pinned menu splits";
+  ASSERT_NE(ConvertToHierList(w), nullptr);
+  EXPECT_EQ(EntryCount(w), 80);
+}
+
+namespace {
+std::vector<std::string> g_notYet;
+int SeeBox(HWND, const char* text, const char*, UINT) {
+  g_notYet.push_back(text);
+  return IDOK;
+}
+}  // namespace
+
+// The strip's parts from the left, its buttons from the right, text clipped
+// before the buttons.
+TEST_F(MenuWindowTest, StripPartsAndButtonsTakeTheirPlaces) {
+  HWND parent = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 400, 100, nullptr, nullptr, nullptr, nullptr);
+  CaptionStrip* strip = new CaptionStrip(parent);
+  ASSERT_NE(strip->Window, nullptr);
+  MoveWindow(strip->Window, 0, 0, 400, 20, FALSE);
+  const int widths[3] = {150, 160, -1};
+  ASSERT_EQ(strip->SetParts(3, widths), 1);
+  strip->SetHeight(20);
+  const RECT none = {0, 0, -1, 0};
+  const StripPartDescription buttons[] = {
+      {StripPart::KindButton, "", none, 5, 0, 55, PanelButton::ActsOnPress, nullptr},
+      {StripPart::KindButton, "", none, 6, 0, 56, PanelButton::ActsOnPress, nullptr},
+      {StripPart::KindButton, "", none, 8, 0, 57, PanelButton::Toggle, nullptr},
+      {0xFFFFFFFFu, nullptr, none, 0, 0, 0, 0, nullptr},
+  };
+  ASSERT_EQ(strip->AddParts(buttons), 1);
+  EXPECT_EQ(strip->CountButtonParts(), 3);
+  {
+    Canvas canvas(400, 20, RGB(255, 255, 255));
+    strip->PaintAll(canvas.dc);
+  }
+  struct Case {
+    const char* what;
+    int index;
+    int left, right;  // right -2: not checked
+  } cases[] = {
+      {"first text part", 0, 2, 152},   {"second", 1, 154, 314},     {"third reaches the buttons", 2, 316, -1},
+      {"button 55", 3, 383, 399},       {"button 56", 4, 365, 381},  {"button 57", 5, 347, 363},
+  };
+  for (const Case& c : cases) {
+    RECT r;
+    ASSERT_EQ(strip->GetPartRect(c.index, &r), 1) << c.what;
+    EXPECT_EQ(r.left, c.left) << c.what;
+    EXPECT_EQ(r.right, c.right) << c.what;
+    if (c.index >= 3) {
+      EXPECT_EQ(r.bottom - r.top, 17) << c.what;
+    }
+  }
+  RECT part, clipped;
+  strip->GetPartRect(2, &part);
+  strip->ClipPartRect(&part, &clipped);
+  EXPECT_EQ(clipped.right, 332) << "text stops before the buttons";
+  EXPECT_EQ(strip->ButtonAt(390, 10), 55);
+  EXPECT_EQ(strip->ButtonAt(200, 10), 0) << "a text part answers 0";
+  // Code 0x402: text of part 2, right-aligned.
+  EXPECT_EQ(strip->SetPartText(0x402, "right"), 1);
+  EXPECT_STREQ(strip->Parts[2]->Text.c_str(), "right");
+  EXPECT_EQ(strip->Parts[2]->TextFlags, StripPart::TextRight);
+  EXPECT_EQ(strip->SetPartText(9, "x"), 0) << "past the slots";
+  DestroyWindow(parent);  // the strip goes with its window
+}
+
+TEST_F(MenuWindowTest, ButtonsActOnPressOrOnReleaseOverThemselves) {
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    int kind;
+    int pressed;
+    int result;
+  } steps[] = {{"three-state steps to 8", PanelButton::ThreeState, 2, 0, PanelButton::State2},
+               {"then to 0x10", PanelButton::ThreeState | PanelButton::State2, 2, 0, PanelButton::State3},
+               {"then back to none", PanelButton::ThreeState | PanelButton::State3, 2, 0, 0},
+               {"a toggle flips", PanelButton::Toggle, 1, 0, PanelButton::On}};
+  for (const auto& c : steps) {
+    PanelButton b(c.kind, c.flags, "");
+    EXPECT_EQ(b.Action(nullptr), 1) << c.what;
+    EXPECT_EQ(b.ButtonFlags & (PanelButton::On | PanelButton::State2 | PanelButton::State3),
+              static_cast<uint32_t>(c.result))
+        << c.what;
+  }
+  // The command-line button of a list acts on release over itself only
+  // (its pane says that it is not there yet).
+  WritePrivateProfileStringA("CmdLine", "SupportCmdLine", "1", ini.c_str());
+  HWND w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  MenuWindowStrip* strip = ObjectOf(w)->Strip;
+  PanelButton* button = strip->FindButton(57);
+  ASSERT_NE(button, nullptr);
+  UpdateWindow(strip->Window);
+  const int x = (button->Rect.left + button->Rect.right) / 2, y = (button->Rect.top + button->Rect.bottom) / 2;
+  g_notYet.clear();
+  SetMessageBoxAnswerer(SeeBox);
+  SendMessageA(strip->Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  EXPECT_EQ(PressedPartCode, 57);
+  EXPECT_TRUE(g_notYet.empty()) << "nothing on press";
+  SendMessageA(strip->Window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, y));
+  EXPECT_EQ(CurrentPartCode, 0) << "drawn released off the button";
+  SendMessageA(strip->Window, WM_LBUTTONUP, 0, MAKELPARAM(5, y));
+  EXPECT_TRUE(g_notYet.empty()) << "released elsewhere: cancelled";
+  EXPECT_EQ(PressedPartCode, 0);
+  SendMessageA(strip->Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  SendMessageA(strip->Window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  EXPECT_EQ(g_notYet.size(), 1u) << "released over itself: acts";
+  SetMessageBoxAnswerer(nullptr);
+}
+
+namespace {
+GItem* Container(const char* label, const char* cmd, bool dirEntry = false) {
+  GItem* item = new INIItem;
+  item->Label = label;
+  item->Cmd = cmd;
+  item->IsDirEntry = dirEntry;
+  return item;
+}
+}  // namespace
+
+TEST_F(MenuWindowTest, TheHistoryKeepsTwentyContainersNewestFirst) {
+  HistoryButton history(5, PanelButton::ActsOnPress, "", nullptr);
+  auto push = [&history](const char* label, const char* cmd, bool dir = false) {
+    GItem* item = Container(label, cmd, dir);
+    history.Push(item);
+    item->Release();
+  };
+  push("A", "a");
+  push("B", "b");
+  push("C", "c");
+  struct Case {
+    const char* what;
+    const char* label;
+    const char* cmd;
+    bool dir;
+    const char* expected;
+  } cases[] = {
+      {"the newest again changes nothing", "C", "c", false, "C|B|A"},
+      {"an older one moves to the front", "A", "a", false, "A|C|B"},
+      {"a drive path becomes the label", "Docs", "C:\\docs", true, "C:\\docs|A|C|B"},
+      {"a path without drive keeps its label", "Rel", "rel\\dir", true, "Rel|C:\\docs|A|C|B"},
+  };
+  for (const Case& c : cases) {
+    push(c.label, c.cmd, c.dir);
+    EXPECT_EQ(Labels(history.History), c.expected) << c.what;
+  }
+  for (int i = 0; i < 20; ++i) push(("N" + std::to_string(i)).c_str(), ("n" + std::to_string(i)).c_str());
+  EXPECT_EQ(history.Count(), 20) << "the 21st drops the oldest";
+  EXPECT_STREQ(history.History->Label.c_str(), "N19");
+  GItem* newest = history.Pop();
+  ASSERT_NE(newest, nullptr);
+  EXPECT_STREQ(newest->Label.c_str(), "N19");
+  EXPECT_EQ(newest->Next, nullptr);
+  newest->Release();
+  EXPECT_EQ(history.Count(), 19);
+}
+
+// A right click on a strip button shows its tooltip.
+TEST_F(MenuWindowTest, ARightClickOnAButtonShowsItsTooltip) {
+  HWND w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  MenuWindowStrip* strip = ObjectOf(w)->Strip;
+  UpdateWindow(strip->Window);
+  PanelButton* button = strip->FindButton(55);
+  ASSERT_NE(button, nullptr);
+  char tip[260];
+  EXPECT_STRNE(button->GetTooltip(tip, sizeof tip), "");
+  const int x = (button->Rect.left + button->Rect.right) / 2, y = (button->Rect.top + button->Rect.bottom) / 2;
+  // The tip shows for the window under the pointer.
+  SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  POINT at = {x, y};
+  ClientToScreen(strip->Window, &at);
+  SetCursorPos(at.x, at.y);
+  Pump(50);
+  SendMessageA(strip->Window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+  HWND shown = nullptr;
+  for (int i = 0; i < 100 && !shown; ++i) {
+    Pump(20);
+    HWND t = FindWindowA("ZToolTip", nullptr);
+    if (t && IsWindowVisible(t)) shown = t;
+  }
+  EXPECT_NE(shown, nullptr) << "no tooltip";
+  EXPECT_EQ(PressedPartCode, 0) << "a right click presses nothing";
+  if (shown) ShowWindow(shown, SW_HIDE);
+}
+
+// The debounce of the pinned list's popups: a second one within the
+// double-click time is refused, and an attempt refused for another reason
+// starts no debounce.
+TEST_F(MenuWindowTest, PinnedListPopupsAreRefusedWithinTheDoubleClickTime) {
+  HWND w = OpenPinned(file, "Sub", POINT{100, 100});
+  ASSERT_NE(w, nullptr);
+  auto* list = dynamic_cast<PinnedMenuList*>(ObjectOf(w)->List);
+  ASSERT_NE(list, nullptr);
+  const int savedMark = Config.MenuWMPopupOverSubMark, savedWide = Config.MenuWMPopupOverSubMarkWide;
+  RECT entry;
+  SendMessageA(list->hwnd, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&entry));
+  MapWindowPoints(list->hwnd, nullptr, reinterpret_cast<POINT*>(&entry), 2);
+  SetCursorPos(entry.left + 2, (entry.top + entry.bottom) / 2);
+  Config.MenuWMPopupOverSubMark = 1;
+  Config.MenuWMPopupOverSubMarkWide = 20;
+  SubmenuOpenTime = static_cast<DWORD>(-1);
+  EXPECT_EQ(list->OpenSubmenu(2, 1), 0) << "left of the sub-mark";
+  EXPECT_EQ(SubmenuOpenTime, static_cast<DWORD>(-1)) << "a refused attempt starts no debounce";
+  EXPECT_EQ(list->OpenSubmenu(0, 0), 0) << "an entry without a submenu";
+  EXPECT_EQ(SubmenuOpenTime, static_cast<DWORD>(-1));
+  Config.MenuWMPopupOverSubMark = savedMark;
+  Config.MenuWMPopupOverSubMarkWide = savedWide;
+  SubmenuOpenTime = GetTickCount();
+  EXPECT_EQ(list->OpenSubmenu(2, 0), 0) << "within the double-click time of the last one";
+  SubmenuOpenTime = static_cast<DWORD>(-1);
+}
+
+namespace {
+// The conversion letters of a wsprintf format, in order ("%%" skipped).
+std::string Conversions(const std::string& format) {
+  std::string letters;
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    size_t j = i + 1;
+    while (j < format.size() && std::strchr("-+ #0123456789.l", format[j])) ++j;
+    if (j < format.size() && format[j] != '%') letters += format[j];
+    i = j;
+  }
+  return letters;
+}
+}  // namespace
+
+// The status texts are wsprintf formats: the count and size of the
+// selection, and the size, entry count and free space of the directory.
+TEST_F(MenuWindowTest, TheStatusFormatsTakeTheirValuesInOrder) {
+  EXPECT_EQ(Conversions(Language(IDL_STATUS_SELECTION)), "ds");
+  EXPECT_EQ(Conversions(Language(IDL_STATUS_DIRECTORY)), "sds");
+  HWND w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  MenuWindow* object = ObjectOf(w);
+  SendMessageA(object->List->hwnd, LB_SETSEL, TRUE, 0);
+  SendMessageA(object->List->hwnd, LB_SETSEL, TRUE, 1);
+  object->Strip->UpdateStatus(object->GetModel());
+  char expected[260];
+  wsprintfA(expected, Language(IDL_STATUS_SELECTION).c_str(), 2, "0");
+  EXPECT_STREQ(object->Strip->Parts[0]->Text.c_str(), expected);
+  EXPECT_STREQ(object->Strip->Parts[2]->Text.c_str(), "") << "no path for two entries";
+}
