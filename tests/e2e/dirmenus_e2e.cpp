@@ -17,19 +17,14 @@
 namespace {
 
 using testsupport::BinDir;
+using testsupport::RunningInstanceValue;
+using testsupport::VisibleMenuCount;
+using testsupport::VisibleMenu;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
 using testsupport::RunUnixCommand;
 
 const char kDesktop[] = "qle2edirs";
-
-bool Start(const std::string& commandLine, const char* desktop, PROCESS_INFORMATION* pi) {
-  std::string cmd = commandLine;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.lpDesktop = const_cast<char*>(desktop);
-  return CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != 0;
-}
 
 void X(const std::string& args) { RunUnixCommand("/usr/bin/xdotool " + args); }
 
@@ -41,26 +36,6 @@ void Type(BYTE vk) {
 }
 
 void WriteText(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-std::string RunningInstanceValue() {
-  char value[MAX_PATH] = "";
-  LONG size = sizeof value;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", value, &size) != ERROR_SUCCESS) return "";
-  return value;
-}
-
-HWND VisibleMenu() {
-  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
-    if (IsWindowVisible(w)) return w;
-  return nullptr;
-}
-
-int VisibleMenuCount() {
-  int n = 0;
-  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
-    n += IsWindowVisible(w) ? 1 : 0;
-  return n;
-}
 
 int CountWindows(const char* cls, const char* title = nullptr) {
   int n = 0;
@@ -123,7 +98,7 @@ bool MakeLink(const std::string& target, const std::string& arguments, const std
 class Rig : public ::testing::Environment {
 public:
   void SetUp() override {
-    if (!Start(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", nullptr, &explorer_)) {
+    if (!testsupport::RunProgram(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", 0, nullptr, &explorer_)) {
       problem = "explorer did not start";
       return;
     }
@@ -159,7 +134,7 @@ public:
     dump = cfg + "\\menus.txt";
     WriteConfiguration();
     SetEnvironmentVariableA("QLMX_MENU_DUMP", dump.c_str());
-    if (!Start("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", kDesktop, &program)) {
+    if (!testsupport::RunProgram("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", 0, kDesktop, &program)) {
       problem = "qlmx32 did not start";
       return;
     }

@@ -20,6 +20,7 @@
 namespace {
 
 using testsupport::BinDir;
+using testsupport::RunningInstanceValue;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
 
@@ -32,21 +33,6 @@ double Now() {
   LARGE_INTEGER t;
   QueryPerformanceCounter(&t);
   return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(freq.QuadPart);
-}
-
-bool Start(const std::string& commandLine, const char* desktop, PROCESS_INFORMATION* pi) {
-  std::string cmd = commandLine;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.lpDesktop = const_cast<char*>(desktop);
-  return CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != FALSE;
-}
-
-std::string RunningInstanceValue() {
-  char value[MAX_PATH] = "";
-  LONG size = sizeof value;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", value, &size) != ERROR_SUCCESS) return "";
-  return value;
 }
 
 int g_keyUps = 0;
@@ -99,7 +85,7 @@ public:
     stop_ = CreateEventA(nullptr, TRUE, FALSE, ("qlhkbench.stop." + tag).c_str());
     char self[MAX_PATH];
     GetModuleFileNameA(nullptr, self, MAX_PATH);
-    ok_ = Start("\"" + std::string(self) + "\" --bare-hook " + tag, nullptr, &pi_) &&
+    ok_ = testsupport::RunProgram("\"" + std::string(self) + "\" --bare-hook " + tag, 0, nullptr, &pi_) &&
           PumpUntil([&] { return WaitForSingleObject(ready_, 0) == WAIT_OBJECT_0; }, 10000);
   }
   ~BareHook() {
@@ -143,7 +129,7 @@ double Measure(const char* desktop, const std::string& cfg, bool hotkeys, bool b
       << "[Language]\r\nNoSplashScreen=1\r\n[WindowManager]\r\nEnableHotkeys=" << (hotkeys ? 1 : 0)
       << "\r\nExtendedRBSysMenu=0\r\n[QLTaskBar]\r\nUseTasbar=0\r\n";
   PROCESS_INFORMATION program = {};
-  if (!Start("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", desktop, &program)) return -1;
+  if (!testsupport::RunProgram("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", 0, desktop, &program)) return -1;
   double best = -1;
   if (PumpUntil([] { return RunningInstanceValue().find("qlmx32.exe") != std::string::npos; }, 20000)) {
     PumpFor(1000);
@@ -171,7 +157,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--bare-hook") return HoldBareHook(argv[2]);
   const std::string desktopName = "qlhkbench" + std::to_string(GetCurrentProcessId());
   PROCESS_INFORMATION explorer = {};
-  if (!Start("explorer.exe /desktop=" + desktopName + ",1024x768", nullptr, &explorer)) {
+  if (!testsupport::RunProgram("explorer.exe /desktop=" + desktopName + ",1024x768", 0, nullptr, &explorer)) {
     std::printf("explorer did not start\n");
     return 1;
   }

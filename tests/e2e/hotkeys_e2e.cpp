@@ -25,6 +25,7 @@
 namespace {
 
 using testsupport::BinDir;
+using testsupport::RunningInstanceValue;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
 
@@ -34,29 +35,13 @@ const std::string kDesktopName = "qlhk" + std::to_string(GetCurrentProcessId());
 const char* const kDesktop = kDesktopName.c_str();
 const int32_t kAltCtrlE = (6 << 16) | 'E';
 
-// Starts a program (on the desktop, when given); the caller keeps pi.
-bool Start(const std::string& commandLine, const char* desktop, PROCESS_INFORMATION* pi) {
-  std::string cmd = commandLine;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.lpDesktop = const_cast<char*>(desktop);
-  return CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != FALSE;
-}
-
 // xdotool runs outside Wine: its end is not seen, so the wait is fixed.
 void X(const std::string& args, DWORD wait = 600) {
   PROCESS_INFORMATION pi;
-  if (!Start("/usr/bin/xdotool " + args, nullptr, &pi)) return;
+  if (!testsupport::RunProgram("/usr/bin/xdotool " + args, 0, nullptr, &pi)) return;
   testsupport::WaitExitPumping(pi.hProcess, wait);
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
-}
-
-std::string RunningInstanceValue() {
-  char value[MAX_PATH] = "";
-  LONG size = sizeof value;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", value, &size) != ERROR_SUCCESS) return "";
-  return value;
 }
 
 // Windows of the started test program with the title.
@@ -79,7 +64,7 @@ void CloseStartedWindows() {
 class Desktop : public ::testing::Environment {
 public:
   void SetUp() override {
-    if (!Start(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", nullptr, &explorer_)) {
+    if (!testsupport::RunProgram(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", 0, nullptr, &explorer_)) {
       problem = "explorer did not start";
       return;
     }
@@ -420,7 +405,7 @@ protected:
         << "[GlobalHotKeys]\r\n393285=Type=0^Label=Editor^Cmd=" + helper +
                "^Params=Hotkey Editor^WinPos=iShowCmd=4;iNormX=50;iNormY=50;iNormDX=320;iNormDY=240;\r\n"
         << "69=Type=0^Label=Plain^Cmd=" + helper + "^Params=Plain E\r\n";
-    if (!Start("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg_ + "\"", kDesktop, &program_)) {
+    if (!testsupport::RunProgram("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg_ + "\"", 0, kDesktop, &program_)) {
       problem_ = "qlmx32 did not start";
       return;
     }

@@ -17,6 +17,8 @@
 namespace {
 
 using testsupport::BinDir;
+using testsupport::RunningInstanceValue;
+using testsupport::VisibleMenu;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
 using testsupport::RunProgram;
@@ -31,19 +33,6 @@ long long FileSize(const std::string& file) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data)) return -1;
   return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
-HWND VisibleMenu() {
-  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
-    if (IsWindowVisible(w)) return w;
-  return nullptr;
-}
-
-std::string RunningInstanceValue() {
-  char value[MAX_PATH] = "";
-  LONG size = sizeof value;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", value, &size) != ERROR_SUCCESS) return "";
-  return value;
 }
 
 // The keys and values of the index's positions section.

@@ -15,23 +15,16 @@
 namespace {
 
 using testsupport::BinDir;
+using testsupport::VisibleMenu;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
 
 const char kDesktop[] = "qllive";
 const UINT kTrayNotify = WM_USER + 46;
 
-bool Start(const std::string& commandLine, const char* desktop, PROCESS_INFORMATION* pi) {
-  std::string cmd = commandLine;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.lpDesktop = const_cast<char*>(desktop);
-  return CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pi) != FALSE;
-}
-
 void RunOutside(const std::string& commandLine) {
   PROCESS_INFORMATION pi;
-  if (!Start(commandLine, nullptr, &pi)) return;
+  if (!testsupport::RunProgram(commandLine, 0, nullptr, &pi)) return;
   testsupport::WaitExitPumping(pi.hProcess, 3000);
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
@@ -44,11 +37,6 @@ void Type(BYTE vk) {
   PumpFor(250);
 }
 
-HWND VisibleMenu() {
-  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
-    if (IsWindowVisible(w)) return w;
-  return nullptr;
-}
 std::string Title(HWND w) {
   char t[260] = "";
   GetWindowTextA(w, t, sizeof t);
@@ -89,7 +77,7 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 class Rig : public ::testing::Environment {
 public:
   void SetUp() override {
-    if (!Start(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", nullptr, &explorer_)) {
+    if (!testsupport::RunProgram(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", 0, nullptr, &explorer_)) {
       problem = "explorer did not start";
       return;
     }
@@ -110,7 +98,7 @@ public:
     CreateDirectoryA(cfg.c_str(), nullptr);
     dump = cfg + "\\menus.txt";
     SetEnvironmentVariableA("QLMX_MENU_DUMP", dump.c_str());
-    if (!Start("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", kDesktop, &program)) {
+    if (!testsupport::RunProgram("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", 0, kDesktop, &program)) {
       problem = "qlmx32 did not start";
       return;
     }
@@ -152,7 +140,7 @@ public:
   }
   bool StartOnDesktop(const std::string& commandLine) {
     PROCESS_INFORMATION pi = {};
-    if (!Start(commandLine, kDesktop, &pi)) return false;
+    if (!testsupport::RunProgram(commandLine, 0, kDesktop, &pi)) return false;
     started.push_back(pi);
     return true;
   }

@@ -18,6 +18,9 @@
 namespace {
 
 using testsupport::BinDir;
+using testsupport::RunningInstanceValue;
+using testsupport::VisibleMenuCount;
+using testsupport::VisibleMenu;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
 using testsupport::RunProgram;
@@ -41,26 +44,6 @@ void Type(BYTE vk) {
 }
 
 void WriteText(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-std::string RunningInstanceValue() {
-  char value[MAX_PATH] = "";
-  LONG size = sizeof value;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", value, &size) != ERROR_SUCCESS) return "";
-  return value;
-}
-
-HWND VisibleMenu() {
-  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
-    if (IsWindowVisible(w)) return w;
-  return nullptr;
-}
-
-int VisibleMenuCount() {
-  int n = 0;
-  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
-    n += IsWindowVisible(w) ? 1 : 0;
-  return n;
-}
 
 // ------------------------------------------------------------ the rig
 

@@ -13,6 +13,7 @@
 namespace {
 
 using testsupport::BinDir;
+using testsupport::VisibleMenu;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
 
@@ -49,12 +50,6 @@ std::string UnixPath(std::string path) {
 }
 
 void WriteText(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-HWND VisibleMenu() {
-  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
-    if (IsWindowVisible(w)) return w;
-  return nullptr;
-}
 
 RECT WindowRect(HWND w) {
   RECT r = {};

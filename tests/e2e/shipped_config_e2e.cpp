@@ -14,6 +14,8 @@
 namespace {
 
 using testsupport::BinDir;
+using testsupport::RunningInstanceValue;
+using testsupport::VisibleMenu;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
 using testsupport::RunProgram;
@@ -33,19 +35,6 @@ std::string ReadFile(const std::string& file) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-std::string RunningInstanceValue() {
-  char value[MAX_PATH] = "";
-  LONG size = sizeof value;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", value, &size) != ERROR_SUCCESS) return "";
-  return value;
-}
-
-HWND VisibleMenu() {
-  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
-    if (IsWindowVisible(w)) return w;
-  return nullptr;
 }
 
 // The one visible dialog box titled "qlmx32", or null.

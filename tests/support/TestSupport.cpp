@@ -139,6 +139,26 @@ bool RunProgram(const std::string& commandLine, DWORD timeoutMs, const char* des
   return true;
 }
 
+std::string RunningInstanceValue() {
+  char value[MAX_PATH] = "";
+  LONG size = sizeof value;
+  if (RegQueryValueA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", value, &size) != ERROR_SUCCESS) return "";
+  return value;
+}
+
+HWND VisibleMenu() {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
+    if (IsWindowVisible(w)) return w;
+  return nullptr;
+}
+
+int VisibleMenuCount() {
+  int n = 0;
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
+    n += IsWindowVisible(w) ? 1 : 0;
+  return n;
+}
+
 void Xdotool(const std::string& args) { RunUnixCommand("/usr/bin/xdotool " + args); }
 
 std::string VirtualDesktop::Open(const char* name) {

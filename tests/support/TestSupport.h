@@ -74,6 +74,14 @@ bool RunUnixCommand(const std::string& command, DWORD ms = 10000);
 bool RunProgram(const std::string& commandLine, DWORD timeoutMs = 10000, const char* desktop = nullptr,
                 PROCESS_INFORMATION* keep = nullptr);
 
+// The program's RunningInstance value in the registry ("" when absent).
+std::string RunningInstanceValue();
+
+// The first visible popup menu window ("#32768"), or null; and how many
+// are visible.
+HWND VisibleMenu();
+int VisibleMenuCount();
+
 // xdotool with these arguments, waited for to its end.
 void Xdotool(const std::string& args);
 
