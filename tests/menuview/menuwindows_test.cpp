@@ -13,6 +13,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/base/MsgBox.h"
+#include "app/window/ToolTip.h"
 #include "app/window/WindowFrame.h"
 #include "items/GItem.h"
 #include "items/ItemAttributes.h"
@@ -521,33 +522,51 @@ TEST_F(MenuWindowTest, TheHistoryKeepsTwentyContainersNewestFirst) {
   EXPECT_EQ(history.Count(), 19);
 }
 
-// A right click on a strip button shows its tooltip.
+// A right click on a strip button shows its tooltip, with the text of the
+// button's kind, for the strip under the pointer.
 TEST_F(MenuWindowTest, ARightClickOnAButtonShowsItsTooltip) {
+  WritePrivateProfileStringA("CmdLine", "SupportCmdLine", "1", ini.c_str());
   HWND w = OpenHier();
   ASSERT_NE(w, nullptr);
   MenuWindowStrip* strip = ObjectOf(w)->Strip;
   UpdateWindow(strip->Window);
-  PanelButton* button = strip->FindButton(55);
-  ASSERT_NE(button, nullptr);
-  char tip[260];
-  EXPECT_STRNE(button->GetTooltip(tip, sizeof tip), "");
-  const int x = (button->Rect.left + button->Rect.right) / 2, y = (button->Rect.top + button->Rect.bottom) / 2;
   // The tip shows for the window under the pointer.
   SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  POINT at = {x, y};
-  ClientToScreen(strip->Window, &at);
-  SetCursorPos(at.x, at.y);
-  Pump(50);
-  SendMessageA(strip->Window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
-  HWND shown = nullptr;
-  for (int i = 0; i < 100 && !shown; ++i) {
+  struct Case {
+    int id;
+    const char* text;
+  } cases[] = {
+      {55, "Go back to a menu shown before"},
+      {56, "Go to a directory"},
+      {57, "Run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    PanelButton* button = strip->FindButton(c.id);
+    ASSERT_NE(button, nullptr);
+    char tip[260];
+    EXPECT_STREQ(button->GetTooltip(tip, sizeof tip), c.text);
+    const int x = (button->Rect.left + button->Rect.right) / 2, y = (button->Rect.top + button->Rect.bottom) / 2;
+    POINT at = {x, y};
+    ClientToScreen(strip->Window, &at);
+    SetCursorPos(at.x, at.y);
+    Pump(50);
+    SendMessageA(strip->Window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+    HWND shown = nullptr;
+    for (int i = 0; i < 100 && !shown; ++i) {
+      Pump(20);
+      HWND t = FindWindowA("ZToolTip", nullptr);
+      if (t && IsWindowVisible(t)) shown = t;
+    }
+    EXPECT_NE(shown, nullptr) << "no tooltip";
+    const ToolTipRecord* current = CurrentToolTip();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->tool, strip->Window);
+    EXPECT_STREQ(current->text ? current->text : "", c.text);
+    EXPECT_EQ(PressedPartCode, 0) << "a right click presses nothing";
+    if (shown) ShowWindow(shown, SW_HIDE);
     Pump(20);
-    HWND t = FindWindowA("ZToolTip", nullptr);
-    if (t && IsWindowVisible(t)) shown = t;
   }
-  EXPECT_NE(shown, nullptr) << "no tooltip";
-  EXPECT_EQ(PressedPartCode, 0) << "a right click presses nothing";
-  if (shown) ShowWindow(shown, SW_HIDE);
 }
 
 // The debounce of the pinned list's popups: a second one within the
