@@ -94,6 +94,8 @@ int PinnedMenuList::OpenSubmenu(int index, int byMouse) {
     return 0;
   }
   ReleaseItemChain(clone);
+  // The popup holds the copy now.
+  clone->Release();
   // Started only now that a popup opens: a refused attempt blocks nothing.
   SubmenuOpenTime = GetTickCount();
   PopupAnchorRect = entry;

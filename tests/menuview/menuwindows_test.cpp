@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/base/MsgBox.h"
+#include "app/window/ToolTip.h"
 #include "app/window/WindowFrame.h"
 #include "items/GItem.h"
 #include "items/ItemAttributes.h"
@@ -27,6 +29,7 @@
 #include "menuview/MenuWindowStrip.h"
 #include "menuview/MenuWindows.h"
 #include "menuview/PinnedMenuList.h"
+#include "menuview/PopupMenu.h"
 #include "menuview/draw/GdiHandles.h"
 #include "resources/LanguageStrings.h"
 
@@ -521,34 +524,64 @@ TEST_F(MenuWindowTest, TheHistoryKeepsTwentyContainersNewestFirst) {
   EXPECT_EQ(history.Count(), 19);
 }
 
-// A right click on a strip button shows its tooltip.
+// A right click on a strip button shows its tooltip, with the text of the
+// button's kind, for the strip under the pointer.
 TEST_F(MenuWindowTest, ARightClickOnAButtonShowsItsTooltip) {
+  WritePrivateProfileStringA("CmdLine", "SupportCmdLine", "1", ini.c_str());
   HWND w = OpenHier();
   ASSERT_NE(w, nullptr);
   MenuWindowStrip* strip = ObjectOf(w)->Strip;
   UpdateWindow(strip->Window);
-  PanelButton* button = strip->FindButton(55);
-  ASSERT_NE(button, nullptr);
-  char tip[260];
-  EXPECT_STRNE(button->GetTooltip(tip, sizeof tip), "");
-  const int x = (button->Rect.left + button->Rect.right) / 2, y = (button->Rect.top + button->Rect.bottom) / 2;
   // The tip shows for the window under the pointer.
   SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  POINT at = {x, y};
-  ClientToScreen(strip->Window, &at);
-  SetCursorPos(at.x, at.y);
-  Pump(50);
-  SendMessageA(strip->Window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
-  HWND shown = nullptr;
-  for (int i = 0; i < 100 && !shown; ++i) {
+  struct Case {
+    int id;
+    const char* text;
+  } cases[] = {
+      {55, "Go back to a menu shown before"},
+      {56, "Go to a directory"},
+      {57, "Run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    PanelButton* button = strip->FindButton(c.id);
+    ASSERT_NE(button, nullptr);
+    char tip[260];
+    EXPECT_STREQ(button->GetTooltip(tip, sizeof tip), c.text);
+    const int x = (button->Rect.left + button->Rect.right) / 2, y = (button->Rect.top + button->Rect.bottom) / 2;
+    POINT at = {x, y};
+    ClientToScreen(strip->Window, &at);
+    SetCursorPos(at.x, at.y);
+    Pump(50);
+    SendMessageA(strip->Window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+    HWND shown = nullptr;
+    for (int i = 0; i < 100 && !shown; ++i) {
+      Pump(20);
+      HWND t = FindWindowA("ZToolTip", nullptr);
+      if (t && IsWindowVisible(t)) shown = t;
+    }
+    EXPECT_NE(shown, nullptr) << "no tooltip";
+    const ToolTipRecord* current = CurrentToolTip();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->tool, strip->Window);
+    EXPECT_STREQ(current->text ? current->text : "", c.text);
+    EXPECT_EQ(PressedPartCode, 0) << "a right click presses nothing";
+    if (shown) ShowWindow(shown, SW_HIDE);
     Pump(20);
-    HWND t = FindWindowA("ZToolTip", nullptr);
-    if (t && IsWindowVisible(t)) shown = t;
   }
-  EXPECT_NE(shown, nullptr) << "no tooltip";
-  EXPECT_EQ(PressedPartCode, 0) << "a right click presses nothing";
-  if (shown) ShowWindow(shown, SW_HIDE);
 }
+
+namespace {
+RECT g_popupRect;
+
+// A timer callback: the rectangle of the popup menu shown, then closes it.
+void CALLBACK MeasurePopupAndClose(HWND, UINT, UINT_PTR, DWORD) {
+  HWND menuWindow = FindWindowA("#32768", nullptr);
+  if (!menuWindow || !IsWindowVisible(menuWindow)) return;
+  GetWindowRect(menuWindow, &g_popupRect);
+  EndMenu();
+}
+}  // namespace
 
 // The debounce of the pinned list's popups: a second one within the
 // double-click time is refused, and an attempt refused for another reason
@@ -574,7 +607,84 @@ TEST_F(MenuWindowTest, PinnedListPopupsAreRefusedWithinTheDoubleClickTime) {
   Config.MenuWMPopupOverSubMarkWide = savedWide;
   SubmenuOpenTime = GetTickCount();
   EXPECT_EQ(list->OpenSubmenu(2, 0), 0) << "within the double-click time of the last one";
+  EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr);
+  // The same entry opens once the double-click time has passed.
+  SubmenuOpenTime = GetTickCount() - GetDoubleClickTime() - 100;
+  SetRectEmpty(&g_popupRect);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, MeasurePopupAndClose);
+  EXPECT_EQ(list->OpenSubmenu(2, 0), 1) << "after the double-click time";
+  KillTimer(nullptr, timer);
+  EXPECT_FALSE(IsRectEmpty(&g_popupRect)) << "the popup was shown";
+  EXPECT_EQ(SubmenuOpenTime, static_cast<DWORD>(-1)) << "a closed popup ends the debounce";
+  Pump(700);
+  EXPECT_EQ(CurrentPopup, nullptr) << "the manager released the closed popup";
   SubmenuOpenTime = static_cast<DWORD>(-1);
+}
+
+// Before Windows 4.x the popup of a pinned list's submenu entry opens 7
+// pixels further left, and a release on the entry whose popup is open is
+// swallowed unless it is a replayed click.
+TEST_F(MenuWindowTest, PinnedListSubmenusFollowTheOsKind) {
+  HWND w = OpenPinned(file, "Sub", POINT{100, 100});
+  ASSERT_NE(w, nullptr);
+  SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  auto* list = dynamic_cast<PinnedMenuList*>(ObjectOf(w)->List);
+  ASSERT_NE(list, nullptr);
+  RECT entry;
+  SendMessageA(list->hwnd, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&entry));
+  MapWindowPoints(list->hwnd, nullptr, reinterpret_cast<POINT*>(&entry), 2);
+  const int savedWindows4 = App.isWindows4, savedOsKind = App.osKind;
+  struct PlaceCase {
+    int windows4, osKind;
+    int left;  // the popup's left edge, from the entry's right edge
+  } places[] = {
+      {1, 2, -5},
+      {0, 0, -12},
+  };
+  for (const PlaceCase& c : places) {
+    SCOPED_TRACE(c.windows4);
+    App.isWindows4 = c.windows4;
+    App.osKind = c.osKind;
+    SubmenuOpenTime = static_cast<DWORD>(-1);
+    SetRectEmpty(&g_popupRect);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, MeasurePopupAndClose);
+    EXPECT_EQ(list->OpenSubmenu(2, 0), 1);
+    KillTimer(nullptr, timer);
+    ASSERT_FALSE(IsRectEmpty(&g_popupRect)) << "the popup was shown";
+    EXPECT_LE(std::abs(g_popupRect.left - (entry.right + c.left)), 1);
+    EXPECT_LE(std::abs(g_popupRect.top - entry.top), 1);
+    Pump(700);
+  }
+  // The mouse hook on a release while a popup is open.
+  SendMessageA(list->hwnd, LB_SETSEL, TRUE, 2);
+  SendMessageA(list->hwnd, LB_SETCURSEL, 2, 0);
+  struct ReleaseCase {
+    const char* what;
+    int windows4, replayed, index;
+    uint32_t swallowed;
+  } releases[] = {
+      {"before 4.x, on the open entry", 0, 0, 2, 1},
+      {"before 4.x, a replayed click", 0, 1, 2, 0},
+      {"before 4.x, on another entry", 0, 0, 0, 0},
+      {"on 4.x, on the open entry", 1, 0, 2, 0},
+  };
+  for (const ReleaseCase& c : releases) {
+    App.isWindows4 = c.windows4;
+    App.osKind = c.windows4 ? 2 : 0;
+    ClickReplayed = c.replayed;
+    RECT r;
+    SendMessageA(list->hwnd, LB_GETITEMRECT, static_cast<WPARAM>(c.index), reinterpret_cast<LPARAM>(&r));
+    MapWindowPoints(list->hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    HookEvent event = {};
+    event.mouse.x = (r.left + r.right) / 2;
+    event.mouse.y = (r.top + r.bottom) / 2;
+    event.mouse.window = reinterpret_cast<uintptr_t>(list->hwnd);
+    event.mouse.message = WM_LBUTTONUP;
+    EXPECT_EQ(SubmenuMouseHook(7, 0, &event, reinterpret_cast<uintptr_t>(list)), c.swallowed) << c.what;
+  }
+  ClickReplayed = 0;
+  App.isWindows4 = savedWindows4;
+  App.osKind = savedOsKind;
 }
 
 namespace {

@@ -1,6 +1,6 @@
 // Benchmark (not run by ctest): a menu of 20 and of 500 entries torn off
-// into a pinned menu window, from the window's making for the read entries
-// to the window painted; beside it, measured in the same run, a plain window with an
+// into a pinned menu window, from the pin action of the open popup's title
+// entry to the window painted; beside it, measured in the same run, a plain window with an
 // owner-drawn list box of as many entries created and painted.
 #include <windows.h>
 #include <algorithm>
@@ -18,6 +18,8 @@
 #include "menuview/ItemListModel.h"
 #include "menuview/ListWindows.h"
 #include "menuview/PopupMenu.h"
+#include "app/MouseHookManager.h"
+#include "app/program/HookServices.h"
 
 using namespace menutest;
 
@@ -42,25 +44,44 @@ void PaintAll(HWND window) {
   for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) UpdateWindow(child);
 }
 
-// The tear-off's window: a copy of the menu holding its read entries made
-// into a pinned menu window, which is then painted.
+// A tear-off: the menu's popup model is built as showing the popup builds
+// it (entries read, title entry in place, native menu made) without
+// tracking it on screen; the clock runs from the title entry's pin action to
+// the pinned window painted.
 double TearOff(const std::string& file) {
   GItem* menu = MenuItemFor(file, "Tear");
-  menu->Expand();
-  GItem* copy = menu->Clone();
-  copy->DropLinks();
-  copy->SetFirstChild(menu->FirstChild);
-  menu->SetFirstChild(nullptr);
-  ReparentChildren(copy);
-  const double start = Now();
-  const int made = OpenPinnedMenuWindow(copy, POINT{40, 40}, 0);
-  HWND window = made ? FindWindowA("PWZPopClass", "Tear") : nullptr;
-  if (window) PaintAll(window);
-  const double elapsed = Now() - start;
-  if (window) DestroyWindow(window);
-  if (!made) ReleaseItemChain(copy);
-  copy->Release();
+  GItem* clone = menu->CloneTree();
   menu->Release();
+  PopupMenuModel* popup = clone ? CreatePopupMenuModel(HookManager, clone, &GlobalDrawStyle) : nullptr;
+  if (clone) {
+    ReleaseItemChain(clone);
+    clone->Release();
+  }
+  if (!popup) return -1;
+  GItem* root = popup->Root;
+  root->NativeMenu = CreatePopupMenu();
+  SubmenuOpenBlocked = 0;
+  popup->ExpandSubmenu(root->NativeMenu);
+  GItem* head = root->FirstChild;
+  GItem* copy = head && head->TypeCode == ItemTypeMenuHeadItem ? head->Clone() : nullptr;
+  HWND window = nullptr;
+  double elapsed = -1;
+  if (copy) {
+    const double start = Now();
+    ExecuteMenuHead(copy);
+    window = FindWindowA("PWZPopClass", "Tear");
+    if (window) PaintAll(window);
+    elapsed = Now() - start;
+    copy->DropLinks();
+    copy->Release();
+  }
+  if (window) DestroyWindow(window);
+  // Destroying the root's menu destroys the submenus' menus with it.
+  if (popup->Root) {
+    DestroyMenu(popup->Root->NativeMenu);
+    popup->Root->NativeMenu = nullptr;
+  }
+  ClosePopupMenuModel(HookManager, 1);
   return window ? elapsed : -1;
 }
 
