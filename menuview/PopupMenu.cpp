@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/HookCallbacks.h"
@@ -15,6 +16,7 @@
 #include "app/WinUtil.h"
 #include "hooklib/qlhc32.h"
 #include "items/GItem.h"
+#include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "items/MoreItem.h"
 #include "items/SimpleItems.h"
@@ -208,6 +210,7 @@ void PopupMenuModel::ExpandSubmenu(HMENU nativeMenu) {
   }
   BuildView(submenu);
   SetCurrentItem(submenu->FirstChild);
+  if (TreeHasInlineTaskList(submenu->FirstChild)) ViewUpdateFlags |= DependsOnWindowList;
 }
 
 void PopupMenuModel::BuildView(GItem* submenu) {
@@ -258,6 +261,93 @@ void PopupMenuModel::BuildView(GItem* submenu) {
   }
   if (more) more->Release();
   DumpBuiltMenu(submenu);
+}
+
+// ------------------------------------------------------------ live task lists
+
+namespace {
+int NativePosition(HMENU menu, GItem* item);
+
+// An open entry still stands for what a fresh read of its menu gives; its
+// drawing state does not count, and a window entry's label is its
+// window's present title.
+bool SameEntry(GItem* open, GItem* fresh) {
+  open->GetLabel(nullptr);
+  const auto state = open->State;
+  open->State = fresh->State;
+  const bool same = open->IsEqual(fresh, 1) != 0;
+  open->State = state;
+  return same;
+}
+
+bool IsListedEntry(GItem* item) { return item->TypeCode != ItemTypeMenuHeadItem && !item->IsHeadEntry; }
+
+// The open task-list menus of the tree: built submenus of code 17.
+void CollectOpenTaskLists(GItem* chain, std::vector<GItem*>& found) {
+  for (GItem* it = chain; it; it = it->Next) {
+    if (it->TypeCode == ItemTypeTaskListMenu && it->NativeMenu && it->FirstChild) found.push_back(it);
+    if (it->FirstChild) CollectOpenTaskLists(it->FirstChild, found);
+  }
+}
+}  // namespace
+
+int PopupMenuModel::RefreshTaskList(GItem* submenu) {
+  GItem* fresh = submenu->Clone();
+  if (!fresh) return 0;
+  fresh->DropLinks();
+  fresh->NativeMenu = nullptr;
+  fresh->Expand();
+  int changed = 0;
+  // Entries that no fresh entry matches leave the menu. A submenu entry
+  // stays: its own menu may be open.
+  for (GItem* child = submenu->FirstChild; child;) {
+    GItem* next = child->Next;
+    bool keep = !IsListedEntry(child) || child->NativeMenu;
+    for (GItem* n = fresh->FirstChild; n && !keep; n = n->Next) keep = SameEntry(child, n);
+    if (!keep) {
+      const int position = NativePosition(submenu->NativeMenu, child);
+      if (position >= 0) DeleteMenu(submenu->NativeMenu, static_cast<UINT>(position), MF_BYPOSITION);
+      if (CurrentItem == child) SetCurrentItem(nullptr);
+      RemoveItem(child);
+      ++changed;
+    }
+    child = next;
+  }
+  // Fresh entries that the menu lacks are appended.
+  for (GItem* n = fresh->FirstChild; n; n = n->Next) {
+    bool present = false;
+    for (GItem* c = submenu->FirstChild; c && !present; c = c->Next) present = IsListedEntry(c) && SameEntry(c, n);
+    if (present || n->HasSubmenu) continue;
+    GItem* copy = n->Clone();
+    if (!copy) continue;
+    copy->DropLinks();
+    GItem* last = GItem::LastChild(submenu);
+    if (last && last->IsMoreEntry) {
+      copy->Release();
+      continue;
+    }
+    AppendMenuItem(submenu, last ? last : submenu, copy);
+    copy->CommandId = ++LastCommandId;
+    AppendMenuA(submenu->NativeMenu, copy->GetMenuState() | MF_OWNERDRAW, static_cast<UINT_PTR>(copy->GetCommandId()),
+                reinterpret_cast<LPCSTR>(copy));
+    ++changed;
+  }
+  ReleaseItemChain(fresh);
+  fresh->Release();
+  return changed;
+}
+
+void PopupMenuModel::RefreshInPlace() {
+  if (!PopupTrackingActive || CurrentPopup != this || !Root || (ViewUpdateFlags & Busy)) return;
+  std::vector<GItem*> lists;
+  CollectOpenTaskLists(Root, lists);
+  for (GItem* submenu : lists) {
+    if (!RefreshTaskList(submenu)) continue;
+    // The open menu window shows the changed menu from now on.
+    for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
+      if (reinterpret_cast<HMENU>(SendMessageA(w, MN_GETHMENU, 0, 0)) == submenu->NativeMenu) InvalidateRect(w, nullptr, TRUE);
+    DumpBuiltMenu(submenu);
+  }
 }
 
 // ------------------------------------------------------------ selection

@@ -23,6 +23,9 @@ public:
   virtual void ExpandSubmenu(HMENU menu);
 
   void BuildView(GItem* submenu) override;
+  // Brings the open task lists up to date: entries of windows that went
+  // leave their menus, windows that came are appended.
+  void RefreshInPlace() override;
   LRESULT OpenSelected(int argument) override;
   GItem* CopySelectedItems() override;
   int SelectedIndex() override;
@@ -34,6 +37,11 @@ public:
   GItem* ItemAt(int index) override;
   DWORD DragOverHitTest(GItem* items, DWORD keyState, POINT point, GItem** target) override;
   GItem* FindByChar(int* index, int character, int mode) override;
+
+private:
+  // Merges a fresh read of one open task-list menu into it; the number of
+  // entries removed or added.
+  int RefreshTaskList(GItem* submenu);
 };
 
 extern PopupMenuModel* CurrentPopup;

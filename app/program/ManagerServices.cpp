@@ -119,6 +119,11 @@ void MouseHookManager::NotifyWindowListChanged(int settle) {
     WaitWhileBusy(m);
     if (IsViewRegistered(m) && !IsBusy(m)) m->OnWindowListChanged();
   }
+  // The open popup is no registered view; a task list it shows follows the
+  // windows all the same.
+  if (CurrentPopup && PopupTrackingActive && !IsBusy(CurrentPopup) &&
+      (CurrentPopup->ViewUpdateFlags & ItemListModel::DependsOnWindowList))
+    CurrentPopup->OnWindowListChanged();
   if (TitleButtons.installed && (TitleButtons.updateFlags & 8)) TitleButtons.OnWindowListChanged();
   if (Tray.installed && (Tray.updateFlags & 8)) Tray.OnWindowListChanged();
 }

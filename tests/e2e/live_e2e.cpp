@@ -245,6 +245,29 @@ TEST_F(Live, TheWindowsSubmenuListsAndActsOnTheRunningWindows) {
   EXPECT_EQ(ours.size(), 3u) << "two notepads and the helper's visible window";
   EXPECT_EQ(std::count(ours.begin(), ours.end(), "Untitled - Notepad"), 2);
   EXPECT_EQ(std::count(ours.begin(), ours.end(), "Helper Visible"), 1);
+  // The open list follows the windows: the helper's window, closed by its
+  // own program, leaves it while the menu stays up; the others stay.
+  HWND helper = FindWindowA(nullptr, "Helper Visible");
+  ASSERT_TRUE(helper != nullptr);
+  const size_t opened = g_rig->DumpSize();
+  PostMessageA(helper, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(helper); }, 5000));
+  std::vector<std::string> shown;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const std::string line = g_rig->DumpLine("Windows", opened);
+        if (line.empty()) return false;
+        shown = Split(line.substr(line.find(':') + 2), '|');
+        shown.erase(shown.begin());
+        return std::count(shown.begin(), shown.end(), "Helper Visible") == 0;
+      },
+      8000))
+      << g_rig->DumpTail(opened);
+  EXPECT_TRUE(VisibleMenu() != nullptr) << "the menu stays open";
+  std::vector<std::string> rest = listed;
+  rest.erase(std::remove(rest.begin(), rest.end(), "Helper Visible"), rest.end());
+  EXPECT_EQ(shown, rest);
+  if (!shown.empty()) listed = shown;
   // Choose the minimised notepad: it is restored and comes to the front.
   int index = -1, seen = 0;
   const std::vector<HWND> order = WindowsTitled({"Untitled - Notepad"});
