@@ -17,6 +17,8 @@
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "items/SimpleItems.h"
+#include "menuview/ItemListModel.h"
+#include "menuview/MenuWindows.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
 #include "winmgr/Pager.h"
@@ -72,8 +74,19 @@ BOOL CALLBACK EnumTasksProc(HWND w, LPARAM lParam) {
   bool parentTest = true;
   if (BelongsToProgram(w)) {
     // A window of the program without a window object is listed as any
-    // titled window; one with an object is held to the parent test.
-    if (!HookManager.FindWindowObject(WindowMapKey(w, kWindowObjectTag))) parentTest = false;
+    // titled window; one with an object is held to the parent test. A menu
+    // window is left out when it shows no list of a menu, or shows a task
+    // list: a task list never lists the windows that show one.
+    ZWindow* object = WindowObjectOf(w);
+    if (!object) {
+      parentTest = false;
+    } else if (object->windowKindFlags & MenuWindow::KindMenuWindow) {
+      ItemListModel* model = static_cast<MenuWindow*>(object)->GetModel();
+      if (!model || !model->Root) return TRUE;
+      char tasks[32];
+      if (std::strcmp(model->Root->Cmd.c_str(), LoadProgramTextOr(IDS_MNU_TASKS, "MNU_TASKS", tasks, sizeof tasks)) == 0)
+        return TRUE;
+    }
   }
   if (parentTest && GetParent(w)) return TRUE;
   char title[260] = "";

@@ -14,6 +14,7 @@
 #include "commands/CommandItems.h"
 #include "commands/TaskList.h"
 #include "items/INIItem.h"
+#include "menuview/ListWindows.h"
 #include "resources/LanguageStrings.h"
 
 using namespace cmdtest;
@@ -316,4 +317,32 @@ TEST_F(TaskCommands, MinimiseAndCloseEveryTask) {
   });
   worker.join();
   EXPECT_EQ(problem, "");
+}
+
+// Menu windows of the program itself: one showing a menu is listed, one
+// showing a task list is not, so a task list never lists itself.
+TEST_F(TaskList, AMenuWindowShowingATaskListIsLeftOut) {
+  const std::string file = dir.File("WINDOWS.MNU");
+  WriteRecords(file, "Plain Menu", {{"0", "Entry", dir.File("a.exe")}});
+  GItem* plain = new SubINIItem("Plain Menu", file.c_str());
+  GItem* tasks = CreateInternalSubItem("MNU_TASKS", "", "Pinned Windows");
+  for (GItem* item : {plain, tasks}) {
+    EXPECT_NE(OpenPinnedMenuWindow(item, POINT{40, 40}, 0), 0) << item->Label.c_str();
+    item->Release();
+  }
+  ASSERT_NE(FindWindowA("PWZPopClass", "Plain Menu"), nullptr);
+  ASSERT_NE(FindWindowA("PWZPopClass", "Pinned Windows"), nullptr);
+  GItem* list = CreateInternalSubItem("MNU_TASKS", "", "Windows");
+  list->Expand();
+  std::string own;
+  for (GItem* c = list->FirstChild; c; c = c->Next) {
+    TaskItem* t = dynamic_cast<TaskItem*>(c);
+    DWORD pid = 0;
+    if (t) GetWindowThreadProcessId(t->Window, &pid);
+    if (pid == GetCurrentProcessId()) own += std::string(c->Label.c_str()) + "|";
+  }
+  DropMenu(list);
+  EXPECT_EQ(own, "Plain Menu|");
+  for (const char* title : {"Plain Menu", "Pinned Windows"})
+    if (HWND w = FindWindowA("PWZPopClass", title)) DestroyWindow(w);
 }
