@@ -155,6 +155,12 @@ function(qlmx_layer_check)
     VERBATIM)
   add_custom_target(qlmx_layer_check ALL DEPENDS ${stamp})
   add_dependencies(qlmx_deliverables qlmx_layer_check)
+  # Beside it, on every build: shell memory is freed only by its owners.
+  add_custom_target(qlmx_owner_check ALL
+    COMMAND python3 ${dir}/check-owners.py ${PROJECT_SOURCE_DIR}
+    COMMENT "Checking that shell memory is freed only by its owners"
+    VERBATIM)
+  add_dependencies(qlmx_deliverables qlmx_owner_check)
 endfunction()
 
 # The benchmarks: programs run by hand (./bench.sh), not by ctest; each

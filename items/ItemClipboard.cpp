@@ -127,8 +127,8 @@ static GItem* Lend(CItemObject* lender, int* owned) {
 GItem* GetItemFromClipboard(int* owned) {
   if (owned) *owned = 1;
   if (HoldsOwnObject() && PutObject->Items) return Lend(PutObject, owned);
-  ComPtr<IDataObject> object;
-  if (FAILED(OleGetClipboard(object.put())) || !object) return nullptr;
+  TComRef<IDataObject> object;
+  if (FAILED(OleGetClipboard(object.OutPtr())) || !object) return nullptr;
   if (CItemObject* own = OwnItemObject(object.get()))
     if (own->Items) return Lend(own, owned);
   return ItemsFromDataObject(object.get(), owned);

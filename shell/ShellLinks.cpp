@@ -19,11 +19,11 @@ bool Wide(const char* text, WCHAR* out, int size) {
 
 void Copy(char* field, const char* text) { lstrcpynA(field, text ? text : "", MAX_PATH); }
 
-bool MakeLink(ComPtr<IShellLinkA>& link, ComPtr<IPersistFile>& file) {
+bool MakeLink(TComRef<IShellLinkA>& link, TComRef<IPersistFile>& file) {
   if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              reinterpret_cast<void**>(link.put()))))
+                              reinterpret_cast<void**>(link.OutPtr()))))
     return false;
-  return SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.put())));
+  return SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.OutPtr())));
 }
 
 bool FileExistsAt(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
@@ -74,8 +74,8 @@ void ShortcutInfo::Clear() {
 
 int ShortcutInfo::Load(HWND owner) {
   target[0] = 0;
-  ComPtr<IShellLinkA> link;
-  ComPtr<IPersistFile> file;
+  TComRef<IShellLinkA> link;
+  TComRef<IPersistFile> file;
   if (!MakeLink(link, file)) return 0;
   WCHAR name[MAX_PATH];
   if (!Wide(linkFile, name, MAX_PATH) || FAILED(file->Load(name, STGM_READ))) return 1;
@@ -118,8 +118,8 @@ int ShortcutInfo::ApplyToLink(IShellLinkA* link, const ShortcutInfo& info) {
 
 bool ShortcutInfo::CreateLinkFile() const {
   if (!linkFile[0] || !target[0]) return false;
-  ComPtr<IShellLinkA> link;
-  ComPtr<IPersistFile> file;
+  TComRef<IShellLinkA> link;
+  TComRef<IPersistFile> file;
   if (!MakeLink(link, file)) return false;
   ApplyToLink(link.get(), *this);
   WCHAR name[MAX_PATH];
@@ -127,8 +127,8 @@ bool ShortcutInfo::CreateLinkFile() const {
 }
 
 int ShortcutInfo::UpdateLinkFile() const {
-  ComPtr<IShellLinkA> link;
-  ComPtr<IPersistFile> file;
+  TComRef<IShellLinkA> link;
+  TComRef<IPersistFile> file;
   if (!MakeLink(link, file)) return 0;
   WCHAR name[MAX_PATH];
   if (!Wide(linkFile, name, MAX_PATH)) return 0;
@@ -206,14 +206,14 @@ int WriteItemShortcut(ShortcutInfo* info, GItem* directoryItem, GItem* item, con
 }
 
 HRESULT CreateShortcutFile(const char* target, const char* linkFile, const char* description) {
-  ComPtr<IShellLinkA> link;
+  TComRef<IShellLinkA> link;
   HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(link.put()));
+                                reinterpret_cast<void**>(link.OutPtr()));
   if (FAILED(hr)) return hr;
   link->SetPath(target ? target : "");
   link->SetDescription(description ? description : "");
-  ComPtr<IPersistFile> file;
-  hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.put()));
+  TComRef<IPersistFile> file;
+  hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.OutPtr()));
   if (FAILED(hr)) return hr;
   WCHAR name[MAX_PATH];
   if (!Wide(linkFile, name, MAX_PATH)) return E_INVALIDARG;

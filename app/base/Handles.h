@@ -1,8 +1,12 @@
 // Owners of window-free handles: registry keys, loaded modules, kernel
-// objects and find handles. Move-only, each closes its handle when it goes;
-// get() lends it, release() gives it up, reset() closes and takes another.
+// objects and find handles (move-only), COM interfaces and item ID lists of
+// the shell (copied by adding a reference or copying the list). Each closes
+// its handle when it goes; get() lends it, release() gives it up, reset()
+// closes and takes another.
 #pragma once
 #include <windows.h>
+#include <shlobj.h>
+#include <utility>
 
 template <class Traits>
 class UniqueHandle {
@@ -69,43 +73,142 @@ struct FindHandleTraits {
   static void Close(HANDLE h) { FindClose(h); }
 };
 
+// A block of the COM task allocator handed out by a system call (a wide
+// string of a STRRET, for one).
+struct TaskMemoryTraits {
+  using Handle = void*;
+  static void* Invalid() { return nullptr; }
+  static bool IsValid(void* h) { return h != nullptr; }
+  static void Close(void* h) { CoTaskMemFree(h); }
+};
+
 using RegistryKey = UniqueHandle<RegistryKeyTraits>;
+using TaskMemory = UniqueHandle<TaskMemoryTraits>;
 using ModuleHandle = UniqueHandle<ModuleTraits>;
 using KernelHandle = UniqueHandle<KernelHandleTraits>;
 using FindHandle = UniqueHandle<FindHandleTraits>;
 
-// A counted reference to a COM interface: Release when it goes. Takes over
-// the reference it is given (a creator's or an out parameter's).
-template <class T>
-class ComPtr {
+// Live owners, so that tests can see that every list and reference a piece
+// of work took has been given back: the TComRef holders that own (or were
+// handed out to receive) a reference, and the item ID lists TPidl owns.
+long LiveComRefCount();
+long LivePidlCount();
+void AdjustLiveComRefs(long delta);
+
+// The owner of one reference to a COM interface. A copy adds a reference,
+// replacing or destroying the holder releases it. OutPtr() releases what is
+// held and answers where a creating call writes the new interface; the
+// holder owns that reference from then on.
+template <class I>
+class TComRef {
 public:
-  ComPtr() = default;
-  explicit ComPtr(T* p) : p_(p) {}
-  ~ComPtr() { reset(); }
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ComPtr(ComPtr&& other) noexcept : p_(other.release()) {}
-  ComPtr& operator=(ComPtr&& other) noexcept {
-    if (this != &other) reset(other.release());
+  TComRef() = default;
+  // Takes over the reference it is given (a creator's or an out parameter's).
+  explicit TComRef(I* p) : p_(p) { Count(p != nullptr); }
+  TComRef(const TComRef& other) : p_(other.p_) {
+    if (p_) p_->AddRef();
+    Count(p_ != nullptr);
+  }
+  TComRef& operator=(const TComRef& other) {
+    if (this != &other) {
+      if (other.p_) other.p_->AddRef();
+      reset(other.p_);
+    }
     return *this;
   }
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  T** put() {
+  TComRef(TComRef&& other) noexcept : p_(other.p_), counted_(other.counted_) {
+    other.p_ = nullptr;
+    other.counted_ = false;
+  }
+  TComRef& operator=(TComRef&& other) noexcept {
+    if (this != &other) {
+      reset();
+      p_ = other.p_;
+      counted_ = other.counted_;
+      other.p_ = nullptr;
+      other.counted_ = false;
+    }
+    return *this;
+  }
+  virtual ~TComRef() { reset(); }
+
+  // Releases the interface held and answers the address of the empty field.
+  I** OutPtr() {
     reset();
+    Count(true);
     return &p_;
   }
-  void reset(T* p = nullptr) {
-    if (p_) p_->Release();
+  void** OutVoid() { return reinterpret_cast<void**>(OutPtr()); }
+  I* get() const { return p_; }
+  I* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  // Releases what is held and takes over p's reference.
+  void reset(I* p = nullptr) {
+    I* old = p_;
+    bool wasCounted = counted_;
     p_ = p;
+    counted_ = false;
+    Count(p != nullptr);
+    if (wasCounted) AdjustLiveComRefs(-1);
+    if (old) old->Release();
   }
-  T* release() {
-    T* p = p_;
+  // Gives up the reference without releasing it.
+  I* release() {
+    I* p = p_;
     p_ = nullptr;
+    if (counted_) AdjustLiveComRefs(-1);
+    counted_ = false;
     return p;
   }
 
 private:
-  T* p_ = nullptr;
+  void Count(bool holds) {
+    if (holds && !counted_) {
+      counted_ = true;
+      AdjustLiveComRefs(1);
+    }
+  }
+  I* p_ = nullptr;
+  bool counted_ = false;
+};
+
+// The owner of one item ID list of the shell, allocated and freed through
+// the shell's task allocator. A copy copies the list.
+class TPidl {
+public:
+  TPidl() = default;
+  // Takes over a list the shell handed out.
+  explicit TPidl(LPITEMIDLIST list);
+  TPidl(const TPidl& other);
+  TPidl& operator=(const TPidl& other);
+  TPidl(TPidl&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+  TPidl& operator=(TPidl&& other) noexcept;
+  virtual ~TPidl() { reset(); }
+
+  LPITEMIDLIST get() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  void reset(LPITEMIDLIST list = nullptr);
+  LPITEMIDLIST release();
+
+  // A zero-filled block of the task allocator (null when it fails) and its
+  // release; only owners count as live lists.
+  static LPITEMIDLIST Alloc(UINT size);
+  static void Free(LPITEMIDLIST list);
+  // Bytes of the list with its terminator (0 for no list), and its ids.
+  static UINT GetSize(LPCITEMIDLIST list);
+  static int GetItemCount(LPCITEMIDLIST list);
+  static TPidl Copy(LPCITEMIDLIST list);
+  // The last id alone; all ids but the last (no list when one or none
+  // remain); the ids of a followed by those of b.
+  static TPidl GetLastItem(LPCITEMIDLIST list);
+  static TPidl StripLastItem(LPCITEMIDLIST list);
+  static TPidl Concat(LPCITEMIDLIST a, LPCITEMIDLIST b);
+
+  UINT GetSize() const { return GetSize(p_); }
+  int GetItemCount() const { return GetItemCount(p_); }
+  TPidl GetLastItem() const { return GetLastItem(p_); }
+  TPidl StripLastItem() const { return StripLastItem(p_); }
+
+private:
+  LPITEMIDLIST p_ = nullptr;
 };
