@@ -149,6 +149,8 @@ TEST_F(ShellNamespace, PathsOfFilesAndDrivesNameTheirObjects) {
   EXPECT_STREQ(bare.GetPath().c_str(), "C:\\");
   EXPECT_STREQ(root.GetPath().c_str(), "C:\\");
   EXPECT_EQ(TPidl::GetItemCount(bare.GetAbsolutePidl().get()), TPidl::GetItemCount(root.GetAbsolutePidl().get()));
+  EXPECT_EQ(static_cast<short>(LOWORD(bare.Compare(root))), 0);
+  EXPECT_NE(static_cast<short>(LOWORD(item.Compare(folder))), 0);
   // The parent of the file is its directory.
   TShellItem parentOfFile(item.GetParent());
   EXPECT_EQ(lstrcmpiA(parentOfFile.GetPath().c_str(), dir.path.c_str()), 0) << parentOfFile.GetPath().c_str();
