@@ -63,8 +63,8 @@ bool NamesShortcut(const char* name) {
   return false;
 }
 
-// Links a new item after last in the menu; answers the new last item. The
-// creation reference goes to the link.
+}  // namespace
+
 GItem* LinkAfter(SubDirItem* menu, GItem* last, GItem* item) {
   if (!item) return last;
   if (!menu->FirstChild) {
@@ -80,6 +80,8 @@ GItem* LinkAfter(SubDirItem* menu, GItem* last, GItem* item) {
   item->Release();
   return end;
 }
+
+namespace {
 
 // A path of directory and name that fits the system's path buffers, or false.
 bool JoinFits(const std::string& directory, const char* name, std::string& out) {

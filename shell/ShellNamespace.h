@@ -14,9 +14,28 @@ enum ShellErrorId {
   kShellErrDesktop = 32454,
   kShellErrSpecialFolder = 32455,
   kShellErrAttributes = 32456,
+  kShellErrExeType = 32457,
   kShellErrDisplayName = 32458,
   kShellErrNoPath = 32459,
+  kShellErrSetName = 32460,
+  kShellErrUiObject = 32461,
   kShellErrCompare = 32462,
+  kShellErrEnum = 32464,
+  kShellErrEnumClone = 32465,
+  kShellErrEnumAtEnd = 32466,
+  kShellErrEnumNext = 32467,
+  kShellErrEnumSkip = 32468,
+  kShellErrEnumReset = 32469,
+  kShellErrIconLocation = 32472,
+  kShellErrIconExtract = 32473,
+  kShellErrCannotRename = 32474,
+  kShellErrCannotCopy = 32475,
+  kShellErrCannotMove = 32476,
+  kShellErrCannotDelete = 32477,
+  kShellErrLinkCreate = 32478,
+  kShellErrLinkPersist = 32479,
+  kShellErrLinkLoad = 32480,
+  kShellErrLinkIdList = 32481,
 };
 
 // Hands a failure (a negative HRESULT) to the reporter and returns hr. The
@@ -78,11 +97,43 @@ public:
   Char GetDisplayName(DWORD flags) const;
   Char GetPath() const;
 
+  // ---- operations (ShellOperations.cpp) ----
+  // The shell's type name; empty when it has none.
+  Char GetTypeName() const;
+  // 0 none or unknown, 1 16-bit Windows, 2 Windows program, 3 MS-DOS,
+  // 4 console program; the outputs take the Windows version bytes.
+  int GetExeType(int* major = nullptr, int* minor = nullptr) const;
+  // An icon the caller destroys (SHGFI_* size and state flags); 0 for none.
+  HICON GetIcon(UINT sizeFlags, UINT stateFlags) const;
+  TComRef<IContextMenu> GetContextMenu(HWND owner) const;
+  TComRef<IDropTarget> GetDropTarget(HWND owner) const;
+  TComRef<IExtractIconA> GetExtractIcon(HWND owner) const;
+  TComRef<IDataObject> GetDataObject(HWND owner) const;
+  // Runs the default command of the context menu when it is the menu's
+  // first entry; 1 when it ran.
+  int InvokeDefaultCommand(const char* parameters) const;
+  // Renames through the parent folder; on success the item names the
+  // renamed object, on failure nothing changes. 1 on success.
+  int Rename(const char* newName, HWND owner, DWORD flags);
+  // File operations through the shell; 1 on success. A moved item names
+  // the moved object; a deleted item is empty (rebuilt when it failed).
+  int CopyTo(const char* destination, bool destinationIsFolder, FILEOP_FLAGS flags, const char* title, HWND owner);
+  int CopyTo(const TShellItem& destination, FILEOP_FLAGS flags, const char* title, HWND owner);
+  int MoveTo(const char* destination, FILEOP_FLAGS flags, const char* title, HWND owner);
+  int MoveTo(const TShellItem& destination, FILEOP_FLAGS flags, const char* title, HWND owner);
+  int Delete(FILEOP_FLAGS flags, const char* title, HWND owner);
+  // The target of a shortcut, a copy of an item that is none, or an empty
+  // item when the link cannot be resolved.
+  TShellItem ResolveShortcut(HWND owner) const;
+  // The enumerator of the own folder (flags -1: folders and non-folders).
+  TComRef<IEnumIDList> EnumObjects(HWND owner, int flags);
+
   LPCITEMIDLIST RelativePidl() const { return relative_.get(); }
   IShellFolder* ParentFolder() const { return parent_.get(); }
   LPCITEMIDLIST StoredAbsolutePidl() const { return absolute_.get(); }
 
 private:
+  friend class ShellEnumerator;
   // Makes this the last id of an absolute list, in the folder of the rest.
   void SplitAbsolute(const TPidl& absolute);
 
@@ -90,3 +141,45 @@ private:
   TComRef<IShellFolder> parent_;
   TPidl absolute_;
 };
+
+// A new popup menu filled by a context menu (ids 1..0x7FFF), the caller's
+// to destroy; null on failure.
+HMENU QueryShellContextMenu(const TComRef<IContextMenu>& menu);
+// The position of the first entry marked default; -1 for none.
+int FindDefaultMenuItem(HMENU menu);
+
+// The children of a folder item, one at a time: construct on the folder,
+// then take elements with the postfix increment while Index() is not -1.
+class ShellEnumerator : public TComRef<IEnumIDList> {
+public:
+  ShellEnumerator(TShellItem& folder, HWND owner, int flags);
+  ShellEnumerator(const ShellEnumerator& other);
+  ShellEnumerator& operator=(const ShellEnumerator& other);
+
+  int IsValid() const { return get() ? 1 : 0; }
+  int Index() const { return index_; }
+  TRelativePidl Current();
+  TRelativePidl operator++(int);
+  TRelativePidl operator--(int);
+  TRelativePidl operator++();
+  TRelativePidl operator--();
+  TRelativePidl At(int index);
+  void Fetch();
+  void Skip(ULONG count);
+  void Reset();
+
+private:
+  TRelativePidl Element() const;
+  int index_ = 0;
+  TPidl current_;
+  TComRef<IShellFolder> folder_;
+};
+
+// The find data of the first match of a path or pattern; 0 when a file
+// matched, 1 when none did (the data then stays zero). The root of a fixed
+// drive, which a search never finds, reads as a directory.
+struct FindFileRecord {
+  HANDLE search = INVALID_HANDLE_VALUE;
+  WIN32_FIND_DATAA data = {};
+};
+int FindFirstFileInfo(FindFileRecord* record, const char* path);
