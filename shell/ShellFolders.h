@@ -1,12 +1,59 @@
-// Shell folders as submenus: a special folder of the shell (a CSIDL value)
-// whose contents are listed when it opens.
+// Shell folders as submenus: a folder of the shell namespace (a special
+// folder given by its CSIDL, a path, or a child met in another shell
+// folder) whose children are listed by the shell when it opens.
 #pragma once
+#include "shell/ShellItems.h"
 
 class GItem;
+
+class GShellFolder : public SubDirItem, public ShellItemPart {
+public:
+  // An empty folder; a menu file's record sets it (Read).
+  GShellFolder();
+  // A child of parent (or of none) named by source; a parent hands on its
+  // sort order and shown parts.
+  GShellFolder(GShellFolder* parent, const TShellItem& source);
+  explicit GShellFolder(const char* path);
+  // A special folder; a label (even an empty one) replaces the shell's.
+  GShellFolder(const char* label, int csidl);
+  ~GShellFolder() override;
+
+  GItem* Clone() override;
+  char* GetFilePath(char* buffer) override;
+  HICON GetDragIcon(int selected) override;
+  int IsStorable() override;
+  void Expand() override;
+  int Execute(GItem* droppedItems) override;
+  DWORD QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) override;
+  int DropItems(GItem* items, GItem* reference, int position, DWORD* effect) override;
+  int Write(int N, const char* file, GItem* owner) override;
+  int Read(int N, const char* file, GItem* owner) override;
+  int ReplaceChild(GItem* oldChild, GItem* edited) override;
+  int InsertChild(GItem* reference, GItem* newItem, int after) override;
+  int RemoveChild(GItem* child) override;
+  int GetColumnText(int column, char* buffer) override;
+
+  // Appends one item per child of the shell folder; 1 when it has children.
+  int EnumerateShellFolder();
+
+  // The shell's number of the special folder; -1 until it is recognised.
+  int Csidl = -1;
+
+private:
+  void InitFolderPart();
+};
+
+// Gives a recognised folder the command MNU_SHELLFOLDER with its path or
+// CSIDL as parameters (a folder with a CSIDL and a command keeps them);
+// 0 when the folder is neither a file-system folder nor a special folder.
+int DetectSpecialFolder(GShellFolder* folder);
 
 // The submenu item (GShellFolder) of the special folder, holding one
 // reference for the caller, or null.
 GItem* CreateShellFolderItem(const char* label, int specialFolder);
+// A shell folder over a path (a junction directory), with one reference,
+// or null.
+GItem* NewShellFolderItem(const char* path);
 // The shell folder of a menu-file record whose command is MNU_SHELLFOLDER,
 // with one reference, or null.
 GItem* NewShellFolderFromRecord();

@@ -1,7 +1,7 @@
 // Stand-ins of the shell part, each kept until the capability named above
 // it replaces it. Each gives the simplest answer that lets the rest of the
 // program run: saved desktop windows are not restored, there is no browser,
-// no shell folder and no archive listed as a directory.
+// no junction folder and no archive listed as a directory.
 #include <windows.h>
 #include <new>
 #include "app/NotYet.h"
@@ -34,24 +34,9 @@ void* OpenBrowser(GItem*) {
   return nullptr;
 }
 
-// Replaced by the shell folder items (GShellFolder) of the shell part: the
-// submenu opens to an entry that says it is not there yet.
-GItem* CreateShellFolderItem(const char*, int) {
-  return NewNotYetSubmenu(IDS_CAP_SHELL_FOLDERS, ItemTypeGShellFolder);
-}
-
-// Replaced by the shell folder items of the shell part: meanwhile a
-// MNU_SHELLFOLDER record of a menu file is an ordinary directory submenu
-// (over the path its command names, which is none: it lists nothing).
-GItem* NewShellFolderFromRecord() { return new (std::nothrow) SubDirItem; }
-
 // Replaced by the junction folders of the shell part: meanwhile every
 // junction directory is listed as the ordinary directory it is.
 GItem* CreateJunctionFolderItem(GItem*, const char*) { return nullptr; }
-
-// Replaced by the shell items of the shell part: there are none yet, so no
-// item has a shell object.
-DWORD ShellObjectAttributes(GItem*) { return 0; }
 
 // Replaced by the file manager of the shell part: its dialogs on a list's
 // selected files say that they are not there yet, and no file is touched.

@@ -150,8 +150,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
          EXPECT_EQ(made, nullptr);
        },
        nullptr},
-      {"shell folder", IDS_CAP_SHELL_FOLDERS, nullptr,
-       [file] { return Opened(FromRecord(file, {"1", "Recent", "MNU_SHELLFOLDER", "8"})); }},
       {"mirrored menu", IDS_CAP_MENU_MIRROR, nullptr,
        [file] { return Opened(FromRecord(file, {"0", "Test", "MNU_TEST"})); }},
   };
@@ -203,7 +201,6 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
   const UINT capabilities[] = {IDS_CAP_CONFIG_DIALOG, IDS_CAP_RUN_DIALOG,     IDS_CAP_ITEM_PROPERTIES,
                                IDS_CAP_PAGER,         IDS_CAP_DESKTOPS,       IDS_CAP_DESKBAR,
                                IDS_CAP_HISTORY,        IDS_CAP_DIRECTORY_CHOOSER,
-                               IDS_CAP_SHELL_FOLDERS,
                                IDS_CAP_MENU_MIRROR,    IDS_CAP_COMMAND_LINE,
                                IDS_CAP_BROWSER,        IDS_CAP_EDIT_ITEM_DIALOG,
                                IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_ARCHIVE_FOLDERS};
