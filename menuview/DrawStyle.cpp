@@ -239,6 +239,14 @@ void MenuDrawStyle::PaintIcon(HDC dc, const RECT* rect, GItem* item, UINT, UINT 
   if (!dc || !rect || !item) return;
   IconDatabase* db = SelectIconDatabase(&App, item);
   if (!db) return;
+  // The shell draws the icons of its own objects.
+  if (item->TypeCode == ItemTypeGShellItem || item->TypeCode == ItemTypeGShellFolder) {
+    if (HICON icon = item->GetDragIcon(IsSelected(state) ? 1 : 0)) {
+      DrawIconSized(dc, static_cast<short>(rect->left), static_cast<short>(rect->top), icon, db->IconSize());
+      DestroyIcon(icon);
+      return;
+    }
+  }
   char file[MAX_PATH] = "";
   int index = 0;
   item->GetIconLocation(file, &index, IsSelected(state) ? 1 : 0);
