@@ -122,7 +122,7 @@ int ShellItemPart::ShellColumnText(DirItem* self, int column, char* buffer) {
   return self->DirItem::GetColumnText(column, buffer);
 }
 
-HMENU ShellItemPart::GetShellContextMenu(DirItem* self, IContextMenu** out) {
+HMENU ShellItemPart::ShellContextMenu(DirItem* self, IContextMenu** out) {
   if (!Shell.IsValid()) return nullptr;
   TComRef<IContextMenu> context = Shell.GetContextMenu(nullptr);
   if (out) {

@@ -30,7 +30,7 @@ public:
   void UpdateFileInformation(DirItem* self);
   // A new popup menu of the shell's context menu, or null; *out (when
   // given) receives the context menu with a reference for the caller.
-  HMENU GetShellContextMenu(DirItem* self, IContextMenu** out);
+  HMENU ShellContextMenu(DirItem* self, IContextMenu** out);
 
 protected:
   char* ShellFilePath(GItem* self, char* buffer);
@@ -60,6 +60,9 @@ public:
   GItem* EditProperties(HWND parent, int* cancelled) override;
   int InsertChild(GItem* reference, GItem* newItem, int after) override;
   int GetColumnText(int column, char* buffer) override;
+  // A new popup menu of the shell's context menu for the item, or null;
+  // *out (when given) receives the menu interface with a reference.
+  HMENU GetShellContextMenu(IContextMenu** out) { return ShellContextMenu(this, out); }
 
 private:
   void InitShellPart();
