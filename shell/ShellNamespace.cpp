@@ -44,6 +44,14 @@ TShellItem::TShellItem(HWND window, int csidl) {
     TComRef<IShellFolder>::operator=(desktop);
   else
     ShellCheck(desktop->BindToObject(special.get(), nullptr, IID_IShellFolder, OutVoid()), kShellErrBind);
+  if (special.GetItemCount() > 1) {
+    // Wine's desktop answers for a list of several ids by its first one
+    // (My Computer for every path): the folder is held as its last id in
+    // its parent, and keeps its whole list.
+    SplitAbsolute(special);
+    absolute_ = std::move(special);
+    return;
+  }
   relative_ = std::move(special);
   parent_ = std::move(desktop);
 }
