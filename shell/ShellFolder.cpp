@@ -81,9 +81,14 @@ GShellFolder::GShellFolder() {
 }
 
 GShellFolder::GShellFolder(GShellFolder* parent, const TShellItem& source) {
-  if (parent) {
+  if (parent && source.StoredAbsolutePidl()) {
+    // The listing already joined the parent's list and the child's.
+    Shell = source;
+  } else if (parent) {
     TPidl parentAbsolute = parent->Shell.GetAbsolutePidl();
     Shell = TShellItem(source.ParentFolder(), source.RelativePidl(), parentAbsolute.get());
+  }
+  if (parent) {
     if (parent->SubItemFlags && SubItemFlags) {
       SubItemFlags->iSortItems = parent->SubItemFlags->iSortItems;
       SubItemFlags->iShowItemParts = parent->SubItemFlags->iShowItemParts;

@@ -78,15 +78,18 @@ void ShellItemPart::UpdateFileInformation(DirItem* self) {
   char path[MAX_PATH] = "";
   self->GetFilePath(path);
   if (std::strlen(path) < 4 && !IsFixedDriveRoot(path)) return;
-  FindFileRecord record;
-  FindFirstFileInfo(&record, path);
+  // The attributes, times and size as a search would find them, asked of
+  // the one file: a search for one name reads its whole directory on Wine.
+  // A missing file leaves them zero.
+  WIN32_FILE_ATTRIBUTE_DATA data = {};
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) data = WIN32_FILE_ATTRIBUTE_DATA{};
   Z_FILE_INFORMATION& info = self->FileInfo;
-  info.attributes = record.data.dwFileAttributes;
-  info.creationTime = record.data.ftCreationTime;
-  info.lastAccessTime = record.data.ftLastAccessTime;
-  info.lastWriteTime = record.data.ftLastWriteTime;
-  info.sizeHigh = record.data.nFileSizeHigh;
-  info.sizeLow = record.data.nFileSizeLow;
+  info.attributes = data.dwFileAttributes;
+  info.creationTime = data.ftCreationTime;
+  info.lastAccessTime = data.ftLastAccessTime;
+  info.lastWriteTime = data.ftLastWriteTime;
+  info.sizeHigh = data.nFileSizeHigh;
+  info.sizeLow = data.nFileSizeLow;
 }
 
 char* ShellItemPart::ShellFilePath(GItem* self, char* buffer) {
@@ -145,7 +148,10 @@ void GShellItem::InitShellPart() {
 }
 
 GShellItem::GShellItem(GShellFolder* parent, const TShellItem& source) {
-  if (parent) {
+  if (parent && source.StoredAbsolutePidl()) {
+    // The listing already joined the parent's list and the child's.
+    Shell = source;
+  } else if (parent) {
     TPidl parentAbsolute = parent->Shell.GetAbsolutePidl();
     Shell = TShellItem(source.ParentFolder(), source.RelativePidl(), parentAbsolute.get());
   } else {

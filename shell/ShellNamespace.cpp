@@ -2,6 +2,7 @@
 // item ID list, their names, attributes and order.
 #include "shell/ShellNamespace.h"
 #include <shellapi.h>
+#include <cctype>
 #include <cstring>
 #include <utility>
 #include "app/base/Debug.h"
@@ -230,6 +231,16 @@ Char TShellItem::GetDisplayName(DWORD flags) const {
 }
 
 Char TShellItem::GetPath() const {
+  // A file-system object's parsing name in its folder is its path: one
+  // call to the folder, where the path of the absolute list walks every
+  // folder from the desktop down.
+  if (IsValid()) {
+    Char parsing = GetDisplayName(SHGDN_FORPARSING);
+    const char* p = parsing.c_str();
+    const bool drivePath = std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && p[2] == '\\';
+    const bool networkPath = p[0] == '\\' && p[1] == '\\' && p[2] && p[2] != '?';
+    if (drivePath || networkPath) return parsing;
+  }
   char path[MAX_PATH] = "";
   TPidl absolute = GetAbsolutePidl();
   if (!absolute || !SHGetPathFromIDListA(absolute.get(), path)) {
