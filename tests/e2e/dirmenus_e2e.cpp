@@ -180,7 +180,8 @@ public:
               "1Type=8\r\n1Label=Files\r\n1Cmd=" + files + "\r\n"
               "2Type=8\r\n2Label=Empty\r\n2Cmd=" + empty + "\r\n2FPFlags=bWithUpperDirs=1;\r\n"
               "3Type=8\r\n3Label=Root\r\n3Cmd=C:\r\n3FPFlags=bWithUpperDirs=1;\r\n"
-              "4Type=8\r\n4Label=Machine\r\n4Cmd=MNU_DRIVES\r\n");
+              "4Type=8\r\n4Label=Machine\r\n4Cmd=MNU_DRIVES\r\n"
+              "5Type=1\r\n5Label=Computer\r\n5Cmd=MNU_SHELLFOLDER\r\n5Params=17\r\n");
   }
 
   std::string problem;
@@ -447,4 +448,27 @@ TEST_F(DirMenus, ADrivesRootLeadsUpToTheDrivesList) {
 TEST_F(DirMenus, TheDrivesListShowsThePrefixsDrivesInLetterOrder) {
   const Listing drives = OpenSubmenu("Machine");
   EXPECT_EQ(drives.Names(), ExpectedDrives()) << drives.Text();
+}
+
+// The shell's name of a path, or of a special folder (path empty).
+std::string ShellName(const std::string& path, int csidl) {
+  SHFILEINFOA info = {};
+  if (!path.empty()) {
+    SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME);
+    return info.szDisplayName;
+  }
+  LPITEMIDLIST list = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &list))) return "";
+  SHGetFileInfoA(reinterpret_cast<const char*>(list), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_DISPLAYNAME);
+  CoTaskMemFree(list);
+  return info.szDisplayName;
+}
+
+TEST_F(DirMenus, MyComputerListsTheDrivesAndControlPanelAsTheShellNamesThem) {
+  // Z: is the Unix root: it is listed, never opened.
+  const Listing computer = OpenSubmenu("Computer");
+  for (const std::string& name : {ShellName("C:\\", 0), ShellName("Z:\\", 0), ShellName("", CSIDL_CONTROLS)}) {
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(computer.Has(name + ">")) << name << " as a submenu: " << computer.Text();
+  }
 }
