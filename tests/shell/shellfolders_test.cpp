@@ -8,13 +8,18 @@
 #include <ole2.h>
 #include <shlobj.h>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 #include "ShellTestSupport.h"
 #include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "app/base/Handles.h"
 #include "items/INIItem.h"
+#include "menuview/DrawStyle.h"
+#include "shell/IconDatabase.h"
 #include "resources/LanguageStrings.h"
 #include "shell/DirItems.h"
 #include "shell/ShellFolders.h"
@@ -298,4 +303,61 @@ TEST_F(ShellFolders, OpeningAndClosingLeavesNothingBehind) {
   EXPECT_EQ(LivePidlCount(), lists);
   EXPECT_EQ(GItem::LiveItems(), items);
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdi);
+}
+
+namespace {
+
+// The pixels of a side x side square after paint ran on a white one.
+std::vector<DWORD> Painted(int side, const std::function<void(HDC)>& paint) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = side;
+  info.bmiHeader.biHeight = -side;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  RECT all = {0, 0, side, side};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  paint(dc);
+  GdiFlush();
+  std::vector<DWORD> pixels(static_cast<DWORD*>(bits), static_cast<DWORD*>(bits) + side * side);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+}  // namespace
+
+TEST_F(ShellFolders, MenusDrawTheShellsIconOfShellObjects) {
+  IconCacheDir cache;
+  ASSERT_NE(GlobalDrawStyle, nullptr);
+  IconDatabase database(32);
+  IconDatabase* savedDatabase = App.iconCache32;
+  const int savedSize = Config.IconSize;
+  App.iconCache32 = &database;
+  Config.IconSize = 32;
+  GItem* computer = CreateShellFolderItem("", CSIDL_DRIVES);
+  IconDatabase* db = SelectIconDatabase(&App, computer);
+  ASSERT_EQ(db, &database);
+  const int side = db->IconSize();
+  HICON shellIcon = computer->GetDragIcon(0);
+  ASSERT_NE(shellIcon, nullptr);
+  const std::vector<DWORD> expected =
+      Painted(side, [&](HDC dc) { DrawIconEx(dc, 0, 0, shellIcon, side, side, 0, nullptr, DI_NORMAL); });
+  DestroyIcon(shellIcon);
+  const RECT rect = {0, 0, side, side};
+  EXPECT_EQ(Painted(side, [&](HDC dc) { GlobalDrawStyle->PaintIcon(dc, &rect, computer, 0, 0); }), expected);
+  // Each painting destroys the icon it was given.
+  const DWORD gdi = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  for (int i = 0; i < 20; ++i) Painted(side, [&](HDC dc) { GlobalDrawStyle->PaintIcon(dc, &rect, computer, 0, 0); });
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdi);
+  computer->Release();
+  App.iconCache32 = savedDatabase;
+  Config.IconSize = savedSize;
 }
