@@ -361,3 +361,21 @@ TEST_F(ShellFolders, MenusDrawTheShellsIconOfShellObjects) {
   App.iconCache32 = savedDatabase;
   Config.IconSize = savedSize;
 }
+
+TEST_F(ShellFolders, ACloneKeepsTheFolderAndItsEntryButNotItsFilter) {
+  GShellFolder* bin = new GShellFolder("Bin", CSIDL_BITBUCKET);
+  bin->Filter.Pattern = "*.TXT";
+  bin->Filter.bOnlyDocs = 1;
+  bin->Params = "10";
+  GItem* copy = bin->Clone();
+  GShellFolder* folder = dynamic_cast<GShellFolder*>(copy);
+  ASSERT_NE(folder, nullptr);
+  EXPECT_EQ(folder->Csidl, CSIDL_BITBUCKET);
+  EXPECT_EQ(std::string(folder->Label.c_str()), "Bin");
+  EXPECT_EQ(std::string(folder->Params.c_str()), "10");
+  EXPECT_EQ(folder->Shell.Compare(bin->Shell) & 0xFFFF, 0) << "the same object";
+  EXPECT_EQ(std::string(folder->Filter.Pattern.c_str()), "*.*");
+  EXPECT_EQ(folder->Filter.bOnlyDocs, -1);
+  copy->Release();
+  bin->Release();
+}
