@@ -19,6 +19,7 @@
 #include "items/ItemTree.h"
 #include "items/MenuFileCache.h"
 #include "shell/DirItems.h"
+#include "shell/ShellFolders.h"
 
 using namespace ddtest;
 
@@ -428,4 +429,24 @@ TEST_F(ListDrop, ANameMapStandsAsOneEmptyFileEntry) {
   Target()->DragOver(MK_LBUTTON, POINTL{p.x, p.y + 1}, &effect);
   EXPECT_EQ(map.Gets(ItemFormats().FileNameMap), 1) << "read once, on entry";
   Target()->DragLeave();
+}
+
+TEST_F(ListDrop, FilesDroppedOnTheRecycleBinEntryLeaveTheirFolder) {
+  GItem* root = new SubINIItem("Main", main.c_str());
+  root->Expand();
+  AppendMenuItem(root, GItem::LastChild(root), CreateShellFolderItem("Bin", CSIDL_BITBUCKET));
+  list.reset(new TestList(root, 300, 100));
+  root->Release();
+  const std::string doomed = c.File("BIN.TXT");
+  WriteFileText(doomed, "gone");
+  TestDataObject files;
+  files.Offer(CF_HDROP, TestDataObject::DropList({doomed}));
+  const POINT p = list->EntryPoint(7, 12);
+  DWORD effect = kAll;
+  Target()->DragEnter(&files, MK_LBUTTON, POINTL{p.x, p.y}, &effect);
+  EXPECT_EQ(DragState::Current.Index, 7) << "the Recycle Bin entry is boxed";
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_MOVE));
+  effect = kAll;
+  EXPECT_EQ(Target()->Drop(&files, 0, POINTL{p.x, p.y}, &effect), S_OK);
+  EXPECT_FALSE(Exists(doomed)) << "the file left its folder";
 }
