@@ -105,6 +105,8 @@ public:
   int GetExeType(int* major = nullptr, int* minor = nullptr) const;
   // An icon the caller destroys (SHGFI_* size and state flags); 0 for none.
   HICON GetIcon(UINT sizeFlags, UINT stateFlags) const;
+  // No system image-list index is looked up: 0, and both outputs 0.
+  int GetSystemIconIndex(UINT stateFlags, int* index, HIMAGELIST* imageList) const;
   TComRef<IContextMenu> GetContextMenu(HWND owner) const;
   TComRef<IDropTarget> GetDropTarget(HWND owner) const;
   TComRef<IExtractIconA> GetExtractIcon(HWND owner) const;

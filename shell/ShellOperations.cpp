@@ -107,6 +107,12 @@ HICON TShellItem::GetIcon(UINT sizeFlags, UINT stateFlags) const {
   return info.hIcon;
 }
 
+int TShellItem::GetSystemIconIndex(UINT, int* index, HIMAGELIST* imageList) const {
+  if (index) *index = 0;
+  if (imageList) *imageList = nullptr;
+  return 0;
+}
+
 namespace {
 
 template <class I>

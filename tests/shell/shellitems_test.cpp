@@ -517,3 +517,11 @@ TEST_F(ShellItems, FileInformationOfMissingFilesAndDriveRoots) {
   EXPECT_EQ(FindFirstFileInfo(&record, "C:\\"), 0);
   EXPECT_EQ(record.data.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
 }
+
+TEST_F(ShellItems, AFolderTakesDropsAndAFileGivesItsData) {
+  WriteBytes(dir.File("DATA.TXT"), "x");
+  TShellItem folder(dir.path.c_str()), file(dir.File("DATA.TXT").c_str());
+  EXPECT_TRUE(folder.GetDropTarget(nullptr));
+  EXPECT_TRUE(file.GetDataObject(nullptr));
+  EXPECT_FALSE(TShellItem().GetDropTarget(nullptr)) << "an empty item has none";
+}
