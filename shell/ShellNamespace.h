@@ -127,6 +127,10 @@ public:
   // The target of a shortcut, a copy of an item that is none, or an empty
   // item when the link cannot be resolved.
   TShellItem ResolveShortcut(HWND owner) const;
+  // The shell's folder browser below this item; 1 when the user chose a
+  // folder (out: its last id and the folder that holds it).
+  int BrowseForFolder(TRelativePidl& out, HWND owner, const char* title, UINT flags, int* image, bool statusText,
+                      BFFCALLBACK callback, LPARAM parameter);
   // The enumerator of the own folder (flags -1: folders and non-folders).
   TComRef<IEnumIDList> EnumObjects(HWND owner, int flags);
 

@@ -313,6 +313,36 @@ TShellItem TShellItem::ResolveShortcut(HWND owner) const {
   return result;
 }
 
+int TShellItem::BrowseForFolder(TRelativePidl& out, HWND owner, const char* title, UINT flags, int* image,
+                                bool statusText, BFFCALLBACK callback, LPARAM parameter) {
+  if (!GetFolder()) return 0;
+  TPidl root = GetAbsolutePidl();
+  char displayName[MAX_PATH] = "";
+  BROWSEINFOA info = {};
+  info.hwndOwner = owner;
+  info.pidlRoot = root.get();
+  info.pszDisplayName = displayName;
+  info.lpszTitle = title;
+  info.ulFlags = flags | (statusText ? BIF_STATUSTEXT : 0);
+  info.lpfn = callback;
+  info.lParam = parameter;
+  TPidl chosen(SHBrowseForFolderA(&info));
+  if (!chosen) return 0;
+  if (image) *image = info.iImage;
+  if (chosen.GetItemCount() == 0) {
+    // The desktop: its empty list in itself, as the desktop item holds it.
+    TShellItem desktop(nullptr, CSIDL_DESKTOP);
+    out.pidl = std::move(chosen);
+    out.folder = desktop.parent_;
+    return 1;
+  }
+  TShellItem picked;
+  picked.SplitAbsolute(chosen);
+  out.pidl = std::move(picked.relative_);
+  out.folder = std::move(picked.parent_);
+  return 1;
+}
+
 TComRef<IEnumIDList> TShellItem::EnumObjects(HWND owner, int flags) {
   TComRef<IEnumIDList> list;
   IShellFolder* folder = GetFolder();

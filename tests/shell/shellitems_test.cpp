@@ -525,3 +525,41 @@ TEST_F(ShellItems, AFolderTakesDropsAndAFileGivesItsData) {
   EXPECT_TRUE(file.GetDataObject(nullptr));
   EXPECT_FALSE(TShellItem().GetDropTarget(nullptr)) << "an empty item has none";
 }
+
+namespace {
+std::string g_select;
+// Selects g_select in the browser, then presses the button.
+int CALLBACK AnswerBrowser(HWND window, UINT message, LPARAM, LPARAM answer) {
+  if (message != BFFM_INITIALIZED) return 0;
+  SendMessageA(window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(g_select.c_str()));
+  PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+  return 0;
+}
+}  // namespace
+
+TEST_F(ShellItems, TheFolderBrowserGivesTheChosenFolder) {
+  CreateDirectoryA(dir.File("SUB").c_str(), nullptr);
+  TShellItem root(dir.path.c_str());
+  g_select = dir.File("SUB");
+  struct Case {
+    WPARAM button;
+    int chosen;
+  } cases[] = {{IDOK, 1}, {IDCANCEL, 0}};
+  for (const Case& c : cases) {
+    TRelativePidl out;
+    int image = -1;
+    EXPECT_EQ(root.BrowseForFolder(out, nullptr, "Pick", BIF_RETURNONLYFSDIRS, &image, true, AnswerBrowser,
+                                   static_cast<LPARAM>(c.button)),
+              c.chosen)
+        << c.button;
+    if (c.chosen) {
+      EXPECT_EQ(std::string(TShellItem(out).GetDisplayName(SHGDN_FORPARSING).c_str()), dir.File("SUB"));
+      EXPECT_EQ(TPidl::GetItemCount(out.pidl.get()), 1) << "the last id, in the folder that holds it";
+    } else {
+      EXPECT_FALSE(out.pidl);
+      EXPECT_EQ(image, -1);
+    }
+  }
+  TRelativePidl none;
+  EXPECT_EQ(TShellItem().BrowseForFolder(none, nullptr, "", 0, nullptr, false, nullptr, 0), 0);
+}
