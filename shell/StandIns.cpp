@@ -85,3 +85,14 @@ int OpenArchiveMember(GItem*) {
   ShowNotYetAvailable(IDS_CAP_ARCHIVE_FOLDERS);
   return 0;
 }
+
+// Replaced by the shelves of the column browser: there are no shelves yet,
+// so no list is the system shelf.
+int IsSystemShelf(ItemListModel*) { return 0; }
+
+// Replaced by the shell items of the shell part: there are none yet, so no
+// shell item gives the shell's context menu.
+HMENU GetShellItemContextMenu(GItem*, IContextMenu** contextMenu) {
+  if (contextMenu) *contextMenu = nullptr;
+  return nullptr;
+}

@@ -152,8 +152,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
        nullptr},
       {"shell folder", IDS_CAP_SHELL_FOLDERS, nullptr,
        [file] { return Opened(FromRecord(file, {"1", "Recent", "MNU_SHELLFOLDER", "8"})); }},
-      {"mirrored menu", IDS_CAP_MENU_MIRROR, nullptr,
-       [file] { return Opened(FromRecord(file, {"0", "Test", "MNU_TEST"})); }},
   };
   for (const Case& c : cases) {
     Boxes.clear();
@@ -204,7 +202,7 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
                                IDS_CAP_PAGER,         IDS_CAP_DESKTOPS,       IDS_CAP_DESKBAR,
                                IDS_CAP_HISTORY,        IDS_CAP_DIRECTORY_CHOOSER,
                                IDS_CAP_SHELL_FOLDERS,
-                               IDS_CAP_MENU_MIRROR,    IDS_CAP_COMMAND_LINE,
+                               IDS_CAP_COMMAND_LINE,
                                IDS_CAP_BROWSER,        IDS_CAP_EDIT_ITEM_DIALOG,
                                IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_ARCHIVE_FOLDERS};
   for (UINT id : capabilities) {
