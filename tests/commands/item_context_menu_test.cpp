@@ -520,21 +520,24 @@ TEST_F(ShellEntryTest, OpeningTheMenuAgainAndAgainLeavesNothingBehind) {
 
 namespace {
 
-// The screen rectangle of the entry of the open popup menu whose item is a
-// context command of the code; empty when there is none.
-RECT EntryOfVisibleMenu(int32_t code) {
-  RECT r = {};
+// The position of the entry of the open popup menu whose item is a context
+// command of the code, counted without dividers from 1; 0 when the menu or
+// the entry is not there.
+int EntryOfVisibleMenu(int32_t code) {
   HWND window = testsupport::VisibleMenu();
   HMENU menu = window ? reinterpret_cast<HMENU>(SendMessageA(window, MN_GETHMENU, 0, 0)) : nullptr;
+  int position = 0;
   for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
     MENUITEMINFOA info = {};
     info.cbSize = sizeof info;
-    info.fMask = MIIM_DATA;
+    info.fMask = MIIM_DATA | MIIM_FTYPE;
     GetMenuItemInfoA(menu, i, TRUE, &info);
+    if (info.fType & MFT_SEPARATOR) continue;
+    ++position;
     CBItem* entry = dynamic_cast<CBItem*>(reinterpret_cast<GItem*>(info.dwItemData));
-    if (entry && entry->CommandCode == code && GetMenuItemRect(nullptr, menu, i, &r)) return r;
+    if (entry && entry->CommandCode == code) return position;
   }
-  return RECT{};
+  return 0;
 }
 
 }  // namespace
@@ -542,8 +545,8 @@ RECT EntryOfVisibleMenu(int32_t code) {
 TEST_F(ItemContextMenuTest, DeleteEntryChosenAfterARealRightClickRemovesTheRecord) {
   const std::string file = dir.File("TOOLS.MNU");
   AddSection(file, "Tools", {{"0", "Alpha", dir.File("alpha.exe")},
-                               {"0", "Beta", dir.File("beta.exe")},
-                               {"0", "Gamma", dir.File("gamma.exe")}});
+                             {"0", "Beta", dir.File("beta.exe")},
+                             {"0", "Gamma", dir.File("gamma.exe")}});
   GItem* root = new SubINIItem("Tools", file.c_str());
   ASSERT_NE(OpenPinnedMenuWindow(root, POINT{80, 80}, 0), 0);
   root->Release();
@@ -565,20 +568,20 @@ TEST_F(ItemContextMenuTest, DeleteEntryChosenAfterARealRightClickRemovesTheRecor
   Config.Confirm |= 1;
   testsupport::ActivateAndWait(frame);
   // The menu runs inside the right click; a second thread chooses its
-  // entry with a real click.
+  // entry with real keys, once the pointer has left the menu.
   std::string problem;
   std::thread chooser([&problem] {
-    RECT r = {};
+    int position = 0;
     const DWORD start = GetTickCount();
-    while ((r = EntryOfVisibleMenu(CTX_DELETEITEM)).right == 0 && GetTickCount() - start < 10000) Sleep(50);
-    if (r.right == 0) {
+    while (!(position = EntryOfVisibleMenu(CTX_DELETEITEM)) && GetTickCount() - start < 10000) Sleep(50);
+    std::string keys = "mousemove 900 700 sleep 0.3 key";
+    if (!position) {
       problem = "no delete entry in a visible menu";
-      if (testsupport::VisibleMenu()) PostMessageA(testsupport::VisibleMenu(), WM_KEYDOWN, VK_ESCAPE, 0);
-      return;
+      keys += " Escape Escape";
     }
-    Sleep(200);
-    testsupport::Xdotool("mousemove " + std::to_string((r.left + r.right) / 2) + " " +
-                         std::to_string((r.top + r.bottom) / 2) + " sleep 0.3 click 1");
+    for (int i = 0; i < position; ++i) keys += " Down";
+    if (position) keys += " sleep 0.2 key Return";
+    testsupport::Xdotool(keys);
   });
   testsupport::Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.3 click 3");
   testsupport::PumpUntil([&] { return RecordLabels(file, "Tools") == "Alpha|Gamma"; }, 8000);
@@ -588,6 +591,8 @@ TEST_F(ItemContextMenuTest, DeleteEntryChosenAfterARealRightClickRemovesTheRecor
   EXPECT_EQ(problem, "");
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(RecordLabels(file, "Tools"), "Alpha|Gamma");
+  ClosePopupMenuModel(HookManager, 1);
   DestroyWindow(frame);
-  testsupport::PumpFor(100);
+  HookManager.PropagateChangedItems();
+  testsupport::PumpFor(300);
 }
