@@ -233,7 +233,11 @@ void ItemContextSubMenu::AddTaskEntries() {
   TaskItem* task = dynamic_cast<TaskItem*>(target_);
   if (!task) return;
   GItem* menu = g_taskMenuMaker ? g_taskMenuMaker(task->Window) : StandardSystemMenu(task->Window);
-  if (!menu) return;
+  // A window whose menu cannot be made still shows an open menu's entry.
+  if (!menu) {
+    AppendPlaceholderIfEmpty();
+    return;
+  }
   menu->Cmd = LoadProgramText(IDS_MNU_VDCONTSYSMENU);
   menu->Expand();
   MoveChildren(this, menu);

@@ -245,6 +245,12 @@ TEST_F(ItemContextMenuTest, CommandMenusTasksAndTheHeader) {
   }
   EXPECT_EQ(g_taskMenuWindow, window);
   EXPECT_EQ(g_taskMenuCmd, "MNU_VDCONTSYSMENU");
+  // A window whose commands cannot be had: the placeholder, not an empty menu.
+  SetTaskMenuMaker([](HWND) -> GItem* { return nullptr; });
+  GItem* tasks = CreateInternalSubItem("MNU_TASKS", nullptr, "Commands");
+  AppendMenuItem(tasks, tasks, new TaskItem(window));
+  EXPECT_EQ(MenuOf(tasks, 0), "empty");
+  DropMenu(tasks);
   DestroyWindow(window);
 
   // The header: its two entries whatever the list shows.
