@@ -226,7 +226,7 @@ GItem* CreateCommandItem(int N, const char* file, GItem* owner) {
   ReadItemKey(owner, N, ItemKeyName(KeyCmd), cmd, file, sizeof cmd);
   ReadItemKey(owner, N, ItemKeyName(KeyType), type, file, sizeof type);
   if (std::atoi(type) == 1) {
-    if (IsCommand(cmd, IDS_MNU_TEST)) return CreateTestWindowMenu();
+    if (IsCommand(cmd, IDS_MNU_TEST)) return CreateTestMenuMirror();
     if (IsCommand(cmd, IDS_MNU_SHELLFOLDER) && App.isWindows4) {
       char params[1024] = "";
       ReadItemKey(owner, N, ItemKeyName(KeyParams), params, file, sizeof params);
@@ -244,6 +244,6 @@ GItem* CreateCommandItem(int N, const char* file, GItem* owner) {
     return item;
   }
   if (IsCommand(cmd, IDS_MNU_MONITOR)) return CreateMonitorItem(-1, 'C', 0);
-  if (IsCommand(cmd, IDS_MNU_TEST)) return CreateTestWindowMenu();
+  if (IsCommand(cmd, IDS_MNU_TEST)) return CreateTestMenuMirror();
   return new (std::nothrow) InternalMNUExecItem;
 }

@@ -8,17 +8,11 @@
 #include "commands/CommandExecute.h"
 #include "commands/CommandFillers.h"
 #include "commands/CommandItems.h"
-#include "commands/ItemContextMenu.h"
-#include "commands/MirroredMenus.h"
 #include "commands/NotYetEntry.h"
 #include "app/window/DebugHostWindow.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "resources/ProgramStrings.h"
-
-// Replaced by the item context menu: meanwhile a right click on a list
-// entry only marks the entry. No window of the program shows a list yet.
-GItem* NewItemContextSubMenu(ItemListModel*, GItem*) { return nullptr; }
 
 // Replaced by the directory chooser submenu.
 void FillGotoSubmenu(GItem* submenu, GItem*) { AppendNotYetEntry(submenu, IDS_CAP_DIRECTORY_CHOOSER); }
@@ -26,7 +20,3 @@ int ExecuteGoto(GItem*) {
   ShowNotYetAvailable(IDS_CAP_DIRECTORY_CHOOSER);
   return 0;
 }
-
-// Replaced by the mirrored menus of other windows: MNU_TEST opens to an
-// entry that says it is not there yet.
-GItem* CreateTestWindowMenu() { return NewNotYetSubmenu(IDS_CAP_MENU_MIRROR, ItemTypeHMenuSubItem); }

@@ -8,6 +8,7 @@
 #include "app/SysUtil.h"
 #include "app/program/HookServices.h"
 #include "commands/ItemContextMenu.h"
+#include "menuview/ContextMenuOpener.h"
 #include "items/DragState.h"
 #include "items/GItem.h"
 #include "menuview/DrawStyle.h"
@@ -109,15 +110,10 @@ LRESULT ItemListWindow::OnRButtonDown(HWND h, int dbl, int x, int y, UINT keys) 
   GItem* menu = NewItemContextSubMenu(Model, Model->ItemAt(index));
   if (!menu) return 0;
   DefaultProc(h, dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN, keys, MAKELPARAM(x, y));
-  if (!App.isWindows4 && App.osKind != 0) CloseMenus();
-  ClosePopupMenuModel(HookManager, 1);
-  PopupMenuModel* popup = CreatePopupMenuModel(HookManager, menu, &GlobalDrawStyle);
-  menu->Release();
-  if (!popup) {
-    if (!Config.DefaultKeyMapMode) Model->SetSelection(-1);
+  if (!ShowItemContextMenu(this, menu)) {
+    if (!Config.DefaultKeyMapMode && Model) Model->SetSelection(-1);
     return 0;
   }
-  TrackPopupAtCursor(popup, TPM_RIGHTBUTTON | TPM_CENTERALIGN);
   // The entry's inverted frame goes with its next paint.
   RECT r;
   if (Model && Model->GetItemRect(index, &r)) InvalidateRect(h, &r, TRUE);

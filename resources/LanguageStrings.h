@@ -281,6 +281,8 @@
 #define IDL_CTX_EXPLORER_FOLDER_OPTIONS    103
 #define IDL_CTX_EXPLORER_ROOT_OPTIONS      104
 #define IDL_CTX_SUBITEMS                   163
+#define IDL_CTX_NESTED_MENU                124   /* followed by the submenu's label and a quote */
+#define IDL_CTX_SHELL_ENTRY                158   /* the shell's own commands of a file */
 #define IDL_CTX_REMOVE_ENTRY               164
 #define IDL_CTX_DEFAULT_PARTS              180
 #define IDL_CTX_AS_BROWSER                 184

@@ -307,7 +307,6 @@
 #define IDS_CAP_DESKBAR                        3206
 #define IDS_CAP_HISTORY                        3209
 #define IDS_CAP_DIRECTORY_CHOOSER              3210
-#define IDS_CAP_MENU_MIRROR                    3215
 #define IDS_CAP_BROWSER                        3218
 #define IDS_CAP_SHORTCUTS                      3221
 #define IDS_CAP_FILE_MANAGER                   3222
@@ -364,5 +363,9 @@
 #define IDI_OVERLAY_MOVE                       59
 #define IDI_OVERLAY_NONE                       60
 #define IDI_OVERLAY_LINK                       61
+
+/* Mirrored menus of other windows: the class of the window whose menu bar
+   MNU_TEST shows (strings_commands.rc). */
+#define IDS_CPPFRAME_CLASS                     8350
 
 #endif /* QLMX_PROGRAM_STRINGS_H */

@@ -8,3 +8,8 @@ void* OpenBrowser(GItem* item);
 // Brings the item into view in the Browser window whose window object is
 // given (opening the column of its directory when needed).
 void ShowItemInBrowser(void* browserWindow, GItem* item);
+
+class ItemListModel;
+// 1 when the model is the system shelf of a column browser, whose context
+// menu offers only its own entries.
+int IsSystemShelf(ItemListModel* model);

@@ -140,6 +140,13 @@ HMENU ShellItemPart::ShellContextMenu(DirItem* self, IContextMenu** out) {
   return QueryShellContextMenu(context);
 }
 
+HMENU GetShellItemContextMenu(GItem* item, IContextMenu** contextMenu) {
+  if (contextMenu) *contextMenu = nullptr;
+  ShellItemPart* part = ShellPartOf(item);
+  DirItem* self = dynamic_cast<DirItem*>(item);
+  return part && self ? part->ShellContextMenu(self, contextMenu) : nullptr;
+}
+
 // ---------------------------------------------------------------- GShellItem
 
 void GShellItem::InitShellPart() {

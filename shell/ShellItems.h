@@ -74,3 +74,8 @@ BOOL ShellExecuteIdList(LPCITEMIDLIST list, const char* parameters);
 // Test seam: the call that runs it (null: ShellExecuteExA).
 using ShellExecuteFn = BOOL (*)(SHELLEXECUTEINFOA* info);
 void SetShellExecuteSeam(ShellExecuteFn fn);
+
+// The shell's popup menu of a shell item or shell folder, with its
+// IContextMenu (one reference for the caller) in contextMenu; null for an
+// item without a shell part or on failure.
+HMENU GetShellItemContextMenu(GItem* item, IContextMenu** contextMenu);

@@ -70,3 +70,8 @@ int OpenArchiveMember(GItem*) {
   ShowNotYetAvailable(IDS_CAP_ARCHIVE_FOLDERS);
   return 0;
 }
+
+// Replaced by the shelves of the column browser: there are no shelves yet,
+// so no list is the system shelf.
+int IsSystemShelf(ItemListModel*) { return 0; }
+

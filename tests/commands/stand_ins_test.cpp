@@ -64,17 +64,6 @@ std::string Opened(GItem* sub) {
 }
 std::string OpenedCommand(const char* cmd) { return Opened(CreateInternalSubItem(cmd, nullptr, "Sub")); }
 
-// A submenu of a menu file whose record is the command, read by the store.
-GItem* FromRecord(const std::string& file, const Record& record) {
-  WriteRecords(file, "M", {record});
-  SubINIItem* menu = new SubINIItem("M", file.c_str());
-  menu->Expand();
-  GItem* item = menu->FirstChild;
-  item->AddRef();
-  DropMenu(menu);
-  return item;
-}
-
 int Edit(GItem* item) {
   int cancelled = 0;
   GItem* edited = item->EditProperties(nullptr, &cancelled);
@@ -150,8 +139,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
          EXPECT_EQ(made, nullptr);
        },
        nullptr},
-      {"mirrored menu", IDS_CAP_MENU_MIRROR, nullptr,
-       [file] { return Opened(FromRecord(file, {"0", "Test", "MNU_TEST"})); }},
   };
   for (const Case& c : cases) {
     Boxes.clear();
@@ -201,7 +188,7 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
   const UINT capabilities[] = {IDS_CAP_CONFIG_DIALOG, IDS_CAP_RUN_DIALOG,     IDS_CAP_ITEM_PROPERTIES,
                                IDS_CAP_PAGER,         IDS_CAP_DESKTOPS,       IDS_CAP_DESKBAR,
                                IDS_CAP_HISTORY,        IDS_CAP_DIRECTORY_CHOOSER,
-                               IDS_CAP_MENU_MIRROR,    IDS_CAP_COMMAND_LINE,
+                               IDS_CAP_COMMAND_LINE,
                                IDS_CAP_BROWSER,        IDS_CAP_EDIT_ITEM_DIALOG,
                                IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_ARCHIVE_FOLDERS};
   for (UINT id : capabilities) {

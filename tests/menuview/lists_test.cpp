@@ -18,6 +18,9 @@
 #include "app/base/Messages.h"
 #include "app/base/MsgBox.h"
 #include "app/window/Dialog.h"
+#include "app/MouseHookManager.h"
+#include "app/program/HookServices.h"
+#include "commands/ItemContextMenu.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
@@ -524,12 +527,23 @@ TEST_F(ListTest, ClicksOfTheListWindow) {
   EXPECT_EQ(g_runs, 1);
   EXPECT_EQ(std::count(g_listMessages.begin(), g_listMessages.end(), static_cast<UINT>(WM_LBUTTONDBLCLK)), 0);
 
-  // A right click marks the entry; no context menu is there to open.
+  // A right click marks the entry and opens the context menu of its item
+  // (ended here as soon as it shows).
   g_listMessages.clear();
   POINT p = OnEntry(1);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+    if (testsupport::VisibleMenu()) EndMenu();
+  });
   SendMessageA(g_list, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
+  KillTimer(nullptr, timer);
   EXPECT_EQ(model->SelectionIndex, 1);
   EXPECT_TRUE(model->ItemAt(1)->State & ItemStateSelected);
+  ASSERT_NE(CurrentPopup, nullptr);
+  ItemContextSubMenu* context = dynamic_cast<ItemContextSubMenu*>(CurrentPopup->Root);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(context->Target(), model->ItemAt(1));
+  EXPECT_EQ(context->Owner(), model);
+  ClosePopupMenuModel(HookManager, 1);
   EXPECT_EQ(CurrentPopup, nullptr);
 
   // A middle click reaches the list box as a right click and opens nothing.
