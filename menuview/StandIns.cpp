@@ -45,3 +45,12 @@ int CreateListScrollBars(ItemListWindow*) { return 0; }
 // Replaced by the column header of the list windows: meanwhile the list is
 // only filled again, since no list shows detail columns yet.
 void ItemListModel::UpdateColumns(GItem*) { RefreshAll(); }
+
+// Replaced by the bottom scroll bar with button parts (the column set and
+// header toggles) and the column header it scrolls. No list window makes
+// that bar yet, so no element answers AsButtonBar and these are not
+// reached; they do nothing.
+class ButtonScrollBar;
+void ButtonBarClicked(ButtonScrollBar*, int) {}
+void ButtonBarHeaderFollows(ButtonScrollBar*, int, int) {}
+void ButtonBarShowTip(ButtonScrollBar*, POINT, int) {}
