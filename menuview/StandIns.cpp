@@ -54,3 +54,7 @@ class ButtonScrollBar;
 void ButtonBarClicked(ButtonScrollBar*, int) {}
 void ButtonBarHeaderFollows(ButtonScrollBar*, int, int) {}
 void ButtonBarShowTip(ButtonScrollBar*, POINT, int) {}
+
+// Replaced by the column header of the list windows: the height it takes
+// at the top of the list box while it shows. No list has a header yet.
+int ListHeaderTopInset(ItemListWindow*) { return 0; }
