@@ -10,6 +10,8 @@
 #include "app/Application.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/ListScrollBars.h"
+#include "menuview/draw/GdiHandles.h"
+#include "menuview/draw/MemoryDC.h"
 
 using namespace menutest;
 
@@ -168,4 +170,34 @@ TEST_F(ListScrollBarTest, ASmallThumbDragScrollsTheListBoxLineByLineToTheEntry) 
   EXPECT_EQ(SendMessageA(list_, LB_GETTOPINDEX, 0, 0), target);
   bar.OnButtonUp(g_cursor, ScrollVertThumb);
   EXPECT_EQ(bar.SyncFromList(), target);
+}
+
+TEST_F(ListScrollBarTest, AMemoryDCDrawsOffScreenAtTheTargetsCoordinatesAndLeavesNothingBehind) {
+  const long before = GdiLiveObjects();
+  HDC screen = GetDC(nullptr);
+  HDC target = GdiMemoryDC(screen);
+  HBITMAP canvas = GdiCompatibleBitmap(screen, 60, 40);
+  HGDIOBJ old = SelectObject(target, canvas);
+  RECT whole = {0, 0, 60, 40};
+  FillRect(target, &whole, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  HBRUSH red = GdiSolidBrush(RGB(255, 0, 0));
+  for (int i = 0; i < 100; ++i) {
+    MemoryDC off(target, RECT{20, 10, 50, 30}, red);
+    ASSERT_TRUE(off.ok());
+    SetPixel(off.dc(), 49, 29, RGB(0, 255, 0));  // the area's last pixel, in the target's coordinates
+    off.CopyToTarget();
+  }
+  EXPECT_EQ(GetPixel(target, 19, 9), RGB(0, 0, 0)) << "outside the area";
+  EXPECT_EQ(GetPixel(target, 20, 10), RGB(255, 0, 0)) << "filled with the brush";
+  EXPECT_EQ(GetPixel(target, 49, 29), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(target, 50, 30), RGB(0, 0, 0));
+  MemoryDC none(nullptr, RECT{0, 0, 10, 10}, red);
+  EXPECT_FALSE(none.ok());
+  none.CopyToTarget();  // does nothing
+  GdiDelete(red);
+  SelectObject(target, old);
+  GdiDelete(canvas);
+  GdiDeleteDC(target);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(GdiLiveObjects(), before);
 }
