@@ -25,8 +25,8 @@ class ListScrollBarTest : public ::testing::Test {
 protected:
   void SetUp() override {
     EnsureMenuEnvironment();
-    if (GetSystemMetrics(SM_CXVSCROLL) != 16 || GetSystemMetrics(SM_CYVSCROLL) != 16)
-      GTEST_SKIP() << "the tables assume 16-pixel scroll bar metrics";
+    if (GetSystemMetrics(SM_CXVSCROLL) != 17 || GetSystemMetrics(SM_CYVSCROLL) != 17)
+      GTEST_SKIP() << "the tables assume Wine's 17-pixel scroll bar metrics";
     for (int i = 0; i < 4; ++i) looks_[i].reset(CreateDrawStyle(i, Config));
     saved_ = GlobalDrawStyle;
     // Ten 10-pixel entries fill the 100-pixel client area exactly.
@@ -103,14 +103,14 @@ TEST_F(ListScrollBarTest, ThumbLengthAndPlaceFollowRangePageAndPosition) {
     int look, maximum, page, position;
     int size, top, bottom;
   } cases[] = {
-      // bar 185..199 x 1..99 after the one-pixel inset; track 17..83
-      {"look 2: page share of the track", 2, 40, 9, 0, 14, 18, 30},
-      {"look 2: last position ends at the track's end", 2, 40, 9, 30, 14, 70, 82},
-      {"look 0: arrow-long thumb halfway", 0, 40, 9, 15, 16, 43, 57},
-      {"look 1: three squares", 1, 40, 9, 0, 48, 10, 56},
-      {"look 2: everything fits (count - page = 0)", 2, 9, 9, 0, 16, 18, 32},
-      {"look 2: empty list", 2, 0, 0, 0, 16, 18, 32},
-      {"look 2: huge list: at least half an arrow", 2, 5000, 9, 0, 8, 18, 24},
+      // bar 184..199 x 1..99 after the one-pixel inset; track 18..82
+      {"look 2: page share of the track", 2, 40, 9, 0, 14, 19, 31},
+      {"look 2: last position ends at the track's end", 2, 40, 9, 30, 14, 69, 81},
+      {"look 0: arrow-long thumb halfway", 0, 40, 9, 15, 17, 42, 57},
+      {"look 1: three squares", 1, 40, 9, 0, 51, 10, 59},
+      {"look 2: everything fits (count - page = 0)", 2, 9, 9, 0, 17, 19, 34},
+      {"look 2: empty list", 2, 0, 0, 0, 17, 19, 34},
+      {"look 2: huge list: at least half an arrow", 2, 5000, 9, 0, 8, 19, 25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -120,7 +120,7 @@ TEST_F(ListScrollBarTest, ThumbLengthAndPlaceFollowRangePageAndPosition) {
     bar.Maximum = c.maximum, bar.Page = c.page, bar.Position = c.position;
     RECT r;
     bar.BarRect(&r);
-    EXPECT_EQ(r.left, 185);
+    EXPECT_EQ(r.left, 184);
     EXPECT_EQ(r.top, 1);
     EXPECT_EQ(r.bottom, 99);
     bar.TrackRect(&r);
@@ -138,10 +138,10 @@ TEST_F(ListScrollBarTest, PositionFromPointScalesTheUsableTrackToTheTopIndices) 
   bar.OwnerWindow = list_;
   bar.Maximum = 40, bar.Page = 9;
   ScrollTracking.GrabOffset = 0;
-  // usable track 52 for 32 top indices; the thumb's centre 7 below its top
+  // usable track 50 for 32 top indices; the thumb's centre 7 below its top
   struct Case {
     int y, position;
-  } cases[] = {{0, 0}, {24, 0}, {40, 9}, {100, 40}};
+  } cases[] = {{0, 0}, {25, 0}, {40, 9}, {100, 40}};
   for (const Case& c : cases) EXPECT_EQ(bar.PosFromPoint(At(190, c.y)), c.position) << "y " << c.y;
 }
 

@@ -96,9 +96,9 @@ class ScrollElementTest : public ::testing::Test {
 protected:
   void SetUp() override {
     EnsureMenuEnvironment();
-    if (GetSystemMetrics(SM_CXHSCROLL) != 16 || GetSystemMetrics(SM_CYVSCROLL) != 16 ||
-        GetSystemMetrics(SM_CYHSCROLL) != 16 || GetSystemMetrics(SM_CXVSCROLL) != 16)
-      GTEST_SKIP() << "the tables assume 16-pixel scroll bar metrics";
+    if (GetSystemMetrics(SM_CXHSCROLL) != 17 || GetSystemMetrics(SM_CYVSCROLL) != 17 ||
+        GetSystemMetrics(SM_CYHSCROLL) != 17 || GetSystemMetrics(SM_CXVSCROLL) != 17)
+      GTEST_SKIP() << "the tables assume Wine's 17-pixel scroll bar metrics";
     for (int i = 0; i < 4; ++i) looks_[i].reset(CreateDrawStyle(i, Config));
     saved_ = GlobalDrawStyle;
     WNDCLASSA wc = {};
@@ -147,14 +147,14 @@ TEST_F(ScrollElementTest, HorizontalTrackThumbAndPositionFollowRangeAndPage) {
     int look, minimum, maximum, page, position;
     int trackLeft, trackRight, thumbSize, thumbLeft, thumbRight;
   } cases[] = {
-      {"look 2 at the start: page share of the track", 2, 0, 99, 10, 0, 16, 184, 16, 17, 31},
-      {"look 2 at the end: quotient before product stops short", 2, 0, 99, 10, 99, 16, 184, 16, 116, 130},
-      {"look 0: arrow-long thumb", 0, 0, 10, 3, 5, 16, 184, 16, 92, 106},
-      {"look 1: half arrows, three-square thumb", 1, 0, 4, 1, 2, 8, 192, 48, 77, 123},
-      {"look 2 page 0 counts as 1", 2, 0, 9, 0, 0, 16, 184, 16, 17, 31},
-      {"look 2 tiny page: at least half an arrow", 2, 0, 999, 1, 0, 16, 184, 8, 17, 23},
+      {"look 2 at the start: page share of the track", 2, 0, 99, 10, 0, 17, 183, 16, 18, 32},
+      {"look 2 at the end: quotient before product stops short", 2, 0, 99, 10, 99, 17, 183, 16, 117, 131},
+      {"look 0: arrow-long thumb", 0, 0, 10, 3, 5, 17, 183, 17, 93, 108},
+      {"look 1: half arrows, three-square thumb", 1, 0, 4, 1, 2, 8, 192, 51, 75, 124},
+      {"look 2 page 0 counts as 1", 2, 0, 9, 0, 0, 17, 183, 16, 18, 32},
+      {"look 2 tiny page: at least half an arrow", 2, 0, 999, 1, 0, 17, 183, 8, 18, 24},
       {"minimum = maximum: empty track at the bar's start", 2, 0, 0, 1, 0, 0, 0, 8, 1, 7},
-      {"span 0: the thumb is the track", 2, 0, -1, 1, 0, 16, 184, 168, 17, 183},
+      {"span 0: the thumb is the track", 2, 0, -1, 1, 0, 17, 183, 166, 18, 182},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -164,7 +164,7 @@ TEST_F(ScrollElementTest, HorizontalTrackThumbAndPositionFollowRangeAndPage) {
     bar.Minimum = c.minimum, bar.Maximum = c.maximum, bar.Page = c.page, bar.Position = c.position;
     RECT r;
     bar.BarRect(&r);
-    EXPECT_EQ(r.top, 84);
+    EXPECT_EQ(r.top, 83);
     bar.TrackRect(&r);
     EXPECT_EQ(r.left, c.trackLeft);
     EXPECT_EQ(r.right, c.trackRight);
@@ -183,11 +183,11 @@ TEST_F(ScrollElementTest, HorizontalPositionFromPointIsClampedToTheRange) {
   ScrollTracking.GrabOffset = 0;
   struct Case {
     int x, position;
-  } cases[] = {{24, 0}, {176, 99}, {100, 49}, {5, 0}, {199, 99}};
+  } cases[] = {{25, 0}, {175, 99}, {100, 49}, {5, 0}, {199, 99}};
   for (const Case& c : cases) EXPECT_EQ(bar.PosFromPoint(At(owner_, c.x, 90)), c.position) << "x " << c.x;
   ScrollTracking.GrabOffset = 10;  // the grab offset shifts the point back
-  EXPECT_EQ(bar.PosFromPoint(At(owner_, 186, 90)), 99);
-  EXPECT_EQ(bar.PosFromPoint(At(owner_, 34, 90)), 0);
+  EXPECT_EQ(bar.PosFromPoint(At(owner_, 185, 90)), 99);
+  EXPECT_EQ(bar.PosFromPoint(At(owner_, 35, 90)), 0);
   ScrollTracking.GrabOffset = 0;
   bar.Maximum = 0;  // no usable track
   EXPECT_EQ(bar.PosFromPoint(At(owner_, 100, 90)), 0);
@@ -199,18 +199,18 @@ TEST_F(ScrollElementTest, HitTestsNameThePartsOfBothBarsInEachLook) {
     bool vertical;
     int look, x, y, part;
   } cases[] = {
-      // bottom bar, range 0..99, page 10, position 50: thumb 67..81 (look 0)
-      {"left arrow", false, 0, 0, 90, 47},       {"left arrow's last pixel", false, 0, 15, 90, 47},
-      {"track's first pixel: page left", false, 0, 16, 90, 51},
+      // bottom bar, range 0..99, page 10, position 50: thumb 68..83 (look 0)
+      {"left arrow", false, 0, 0, 90, 47},       {"left arrow's last pixel", false, 0, 16, 90, 47},
+      {"track's first pixel: page left", false, 0, 17, 90, 51},
       {"thumb", false, 0, 70, 90, 49},           {"page right", false, 0, 90, 90, 52},
-      {"track's last pixel", false, 0, 184, 90, 52}, {"right arrow", false, 0, 199, 90, 48},
+      {"track's last pixel", false, 0, 183, 90, 52}, {"right arrow", false, 0, 199, 90, 48},
       {"above the bar", false, 0, 100, 50, 0},
-      // look 1: ends of 8, thumb 59..105 in thirds of 15
+      // look 1: ends of 8, thumb 59..108 in thirds of 16
       {"left end", false, 1, 0, 90, 53},         {"left end's last pixel", false, 1, 7, 90, 53},
       {"page left", false, 1, 8, 90, 51},        {"thumb's left third", false, 1, 60, 90, 47},
       {"thumb's middle", false, 1, 80, 90, 49},  {"thumb's right third", false, 1, 100, 90, 48},
       {"page right", false, 1, 150, 90, 52},     {"right end", false, 1, 193, 90, 54},
-      // right bar, range 0..10 at 0: thumb 16..36 (look 0), 8..28 (look 1)
+      // right bar, range 0..10 at 0: thumb 17..37 (look 0), 8..28 (look 1)
       {"up arrow", true, 0, 190, 5, 40},         {"thumb", true, 0, 190, 20, 42},
       {"page down", true, 0, 190, 50, 44},       {"down arrow", true, 0, 190, 90, 41},
       {"left of the bar", true, 0, 100, 50, 0},
@@ -350,11 +350,11 @@ TEST_F(ScrollElementTest, HorizontalDragSendsThumbPositionPerChangeAndNothingAtT
   HorzBar bar;
   bar.OwnerWindow = owner_;
   bar.Maximum = 99, bar.Page = 10;
-  g_cursor = At(owner_, 24, 90);  // the thumb's centre at position 0
+  g_cursor = At(owner_, 25, 90);  // the thumb's centre at position 0
   bar.OnButtonDown(g_cursor, ScrollHorzThumb);
   EXPECT_EQ(ScrollTracking.GrabOffset, 0);
   POINT p;
-  for (int x : {24, 100, 100, 176, 250}) {
+  for (int x : {25, 100, 100, 176, 250}) {
     g_cursor = At(owner_, x, 90);
     bar.OnMouseMove(&p, ScrollHorzThumb);
   }
@@ -377,19 +377,19 @@ TEST_F(ScrollElementTest, VerticalListBoxDragStepsLinesUnderAPageAndTracksBeyond
     VertBar bar;
     bar.OwnerWindow = list;
     bar.Maximum = 40, bar.Page = 10;
-    g_cursor = At(list, 190, 26);  // centre of the thumb at 0: 16..36
+    g_cursor = At(list, 190, 27);  // centre of the thumb at 0: 17..37
     bar.OnButtonDown(g_cursor, ScrollVertThumb);
     POINT p;
-    g_cursor = At(list, 190, 16 + 2 * 3);  // three entries down
+    g_cursor = At(list, 190, 17 + 2 * 3);  // three entries down
     bar.OnMouseMove(&p, ScrollVertThumb);
     EXPECT_EQ(Show(g_got), Show({{WM_VSCROLL, SB_LINEDOWN, 1}, {WM_VSCROLL, SB_LINEDOWN, 2},
                                  {WM_VSCROLL, SB_LINEDOWN, 3}}));
     g_got.clear();
-    g_cursor = At(list, 190, 16 + 2 * 1);  // two back up
+    g_cursor = At(list, 190, 17 + 2 * 1);  // two back up
     bar.OnMouseMove(&p, ScrollVertThumb);
     EXPECT_EQ(Show(g_got), Show({{WM_VSCROLL, SB_LINEUP, 2}, {WM_VSCROLL, SB_LINEUP, 1}}));
     g_got.clear();
-    g_cursor = At(list, 190, 16 + 2 * 30);  // a jump of 29: beyond page - 1
+    g_cursor = At(list, 190, 17 + 2 * 30);  // a jump of 29: beyond page - 1
     bar.OnMouseMove(&p, ScrollVertThumb);
     EXPECT_EQ(Show(g_got), Show({{WM_VSCROLL, SB_THUMBTRACK, 30}}));
     g_got.clear();
