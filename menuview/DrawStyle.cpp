@@ -357,11 +357,10 @@ void MenuDrawStyle::PaintCloseButton(HDC dc, const RECT* rect, int, int pressed,
   Frame3D(dc, *rect, !pressed);
 }
 
-void MenuDrawStyle::PaintRollUpButton(HDC dc, int x, int y, int w, int h, int pressed, int rolledUp) {
-  if (!dc) return;
+void MenuDrawStyle::PaintRollUpBevel(HDC dc, int x, int y, int w, int h, int pressed) {
   HPEN light = pressed ? Caption.buttonFace.darkPen : Caption.buttonFace.lightPen;
   HPEN dark = pressed ? Caption.buttonFace.lightPen : Caption.buttonFace.darkPen;
-  HGDIOBJ old = SelectObject(dc, light);
+  SelectObject(dc, light);
   MoveToEx(dc, x, y + h - 1, nullptr);
   LineTo(dc, x, y);
   LineTo(dc, x + w, y);
@@ -370,6 +369,14 @@ void MenuDrawStyle::PaintRollUpButton(HDC dc, int x, int y, int w, int h, int pr
   MoveToEx(dc, x, y + h, nullptr);
   LineTo(dc, x + w, y + h);
   LineTo(dc, x + w, y);
+}
+
+void MenuDrawStyle::PaintRollUpButton(HDC dc, int x, int y, int w, int h, int pressed, int rolledUp) {
+  if (!dc) return;
+  HPEN light = pressed ? Caption.buttonFace.darkPen : Caption.buttonFace.lightPen;
+  HPEN dark = pressed ? Caption.buttonFace.lightPen : Caption.buttonFace.darkPen;
+  HGDIOBJ old = SelectObject(dc, light);
+  PaintRollUpBevel(dc, x, y, w, h, pressed);
   const int half = w / 2;
   if (!rolledUp) {
     SelectObject(dc, light);

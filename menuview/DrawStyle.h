@@ -65,6 +65,9 @@ public:
   virtual void DropMark(HDC dc, const RECT* rect, GItem* item, int kind);
   virtual void PaintCloseButton(HDC dc, const RECT* rect, int clicks, int pressed, HICON icon);
   virtual void PaintRollUpButton(HDC dc, int x, int y, int width, int height, int pressed, int rolledUp);
+  // The roll-up button's bevel: light top and left, dark bottom and right,
+  // swapped when pressed; leaves the dark pen selected.
+  void PaintRollUpBevel(HDC dc, int x, int y, int width, int height, int pressed);
   virtual void PaintMinimizeButton(HDC dc, const RECT* rect, int pressed);
   virtual void PaintMaximizeButton(HDC dc, const RECT* rect, int pressed);
   virtual void PaintRestoreButton(HDC dc, const RECT* rect, int pressed);

@@ -197,15 +197,7 @@ void MenuDrawStyle1::PaintRollUpButton(HDC dc, int x, int y, int w, int h, int p
   HGDIOBJ oldBrush = SelectObject(dc, Caption.buttonFace.activeBrush);
   HGDIOBJ oldPen = SelectObject(dc, Caption.buttonFace.darkPen);
   if (pressed) Rectangle(dc, x, y, x + w, y + h + 1);
-  SelectObject(dc, light);
-  MoveToEx(dc, x, y + h - 1, nullptr);
-  LineTo(dc, x, y);
-  LineTo(dc, x + w, y);
-  LineTo(dc, x + w, y + 1);
-  SelectObject(dc, dark);
-  MoveToEx(dc, x, y + h, nullptr);
-  LineTo(dc, x + w, y + h);
-  LineTo(dc, x + w, y);
+  PaintRollUpBevel(dc, x, y, w, h, pressed);
   // The triangle, inset by an eighth of the height.
   const int d = h / 8;
   x += d;
