@@ -10,6 +10,7 @@
 #include "commands/ItemContextMenu.h"
 #include "items/DragState.h"
 #include "items/GItem.h"
+#include "menuview/ButtonScrollBar.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/ListModels.h"
 #include "menuview/ListWindows.h"
@@ -50,6 +51,10 @@ ItemListWindow::ItemListWindow(HWND listBox, ZWindow* parent, ListItemModel* mod
 }
 
 ItemListWindow::~ItemListWindow() {
+  delete VertScrollBar;
+  VertScrollBar = nullptr;
+  delete HorzScrollBar;
+  HorzScrollBar = nullptr;
   DeleteListHeader(Header);
   Header = nullptr;
   if (Model) {
@@ -66,7 +71,7 @@ ItemListWindow::~ItemListWindow() {
 
 HierListView::HierListView(HWND listBox, ZWindow* parent, ListItemModel* model, int withHeader)
     : ItemListWindow(listBox, parent, model, withHeader) {
-  CreateListScrollBars(this);
+  CreateScrollBars();
 }
 
 // ------------------------------------------------------------ messages

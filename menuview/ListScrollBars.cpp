@@ -1,15 +1,13 @@
 // The vertical scroll bar of list windows.
 #include "menuview/ListScrollBars.h"
 #include "app/Application.h"
+#include "menuview/ButtonScrollBar.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/ItemListWindow.h"
-
-// The height the column header takes at the top of the list box while it
-// shows; see StandIns.cpp.
-int ListHeaderTopInset(ItemListWindow* list);
+#include "menuview/ListWindows.h"
 
 ScrollElement* ListBottomBar(ItemListWindow* list) {
-  return list ? static_cast<ScrollElement*>(list->HorzScrollBar) : nullptr;
+  return list ? list->HorzScrollBar : nullptr;
 }
 
 // ---- ListScrollBar ----

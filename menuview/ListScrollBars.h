@@ -44,6 +44,5 @@ public:
 // one; 0 for fewer than two entries.
 int PageEntryCount(HWND listBox);
 
-// The bottom bar of a list window (a ScrollElement held in HorzScrollBar),
-// or none.
+// The bottom bar of a list window, or none.
 ScrollElement* ListBottomBar(ItemListWindow* list);

@@ -3,15 +3,11 @@
 #include "menuview/ScrollElement.h"
 #include <cstdlib>
 #include <cstring>
+#include "menuview/ButtonScrollBar.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/draw/GdiHandles.h"
 
 ScrollTrackingState ScrollTracking;
-
-// Reached only through a bottom bar with button parts; see StandIns.cpp.
-void ButtonBarClicked(ButtonScrollBar* bar, int part);
-void ButtonBarHeaderFollows(ButtonScrollBar* bar, int code, int position);
-void ButtonBarShowTip(ButtonScrollBar* bar, POINT point, int part);
 
 namespace {
 
@@ -51,6 +47,8 @@ bool IsHoldingPart(int part) {
 }  // namespace
 
 void SetScrollInputProbe(const ScrollInputProbe* probe) { g_probe = probe; }
+bool ScrollInputLeftButtonDown() { return LeftButtonDown(); }
+POINT ScrollInputCursor() { return CursorPos(); }
 
 int ScrollArrowLength(int look, bool vertical) {
   if (look == 1) return GetSystemMetrics(SM_CYVSCROLL) / 2;

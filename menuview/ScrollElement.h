@@ -146,3 +146,7 @@ struct ScrollInputProbe {
   void (*CursorPos)(POINT* point);
 };
 void SetScrollInputProbe(const ScrollInputProbe* probe);
+// The left button's state (swapped buttons honoured) and the cursor, as
+// the probe or the real input gives them.
+bool ScrollInputLeftButtonDown();
+POINT ScrollInputCursor();
