@@ -288,7 +288,7 @@ int ButtonScrollBar::HitTest(int screenX, int screenY) {
   if (p.x > track.right || !wider) {
     int edge = bar.right;
     for (int i = 0; i < kMaxButtons && buttons_[i]; ++i, edge -= H() + 2)
-      if (p.x >= edge - (H() + 1) && p.x < edge) return buttons_[i]->Id;
+      if (p.x >= edge - (H() + 1) && p.x <= edge) return buttons_[i]->Id;  // frame lines included
   }
   if (!wider) return 0;
   const bool look1 = Look() == 1;
