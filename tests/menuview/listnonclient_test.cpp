@@ -408,3 +408,67 @@ TEST_F(ListNonClientTest, ScrollingResizingAndRepaintingLeaveNoGdiObjectsBehind)
   EXPECT_EQ(GdiLiveObjects(), before);
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), handles);
 }
+
+// ------------------------------------------------------------ hierarchical lists
+
+namespace {
+
+// The columns of the item's default part set 0 (on) or 1 (off).
+uint32_t DefaultParts(GItem* item, bool on) {
+  ColumnList columns;
+  item->GetColumns(&columns);
+  uint32_t mask = 0;
+  for (const ColumnRecord& r : columns.records) {
+    if (r.bit == ColumnEnd) break;
+    if (r.style & (on ? ColumnStyleDefault0 : ColumnStyleDefault1)) mask |= r.bit;
+  }
+  return mask;
+}
+
+}  // namespace
+
+TEST(ListBottomBarToggles, AHierarchicalListGetsTheHeaderAndColumnToggles) {
+  EnsureMenuEnvironment();
+  TempDir dir;
+  WriteMenu(dir.File("TOP.MNU"), "Top", {{0, "A", "a.exe"}, {0, "B", "b.exe"}});
+  GItem* root = MenuItemFor(dir.File("TOP.MNU"), "Top");
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(root->SubItemFlags, nullptr);
+  const uint32_t on = DefaultParts(root, true), off = DefaultParts(root, false);
+  ASSERT_NE(on, off) << "the two default sets differ";
+  root->SubItemFlags->iShowItemParts = 1;  // below 3: the columns toggle starts on
+  HWND host = CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 240, 160, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+  const RECT r = {0, 0, 240, 160};
+  HWND box = CreateHierListBox(GetModuleHandleA(nullptr), host, r, 1);
+  ASSERT_NE(box, nullptr);
+  auto* list = new HierListView(box, nullptr, new HierListModel(root, nullptr, nullptr), 0);
+  list->ReloadModel();
+  ASSERT_EQ(list->SyncButtonBar(), 1);
+  ButtonScrollBar* bar = list->HorzScrollBar;
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->CountButtons(), 2);
+  EXPECT_EQ(bar->FindButton(55)->Kind, 3) << "the header toggle first";
+  EXPECT_FALSE(bar->FindButton(55)->ButtonFlags & PanelButton::On) << "no header shows";
+  EXPECT_EQ(bar->FindButton(56)->Kind, 1);
+  EXPECT_TRUE(bar->FindButton(56)->ButtonFlags & PanelButton::On);
+  RECT client;
+  GetClientRect(box, &client);
+  EXPECT_EQ(client.bottom, 160 - 18) << "the bar shows with its buttons while everything fits";
+  struct Step {
+    bool on;
+    uint32_t parts;
+  } steps[] = {{false, off}, {true, on}, {false, off}};
+  for (const Step& s : steps) {
+    EXPECT_TRUE(bar->ButtonClicked(56));
+    EXPECT_EQ((bar->FindButton(56)->ButtonFlags & PanelButton::On) != 0, s.on);
+    EXPECT_EQ(root->SubItemFlags->iShowItemParts, s.parts);
+  }
+  // A rebuilt set follows the stored parts: the off set is not below 3
+  // unless it is empty.
+  bar->RebuildButtons();
+  EXPECT_EQ((bar->FindButton(56)->ButtonFlags & PanelButton::On) != 0, off < 3);
+  delete list;
+  DestroyWindow(host);
+  root->Release();
+}
