@@ -253,8 +253,14 @@ LRESULT ItemListWindow::OnHScroll(HWND h, HWND bar, int code, int position) {
 }
 
 LRESULT ItemListWindow::OnVScroll(HWND h, HWND bar, int code, int position) {
-  const LRESULT r = DefaultProc(h, WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(position)),
-                                reinterpret_cast<LPARAM>(bar));
+  // Wine's list box takes a thumb-track position from its own scroll bar's
+  // tracking state, which a self-drawn bar (sending with the list box as
+  // the bar) never sets: the position in the message goes to the top index
+  // directly.
+  const LRESULT r = code == SB_THUMBTRACK && (!bar || bar == h)
+                        ? DefaultProc(h, LB_SETTOPINDEX, static_cast<WPARAM>(position & 0xFFFF), 0)
+                        : DefaultProc(h, WM_VSCROLL, MAKEWPARAM(code, static_cast<WORD>(position)),
+                                      reinterpret_cast<LPARAM>(bar));
   if (VertScrollBar) VertScrollBar->SyncFromList();
   return r;
 }

@@ -321,6 +321,33 @@ TEST_F(ListNonClientTest, DraggingTheBottomThumbSendsAThumbPositionPerChangeAndN
   EXPECT_EQ(ScrollTracking.PressedPart, 0);
 }
 
+TEST_F(ListNonClientTest, AFarVerticalThumbDragMovesTheListBoxToTheThumb) {
+  Fill(300);
+  Reframe();
+  ASSERT_TRUE(Right()->Shown);
+  RECT thumb;
+  Right()->BarRect(&thumb);
+  Right()->TrackRect(&thumb);
+  Right()->ThumbRect(&thumb);
+  g_cursor = At(190, (thumb.top + thumb.bottom) / 2);
+  SendMessageA(list_, WM_NCLBUTTONDOWN, ScrollVertThumb, MAKELPARAM(g_cursor.x, g_cursor.y));
+  const int maxTop = 300 - 10;
+  struct Case {
+    const char* what;
+    int y, top;
+  } cases[] = {{"to the track's end: the last page", 99, maxTop}, {"back to its start", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_cursor = At(190, c.y);
+    POINT client = g_cursor;
+    ScreenToClient(list_, &client);
+    SendMessageA(list_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    EXPECT_EQ(SendMessageA(list_, LB_GETTOPINDEX, 0, 0), c.top);
+    EXPECT_EQ(Right()->Position, c.top);
+  }
+  SendMessageA(list_, WM_LBUTTONUP, 0, 0);
+}
+
 TEST_F(ListNonClientTest, AButtonToggledOnlyWhenReleasedOverIt) {
   struct Case {
     const char* what;
