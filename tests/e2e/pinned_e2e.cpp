@@ -397,11 +397,11 @@ HWND OpenBigList() {
 
 }  // namespace
 
-// Looks 0 and 1 (look 1 has no arrows: its ends jump to the start and the
-// end); pictures of both go to the build tree.
+// Each look (look 1 has no arrows: its ends jump to the start and the end);
+// pictures of looks 0 and 1 go to the build tree.
 TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
   const int V = GetSystemMetrics(SM_CXVSCROLL), H = GetSystemMetrics(SM_CYHSCROLL);
-  for (int look : {0, 1}) {
+  for (int look : {0, 1, 2, 3}) {
     SCOPED_TRACE("look " + std::to_string(look));
     Program program("", look);
     ASSERT_TRUE(program.up);
@@ -434,9 +434,9 @@ TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
     const int downY = height - (H + 1) - 3;  // just above the bottom bar
     EXPECT_EQ(HitAt(list, width - V / 2, downY), look == 1 ? 46 : 41);
     EXPECT_EQ(HitAt(list, width - 1 - H / 2, height - H / 2), 55) << "the bottom bar under it";
-    Screenshot(w, "listbars-look" + std::to_string(look) + ".png");
+    if (look < 2) Screenshot(w, "listbars-look" + std::to_string(look) + ".png");
 
-    if (look == 0) {
+    if (look != 1) {
       // Holding the down arrow: a step at once, then one every 50 ms.
       X(At(Screen(list, width - V / 2, downY)) + "mousedown 1");
       PumpFor(30);

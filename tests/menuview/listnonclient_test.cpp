@@ -348,6 +348,26 @@ TEST_F(ListNonClientTest, AFarVerticalThumbDragMovesTheListBoxToTheThumb) {
   SendMessageA(list_, WM_LBUTTONUP, 0, 0);
 }
 
+TEST_F(ListNonClientTest, ADoubleClickOnAnArrowActsAsAPress) {
+  Fill(30);
+  Reframe();
+  const POINT arrow = At(190, 90);
+  ASSERT_EQ(Hit(190, 90), ScrollDownArrow);
+  struct Case {
+    UINT message;
+    int top;
+  } cases[] = {{WM_NCLBUTTONDOWN, 1}, {WM_NCLBUTTONDBLCLK, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    g_cursor = arrow;
+    SendMessageA(list_, c.message, ScrollDownArrow, MAKELPARAM(arrow.x, arrow.y));
+    EXPECT_EQ(ScrollTracking.PressedPart, ScrollDownArrow);
+    EXPECT_EQ(SendMessageA(list_, LB_GETTOPINDEX, 0, 0), c.top) << "one line at once";
+    SendMessageA(list_, WM_LBUTTONUP, 0, 0);
+    EXPECT_EQ(ScrollTracking.PressedPart, 0);
+  }
+}
+
 TEST_F(ListNonClientTest, AButtonToggledOnlyWhenReleasedOverIt) {
   struct Case {
     const char* what;
