@@ -423,7 +423,20 @@ TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
     EXPECT_EQ(HitAt(list, width - 1 - H / 2, height - H / 2), 55);
     EXPECT_EQ(HitAt(list, width - 1 - H - 2 - H / 2, height - H / 2), 56);
     EXPECT_EQ(HitAt(list, 5, height - H / 2), 0) << "no arrow";
-    if (look == 0) Screenshot(w, "listbars-look0-fits.png");
+    if (look == 0) {
+      Screenshot(w, "listbars-look0-fits.png");
+      // A right click on a toggle shows its tooltip at the button.
+      X(At(Screen(list, width - 1 - H / 2, height - H / 2)) + "click 3");
+      HWND tip = nullptr;
+      EXPECT_TRUE(PumpUntil(
+          [&] { return (tip = FindWindowA("ZToolTip", nullptr)) != nullptr && IsWindowVisible(tip); }, 3000))
+          << "no tooltip";
+      if (tip) {
+        EXPECT_GE(WindowRect(tip).top, lr.bottom - H - 2) << "at the button";
+      }
+      X(At(Screen(list, width / 2, height / 2)));
+      PumpFor(300);
+    }
 
     // Expanding the submenu brings the vertical bar, ending above the
     // bottom bar.
