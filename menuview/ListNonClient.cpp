@@ -79,7 +79,11 @@ LRESULT ItemListWindow::OnNcCalcSize(HWND h, int zero, RECT* rect) {
   return result;
 }
 
-LRESULT ItemListWindow::OnNcPaint(HWND h, HRGN) {
+LRESULT ItemListWindow::OnNcPaint(HWND h, HRGN region) {
+  // A list without self-drawn elements (a dialog's item list) keeps the
+  // system's frame and bars.
+  if (!VertScrollBar && !HorzScrollBar && !Header)
+    return DefaultProc(h, WM_NCPAINT, reinterpret_cast<WPARAM>(region), 0);
   WholeWindowDC dc(h);
   if (!dc) return 0;
   if (VertScrollBar) VertScrollBar->Paint(dc.get(), 0);
