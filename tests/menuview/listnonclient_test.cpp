@@ -435,6 +435,29 @@ TEST_F(ListNonClientTest, APressOnAnEntryBecomesADragOnlyBeyondHalfAnEntryHeight
   }
 }
 
+TEST(ListWithoutOwnBars, AListWithoutSelfDrawnElementsKeepsTheSystemsFrame) {
+  EnsureMenuEnvironment();
+  HWND list = CreateWindowExA(WS_EX_TOOLWINDOW, "LISTBOX", "", WS_POPUP | WS_VISIBLE | WS_BORDER | LBS_NOINTEGRALHEIGHT,
+                              100, 100, 200, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(list, nullptr);
+  auto* window = new ItemListWindow(list, nullptr, nullptr, 0);
+  {
+    // Spoil the frame, then have it painted again.
+    HDC dc = GetWindowDC(list);
+    RECT all = {0, 0, 200, 100};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &all, red);
+    DeleteObject(red);
+    ReleaseDC(list, dc);
+  }
+  RedrawWindow(list, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  HDC dc = GetWindowDC(list);
+  EXPECT_NE(GetPixel(dc, 0, 50), RGB(255, 0, 0)) << "the border was painted";
+  ReleaseDC(list, dc);
+  delete window;
+  DestroyWindow(list);
+}
+
 // ------------------------------------------------------------ resources
 
 TEST_F(ListNonClientTest, ScrollingResizingAndRepaintingLeaveNoGdiObjectsBehind) {
