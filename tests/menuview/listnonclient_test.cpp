@@ -189,6 +189,58 @@ TEST_F(ListNonClientTest, HitTestsOfBothBarsByLookButtonsAndContent) {
     for (int y = 80; y < 100; ++y) ASSERT_NE(Hit(x, y), ScrollHorzNothing) << x << "," << y;
 }
 
+TEST_F(ListNonClientTest, BottomThumbLengthPlaceAndDraggedPosition) {
+  // No buttons, 200 pixels of client width; the bar 1..199 after its
+  // inset, the track 18..182 between 17-pixel arrows (look 1: 9..191).
+  struct Case {
+    const char* what;
+    int look, extent, position;
+    int size, left, right;
+  } cases[] = {
+      {"look 2: the track's share of the extent", 2, 400, 0, 67, 18, 83},
+      {"look 2: scrolled to the end", 2, 400, 200, 67, 115, 180},
+      {"look 2: a long extent", 2, 2000, 0, 13, 18, 29},
+      {"look 2: a huge extent: half an arrow", 2, 10000, 0, 8, 18, 24},
+      {"look 0: arrow-long, halfway", 0, 400, 100, 17, 91, 106},
+      {"look 1: three squares at the end", 1, 400, 200, 51, 140, 189},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GlobalDrawStyle = looks_[c.look].get();
+    Fill(5);
+    SendMessageA(list_, LB_SETHORIZONTALEXTENT, c.extent, 0);
+    SendMessageA(list_, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, c.position), 0);
+    Reframe();
+    ASSERT_EQ(Bottom()->ClientWidth(), 200);
+    ASSERT_EQ(Bottom()->Position, c.position);
+    EXPECT_EQ(Bottom()->ThumbSize(), c.size);
+    RECT r;
+    Bottom()->BarRect(&r);
+    Bottom()->TrackRect(&r);
+    Bottom()->ThumbRect(&r);
+    EXPECT_EQ(r.left, c.left);
+    EXPECT_EQ(r.right, c.right);
+  }
+  // Nothing to scroll: an empty track and a half-arrow thumb in look 2.
+  GlobalDrawStyle = looks_[2].get();
+  SendMessageA(list_, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+  SendMessageA(list_, LB_SETHORIZONTALEXTENT, 0, 0);
+  RECT r;
+  Bottom()->BarRect(&r);
+  Bottom()->TrackRect(&r);
+  EXPECT_EQ(r.right, r.left);
+  EXPECT_EQ(Bottom()->ThumbSize(), 8);
+  // Look 2, extent 400: 97 usable pixels for 200 positions; the grab in
+  // the thumb's middle (33 right of its left edge).
+  SendMessageA(list_, LB_SETHORIZONTALEXTENT, 400, 0);
+  Reframe();
+  ScrollTracking.GrabOffset = 0;
+  struct Drag {
+    int x, position;
+  } drags[] = {{10, 0}, {51, 0}, {100, 101}, {149, 200}, {199, 200}};
+  for (const Drag& d : drags) EXPECT_EQ(Bottom()->PosFromPoint(At(d.x, 90)), d.position) << "x " << d.x;
+}
+
 TEST_F(ListNonClientTest, ButtonRectanglesAndTooltipsUseThePaintedPlaces) {
   TwoButtons();
   Reframe();
