@@ -180,8 +180,10 @@ int ScrollElement::OnButtonDown(POINT screen, int part) {
     ScrollTracking.PressedPart = part;
     ScrollTracking.CurrentPart = part;
     ScrollTracking.Repeating = this;
-    ScrollRepeatTimerProc(OwnerWindow, WM_TIMER, part, 0);
-    // The step may have ended the press (button found up): no timer then.
+    // The press itself makes the first step, even when a quick click's
+    // button is up again by the time its press is handled; the release,
+    // or the first tick that finds the button up, ends it.
+    if (HitTest(screen.x, screen.y) == part) StepRepeat(OwnerWindow, part);
     if (ScrollTracking.Repeating == this) {
       if (OwnerWindow) SetTimer(OwnerWindow, part, kScrollRepeatMs, ScrollRepeatTimerProc);
       if (OwnerWindow) SetCapture(OwnerWindow);

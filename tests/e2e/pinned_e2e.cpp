@@ -494,6 +494,15 @@ TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
       EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) > 30; }, 2000)) << "the bottom end";
       X(At(Screen(list, width - V / 2, 3)) + "click 1");
       EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) == 0; }, 2000)) << "the top end";
+      // The thumb's lower third steps a line.
+      int lowerThird = -1;
+      for (int y = 0; y < downY && lowerThird < 0; ++y)
+        if (HitAt(list, width - V / 2, y) == 41) lowerThird = y + 2;
+      ASSERT_GE(lowerThird, 0) << "no lower third";
+      X(At(Screen(list, width - V / 2, lowerThird)) + "click 1");
+      EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) >= 1; }, 2000)) << "the lower third";
+      X(At(Screen(list, width - V / 2, 3)) + "click 1");
+      EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) == 0; }, 2000));
     }
     PumpFor(GetDoubleClickTime() + 100);
 

@@ -400,18 +400,23 @@ TEST_F(ListNonClientTest, AFarVerticalThumbDragMovesTheListBoxToTheThumb) {
   SendMessageA(list_, WM_LBUTTONUP, 0, 0);
 }
 
-TEST_F(ListNonClientTest, ADoubleClickOnAnArrowActsAsAPress) {
+TEST_F(ListNonClientTest, APressOrDoubleClickOnAnArrowStepsOnceAtOnce) {
   Fill(30);
   Reframe();
   const POINT arrow = At(190, 90);
   ASSERT_EQ(Hit(190, 90), ScrollDownArrow);
   struct Case {
+    const char* what;
     UINT message;
+    bool down;
     int top;
-  } cases[] = {{WM_NCLBUTTONDOWN, 1}, {WM_NCLBUTTONDBLCLK, 2}};
+  } cases[] = {{"a press", WM_NCLBUTTONDOWN, true, 1},
+               {"a double click", WM_NCLBUTTONDBLCLK, true, 2},
+               {"a quick click, its button up by the time the press is handled", WM_NCLBUTTONDOWN, false, 3}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
+    SCOPED_TRACE(c.what);
     g_cursor = arrow;
+    g_down = c.down;
     SendMessageA(list_, c.message, ScrollDownArrow, MAKELPARAM(arrow.x, arrow.y));
     EXPECT_EQ(ScrollTracking.PressedPart, ScrollDownArrow);
     EXPECT_EQ(SendMessageA(list_, LB_GETTOPINDEX, 0, 0), c.top) << "one line at once";
