@@ -16,19 +16,6 @@ void Line(HDC dc, int x0, int y0, int x1, int y1) {
 bool IsSelected(UINT state) { return (state & ODS_SELECTED) != 0; }
 HGDIOBJ Stock(int id) { return GetStockObject(id); }
 
-// A raised frame: white from (left, bottom) to (left, top) to (right, top),
-// black on to (right, bottom) and (left, bottom); sunken swaps the pens.
-void StockFrame(HDC dc, const RECT& r, bool raised) {
-  HGDIOBJ old = SelectObject(dc, Stock(raised ? WHITE_PEN : BLACK_PEN));
-  MoveToEx(dc, r.left, r.bottom, nullptr);
-  LineTo(dc, r.left, r.top);
-  LineTo(dc, r.right, r.top);
-  SelectObject(dc, Stock(raised ? BLACK_PEN : WHITE_PEN));
-  LineTo(dc, r.right, r.bottom);
-  LineTo(dc, r.left, r.bottom);
-  SelectObject(dc, old);
-}
-
 // The selection frame one pixel inside an entry: raised (look 2) or
 // sunken (look 3).
 void SelectionFrame(HDC dc, const RECT& r, bool raised) {
@@ -129,6 +116,20 @@ void TrackWithEdges(const CaptionResources& c, HDC dc, const RECT* rect, int fla
 }
 
 }  // namespace
+
+// A raised frame: white from (left, bottom) to (left, top) to (right, top),
+// black on to (right, bottom) and (left, bottom); sunken swaps the pens.
+void StockFrame(HDC dc, const RECT& r, bool raised) {
+  HGDIOBJ old = SelectObject(dc, Stock(raised ? WHITE_PEN : BLACK_PEN));
+  MoveToEx(dc, r.left, r.bottom, nullptr);
+  LineTo(dc, r.left, r.top);
+  LineTo(dc, r.right, r.top);
+  SelectObject(dc, Stock(raised ? BLACK_PEN : WHITE_PEN));
+  LineTo(dc, r.right, r.bottom);
+  LineTo(dc, r.left, r.bottom);
+  SelectObject(dc, old);
+}
+
 
 // ================================================================ look 1
 

@@ -130,6 +130,7 @@ void HierListWindow::MakeContent(GItem* item, int visible) {
     return;
   }
   List->ReloadModel();
+  List->SyncButtonBar();
   SetWindowIconFromItem(hwnd, item);
   SetTitleFromItem(hwnd, item);
   if (Strip) {

@@ -11,6 +11,7 @@
 #include "menuview/ContextMenuOpener.h"
 #include "items/DragState.h"
 #include "items/GItem.h"
+#include "menuview/ButtonScrollBar.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/ListModels.h"
 #include "menuview/ListWindows.h"
@@ -51,6 +52,10 @@ ItemListWindow::ItemListWindow(HWND listBox, ZWindow* parent, ListItemModel* mod
 }
 
 ItemListWindow::~ItemListWindow() {
+  delete VertScrollBar;
+  VertScrollBar = nullptr;
+  delete HorzScrollBar;
+  HorzScrollBar = nullptr;
   DeleteListHeader(Header);
   Header = nullptr;
   if (Model) {
@@ -67,7 +72,7 @@ ItemListWindow::~ItemListWindow() {
 
 HierListView::HierListView(HWND listBox, ZWindow* parent, ListItemModel* model, int withHeader)
     : ItemListWindow(listBox, parent, model, withHeader) {
-  CreateListScrollBars(this);
+  CreateScrollBars();
 }
 
 // ------------------------------------------------------------ messages

@@ -17,6 +17,8 @@ class GItem;
 class ItemListModel;
 class ListItemModel;
 class ListHeader;
+class SelfVertScrollBar;
+class ButtonScrollBar;
 
 class ItemListWindow : public AttachedWindow, public ListBoxHost {
 public:
@@ -38,6 +40,24 @@ public:
   LRESULT DefDrawItem(HWND hwnd, DRAWITEMSTRUCT* record) override;
   LRESULT DefMeasureItem(HWND hwnd, MEASUREITEMSTRUCT* record) override;
 
+  // The non-client area: room for the self-drawn bars and the column
+  // header, their painting, hit tests and mouse, and keeping them in step
+  // with the list box (ListNonClient.cpp).
+  LRESULT OnNcCalcSize(HWND hwnd, int zero, RECT* rect) override;
+  LRESULT OnNcPaint(HWND hwnd, HRGN region) override;
+  LRESULT OnNcHitTest(HWND hwnd, int x, int y) override;
+  LRESULT OnNcMouseMove(HWND hwnd, int x, int y, UINT hit) override;
+  LRESULT OnNcLButtonDown(HWND hwnd, int dbl, int x, int y, UINT hit) override;
+  LRESULT OnNcLButtonUp(HWND hwnd, int x, int y, UINT hit) override;
+  LRESULT OnNcRButtonDown(HWND hwnd, int dbl, int x, int y, UINT hit) override;
+  LRESULT OnSetCursor(HWND hwnd, HWND under, UINT hit, UINT mouseMessage) override;
+  LRESULT OnLButtonUp(HWND hwnd, int x, int y, UINT keys) override;
+  LRESULT OnMouseMove(HWND hwnd, int x, int y, UINT keys) override;
+  LRESULT OnWindowPosChanged(HWND hwnd, WINDOWPOS* pos) override;
+  LRESULT OnHScroll(HWND hwnd, HWND bar, int code, int position) override;
+  LRESULT OnVScroll(HWND hwnd, HWND bar, int code, int position) override;
+  LRESULT OnUserMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+
   // ---- own operations, in slot order ----
   virtual void InsertEntry(int index, GItem* item);   // 82
   virtual GItem* EntryData(int index);                // 83
@@ -52,14 +72,22 @@ public:
   // Copies of the selected entries, chained (the drag's items).
   GItem* GetDragItem();
   void CollapseLevel(int level);
+  // The self-drawn bars of the list; 1 when the bottom bar was made.
+  int CreateScrollBars();
+  // The bottom bar takes its buttons and visibility anew; 0 without one.
+  int SyncButtonBar();
+  // The vertical bar follows the list box's count, top index and page.
+  void SyncVertScrollBar();
+  // Shows, hides or makes the column header; whether the list had one.
+  int ShowColumnHeader(int show);
 
   // ---- fields, in order ----
   ListItemModel* Model = nullptr;
   ListHeader* Header = nullptr;
-  void* VertScrollBar = nullptr;
-  void* HorzScrollBar = nullptr;
+  SelfVertScrollBar* VertScrollBar = nullptr;
+  ButtonScrollBar* HorzScrollBar = nullptr;
   uint8_t ListFlags = 0;
-  int32_t ClickAnchor = -1;
+  int32_t ClickAnchor = -1;   // the drag-start entry, -1 none
 };
 
 // The list of a hierarchical list window: its own scroll bars.
@@ -85,5 +113,8 @@ public:
 
 // Starts an OLE drag of the list's selected entries.
 void StartItemDrag(ItemListWindow* window);
+// Test seam: what a list window runs when a press on an entry turns into a
+// drag; null restores StartItemDrag.
+void SetItemDragStarter(void (*starter)(ItemListWindow*));
 // Set while an item drag from a list runs.
 extern int ItemDragRunning;

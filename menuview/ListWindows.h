@@ -23,8 +23,18 @@ void FitPinnedMenuWindow(HWND listBox);
 // window gets none.
 ListHeader* CreateListHeader(ItemListWindow* window, int shown);
 void DeleteListHeader(ListHeader* header);
-// The self-drawn scroll bars of a list window; 1 when they were made.
-int CreateListScrollBars(ItemListWindow* window);
+// The header's part of the list window's non-client messages, for a list
+// whose header shows: WM_NCMOUSEMOVE (also for moves while the header holds
+// the mouse), WM_NCLBUTTONDOWN, WM_NCLBUTTONUP (also for the client
+// release), WM_NCRBUTTONDOWN and WM_SETCURSOR, at a screen point; 1 when
+// the header handled it (WM_SETCURSOR: set the resize cursor).
+int ListHeaderMouse(ItemListWindow* window, UINT message, POINT screen);
+// Paints the shown header into the list box's window DC (skipped when a
+// sideways scroll has just repainted it).
+void PaintListHeader(ItemListWindow* window, HDC windowDC);
+// The height the header takes at the top of the list box while it shows;
+// 0 while it is hidden or absent.
+int ListHeaderTopInset(ItemListWindow* window);
 // Has the virtual-desktop pager draw a new window at its next tick.
 void SetPagerRepaintPending();
 // Switches to the window's virtual desktop and activates it there.

@@ -154,6 +154,24 @@ private:
   HDC dc_;
 };
 
+// The device context of a whole window, non-client area included
+// (GetWindowDC/ReleaseDC).
+class WholeWindowDC {
+public:
+  explicit WholeWindowDC(HWND window) : window_(window), dc_(window ? GetWindowDC(window) : nullptr) {}
+  ~WholeWindowDC() {
+    if (dc_) ReleaseDC(window_, dc_);
+  }
+  WholeWindowDC(const WholeWindowDC&) = delete;
+  WholeWindowDC& operator=(const WholeWindowDC&) = delete;
+  HDC get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+private:
+  HWND window_;
+  HDC dc_;
+};
+
 // The painting context of WM_PAINT (BeginPaint/EndPaint).
 class PaintDC {
 public:

@@ -331,3 +331,188 @@ TEST_F(Pinned, EachLookPaintsItsMenuWindows) {
     }
   }
 }
+
+// ------------------------------------------------------------ scroll bars of list windows
+
+namespace {
+
+// The list box of a menu window.
+HWND ListBoxOf(HWND window) {
+  for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    char cls[32] = "";
+    GetClassNameA(c, cls, sizeof cls);
+    if (lstrcmpiA(cls, "ListBox") == 0) return c;
+  }
+  return nullptr;
+}
+int TopIndex(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETTOPINDEX, 0, 0)); }
+int Count(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)); }
+SIZE ClientSize(HWND w) {
+  RECT r = {};
+  GetClientRect(w, &r);
+  return SIZE{r.right, r.bottom};
+}
+// The part of the list box's frame under a window-relative point.
+int HitAt(HWND list, int x, int y) {
+  const RECT r = WindowRect(list);
+  return static_cast<int>(SendMessageA(list, WM_NCHITTEST, 0, MAKELPARAM(r.left + x, r.top + y)));
+}
+POINT Screen(HWND list, int x, int y) {
+  const RECT r = WindowRect(list);
+  return POINT{r.left + x, r.top + y};
+}
+// The entry's middle on the screen, from the entries' heights.
+POINT EntryMiddle(HWND list, int index) {
+  int top = 0;
+  for (int i = TopIndex(list); i < index; ++i) top += static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, i, 0));
+  POINT p = {40, top + static_cast<int>(SendMessageA(list, LB_GETITEMHEIGHT, index, 0)) / 2};
+  ClientToScreen(list, &p);
+  return p;
+}
+
+// "Big": a submenu "Sub" of 50 entries, then nine programs.
+void WriteBigMenu(const std::string& cfg) {
+  std::string text = "[Big]\r\n1Type=1\r\n1Label=Sub\r\n1Cmd=BIG.MNU\r\n";
+  for (int i = 2; i <= 10; ++i)
+    text += std::to_string(i) + "Type=0\r\n" + std::to_string(i) + "Label=Program " + std::to_string(i) + "\r\n" +
+            std::to_string(i) + "Cmd=notepad.exe\r\n";
+  text += "[Sub]\r\n";
+  for (int i = 1; i <= 50; ++i)
+    text += std::to_string(i) + "Type=0\r\n" + std::to_string(i) + "Label=Entry " + std::to_string(i) + "\r\n" +
+            std::to_string(i) + "Cmd=notepad.exe\r\n";
+  WriteText(cfg + "\\BIG.MNU", text);
+}
+
+// A second start hands the running program a command that opens "Big" as
+// a hierarchical list; its window, or null.
+HWND OpenBigList() {
+  WriteBigMenu(g_desktop->cfg);
+  Run("\"" + BinDir() + "\\qlmx32.exe\" /CMD ^Type=1^Label=Big^Cmd=BIG.MNU^SubItemFlags=iDefaultPinForm=2;", 15000,
+      kDesktop);
+  HWND w = nullptr;
+  PumpUntil([&] { return (w = FindWindowA("PWZPopClass", "Big")) != nullptr && IsWindowVisible(w); }, 8000);
+  PumpFor(800);
+  return w;
+}
+
+}  // namespace
+
+// Each look (look 1 has no arrows: its ends jump to the start and the end);
+// pictures of looks 0 and 1 go to the build tree.
+TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
+  const int V = GetSystemMetrics(SM_CXVSCROLL), H = GetSystemMetrics(SM_CYHSCROLL);
+  for (int look : {0, 1, 2, 3}) {
+    SCOPED_TRACE("look " + std::to_string(look));
+    Program program("", look);
+    ASSERT_TRUE(program.up);
+    HWND w = OpenBigList();
+    ASSERT_NE(w, nullptr) << "the second start opened no list";
+    HWND list = ListBoxOf(w);
+    ASSERT_NE(list, nullptr);
+    char cls[32] = "";
+    GetClassNameA(list, cls, sizeof cls);
+    EXPECT_STREQ(cls, "ListBox") << "the thumb's line steps need this class name";
+    ASSERT_EQ(Count(list), 10);
+    const RECT lr = WindowRect(list);
+    const int width = lr.right - lr.left, height = lr.bottom - lr.top;
+
+    // Everything fits: no vertical bar; the bottom bar shows its two
+    // toggles and no arrows.
+    EXPECT_EQ(ClientSize(list).cx, width) << "no vertical bar";
+    EXPECT_EQ(ClientSize(list).cy, height - (H + 1)) << "the bottom bar";
+    EXPECT_EQ(HitAt(list, width - 1 - H / 2, height - H / 2), 55);
+    EXPECT_EQ(HitAt(list, width - 1 - H - 2 - H / 2, height - H / 2), 56);
+    EXPECT_EQ(HitAt(list, 5, height - H / 2), 0) << "no arrow";
+    if (look == 0) {
+      Screenshot(w, "listbars-look0-fits.png");
+      // A right click on a toggle shows its tooltip at the button.
+      X(At(Screen(list, width - 1 - H / 2, height - H / 2)) + "click 3");
+      HWND tip = nullptr;
+      EXPECT_TRUE(PumpUntil(
+          [&] { return (tip = FindWindowA("ZToolTip", nullptr)) != nullptr && IsWindowVisible(tip); }, 3000))
+          << "no tooltip";
+      if (tip) {
+        EXPECT_GE(WindowRect(tip).top, lr.bottom - H - 2) << "at the button";
+      }
+      X(At(Screen(list, width / 2, height / 2)));
+      PumpFor(300);
+    }
+
+    // Expanding the submenu brings the vertical bar, ending above the
+    // bottom bar.
+    X(At(EntryMiddle(list, 0)) + "click --repeat 2 --delay 80 1");
+    ASSERT_TRUE(PumpUntil([&] { return Count(list) == 60; }, 5000)) << "the submenu did not expand";
+    PumpFor(500);
+    EXPECT_EQ(ClientSize(list).cx, width - (V + 1)) << "the vertical bar";
+    const int downY = height - (H + 1) - 3;  // just above the bottom bar
+    EXPECT_EQ(HitAt(list, width - V / 2, downY), look == 1 ? 46 : 41);
+    EXPECT_EQ(HitAt(list, width - 1 - H / 2, height - H / 2), 55) << "the bottom bar under it";
+    if (look < 2) Screenshot(w, "listbars-look" + std::to_string(look) + ".png");
+
+    if (look != 1) {
+      // Holding the down arrow: a step at once, then one every 50 ms.
+      X(At(Screen(list, width - V / 2, downY)) + "mousedown 1");
+      PumpFor(30);
+      const int first = TopIndex(list);
+      EXPECT_GE(first, 1) << "one step at once";
+      PumpFor(600);
+      const int held = TopIndex(list);
+      EXPECT_GE(held - first, 3) << "repeats while held";
+      EXPECT_LE(held - first, 14) << "no faster than every 50 ms";
+      // Off the arrow the steps stop; back on they resume.
+      X(At(Screen(list, width / 2, height / 2)));
+      const int off = TopIndex(list);
+      PumpFor(500);
+      EXPECT_EQ(TopIndex(list), off) << "off the arrow nothing scrolls";
+      X(At(Screen(list, width - V / 2, downY)));
+      PumpFor(3500);
+      const int end = TopIndex(list);
+      EXPECT_GT(end, off) << "back on it the steps resume";
+      PumpFor(400);
+      EXPECT_EQ(TopIndex(list), end) << "at the end the top index stays";
+      X("mouseup 1");
+      PumpFor(300);
+      // Dragging the thumb back up moves the top index with it.
+      RECT thumbArea = {width - V, 0, width, downY};
+      int thumbY = -1;
+      for (int y = thumbArea.top + V; y < thumbArea.bottom; ++y)
+        if (HitAt(list, width - V / 2, y) == 42) {
+          thumbY = y + 3;
+          break;
+        }
+      ASSERT_GE(thumbY, 0) << "no thumb";
+      X(At(Screen(list, width - V / 2, thumbY)) + "mousedown 1 sleep 0.2 " +
+        At(Screen(list, width - V / 2, thumbY - 40)));
+      const int dragged = TopIndex(list);
+      EXPECT_LT(dragged, end) << "the thumb moved the list up";
+      EXPECT_GT(dragged, 0);
+      X(At(Screen(list, width - V / 2, 0)) + "mouseup 1");
+      EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) == 0; }, 2000)) << "dragged to the top";
+    } else {
+      // Look 1: the bottom end jumps to the end, the top end to the start.
+      X(At(Screen(list, width - V / 2, downY)) + "click 1");
+      EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) > 30; }, 2000)) << "the bottom end";
+      X(At(Screen(list, width - V / 2, 3)) + "click 1");
+      EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) == 0; }, 2000)) << "the top end";
+      // The thumb's lower third steps a line.
+      int lowerThird = -1;
+      for (int y = 0; y < downY && lowerThird < 0; ++y)
+        if (HitAt(list, width - V / 2, y) == 41) lowerThird = y + 2;
+      ASSERT_GE(lowerThird, 0) << "no lower third";
+      X(At(Screen(list, width - V / 2, lowerThird)) + "click 1");
+      EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) >= 1; }, 2000)) << "the lower third";
+      X(At(Screen(list, width - V / 2, 3)) + "click 1");
+      EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) == 0; }, 2000));
+    }
+    PumpFor(GetDoubleClickTime() + 100);
+
+    // Collapsing it again hides the vertical bar.
+    X(At(EntryMiddle(list, 0)) + "click --repeat 2 --delay 80 1");
+    ASSERT_TRUE(PumpUntil([&] { return Count(list) == 10; }, 5000)) << "the submenu did not collapse";
+    PumpFor(500);
+    EXPECT_EQ(TopIndex(list), 0);
+    EXPECT_EQ(ClientSize(list).cx, width) << "the vertical bar went";
+    PostMessageA(w, WM_CLOSE, 0, 0);
+    PumpFor(500);
+  }
+}
