@@ -1,6 +1,7 @@
 // The base look of the draw style: measuring and painting of entries,
 // frame parts, buttons and scroll bar parts.
 #include "menuview/DrawStyle.h"
+#include "menuview/ListHeader.h"
 #include <cstring>
 #include <new>
 #include <string>
@@ -487,6 +488,9 @@ void MenuDrawStyle::PaintColumns(HDC dc, const RECT* rect, GItem* item, ListHead
       text[0] = 0;
     }
     if (!text[0]) continue;
+    // The first column holds the entry's indentation and icon: its text
+    // starts where the entry's label does.
+    if (i == 0 && r.left < rect->left) r.left = rect->left;
     r.left += 2;
     r.right -= 2;
     char fitted[260];

@@ -11,6 +11,7 @@
 #include "items/DragState.h"
 #include "items/GItem.h"
 #include "menuview/DrawStyle.h"
+#include "menuview/ListHeader.h"
 #include "menuview/ListModels.h"
 #include "menuview/ListWindows.h"
 #include "menuview/PopupMenu.h"

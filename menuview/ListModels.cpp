@@ -1,6 +1,7 @@
 // The list model: filling a list box from the item tree, inline expansion
 // and collapse, refresh, and the list box side of the model operations.
 #include "menuview/ListModels.h"
+#include "menuview/ListHeader.h"
 #include <algorithm>
 #include <string>
 #include "app/AppConfig.h"
@@ -184,7 +185,10 @@ int ListItemModel::ContentBottom() {
 int ListItemModel::HorizontalExtent() {
   HWND list = ListBox();
   if (!list) return 0;
-  if (ColumnHeader) return FitFirstColumn();
+  if (ColumnHeader && ColumnHeader->Visible) {
+    FitFirstColumn();
+    return ColumnHeader->PreferredWidth();
+  }
   int widest = 0;
   for (int i = 0;; ++i) {
     GItem* item = ItemAt(i);
@@ -217,7 +221,7 @@ int ListItemModel::FitFirstColumn() {
     }
     widest = std::max(widest, part);
   }
-  // The header takes the width of its first column from here once it exists.
+  if (ColumnHeader) ColumnHeader->FitIconColumn(widest);
   return widest;
 }
 

@@ -19,10 +19,6 @@ int OpenPinnedMenuWindow(GItem* item, POINT point, int rolledUp);
 int OpenSubmenuBesideEntry(ItemListWindow* list, int index, int fromMouse);
 // Sizes the pinned menu window that holds the list box to its list.
 void FitPinnedMenuWindow(HWND listBox);
-// The column header of a list window, hidden unless shown; null when the
-// window gets none.
-ListHeader* CreateListHeader(ItemListWindow* window, int shown);
-void DeleteListHeader(ListHeader* header);
 // The self-drawn scroll bars of a list window; 1 when they were made.
 int CreateListScrollBars(ItemListWindow* window);
 // Has the virtual-desktop pager draw a new window at its next tick.

@@ -51,6 +51,7 @@ bool IsHoldingPart(int part) {
 }  // namespace
 
 void SetScrollInputProbe(const ScrollInputProbe* probe) { g_probe = probe; }
+bool ScrollLeftButtonDown() { return LeftButtonDown(); }
 
 int ScrollArrowLength(int look, bool vertical) {
   if (look == 1) return GetSystemMetrics(SM_CYVSCROLL) / 2;

@@ -146,3 +146,5 @@ struct ScrollInputProbe {
   void (*CursorPos)(POINT* point);
 };
 void SetScrollInputProbe(const ScrollInputProbe* probe);
+// Whether the left button is down, as the elements read it.
+bool ScrollLeftButtonDown();

@@ -36,25 +36,22 @@ int OpenHistoryEntry(GItem*) {
   return 0;
 }
 
-// Replaced by the column header and the scroll bars of list windows:
-// meanwhile lists have neither (they scroll by the keyboard and the wheel).
-ListHeader* CreateListHeader(ItemListWindow*, int) { return nullptr; }
-void DeleteListHeader(ListHeader*) {}
+// Replaced by the scroll bars of list windows: meanwhile lists have none
+// (they scroll by the keyboard and the wheel).
 int CreateListScrollBars(ItemListWindow*) { return 0; }
 
-// Replaced by the column header of the list windows: meanwhile the list is
-// only filled again, since no list shows detail columns yet.
-void ItemListModel::UpdateColumns(GItem*) { RefreshAll(); }
+// Replaced by the item context menu of the column header: meanwhile a
+// right click on the header says that its menu is not there yet.
+void OpenListHeaderMenu(ListHeader*) { ShowNotYetAvailable(IDS_CAP_LIST_HEADER_MENU); }
 
 // Replaced by the bottom scroll bar with button parts (the column set and
-// header toggles) and the column header it scrolls. No list window makes
-// that bar yet, so no element answers AsButtonBar and these are not
-// reached; they do nothing.
+// header toggles). No list window makes that bar yet, so no element
+// answers AsButtonBar and these are not reached; they do nothing.
 class ButtonScrollBar;
 void ButtonBarClicked(ButtonScrollBar*, int) {}
-void ButtonBarHeaderFollows(ButtonScrollBar*, int, int) {}
 void ButtonBarShowTip(ButtonScrollBar*, POINT, int) {}
 
-// Replaced by the column header of the list windows: the height it takes
-// at the top of the list box while it shows. No list has a header yet.
-int ListHeaderTopInset(ItemListWindow*) { return 0; }
+// Replaced by the bottom scroll bar with button parts: its buttons are
+// made again when a list's columns change, so that their states follow.
+// No list window makes that bar yet.
+void ButtonBarColumnsChanged(ItemListWindow*) {}
