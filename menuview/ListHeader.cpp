@@ -307,10 +307,12 @@ void ListHeader::RedrawPartFrame(int index) {
 
 int ListHeader::ListHorzPosition() const {
   if (List && List->HorzScrollBar) return static_cast<ScrollElement*>(List->HorzScrollBar)->Position;
-  // The list box's own offset: its first entry starts that far left.
-  RECT r;
-  if (Window && SendMessageA(Window, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)) != LB_ERR) return -r.left;
-  return 0;
+  // The list box's own offset, read as the bottom bar reads it: its first
+  // entry reaches that far beyond the client area's right edge.
+  RECT r, client;
+  if (!Window || SendMessageA(Window, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)) == LB_ERR) return HorzPosition;
+  GetClientRect(Window, &client);
+  return r.right - client.right;
 }
 
 int ListHeader::RepaintIfScrolled() {
