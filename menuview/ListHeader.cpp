@@ -194,9 +194,9 @@ int ListHeader::PreferredWidth() {
   return right + 2 * MarginX + (j - 1) * Gap;
 }
 
-void ListHeader::FitIconColumn(int iconPart) {
+void ListHeader::FitIconColumn(int iconPart, int labelPart) {
   if (!Parts || !Parts[0] || Parts[0]->Rect.right == -1) return;
-  const int wanted = FirstColumnBaseWidth + iconPart;
+  const int wanted = std::max(FirstColumnBaseWidth + iconPart, labelPart);
   if (Parts[0]->Rect.right - Parts[0]->Rect.left < wanted) SetPartWidth(0, wanted);
 }
 

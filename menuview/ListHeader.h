@@ -74,9 +74,10 @@ public:
   // Width and height of the whole header.
   int PreferredWidth();
   int PreferredHeight();
-  // The icon part of the entries: the first column is widened to its
-  // caption's width plus the icon part when it is narrower.
-  void FitIconColumn(int iconPart);
+  // The entries' widest icon part and widest icon part with label: the
+  // first column is widened to the larger of its caption's width plus the
+  // icon part and the label part when it is narrower.
+  void FitIconColumn(int iconPart, int labelPart = 0);
 
   // ---- what the entry painter reads ----
   int PartCount() const;

@@ -203,10 +203,16 @@ int ListItemModel::HorizontalExtent() {
   return widest;
 }
 
+namespace {
+// What an entry's label takes beside its text in the first column: the
+// gap after the icon and the label's spacing.
+constexpr int kLabelColumnSpacing = 16;
+}  // namespace
+
 int ListItemModel::FitFirstColumn() {
   if (!ListWindow) return 0;
   MenuDrawStyle* style = Style();
-  int widest = 0;
+  int widest = 0, widestLabel = 0;
   for (int i = 0;; ++i) {
     GItem* item = ItemAt(i);
     if (!item) break;
@@ -220,8 +226,13 @@ int ListItemModel::FitFirstColumn() {
       part += icon.cx + gap.cx + margins.cx;
     }
     widest = std::max(widest, part);
+    // The first column shows the label after the icon part: room for the
+    // widest one with its spacing.
+    SIZE label = {0, 0};
+    MeasureLabel(&label, item);
+    widestLabel = std::max<int>(widestLabel, part + label.cx + kLabelColumnSpacing);
   }
-  if (ColumnHeader) ColumnHeader->FitIconColumn(widest);
+  if (ColumnHeader) ColumnHeader->FitIconColumn(widest, widestLabel);
   return widest;
 }
 

@@ -478,3 +478,52 @@ TEST_F(ListHeaderTest, RepaintingScrollingAndResizingLeaveTheGdiCountUnchanged) 
   }
   EXPECT_EQ(GdiLiveObjects(), before);
 }
+
+TEST_F(ListHeaderTest, TheFirstColumnHoldsTheIconPartAndTheWidestLabel) {
+  WriteMenu(dir.File("TOP.MNU"), "Top", {{0, "A", "a.exe"}, {0, "A label far wider than its column caption", "b.exe"}});
+  GItem* root = Top(0x400 | 1);
+  Show(root);
+  root->Release();
+  const int caption = Width(0);
+  const int extent = model->HorizontalExtent();
+  RECT entry, label;
+  ASSERT_NE(SendMessageA(g_list, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&entry)), LB_ERR);
+  model->LabelHitTest(POINT{0, 0}, &entry, &label, model->ItemAt(1));
+  EXPECT_GT(Width(0), caption);
+  EXPECT_LE(label.right, header->Parts[0]->Rect.right) << "the label is not cut";
+  EXPECT_EQ(extent, header->PreferredWidth()) << "the list is as wide as its header";
+}
+
+namespace {
+// A bottom bar as the header sees it: a scroll element that answers for a
+// button bar.
+class BottomBar : public ScrollElement {
+public:
+  void BarRect(RECT* r) override { SetRectEmpty(r); }
+  void TrackRect(RECT*) override {}
+  void ThumbRect(RECT*) override {}
+  void ArrowRect(RECT*, int) override {}
+  ButtonScrollBar* AsButtonBar() override { return reinterpret_cast<ButtonScrollBar*>(&token); }
+  ButtonScrollBar* Token() { return reinterpret_cast<ButtonScrollBar*>(&token); }
+  int token = 0;
+};
+}  // namespace
+
+TEST_F(ListHeaderTest, TheBottomBarTakesItsListsHeaderAlong) {
+  GItem* root = Top(0x1000 | 0x400 | 1);
+  Show(root);
+  root->Release();
+  BottomBar bar, other;
+  window->HorzScrollBar = static_cast<ScrollElement*>(&bar);
+  ButtonBarHeaderFollows(other.Token(), SB_THUMBPOSITION, 30);
+  EXPECT_EQ(header->HorzPosition, 0) << "another list's bar";
+  ButtonBarHeaderFollows(bar.Token(), SB_THUMBPOSITION, 30);
+  EXPECT_EQ(header->HorzPosition, 30);
+  // Line steps read the bar's position.
+  bar.Position = 31;
+  ButtonBarHeaderFollows(bar.Token(), SB_LINERIGHT, 31);
+  EXPECT_EQ(header->HorzPosition, 31);
+  ButtonBarHeaderFollows(bar.Token(), SB_TOP, 0);
+  EXPECT_EQ(header->HorzPosition, 0);
+  window->HorzScrollBar = nullptr;
+}
