@@ -251,7 +251,7 @@ void ListHeader::Paint(HDC windowDc) {
   if (w <= 0 || h <= 0) return;
   if (CacheValid && CachedImage) {
     GdiDC memory(GdiMemoryDC(windowDc));
-    if (memory) {
+    if (memory && w > HorzPosition) {
       SelectGuard image(memory.get(), CachedImage.get());
       BitBlt(windowDc, 0, 0, w - HorzPosition, h, memory.get(), HorzPosition, 0, SRCCOPY);
     }
@@ -263,7 +263,9 @@ void ListHeader::Paint(HDC windowDc) {
   MemoryDC image(windowDc, RECT{0, 0, w, h}, look ? look->colors.activeBrush : nullptr);
   if (!image.ok()) return;
   PaintAll(image.dc());
-  BitBlt(windowDc, 0, 0, w - HorzPosition, h, image.dc(), HorzPosition, 0, SRCCOPY);
+  // Scrolled past its end, nothing of the image shows (a negative width
+  // would mirror it).
+  if (w > HorzPosition) BitBlt(windowDc, 0, 0, w - HorzPosition, h, image.dc(), HorzPosition, 0, SRCCOPY);
   CachedImage.reset(image.TakeBitmap());
   CacheValid = CachedImage ? 1 : 0;
   PaintEdges(windowDc);
