@@ -7,6 +7,7 @@
 // column sets, and the live GDI objects over many repaints.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "MenuTestSupport.h"
@@ -526,4 +527,33 @@ TEST_F(ListHeaderTest, TheBottomBarTakesItsListsHeaderAlong) {
   ButtonBarHeaderFollows(bar.Token(), SB_TOP, 0);
   EXPECT_EQ(header->HorzPosition, 0);
   window->HorzScrollBar = nullptr;
+}
+
+TEST_F(ListHeaderTest, EntriesDrawTheirColumnsUnderTheHeaderAlsoScrolledSideways) {
+  WriteMenu(dir.File("TOP.MNU"), "Top", {{0, "A", "wwwwwwww.exe"}});
+  GItem* root = Top(0x1000 | 1);
+  Show(root, 1, 200);
+  root->Release();
+  SendMessageA(g_list, LB_SETHORIZONTALEXTENT, 600, 0);
+  RECT entry;
+  ASSERT_NE(SendMessageA(g_list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&entry)), LB_ERR);
+  // The leftmost pixel of the command's text, right of the label column.
+  auto commandTextAt = [&]() {
+    RECT client;
+    GetClientRect(g_list, &client);
+    Canvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+    SendMessageA(g_list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc), PRF_CLIENT | PRF_ERASEBKGND);
+    const COLORREF text = GlobalDrawStyle->ClrText;
+    RECT label;
+    header->ClipPartRect(&header->Parts[0]->Rect, &label);
+    for (int x = std::max<int>(0, label.right + 1); x < client.right; ++x)
+      for (int y = entry.top; y < entry.bottom; ++y)
+        if (canvas.Pixel(x, y) == text) return x;
+    return -1;
+  };
+  const int unscrolled = commandTextAt();
+  ASSERT_GT(unscrolled, header->Parts[1]->Rect.left) << "drawn in the command column";
+  ScrollList(40);
+  header->RepaintIfScrolled();
+  EXPECT_EQ(commandTextAt(), unscrolled - 40);
 }
