@@ -495,8 +495,11 @@ void MenuDrawStyle::PaintColumns(HDC dc, const RECT* rect, GItem* item, ListHead
     r.right -= 2;
     char fitted[260];
     FitText(text, r.right - r.left, fitted, sizeof fitted);
+    // The label shows its access key underlined, as it does without
+    // columns; the other columns' texts are drawn as they are.
     DrawTextA(dc, fitted, -1, &r,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (header->PartRightAligned(i) ? DT_RIGHT : 0));
+              DT_SINGLELINE | DT_VCENTER | (column == 1 ? 0 : DT_NOPREFIX) |
+                  (header->PartRightAligned(i) ? DT_RIGHT : 0));
   }
 }
 

@@ -204,9 +204,8 @@ int ListItemModel::HorizontalExtent() {
 }
 
 namespace {
-// What an entry's label takes beside its text in the first column: the
-// gap after the icon and the label's spacing.
-constexpr int kLabelColumnSpacing = 16;
+// The room the column painter keeps on both sides of a text.
+constexpr int kLabelColumnSpacing = 6;
 }  // namespace
 
 int ListItemModel::FitFirstColumn() {
@@ -217,20 +216,28 @@ int ListItemModel::FitFirstColumn() {
     GItem* item = ItemAt(i);
     if (!item) break;
     if (!item->Origin || !item->Origin->SubItemFlags || !style) continue;
-    int part = Kind == ModelKindHierList ? item->Level * 12 : 0;
+    const int indent = Kind == ModelKindHierList ? item->Level * 12 : 0;
+    int part = indent;
+    SIZE margins = {0, 0}, spacing = {0, 0};
+    style->ItemMargins(&margins, item);
+    // Where the entry's label starts, as the hierarchical list paints it.
+    int labelLeft = indent + margins.cx / 2;
     if (GetShowWithIcons(item->Origin)) {
-      SIZE icon = {0, 0}, gap = {0, 0}, margins = {0, 0};
+      SIZE icon = {0, 0}, gap = {0, 0};
       style->IconSize(&icon, item);
       style->IconSpacing(&gap, item);
-      style->ItemMargins(&margins, item);
       part += icon.cx + gap.cx + margins.cx;
+      labelLeft += icon.cx + gap.cx + 5;
     }
     widest = std::max(widest, part);
     // The first column shows the label after the icon part: room for the
     // widest one with its spacing.
-    SIZE label = {0, 0};
-    MeasureLabel(&label, item);
-    widestLabel = std::max<int>(widestLabel, part + label.cx + kLabelColumnSpacing);
+    style->LabelSpacing(&spacing, item);
+    Char label;
+    LabelWithAccessKey(item, label);
+    SIZE text = {0, 0};
+    style->TextExtent(&text, label.c_str());
+    widestLabel = std::max<int>(widestLabel, labelLeft + 2 * spacing.cx + text.cx + kLabelColumnSpacing);
   }
   if (ColumnHeader) ColumnHeader->FitIconColumn(widest, widestLabel);
   return widest;
