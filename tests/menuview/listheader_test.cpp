@@ -557,3 +557,28 @@ TEST_F(ListHeaderTest, EntriesDrawTheirColumnsUnderTheHeaderAlsoScrolledSideways
   header->RepaintIfScrolled();
   EXPECT_EQ(commandTextAt(), unscrolled - 40);
 }
+
+TEST_F(ListHeaderTest, TheLabelColumnUnderlinesTheAccessKeyRatherThanShowingItsMark) {
+  WriteMenu(dir.File("TOP.MNU"), "Top", {{0, "Wide", "w.exe"}});
+  GItem* root = Top(0x1000 | 1);
+  Show(root);
+  root->Release();
+  GItem* item = model->ItemAt(0);
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(item->AccessKeyIndex, 0) << "the list gave the entry its key";
+  // The rightmost pixel of the label's text in the first column.
+  auto labelEndsAt = [&]() {
+    RECT client, entry;
+    GetClientRect(g_list, &client);
+    SendMessageA(g_list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&entry));
+    Canvas canvas(client.right, client.bottom, RGB(1, 2, 3));
+    SendMessageA(g_list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc), PRF_CLIENT | PRF_ERASEBKGND);
+    for (int x = header->Parts[0]->Rect.right; x > header->Parts[0]->Rect.left; --x)
+      for (int y = entry.top; y < entry.bottom; ++y)
+        if (canvas.Pixel(x, y) == GlobalDrawStyle->ClrText) return x;
+    return -1;
+  };
+  const int withKey = labelEndsAt();
+  item->AccessKeyIndex = -1;
+  EXPECT_EQ(labelEndsAt(), withKey) << "the mark takes no room of its own";
+}
