@@ -98,15 +98,7 @@ bool ButtonScrollBar::ButtonClicked(int id) {
     case kColumnsToggle:
       if (model && model->Root && model->Root->SubItemFlags) {
         GItem* root = model->Root;
-        ColumnList columns;
-        root->GetColumns(&columns);
-        uint32_t mask = 0;
-        const uint32_t set = on ? ColumnStyleDefault0 : ColumnStyleDefault1;
-        for (const ColumnRecord& r : columns.records) {
-          if (r.bit == ColumnEnd) break;
-          if (r.style & set) mask |= r.bit;
-        }
-        root->SubItemFlags->iShowItemParts = mask;
+        root->SubItemFlags->iShowItemParts = DefaultShowItemParts(root, on ? 0 : 1);
         model->UpdateColumns(root);
       }
       return true;

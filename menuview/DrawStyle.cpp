@@ -1,6 +1,7 @@
 // The base look of the draw style: measuring and painting of entries,
 // frame parts, buttons and scroll bar parts.
 #include "menuview/DrawStyle.h"
+#include "menuview/ListHeader.h"
 #include <cstring>
 #include <new>
 #include <string>
@@ -495,12 +496,18 @@ void MenuDrawStyle::PaintColumns(HDC dc, const RECT* rect, GItem* item, ListHead
       text[0] = 0;
     }
     if (!text[0]) continue;
+    // The first column holds the entry's indentation and icon: its text
+    // starts where the entry's label does.
+    if (i == 0 && r.left < rect->left) r.left = rect->left;
     r.left += 2;
     r.right -= 2;
     char fitted[260];
     FitText(text, r.right - r.left, fitted, sizeof fitted);
+    // The label shows its access key underlined, as it does without
+    // columns; the other columns' texts are drawn as they are.
     DrawTextA(dc, fitted, -1, &r,
-              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (header->PartRightAligned(i) ? DT_RIGHT : 0));
+              DT_SINGLELINE | DT_VCENTER | (column == 1 ? 0 : DT_NOPREFIX) |
+                  (header->PartRightAligned(i) ? DT_RIGHT : 0));
   }
 }
 

@@ -13,17 +13,7 @@
 struct AppConfig;
 class GItem;
 
-// What the entry painter reads of a list's column header: its parts in
-// order, each with its column id (-1 ends the columns), rectangle and
-// alignment.
-class ListHeader {
-public:
-  virtual ~ListHeader() = default;
-  virtual int PartCount() = 0;
-  virtual int PartColumnId(int part) = 0;
-  virtual BOOL PartRect(int part, RECT* rect) = 0;
-  virtual int PartRightAligned(int part) = 0;
-};
+class ListHeader;
 
 class MenuDrawStyle {
 public:

@@ -13,6 +13,7 @@
 #include "items/GItem.h"
 #include "menuview/ButtonScrollBar.h"
 #include "menuview/DrawStyle.h"
+#include "menuview/ListHeader.h"
 #include "menuview/ListModels.h"
 #include "menuview/ListWindows.h"
 #include "menuview/PopupMenu.h"

@@ -1,6 +1,7 @@
 // The list model: filling a list box from the item tree, inline expansion
 // and collapse, refresh, and the list box side of the model operations.
 #include "menuview/ListModels.h"
+#include "menuview/ListHeader.h"
 #include <algorithm>
 #include <string>
 #include "app/AppConfig.h"
@@ -184,7 +185,10 @@ int ListItemModel::ContentBottom() {
 int ListItemModel::HorizontalExtent() {
   HWND list = ListBox();
   if (!list) return 0;
-  if (ColumnHeader) return FitFirstColumn();
+  if (ColumnHeader && ColumnHeader->Visible) {
+    FitFirstColumn();
+    return ColumnHeader->PreferredWidth();
+  }
   int widest = 0;
   for (int i = 0;; ++i) {
     GItem* item = ItemAt(i);
@@ -199,25 +203,43 @@ int ListItemModel::HorizontalExtent() {
   return widest;
 }
 
+namespace {
+// The room the column painter keeps on both sides of a text.
+constexpr int kLabelColumnSpacing = 6;
+}  // namespace
+
 int ListItemModel::FitFirstColumn() {
   if (!ListWindow) return 0;
   MenuDrawStyle* style = Style();
-  int widest = 0;
+  int widest = 0, widestLabel = 0;
   for (int i = 0;; ++i) {
     GItem* item = ItemAt(i);
     if (!item) break;
     if (!item->Origin || !item->Origin->SubItemFlags || !style) continue;
-    int part = Kind == ModelKindHierList ? item->Level * 12 : 0;
+    const int indent = Kind == ModelKindHierList ? item->Level * 12 : 0;
+    int part = indent;
+    SIZE margins = {0, 0}, spacing = {0, 0};
+    style->ItemMargins(&margins, item);
+    // Where the entry's label starts, as the hierarchical list paints it.
+    int labelLeft = indent + margins.cx / 2;
     if (GetShowWithIcons(item->Origin)) {
-      SIZE icon = {0, 0}, gap = {0, 0}, margins = {0, 0};
+      SIZE icon = {0, 0}, gap = {0, 0};
       style->IconSize(&icon, item);
       style->IconSpacing(&gap, item);
-      style->ItemMargins(&margins, item);
       part += icon.cx + gap.cx + margins.cx;
+      labelLeft += icon.cx + gap.cx + 5;
     }
     widest = std::max(widest, part);
+    // The first column shows the label after the icon part: room for the
+    // widest one with its spacing.
+    style->LabelSpacing(&spacing, item);
+    Char label;
+    LabelWithAccessKey(item, label);
+    SIZE text = {0, 0};
+    style->TextExtent(&text, label.c_str());
+    widestLabel = std::max<int>(widestLabel, labelLeft + 2 * spacing.cx + text.cx + kLabelColumnSpacing);
   }
-  // The header takes the width of its first column from here once it exists.
+  if (ColumnHeader) ColumnHeader->FitIconColumn(widest, widestLabel);
   return widest;
 }
 

@@ -3,6 +3,7 @@
 // hit tests, the mouse routed to them, the start of an item drag from a
 // press on an entry, and keeping the bars in step with the list box.
 #include <new>
+#include "menuview/ListHeader.h"
 #include "menuview/ButtonScrollBar.h"
 #include "menuview/ItemListWindow.h"
 #include "menuview/ListScrollBars.h"
@@ -12,7 +13,7 @@
 namespace {
 
 // The part code the column header holds the mouse with.
-constexpr int kHeaderPart = 33;
+constexpr int kHeaderPart = HTLISTHEADER;
 
 void (*g_dragStarter)(ItemListWindow*) = StartItemDrag;
 

@@ -36,31 +36,3 @@ int OpenHistoryEntry(GItem*) {
   ShowNotYetAvailable(IDS_CAP_HISTORY);
   return 0;
 }
-
-// Replaced by the column header and the scroll bars of list windows:
-// meanwhile lists have neither (they scroll by the keyboard and the wheel).
-ListHeader* CreateListHeader(ItemListWindow*, int) { return nullptr; }
-void DeleteListHeader(ListHeader*) {}
-
-// Replaced by the column header of the list windows: meanwhile the list is
-// only filled again, since no list shows detail columns yet.
-void ItemListModel::UpdateColumns(GItem*) { RefreshAll(); }
-
-// Replaced by the column header of the list windows, which scrolls
-// sideways with the bottom bar. No list has a header yet: nothing follows.
-class ButtonScrollBar;
-void ButtonBarHeaderFollows(ButtonScrollBar*, int, int) {}
-
-// Replaced by the column header of the list windows: its mouse handling,
-// its painting and the header toggle. No list has a header yet, so the
-// first two are not reached; the toggle says the header is not there yet.
-int ListHeaderMouse(ItemListWindow*, UINT, POINT) { return 0; }
-void PaintListHeader(ItemListWindow*, HDC) {}
-int ItemListWindow::ShowColumnHeader(int) {
-  ShowNotYetAvailable(IDS_CAP_LIST_HEADER);
-  return Header != nullptr;
-}
-
-// Replaced by the column header of the list windows: the height it takes
-// at the top of the list box while it shows. No list has a header yet.
-int ListHeaderTopInset(ItemListWindow*) { return 0; }

@@ -99,6 +99,7 @@
 
 /* Texts of the detail columns and sorting of submenus (lang_columns.rc):
    the column captions, the header width samples and the item type names. */
+#define IDL_LIST_HEADER_NO_ROOT            3     /* the one part of a header whose list shows no submenu */
 #define IDL_COLUMN_SIZE                    4
 #define IDL_COLUMN_DATE                    5
 #define IDL_COLUMN_EXTENSION               6     /* the sort key without a text of its own */

@@ -22,3 +22,11 @@ void MemoryDC::CopyToTarget() {
   BitBlt(target_, rect_.left, rect_.top, rect_.right - rect_.left, rect_.bottom - rect_.top, dc_.get(), rect_.left,
          rect_.top, SRCCOPY);
 }
+
+HBITMAP MemoryDC::TakeBitmap() {
+  if (!ok_) return nullptr;
+  if (previous_) SelectObject(dc_.get(), previous_);
+  previous_ = nullptr;
+  ok_ = false;
+  return bitmap_.release();
+}

@@ -21,6 +21,9 @@ public:
   const RECT& rect() const { return rect_; }
   // Copies the area to the target.
   void CopyToTarget();
+  // Hands the bitmap, with what was drawn, to the caller (who deletes it
+  // with GdiDelete); the record draws no more.
+  HBITMAP TakeBitmap();
 
 private:
   HDC target_;

@@ -190,8 +190,7 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
                                IDS_CAP_HISTORY,        IDS_CAP_DIRECTORY_CHOOSER,
                                IDS_CAP_COMMAND_LINE,
                                IDS_CAP_BROWSER,        IDS_CAP_EDIT_ITEM_DIALOG,
-                               IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_ARCHIVE_FOLDERS,
-                               IDS_CAP_LIST_HEADER};
+                               IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_ARCHIVE_FOLDERS};
   for (UINT id : capabilities) {
     EXPECT_NE(Program(id), "") << id;
     const std::string text = NotYet(id);

@@ -416,10 +416,15 @@ TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
     const RECT lr = WindowRect(list);
     const int width = lr.right - lr.left, height = lr.bottom - lr.top;
 
+    // The list shows its column header (the submenu leaves it open), above
+    // the entries and the vertical bar.
+    const int top = height - (H + 1) - ClientSize(list).cy;
+    EXPECT_GT(top, 0) << "the column header";
+    EXPECT_EQ(HitAt(list, width / 2, top / 2), 33) << "the header's place";
+
     // Everything fits: no vertical bar; the bottom bar shows its two
     // toggles and no arrows.
     EXPECT_EQ(ClientSize(list).cx, width) << "no vertical bar";
-    EXPECT_EQ(ClientSize(list).cy, height - (H + 1)) << "the bottom bar";
     EXPECT_EQ(HitAt(list, width - 1 - H / 2, height - H / 2), 55);
     EXPECT_EQ(HitAt(list, width - 1 - H - 2 - H / 2, height - H / 2), 56);
     EXPECT_EQ(HitAt(list, 5, height - H / 2), 0) << "no arrow";
@@ -473,7 +478,7 @@ TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
       X("mouseup 1");
       PumpFor(300);
       // Dragging the thumb back up moves the top index with it.
-      RECT thumbArea = {width - V, 0, width, downY};
+      RECT thumbArea = {width - V, top, width, downY};
       int thumbY = -1;
       for (int y = thumbArea.top + V; y < thumbArea.bottom; ++y)
         if (HitAt(list, width - V / 2, y) == 42) {
@@ -486,22 +491,22 @@ TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
       const int dragged = TopIndex(list);
       EXPECT_LT(dragged, end) << "the thumb moved the list up";
       EXPECT_GT(dragged, 0);
-      X(At(Screen(list, width - V / 2, 0)) + "mouseup 1");
+      X(At(Screen(list, width - V / 2, top)) + "mouseup 1");
       EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) == 0; }, 2000)) << "dragged to the top";
     } else {
       // Look 1: the bottom end jumps to the end, the top end to the start.
       X(At(Screen(list, width - V / 2, downY)) + "click 1");
       EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) > 30; }, 2000)) << "the bottom end";
-      X(At(Screen(list, width - V / 2, 3)) + "click 1");
+      X(At(Screen(list, width - V / 2, top + 3)) + "click 1");
       EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) == 0; }, 2000)) << "the top end";
       // The thumb's lower third steps a line.
       int lowerThird = -1;
-      for (int y = 0; y < downY && lowerThird < 0; ++y)
+      for (int y = top; y < downY && lowerThird < 0; ++y)
         if (HitAt(list, width - V / 2, y) == 41) lowerThird = y + 2;
       ASSERT_GE(lowerThird, 0) << "no lower third";
       X(At(Screen(list, width - V / 2, lowerThird)) + "click 1");
       EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) >= 1; }, 2000)) << "the lower third";
-      X(At(Screen(list, width - V / 2, 3)) + "click 1");
+      X(At(Screen(list, width - V / 2, top + 3)) + "click 1");
       EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) == 0; }, 2000));
     }
     PumpFor(GetDoubleClickTime() + 100);
