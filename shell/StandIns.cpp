@@ -52,6 +52,7 @@ GItem* CreateJunctionFolderItem(GItem*, const char*) { return nullptr; }
 // Replaced by the shell items of the shell part: there are none yet, so no
 // item has a shell object.
 DWORD ShellObjectAttributes(GItem*) { return 0; }
+TPidl ShellObjectPidl(GItem*) { return TPidl(); }
 
 // Replaced by the file manager of the shell part: its dialogs on a list's
 // selected files say that they are not there yet, and no file is touched.
