@@ -45,9 +45,9 @@ GItem* CreateShellFolderItem(const char*, int) {
 // (over the path its command names, which is none: it lists nothing).
 GItem* NewShellFolderFromRecord() { return new (std::nothrow) SubDirItem; }
 
-// Replaced by the junction folders of the shell part: meanwhile every
-// junction directory is listed as the ordinary directory it is.
-GItem* CreateJunctionFolderItem(GItem*, const char*) { return nullptr; }
+// Replaced by the shell folder items (GShellFolder) of the shell part: a
+// junction directory opens to an entry that says it is not there yet.
+GItem* NewShellFolderItem(const char*) { return NewNotYetSubmenu(IDS_CAP_SHELL_FOLDERS, ItemTypeGShellFolder); }
 
 // Replaced by the shell items of the shell part: there are none yet, so no
 // item has a shell object.
