@@ -119,6 +119,7 @@ TEST(JunctionClassText, ParsedFromTheBraceOrAfterTheFirstDot) {
       {"a.b.{6A1F0B52-3C1D-4E8B-9B0E-5D2C7A1E4F01}", false, "a"},
       {"6A1F0B52-3C1D-4E8B-9B0E-5D2C7A1E4F01", false, "6A1F0B52-3C1D-4E8B-9B0E-5D2C7A1E4F01"},
       {"Shell.Application", false, "Shell"},
+      {"x.Shell.Application", false, "x"},  // a program id after the dot is no class id
       {"{not a class id}", false, "{not a class id}"},
       {"", false, ""},
   };

@@ -211,3 +211,15 @@ TEST_F(ShellProbe, ExtractIconA) {
     EXPECT_EQ(hr, S_OK);
   }
 }
+
+// A class id read from a file: what the parser does with a text that is
+// no braced class id.
+TEST(ShellProbeClassText, CLSIDFromStringWithoutBraces) {
+  for (const wchar_t* text : {L"Shell.Application", L"6A1F0B52-3C1D-4E8B-9B0E-5D2C7A1E4F01", L"NoSuchProgram.Id"}) {
+    CLSID out;
+    const HRESULT hr = CLSIDFromString(const_cast<wchar_t*>(text), &out);
+    char name[64];
+    WideCharToMultiByte(CP_ACP, 0, text, -1, name, sizeof name, nullptr, nullptr);
+    Finding((std::string("CLSIDFromString ") + name).c_str(), Hr(hr) + (out == GUID_NULL ? " null" : " a class"));
+  }
+}
