@@ -244,6 +244,24 @@ TEST_F(RecentMenu, ShellRecentDocumentsOnWindows4Only) {
   EXPECT_EQ(Records(recent), doc);
 }
 
+// Through the shell itself: the run file's shortcut lands in the user's
+// recent documents folder.
+TEST_F(RecentMenu, ShellRecentDocumentsThroughTheShell) {
+  char folder[MAX_PATH] = "";
+  ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, folder, CSIDL_RECENT, FALSE));
+  const std::string name = "qlrecent" + std::to_string(GetCurrentProcessId()) + ".exe";
+  const std::string doc = config.File(name);
+  WriteSizedFile(doc, 3);
+  const std::string link = std::string(folder) + "\\" + name + ".lnk";
+  DeleteFileA(link.c_str());
+  SetShellRecentDocsHandler(nullptr);
+  Config.UseSystemRecent = 1;
+  Record(doc);
+  EXPECT_GE(FileSize(link), 0) << link;
+  EXPECT_EQ(FileSize(recent), -1);
+  DeleteFileA(link.c_str());
+}
+
 // The named menu "Recent folder" of ROOT.MNU is the recent menu only when
 // it is a menu-file submenu; a directory there leaves the default.
 TEST_F(RecentMenu, RecentFolderCountsOnlyAsMenuFileSubmenu) {
