@@ -8,6 +8,13 @@ Item ID lists and task memory of the shell are freed only by their owners
 direct ILFree, SHFree, CoTaskMemFree or IMalloc::Free anywhere else in the
 program's sources fails the build. Tests (whose fakes hand out memory) and
 the build trees are not read.
+
+Interface references (IUnknown::Release) are not checked here: "->Release()"
+is also the program's own reference counting (GItem, ItemListModel, the
+script interpreter's objects, the program's own COM objects releasing
+themselves), and which one a call means depends on the static type of its
+receiver, which a scan of the text does not know. Interface pointers the
+shell hands out go into TComRef at once instead.
 """
 import os
 import re

@@ -13,6 +13,7 @@
 #include "resources/LanguageStrings.h"
 #include "shell/MenuBatch.h"
 #include "shell/PathResolution.h"
+#include "shell/RecentMenu.h"
 #include "shell/Shortcuts.h"
 
 int WaitingForWindows = 0;
@@ -23,12 +24,12 @@ namespace {
 
 RecentListObserver g_recentObserver = nullptr;
 
-// Executions are recorded through here, except those of the start-up
-// items. The recent list itself is still to come with the shell part,
-// which will keep them; meanwhile only the observer is told.
-void RecordInRecentList(GItem* item) {
+// Executions are recorded in the recent items menu, except those of the
+// start-up items; the test observer is told of each.
+void RecordInRecentMenu(GItem* item) {
   if (StartupItemsRunning) return;
   if (g_recentObserver) g_recentObserver(item);
+  AddToRecentMenu(item);
 }
 
 std::string Upper(const char* s) {
@@ -252,7 +253,7 @@ INT_PTR ExecuteFileItem(ApplicationObject* app, GItem* item, int alternate, GIte
   }
   {
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    RecordInRecentList(item);
+    RecordInRecentMenu(item);
     SetCursor(old);
   }
   if (placed && WaitingWindowSlots) {

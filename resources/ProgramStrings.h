@@ -355,6 +355,13 @@
 #define IDS_FOP_RESETLASTERROR                 8206
 #define IDS_FOP_GETUSERDATA                    8207
 #define IDS_FOP_DODIR                          8208
+// The recent items menu and junction folders.
+#define IDS_RECENT_MENU_FILE                   8450
+#define IDS_RECENT_FOLDER                      8451
+#define IDS_SHELL_CLASS_INFO                   8452
+#define IDS_KEY_CLSID                          8453
+#define IDS_KEY_UICLSID                        8454
+#define IDS_DESKTOP_INI                        8455
 
 /* Icons of the program module: the drag picture of several items and the
    overlays of the drag cursors (qlmx32.rc). */

@@ -140,6 +140,11 @@ HMENU ShellItemPart::ShellContextMenu(DirItem* self, IContextMenu** out) {
   return QueryShellContextMenu(context);
 }
 
+TPidl ShellObjectPidl(GItem* item) {
+  ShellItemPart* part = ShellPartOf(item);
+  return part ? part->Shell.GetAbsolutePidl() : TPidl();
+}
+
 HMENU GetShellItemContextMenu(GItem* item, IContextMenu** contextMenu) {
   if (contextMenu) *contextMenu = nullptr;
   ShellItemPart* part = ShellPartOf(item);

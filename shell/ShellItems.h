@@ -7,6 +7,7 @@
 #include "app/base/Char.h"
 #include "shell/DirItems.h"
 #include "shell/ShellNamespace.h"
+#include "app/base/Handles.h"
 
 class GShellFolder;
 
@@ -79,3 +80,7 @@ void SetShellExecuteSeam(ShellExecuteFn fn);
 // IContextMenu (one reference for the caller) in contextMenu; null for an
 // item without a shell part or on failure.
 HMENU GetShellItemContextMenu(GItem* item, IContextMenu** contextMenu);
+
+// The absolute item ID list of the shell object behind a shell item or
+// shell folder; empty for any other item.
+TPidl ShellObjectPidl(GItem* item);

@@ -34,10 +34,6 @@ void* OpenBrowser(GItem*) {
   return nullptr;
 }
 
-// Replaced by the junction folders of the shell part: meanwhile every
-// junction directory is listed as the ordinary directory it is.
-GItem* CreateJunctionFolderItem(GItem*, const char*) { return nullptr; }
-
 // Replaced by the file manager of the shell part: its dialogs on a list's
 // selected files say that they are not there yet, and no file is touched.
 void CopySelectedFiles(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }

@@ -18,6 +18,7 @@
 #include <shobjidl.h>
 #include <algorithm>
 #include <cstring>
+#include "app/base/Handles.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -73,35 +74,28 @@ bool EndsWithNoCase(const std::string& s, const char* tail) {
 }
 
 bool ReadShortcut(const std::string& path, Record& r) {
-  IShellLinkA* link = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                              reinterpret_cast<void**>(&link))))
+  TComRef<IShellLinkA> link;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, link.OutVoid())))
     return false;
-  bool ok = false;
-  IPersistFile* file = nullptr;
-  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
-    wchar_t wide[MAX_PATH];
-    if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) && SUCCEEDED(file->Load(wide, STGM_READ))) {
-      char text[1024] = "";
-      if (SUCCEEDED(link->GetPath(text, MAX_PATH, nullptr, 0)) && text[0]) {
-        r.cmd = OneLine(text);
-        text[0] = 0;
-        link->GetArguments(text, sizeof text);
-        r.params = OneLine(text);
-        text[0] = 0;
-        link->GetWorkingDirectory(text, MAX_PATH);
-        r.workDir = OneLine(text);
-        text[0] = 0;
-        int index = 0;
-        if (SUCCEEDED(link->GetIconLocation(text, MAX_PATH, &index)) && text[0])
-          r.icon = OneLine(text) + "," + std::to_string(index);
-        ok = true;
-      }
-    }
-    file->Release();
-  }
-  link->Release();
-  return ok;
+  TComRef<IPersistFile> file;
+  if (FAILED(link->QueryInterface(IID_IPersistFile, file.OutVoid()))) return false;
+  wchar_t wide[MAX_PATH];
+  if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) || FAILED(file->Load(wide, STGM_READ)))
+    return false;
+  char text[1024] = "";
+  if (FAILED(link->GetPath(text, MAX_PATH, nullptr, 0)) || !text[0]) return false;
+  r.cmd = OneLine(text);
+  text[0] = 0;
+  link->GetArguments(text, sizeof text);
+  r.params = OneLine(text);
+  text[0] = 0;
+  link->GetWorkingDirectory(text, MAX_PATH);
+  r.workDir = OneLine(text);
+  text[0] = 0;
+  int index = 0;
+  if (SUCCEEDED(link->GetIconLocation(text, MAX_PATH, &index)) && text[0])
+    r.icon = OneLine(text) + "," + std::to_string(index);
+  return true;
 }
 
 // Sections by name in the order first met, each with its records.

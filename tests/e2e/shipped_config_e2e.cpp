@@ -197,6 +197,66 @@ TEST_F(Shipped, ConfigurationSaysTheDialogIsNotThereYetAndChangesNothing) {
   EXPECT_EQ(ReadFile(ini), before) << "QLMX.INI unchanged";
 }
 
+// The access key of an entry of the last dumped "Main Menu" line (the
+// character after its '&'), or 0.
+char AccessKeyOf(const std::string& dump, const std::string& label) {
+  std::string entries;
+  for (const std::string& line : Split(dump, '\n'))
+    if (line.compare(0, 11, "Main Menu: ") == 0) entries = line.substr(11);
+  for (std::string entry : Split(entries, '|')) {
+    if (!entry.empty() && entry.back() == '\r') entry.pop_back();
+    if (!entry.empty() && entry.back() == '>') entry.pop_back();
+    std::string plain;
+    char key = 0;
+    for (size_t i = 0; i < entry.size(); ++i) {
+      if (entry[i] == '&' && i + 1 < entry.size()) key = entry[i + 1];
+      else plain += entry[i];
+    }
+    if (plain == label) return key;
+  }
+  return 0;
+}
+
+// A program run from the main menu becomes the first entry of its "Often
+// Used" submenu, which RECENT.MNU in the configuration directory holds.
+TEST_F(Shipped, ARunProgramAppearsInOftenUsed) {
+  const std::string recent = g_rig->cfg + "\\RECENT.MNU";
+  EXPECT_EQ(ReadFile(recent), "") << "nothing recorded before a run";
+  size_t mark = ReadFile(g_rig->dump).size();
+  ASSERT_TRUE(OpenMainMenu());
+  const char notepadKey = AccessKeyOf(ReadFile(g_rig->dump).substr(mark), "Notepad");
+  ASSERT_NE(notepadKey, 0) << ReadFile(g_rig->dump).substr(mark);
+  Type(LOBYTE(VkKeyScanA(notepadKey)));
+  HWND notepad = nullptr;
+  EXPECT_TRUE(PumpUntil([&] { return (notepad = FindWindowA("Notepad", nullptr)) != nullptr; }, 10000));
+  if (VisibleMenu()) Type(VK_ESCAPE);
+  EXPECT_TRUE(PumpUntil([&] { return ReadFile(recent).find("1Cmd=notepad.exe") != std::string::npos; }, 5000))
+      << ReadFile(recent);
+  EXPECT_NE(ReadFile(recent).find("[Often Used]"), std::string::npos);
+  if (notepad) PostMessageA(notepad, WM_CLOSE, 0, 0);
+  PumpUntil([] { return FindWindowA("Notepad", nullptr) == nullptr; }, 5000);
+
+  mark = ReadFile(g_rig->dump).size();
+  ASSERT_TRUE(OpenMainMenu());
+  const char recentKey = AccessKeyOf(ReadFile(g_rig->dump).substr(mark), "Often Used");
+  ASSERT_NE(recentKey, 0);
+  Type(LOBYTE(VkKeyScanA(recentKey)));
+  std::string opened;
+  PumpUntil(
+      [&] {
+        for (const std::string& line : Split(ReadFile(g_rig->dump).substr(mark), '\n'))
+          if (line.compare(0, 12, "Often Used: ") == 0) opened = line;
+        return !opened.empty();
+      },
+      5000);
+  if (!opened.empty() && opened.back() == '\r') opened.pop_back();
+  std::string plain;
+  for (char c : opened)
+    if (c != '&') plain += c;
+  EXPECT_EQ(plain, "Often Used: Often Used|Notepad") << "its head, then the run program";
+  while (VisibleMenu()) Type(VK_ESCAPE);
+}
+
 TEST_F(Shipped, ExitAsksAndNoKeepsTheProgramRunning) {
   ASSERT_TRUE(OpenMainMenu());
   ChooseFromTheEnd(1);

@@ -204,7 +204,10 @@ TEST_F(Triggers, TheShippedDefaultsGiveEveryTriggerAMenu) {
     for (GItem* c = copy->FirstChild; c; c = c->Next) {
       if (c->TypeCode != ItemTypeSubINIItem) continue;
       c->Expand();
-      EXPECT_FALSE(IsEmptyPlaceholder(c->FirstChild)) << t.section << " > " << c->Label.c_str();
+      // The recent items menu fills as the user runs programs: it is not
+      // shipped, and opens empty at the first start.
+      const bool recent = lstrcmpiA(c->Cmd.c_str(), "RECENT.MNU") == 0;
+      EXPECT_EQ(IsEmptyPlaceholder(c->FirstChild), recent) << t.section << " > " << c->Label.c_str();
     }
     DropMenu(copy);
   }
