@@ -20,13 +20,6 @@
 // entry only marks the entry. No window of the program shows a list yet.
 GItem* NewItemContextSubMenu(ItemListModel*, GItem*) { return nullptr; }
 
-// Replaced by the directory chooser submenu.
-void FillGotoSubmenu(GItem* submenu, GItem*) { AppendNotYetEntry(submenu, IDS_CAP_DIRECTORY_CHOOSER); }
-int ExecuteGoto(GItem*) {
-  ShowNotYetAvailable(IDS_CAP_DIRECTORY_CHOOSER);
-  return 0;
-}
-
 // Replaced by the mirrored menus of other windows: MNU_TEST opens to an
 // entry that says it is not there yet.
 GItem* CreateTestWindowMenu() { return NewNotYetSubmenu(IDS_CAP_MENU_MIRROR, ItemTypeHMenuSubItem); }
