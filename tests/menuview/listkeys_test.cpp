@@ -20,6 +20,7 @@
 #include "menuview/ItemListWindow.h"
 #include "menuview/KeyMap.h"
 #include "menuview/ListModels.h"
+#include "menuview/ListWindows.h"
 #include "menuview/MenuWindowStrip.h"
 #include "menuview/MenuWindows.h"
 #include "menuview/PinnedMenuList.h"
@@ -135,7 +136,8 @@ protected:
     WriteMenu(file, "Nav", {{0, "&Alpha", "a.exe"}, {0, "Beta", "b.exe"}, {0, "-", "MNU_HDIVIDER"},
                             {0, "Gamma", "g.exe"}, {1, "&Inner", file}});
     WriteMenu(file, "Tail", {{0, "One", "1.exe"}, {1, "&Inner", file}, {0, "-", "MNU_HDIVIDER"}});
-    WriteMenu(file, "Inner", {{0, "Deep", "d.exe"}, {0, "Deeper", "e.exe"}});
+    // A submenu record names its section by its label.
+    WriteMenu(file, "&Inner", {{0, "Deep", "d.exe"}, {0, "Deeper", "e.exe"}});
     g_popups.clear();
     savedOpener_ = HookManager.popupItemOpener;
     HookManager.popupItemOpener = RecordPopup;
