@@ -11,6 +11,7 @@
 #include "commands/CommandItems.h"
 #include "items/INIItem.h"
 #include "items/ItemAttributes.h"
+#include "items/ItemTree.h"
 #include "items/TriggerMenus.h"
 #include "menuview/ItemListWindow.h"
 #include "menuview/ListModels.h"
@@ -122,17 +123,23 @@ int FillGotoSubmenu(GItem* submenu, GItem*) {
   ItemListModel* model = param->Model();
   GItem* last = AppendMenuItem(submenu, AppendPosition(submenu), NewHeadEntry(LabelOf(directory), directory, model));
   directory->Expand();
-  if (!directory->FirstChild) return 0;
+  // A directory without subdirectories lists only its placeholder entry:
+  // the level shows its head alone.
+  int levels = 0;
   for (GItem* child : TakeChildrenOut(directory)) {
-    last = AppendMenuItem(submenu, last, CreateGotoItem(model, child));
+    if (!IsEmptyPlaceholder(child)) {
+      last = AppendMenuItem(submenu, last, CreateGotoItem(model, child));
+      ++levels;
+    }
     child->Release();
   }
+  if (!levels) return 0;
   // The top level sits in no menu: the user's appendix closes it.
   if (!submenu->Origin) {
     if (GItem* appendix = GetGotoAppendixMenu()) {
       appendix->Expand();
       for (GItem* child : TakeChildrenOut(appendix)) {
-        last = AppendMenuItem(submenu, last, NewHeadEntry(LabelOf(child), child, model));
+        if (!IsEmptyPlaceholder(child)) last = AppendMenuItem(submenu, last, NewHeadEntry(LabelOf(child), child, model));
         child->Release();
       }
       appendix->Release();

@@ -86,6 +86,7 @@ protected:
   // of the chooser list them.
   GItem* DirectoriesOf(const std::string& path) {
     auto* item = dynamic_cast<SubDirItem*>(NewSubDirItem(path.c_str()));
+    item->InitItemPart();
     item->Filter.iSetAttr = FILE_ATTRIBUTE_DIRECTORY;
     item->Filter.iIgnAttr &= ~FILE_ATTRIBUTE_DIRECTORY;
     item->Filter.bWithUpperDirs = 0;
@@ -182,6 +183,7 @@ TEST_F(DirChooserTest, LevelsListSubdirectoriesEveryTimeTheyOpen) {
 // any other list it does nothing.
 TEST_F(DirChooserTest, AHeadEntryBrowsesItsHierarchicalListThere) {
   GItem* shown = NewSubDirItem(tree.c_str());
+  dynamic_cast<SubDirItem*>(shown)->InitItemPart();
   shown->SubItemFlags->bShowWithIcons = 0;
   ASSERT_TRUE(OpenHierListWindow(shown));
   shown->Release();

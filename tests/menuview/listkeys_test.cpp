@@ -15,6 +15,7 @@
 #include "app/window/WindowFrame.h"
 #include "commands/ContextCommands.h"
 #include "commands/ItemClipboard.h"
+#include "items/ClipboardItems.h"
 #include "items/GItem.h"
 #include "items/MenuFileCache.h"
 #include "menuview/ItemListWindow.h"
@@ -436,7 +437,7 @@ TEST_F(ListKeyTest, KeysOpenAPinnedMenusSubmenuWhereverThePointerIs) {
     SetTimer(nullptr, 0, 150, EndPopup);
     Key(w, key);
     Pump(700);
-    EXPECT_EQ(g_shownMenu, "Deep|Deeper") << "key " << key;
+    EXPECT_EQ(g_shownMenu, "&Inner|Deep|Deeper") << "key " << key;
     Pump(GetDoubleClickTime() + 50);
   }
   Config.MenuWMPopupOverSubMark = savedMark;
@@ -544,6 +545,7 @@ TEST_F(ListKeyTest, DeleteRemovesTheSelectedRecordsAndLeavesTheirFiles) {
 // menu files, once: a second paste copies. Ctrl+C and Ctrl+V copy.
 TEST_F(ListKeyTest, CutCopyAndPasteKeysMoveOrCopyRecordsBetweenMenuFiles) {
   KeyMap::Reset(0);
+  OleInitialize(nullptr);  // as the program's start-up does
   const std::string from = dir.File("FROM.MNU"), to = dir.File("TO.MNU");
   WriteMenu(from, "From", {{0, "Moved", "m.exe"}, {0, "Copied", "c.exe"}, {0, "Stays", "s.exe"}});
   WriteMenu(to, "To", {{0, "Here", "h.exe"}});
@@ -578,4 +580,5 @@ TEST_F(ListKeyTest, CutCopyAndPasteKeysMoveOrCopyRecordsBetweenMenuFiles) {
     EXPECT_EQ(Labels(from, "From"), s.from) << s.what;
     EXPECT_EQ(Labels(to, "To"), s.to) << s.what;
   }
+  PutItemOnClipboard(nullptr, 0);
 }
