@@ -16,6 +16,7 @@
 #include "commands/ContextCommands.h"
 #include "commands/ItemClipboard.h"
 #include "items/ClipboardItems.h"
+#include "items/ItemClipboardExit.h"
 #include "items/GItem.h"
 #include "items/MenuFileCache.h"
 #include "menuview/ItemListWindow.h"
@@ -580,5 +581,6 @@ TEST_F(ListKeyTest, CutCopyAndPasteKeysMoveOrCopyRecordsBetweenMenuFiles) {
     EXPECT_EQ(Labels(from, "From"), s.from) << s.what;
     EXPECT_EQ(Labels(to, "To"), s.to) << s.what;
   }
-  PutItemOnClipboard(nullptr, 0);
+  // What shutdown does: the program's clipboard object goes.
+  ClearItemClipboardAtExit();
 }
