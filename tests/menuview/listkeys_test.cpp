@@ -584,3 +584,49 @@ TEST_F(ListKeyTest, CutCopyAndPasteKeysMoveOrCopyRecordsBetweenMenuFiles) {
   // What shutdown does: the program's clipboard object goes.
   ClearItemClipboardAtExit();
 }
+
+// Typed keys (xdotool) reach the list that has the focus, and the list
+// judges them by the key state they were typed with, after their keys are
+// up again.
+TEST_F(ListKeyTest, TypedKeysWorkAHierarchicalListAndMoveAPinnedMenu) {
+  KeyMap::Reset(0);
+  auto focus = [](HWND w) {
+    SetForegroundWindow(w);
+    SetFocus(Box(w));
+    return testsupport::PumpUntil([w] { return GetFocus() == Box(w); }, 3000);
+  };
+  auto type = [](const char* keys) {
+    testsupport::Xdotool(std::string("key --delay 50 ") + keys);
+    Pump(400);
+  };
+  HWND w = Open(file, "Nav", false);
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(focus(w)) << "the list box has the focus";
+  Select(w, 0);
+  struct Step {
+    const char* what;
+    const char* keys;
+    const char* entries;
+    int current;
+  } steps[] = {
+      {"Down twice steps over the divider", "Down Down", "&Alpha|Beta|-|Gamma|&Inner", 3},
+      {"Down and Enter browse into the submenu", "Down Return", "Deep|Deeper", 0},
+      {"Ctrl+B comes back to the submenu's entry", "ctrl+b", "&Alpha|Beta|-|Gamma|&Inner", 4},
+      {"Down on the last entry wraps", "Down", "&Alpha|Beta|-|Gamma|&Inner", 0},
+  };
+  for (const Step& s : steps) {
+    type(s.keys);
+    EXPECT_EQ(Entries(w), s.entries) << s.what;
+    EXPECT_EQ(Current(w), s.current) << s.what;
+  }
+
+  HWND p = Open(file, "Nav", true, POINT{300, 300});
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(focus(p));
+  RECT before, after;
+  GetWindowRect(p, &before);
+  type("shift+Down");
+  GetWindowRect(p, &after);
+  EXPECT_EQ(after.top - before.top, 10) << "Shift+Down moves the pinned menu 10 pixels down";
+  EXPECT_EQ(after.left, before.left);
+}
