@@ -12,6 +12,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
+#include "app/base/MsgBox.h"
 #include "app/window/WindowFrame.h"
 #include "commands/ContextCommands.h"
 #include "commands/ItemClipboard.h"
@@ -116,6 +117,14 @@ struct OpenedPopup {
 };
 std::vector<OpenedPopup> g_popups;
 
+// Boxes are answered at once: a key that strays onto a program entry must
+// not leave a modal box waiting.
+std::vector<std::string> g_boxes;
+int AnswerBox(HWND, const char* text, const char*, UINT) {
+  g_boxes.push_back(text ? text : "");
+  return IDCANCEL;
+}
+
 void RecordPopup(GItem* item, POINT at, UINT alignment) {
   auto* command = dynamic_cast<CBItem*>(item);
   g_popups.push_back({command ? command->CommandCode : -1, item ? item->Label.c_str() : "", at, alignment});
@@ -141,10 +150,13 @@ protected:
     // A submenu record names its section by its label.
     WriteMenu(file, "&Inner", {{0, "Deep", "d.exe"}, {0, "Deeper", "e.exe"}});
     g_popups.clear();
+    g_boxes.clear();
+    SetMessageBoxAnswerer(AnswerBox);
     savedOpener_ = HookManager.popupItemOpener;
     HookManager.popupItemOpener = RecordPopup;
   }
   void TearDown() override {
+    SetMessageBoxAnswerer(nullptr);
     HookManager.popupItemOpener = savedOpener_;
     for (HWND w : Windows()) DestroyWindow(w);
     Pump(50);
@@ -595,9 +607,15 @@ TEST_F(ListKeyTest, TypedKeysWorkAHierarchicalListAndMoveAPinnedMenu) {
     SetFocus(Box(w));
     return testsupport::PumpUntil([w] { return GetFocus() == Box(w); }, 3000);
   };
+  // One key at a time, each given time to arrive.
   auto type = [](const char* keys) {
-    testsupport::Xdotool(std::string("key --delay 50 ") + keys);
-    Pump(400);
+    std::string rest = keys;
+    while (!rest.empty()) {
+      const size_t blank = rest.find(' ');
+      testsupport::Xdotool("key " + rest.substr(0, blank));
+      Pump(300);
+      rest = blank == std::string::npos ? "" : rest.substr(blank + 1);
+    }
   };
   HWND w = Open(file, "Nav", false);
   ASSERT_NE(w, nullptr);
@@ -619,6 +637,7 @@ TEST_F(ListKeyTest, TypedKeysWorkAHierarchicalListAndMoveAPinnedMenu) {
     EXPECT_EQ(Entries(w), s.entries) << s.what;
     EXPECT_EQ(Current(w), s.current) << s.what;
   }
+  EXPECT_TRUE(g_boxes.empty()) << "no key ran a program entry";
 
   HWND p = Open(file, "Nav", true, POINT{300, 300});
   ASSERT_NE(p, nullptr);
