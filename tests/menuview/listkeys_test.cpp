@@ -605,7 +605,10 @@ TEST_F(ListKeyTest, TypedKeysWorkAHierarchicalListAndMoveAPinnedMenu) {
   auto focus = [](HWND w) {
     SetForegroundWindow(w);
     SetFocus(Box(w));
-    return testsupport::PumpUntil([w] { return GetFocus() == Box(w); }, 3000);
+    const bool focused = testsupport::PumpUntil([w] { return GetFocus() == Box(w); }, 3000);
+    // The display's own focus follows a moment later.
+    Pump(500);
+    return focused;
   };
   // One key at a time, each given time to arrive.
   auto type = [](const char* keys) {
@@ -634,6 +637,8 @@ TEST_F(ListKeyTest, TypedKeysWorkAHierarchicalListAndMoveAPinnedMenu) {
   };
   for (const Step& s : steps) {
     type(s.keys);
+    // Under load the last key may still be on its way.
+    testsupport::PumpUntil([&] { return Entries(w) == s.entries && Current(w) == s.current; }, 3000);
     EXPECT_EQ(Entries(w), s.entries) << s.what;
     EXPECT_EQ(Current(w), s.current) << s.what;
   }
@@ -645,6 +650,10 @@ TEST_F(ListKeyTest, TypedKeysWorkAHierarchicalListAndMoveAPinnedMenu) {
   RECT before, after;
   GetWindowRect(p, &before);
   type("shift+Down");
+  testsupport::PumpUntil([&] {
+    GetWindowRect(p, &after);
+    return after.top != before.top;
+  }, 3000);
   GetWindowRect(p, &after);
   EXPECT_EQ(after.top - before.top, 10) << "Shift+Down moves the pinned menu 10 pixels down";
   EXPECT_EQ(after.left, before.left);
