@@ -112,6 +112,10 @@ public:
   int doubleClickTriggerSet = 0;
   int ncRightTriggerSet = 0;
   void* triggerWindow = nullptr;
+  // Opens an item as the trigger window's popup at a screen point with the
+  // TrackPopupMenu alignment, once its message arrives; it keeps the item
+  // alive until then. Null before the hook services start.
+  void (*popupItemOpener)(GItem* item, POINT at, UINT alignment) = nullptr;
   UINT_PTR secondTimer = 0;
   void* pager = nullptr;
   UINT_PTR popupCloseTimer = 0;

@@ -26,10 +26,24 @@ int ListAllCommands(GItem* submenu);
 extern int SubmenuCommandsOnly;
 // QLU_QLTASKBAR: the three deskbar menus joined; always 1.
 int FillTaskBarSubmenu(GItem* submenu);
-// MNU_SELECTDIR: the parent directories and drives of a list, appended
-// after itemBase; and the action of one of its entries.
-void FillGotoSubmenu(GItem* submenu, GItem* itemBase);
+// MNU_SELECTDIR, the directory chooser of a hierarchical list's go-to
+// button. A level for the directory (null: a new drives list that lists
+// directories only) serving the model's list, with one reference for the
+// caller, or null.
+class ItemListModel;
+GItem* CreateGotoItem(ItemListModel* model, GItem* directory);
+// Fills a level: the head entry of its directory, then one level per
+// subdirectory (taken out of the directory, which lists itself afresh at
+// its next expansion), and at the top level the entries of the
+// "Appendix to Goto Button" menu. 0 when only the head entry (or nothing)
+// was made.
+int FillGotoSubmenu(GItem* submenu, GItem* itemBase);
+// Browses the served hierarchical list into the entry's directory; 1 when
+// it browsed, 0 without a directory or for any other kind of list.
 int ExecuteGoto(GItem* entry);
+// The submenu of the "Appendix to Goto Button" section of ROOT.MNU with one
+// reference for the caller; null when it is missing or no submenu.
+GItem* GetGotoAppendixMenu();
 // MNU_SENDTO_SUB: one entry per Send To target after last; the last entry
 // added. MNU_SENDTO: sends to the entry's target; 0 without one.
 GItem* FillSendToMenu(GItem* submenu, GItem* last);

@@ -1,9 +1,12 @@
 // The record of the last cut and the cut, copy and paste protocol.
 #include "commands/ItemClipboard.h"
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include "app/MouseHookManager.h"
 #include "items/ClipboardItems.h"
 #include "items/GItem.h"
+#include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "menuview/ItemListModel.h"
 
@@ -11,6 +14,15 @@ namespace {
 
 // The head of the chain of copies, or null.
 GItem* g_cutCopies = nullptr;
+// The menu each cut item came from, in the copies' order (counted, or
+// null): a move into another menu takes the records out of these.
+std::vector<GItem*> g_cutSources;
+
+void ReleaseSources(std::vector<GItem*>& sources) {
+  for (GItem* menu : sources)
+    if (menu) menu->Release();
+  sources.clear();
+}
 bool g_exitHookSet = false;
 
 void ClearAtExit() { ItemClipboardClear(); }
@@ -22,11 +34,39 @@ void AfterOperation(ClipboardCaller caller) {
   else ScheduleChangePropagation();
 }
 
+// Deletes the record of each item from the menu it was cut from, where
+// that record still holds the item: the highest record of a section first,
+// so that the records below keep their numbers.
+void RemoveSourceRecords(GItem* items, const std::vector<GItem*>& menus) {
+  struct Source {
+    GItem* menu;
+    GItem* item;
+  };
+  std::vector<Source> sources;
+  size_t k = 0;
+  for (GItem* it = items; it && k < menus.size(); it = it->Next, ++k) {
+    GItem* menu = menus[k];
+    Char path;
+    GItem* store = menu ? ResolveChildStore(menu, it, path) : nullptr;
+    if (store && !path.IsEmpty() && RecordHoldsItem(store->Label.c_str(), path.c_str(), it->RecordIndex, it))
+      sources.push_back({menu, it});
+  }
+  std::stable_sort(sources.begin(), sources.end(),
+                   [](const Source& a, const Source& b) { return a.item->RecordIndex > b.item->RecordIndex; });
+  for (const Source& s : sources) {
+    if (s.menu->RemoveChild(s.item)) HookManager.QueueChangedItem(s.menu);
+  }
+}
+
 }  // namespace
 
 int ItemClipboardStore(GItem* items) {
   ItemClipboardClear();
   if (items) g_cutCopies = CloneItemChainDetached(items);
+  for (GItem* it = g_cutCopies ? items : nullptr; it; it = it->Next) {
+    if (it->Container) it->Container->AddRef();
+    g_cutSources.push_back(it->Container);
+  }
   if (g_cutCopies && !g_exitHookSet) {
     // Released once more when the process ends without an orderly shutdown.
     g_exitHookSet = std::atexit(ClearAtExit) == 0;
@@ -47,6 +87,7 @@ void ItemClipboardClear() {
   GItem* copies = g_cutCopies;
   g_cutCopies = nullptr;
   if (copies) ReleaseChainReference(copies);
+  ReleaseSources(g_cutSources);
 }
 
 int ItemClipboardCount() { return g_cutCopies ? CountChainItems(g_cutCopies) : 0; }
@@ -88,9 +129,17 @@ int PasteItems(ItemListModel* owner, ClipboardCaller caller) {
     if (!owned) items->AddRef();
     move = ItemClipboardMatches(items);
     // A cut moves once: the next paste of the same items is a copy.
-    if (move) ItemClipboardClear();
+    std::vector<GItem*> sources;
+    if (move) {
+      sources.swap(g_cutSources);
+      ItemClipboardClear();
+    }
     DWORD effect = static_cast<DWORD>(move);
     if (owner) owner->DropItems(items, &effect, 0);
+    // A menu that took the items and kept the move flag stored them in
+    // another file or section than theirs: their own records go now.
+    if (owner && move && effect) RemoveSourceRecords(items, sources);
+    ReleaseSources(sources);
     ReleaseChainReference(items);
   }
   AfterOperation(caller);

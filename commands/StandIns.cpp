@@ -14,9 +14,3 @@
 #include "items/INIItem.h"
 #include "resources/ProgramStrings.h"
 
-// Replaced by the directory chooser submenu.
-void FillGotoSubmenu(GItem* submenu, GItem*) { AppendNotYetEntry(submenu, IDS_CAP_DIRECTORY_CHOOSER); }
-int ExecuteGoto(GItem*) {
-  ShowNotYetAvailable(IDS_CAP_DIRECTORY_CHOOSER);
-  return 0;
-}

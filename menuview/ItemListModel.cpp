@@ -578,6 +578,9 @@ GItem* ItemListModel::FindByChar(int* indexOut, int character, int mode) {
       return nullptr;
     }
     SetSelection(first);
+    // The found entry alone: a list with several selected entries would
+    // otherwise run the first of them, not the one found.
+    SetSelected(-1, 0);
     SetSelected(first, 1);
     if (matches == 1) OpenSelected(0);
     if (indexOut) *indexOut = first;

@@ -37,6 +37,12 @@ public:
   LRESULT OnRButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;
   LRESULT OnMButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;
   LRESULT OnTimer(HWND hwnd, UINT_PTR id) override;
+  // The keys of every list window: the key map first, then the built-in
+  // keys (moving, expanding, running, editing, the item clipboard), then
+  // access keys.
+  LRESULT OnKey(HWND hwnd, UINT key, int down, int repeat, UINT flags) override;
+  // Alt+letter goes on to the menu window and its frame.
+  LRESULT OnSysChar(HWND hwnd, int character, int repeat) override;
   LRESULT DefDrawItem(HWND hwnd, DRAWITEMSTRUCT* record) override;
   LRESULT DefMeasureItem(HWND hwnd, MEASUREITEMSTRUCT* record) override;
 
@@ -69,6 +75,16 @@ public:
   virtual void RefreshAll();                          // 88
 
   void ReloadModel();
+  // Shows the item's submenu in this list in place of the one shown; the
+  // submenu left behind goes onto the strip's history and its entry is
+  // selected when the new submenu holds it.
+  void BrowseInto(GItem* item);
+  // Back into the newest container of the strip's history, leaving no new
+  // history entry; 1 when it browsed.
+  int BrowseBack();
+  // Opens the item as the popup menu centred below the entry (the trigger
+  // window's popup; the caller keeps its reference).
+  void OpenPopupBelowEntry(int index, GItem* item);
   // Copies of the selected entries, chained (the drag's items).
   GItem* GetDragItem();
   void CollapseLevel(int level);

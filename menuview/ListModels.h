@@ -65,6 +65,12 @@ protected:
   void DumpEntries(const char* what);
 };
 
+// The marks of the cursor layout (the list box's selection): 1 when the
+// entry is marked (also an entry without item or with state bit 0x20).
+int IsEntryMarked(ListItemModel* model, int index);
+// Unmarks a marked entry (answer 0) or marks it (answer 1).
+int ToggleEntryMark(ListItemModel* model, int index);
+
 class PinnedMenuModel : public ListItemModel {
 public:
   PinnedMenuModel(GItem* root, MenuDrawStyle** styleCell);

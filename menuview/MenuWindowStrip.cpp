@@ -12,6 +12,7 @@
 #include "app/program/HookServices.h"
 #include "app/MouseHookManager.h"
 #include "app/window/ToolTip.h"
+#include "commands/CommandFillers.h"
 #include "commands/CommandItems.h"
 #include "commands/NotYetEntry.h"
 #include "items/GItem.h"
@@ -103,8 +104,8 @@ int HistoryButton::Action(HWND owner) {
   GItem* menu = nullptr;
   char label[260];
   if (Kind == 6) {
-    // The directory chooser of the go-to button is still to come.
-    menu = NewNotYetSubmenu(IDS_CAP_DIRECTORY_CHOOSER, ItemTypeInternalMNUSubItem);
+    // The directory chooser, from the drives down.
+    menu = CreateGotoItem(Model, nullptr);
     if (menu) menu->Label = LoadLanguageText(IDL_GOTO_MENU, label, sizeof label);
   } else if (Kind == 5) {
     menu = CreateInternalSubItem("MNU_CONTHISTSTACK", nullptr, LoadLanguageText(IDL_HISTORY_MENU, label, sizeof label));

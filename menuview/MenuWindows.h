@@ -66,6 +66,9 @@ public:
   LRESULT OnUserMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnDrawItem(HWND hwnd, DRAWITEMSTRUCT* record) override;
   LRESULT OnMeasureItem(HWND hwnd, MEASUREITEMSTRUCT* record) override;
+  // Keys reaching the window go to its list; with Shift the arrows move
+  // the window and Page Up or Down roll it; Tab steps to the next one.
+  LRESULT OnKey(HWND hwnd, UINT key, int down, int repeat, UINT flags) override;
 
   // The first two steps of the conversion into a hierarchical list: the
   // window unrolled and an overflow entry's items handed back; 0 when
@@ -92,6 +95,8 @@ public:
   LRESULT OnClose(HWND hwnd) override;
   LRESULT OnDrawItem(HWND hwnd, DRAWITEMSTRUCT* record) override;
   LRESULT OnMeasureItem(HWND hwnd, MEASUREITEMSTRUCT* record) override;
+  // Keys reaching the window go to its list; Tab steps to the next one.
+  LRESULT OnKey(HWND hwnd, UINT key, int down, int repeat, UINT flags) override;
 
   // Pushes the placement and collapses the expanded first-level entries.
   void LeaveForPinned();

@@ -18,6 +18,9 @@ public:
   LRESULT OnLButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;
   LRESULT OnLButtonUp(HWND hwnd, int x, int y, UINT keys) override;
   LRESULT OnSysTimer(HWND hwnd, UINT_PTR id) override;
+  // Shift moves the window; Right, Enter and Space open a submenu entry's
+  // popup; the rest as in every list.
+  LRESULT OnKey(HWND hwnd, UINT key, int down, int repeat, UINT flags) override;
 
   // Opens the entry's submenu as a popup beside it and returns when the
   // popup closed; 1 when one was shown.

@@ -7,18 +7,8 @@
 #include "commands/NotYetEntry.h"
 #include "menuview/History.h"
 #include "menuview/ItemListModel.h"
-#include "menuview/ItemListWindow.h"
-#include "menuview/KeyMap.h"
 #include "menuview/ListWindows.h"
 #include "resources/ProgramStrings.h"
-
-// Replaced by the key map of the list windows. Meanwhile the table holds
-// only its layout number: no window reads its keys yet.
-namespace {
-int g_layout = 0;
-}
-void KeyMap::Reset(int mode) { g_layout = mode == 1 ? 1 : 0; }
-int KeyMap::Layout() { return g_layout; }
 
 // Replaced by the pager of the virtual desktops: its repaint flag and the
 // switch to a window's desktop. Meanwhile there is no pager to draw, and

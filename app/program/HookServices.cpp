@@ -85,6 +85,24 @@ void OpenTrayPopup(GItem* item, POINT at, UINT alignment) {
   w->popupAlignment = alignment;
   PostMessageA(w->hwnd, WM_POPUPITEM, 0, reinterpret_cast<LPARAM>(item));
 }
+
+// The item of the last popup a list key opened: held until the next one or
+// the end of the services, so that it outlives the posted message.
+GItem* g_keyPopupItem = nullptr;
+
+void ForgetKeyPopupItem() {
+  GItem* item = g_keyPopupItem;
+  g_keyPopupItem = nullptr;
+  if (item) item->Release();
+}
+
+void OpenKeyPopup(GItem* item, POINT at, UINT alignment) {
+  if (!item) return;
+  item->AddRef();
+  ForgetKeyPopupItem();
+  g_keyPopupItem = item;
+  OpenTrayPopup(item, at, alignment);
+}
 }  // namespace
 
 void StartHookServices(MouseHookManager& m) {
@@ -94,6 +112,7 @@ void StartHookServices(MouseHookManager& m) {
     _START_OLDMENUMENUHANDLER(Config.MenuWMPopupOverSubMarkWide, 1);
   m.triggerWindow = GlobalMouseWindow::CreateTriggerWindow();
   Tray.popupOpener = OpenTrayPopup;
+  m.popupItemOpener = OpenKeyPopup;
   m.secondTimer = SetTimer(nullptr, 0, 1000, SecondTimerProc);
   if (Config.WithVirtualDesktop && !PagerWindowExists()) CreateDesktopPager();
   CreateDeskBar();
@@ -126,6 +145,8 @@ void StopHookServices(MouseHookManager& m) {
   _StopVWMHKSProc();
   TitleButtons.Remove();
   Tray.Remove();
+  m.popupItemOpener = nullptr;
+  ForgetKeyPopupItem();
   CloseDeskBar();
   ListNode::FreeChain(m.stickyWindows);
   m.stickyWindows = nullptr;
