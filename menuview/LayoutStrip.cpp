@@ -225,26 +225,12 @@ StripPart* LayoutElement::FirstHistoryPart() const {
   return nullptr;
 }
 
-namespace {
-// A one-pixel frame: light pen on the left and top, dark on the right and
-// bottom (raised); swapped for sunken.
-void Frame(HDC dc, const RECT& r, HPEN topLeft, HPEN bottomRight) {
-  SelectGuard pen(dc, topLeft);
-  MoveToEx(dc, r.left, r.bottom, nullptr);
-  LineTo(dc, r.left, r.top);
-  LineTo(dc, r.right, r.top);
-  SelectObject(dc, bottomRight);
-  LineTo(dc, r.right, r.bottom);
-  LineTo(dc, r.left, r.bottom);
-}
-}  // namespace
-
 void LayoutElement::PaintAll(HDC dc) {
   if (!Parts || !Parts[0]) {
     RECT client;
     GetClientRect(Window, &client);
     const RECT r = {1, 1, client.right - 1, client.bottom - 1};
-    Frame(dc, r, static_cast<HPEN>(GetStockObject(BLACK_PEN)), static_cast<HPEN>(GetStockObject(WHITE_PEN)));
+    PenFrame(dc, r, static_cast<HPEN>(GetStockObject(BLACK_PEN)), static_cast<HPEN>(GetStockObject(WHITE_PEN)));
     return;
   }
   for (int i = 0; i < SlotCount; ++i)
@@ -263,7 +249,7 @@ void LayoutElement::PaintPart(HDC dc, StripPart* part) {
     if (c.inactiveBrush) FillRect(dc, &r, c.inactiveBrush);
     const uint32_t f = part->TextFlags;
     if (f & StripPart::TextRaised) {
-      Frame(dc, r, c.lightPen, c.darkPen);
+      PenFrame(dc, r, c.lightPen, c.darkPen);
     } else if (f & (StripPart::TextDividerLight | StripPart::TextDividerDark)) {
       const bool light = (f & StripPart::TextDividerLight) != 0;
       SelectGuard pen(dc, light ? c.lightPen : c.darkPen);
@@ -273,7 +259,7 @@ void LayoutElement::PaintPart(HDC dc, StripPart* part) {
       MoveToEx(dc, r.right, r.top, nullptr);
       LineTo(dc, r.right, r.bottom);
     } else if (!(f & StripPart::TextNoFrame)) {
-      Frame(dc, r, c.darkPen, c.lightPen);
+      PenFrame(dc, r, c.darkPen, c.lightPen);
     }
     if (!(f & StripPart::TextHidden) && part->Text.c_str()[0]) {
       SelectGuard font(dc, set->activeFont);
@@ -304,6 +290,6 @@ void LayoutElement::PaintPart(HDC dc, StripPart* part) {
   const int pressed = button->Id == CurrentPartCode;
   const RECT image = {r.left, r.top, r.left + 14, r.top + 14};
   button->Paint(dc, &image, pressed, *set);
-  if (pressed) Frame(dc, r, c.darkPen, c.lightPen);
-  else Frame(dc, r, c.lightPen, c.darkPen);
+  if (pressed) PenFrame(dc, r, c.darkPen, c.lightPen);
+  else PenFrame(dc, r, c.lightPen, c.darkPen);
 }

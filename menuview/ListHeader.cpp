@@ -18,6 +18,7 @@
 #include "menuview/ListWindows.h"
 #include "menuview/ScrollElement.h"
 #include "menuview/draw/CaptionResources.h"
+#include "menuview/draw/DrawRoutines.h"
 #include "menuview/draw/MemoryDC.h"
 #include "resources/LanguageStrings.h"
 
@@ -53,18 +54,6 @@ void Line(HDC dc, HPEN pen, int x1, int y1, int x2, int y2) {
   SelectGuard guard(dc, pen);
   MoveToEx(dc, x1, y1, nullptr);
   LineTo(dc, x2, y2);
-}
-
-// A one-pixel frame: the first pen up the left side and along the top, the
-// second down the right side and back along the bottom.
-void Frame(HDC dc, const RECT& r, HPEN first, HPEN second) {
-  SelectGuard pen(dc, first);
-  MoveToEx(dc, r.left, r.bottom, nullptr);
-  LineTo(dc, r.left, r.top);
-  LineTo(dc, r.right, r.top);
-  SelectObject(dc, second);
-  LineTo(dc, r.right, r.bottom);
-  LineTo(dc, r.left, r.bottom);
 }
 
 HWND ListBoxOf(ItemListWindow* list) { return list ? list->hwnd : nullptr; }
@@ -228,9 +217,9 @@ void ListHeader::PaintPart(HDC dc, StripPart* part) {
   if (r.right == -1) r.right = WindowWidth() - MarginX;
   const uint32_t f = part->TextFlags;
   const HPEN light = look->colors.lightPen, dark = look->colors.darkPen;
-  if (f & (PartFlat | PartRaised)) Frame(dc, r, light, dark);
-  else if (f & PartPressed) Frame(dc, r, dark, light);
-  else if (!(f & PartNoFrame)) Frame(dc, r, dark, light);
+  if (f & (PartFlat | PartRaised)) PenFrame(dc, r, light, dark);
+  else if (f & PartPressed) PenFrame(dc, r, dark, light);
+  else if (!(f & PartNoFrame)) PenFrame(dc, r, dark, light);
   if ((f & PartNoCaption) || !part->Text.c_str()[0]) return;
   SelectGuard font(dc, look->activeFont);
   const int oldMode = SetBkMode(dc, TRANSPARENT);
@@ -301,8 +290,8 @@ void ListHeader::RedrawPartFrame(int index) {
   const uint32_t f = Parts[index]->TextFlags;
   const HPEN white = static_cast<HPEN>(GetStockObject(WHITE_PEN));
   const HPEN black = static_cast<HPEN>(GetStockObject(BLACK_PEN));
-  if (f & (PartFlat | PartRaised)) Frame(dc.get(), r, white, black);
-  else if ((f & PartPressed) || !(f & PartNoFrame)) Frame(dc.get(), r, black, white);
+  if (f & (PartFlat | PartRaised)) PenFrame(dc.get(), r, white, black);
+  else if ((f & PartPressed) || !(f & PartNoFrame)) PenFrame(dc.get(), r, black, white);
 }
 
 int ListHeader::ListHorzPosition() const {

@@ -16,17 +16,20 @@ int HalfOf(int v) { return v / 2; }
 
 }  // namespace
 
-void Frame3D(HDC dc, const RECT& r, bool raised) {
-  HGDIOBJ first = GetStockObject(raised ? WHITE_PEN : BLACK_PEN);
-  HGDIOBJ second = GetStockObject(raised ? BLACK_PEN : WHITE_PEN);
-  HGDIOBJ old = SelectObject(dc, first);
+void PenFrame(HDC dc, const RECT& r, HPEN first, HPEN second) {
+  SelectGuard pen(dc, first);
   MoveToEx(dc, r.left, r.bottom, nullptr);
   LineTo(dc, r.left, r.top);
   LineTo(dc, r.right, r.top);
   SelectObject(dc, second);
   LineTo(dc, r.right, r.bottom);
   LineTo(dc, r.left, r.bottom);
-  SelectObject(dc, old);
+}
+
+void Frame3D(HDC dc, const RECT& r, bool raised) {
+  HPEN white = static_cast<HPEN>(GetStockObject(WHITE_PEN));
+  HPEN black = static_cast<HPEN>(GetStockObject(BLACK_PEN));
+  PenFrame(dc, r, raised ? white : black, raised ? black : white);
 }
 
 void Draw3DFrame(HDC dc, RECT r, int count) {

@@ -8,6 +8,10 @@
 // A raised (white, then black) or sunken (black, then white) one-pixel frame
 // on the rectangle's own edges; the previous pen is restored.
 void Frame3D(HDC dc, const RECT& r, bool raised);
+// A one-pixel frame: the first pen up the left side and along the top, the
+// second down the right side and back along the bottom (light then dark:
+// raised; dark then light: sunken).
+void PenFrame(HDC dc, const RECT& r, HPEN first, HPEN second);
 // count nested raised frames, each one pixel inside the previous.
 void Draw3DFrame(HDC dc, RECT rect, int count);
 // The bitmap where the mask is black, the background brush (when given)

@@ -588,6 +588,13 @@ TEST_F(ItemContextMenuTest, DeleteEntryChosenAfterARealRightClickRemovesTheRecor
     for (int i = 0; i < position; ++i) keys += " Down";
     if (position) keys += " sleep 0.2 key Return";
     testsupport::Xdotool(keys);
+    // A menu the keys did not reach would hold the test in its loop: close it.
+    const DWORD sent = GetTickCount();
+    while (EntryOfVisibleMenu(CTX_DELETEITEM) && GetTickCount() - sent < 5000) Sleep(50);
+    if (EntryOfVisibleMenu(CTX_DELETEITEM)) {
+      problem = "the menu stayed open after the keys";
+      testsupport::Xdotool("key Escape Escape");
+    }
   });
   testsupport::Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.3 click 3");
   testsupport::PumpUntil([&] { return RecordLabels(file, "Tools") == "Alpha|Gamma"; }, 8000);
