@@ -1,4 +1,5 @@
 #include "commands/MirroredMenus.h"
+#include "app/base/Handles.h"
 #include <shlobj.h>
 #include <cstring>
 #include <new>
@@ -69,9 +70,10 @@ int HMenuItem::InvokeShellVerb() {
   // The shell's ids start at 1 (see QueryShellContextMenu).
   info.lpVerb = MAKEINTRESOURCEA(static_cast<WORD>(MirroredId - 1));
   info.nShow = SW_SHOWNORMAL;
+  // Held for the call: the verb may close the menu that owns it.
   contextMenu->AddRef();
-  const HRESULT hr = contextMenu->InvokeCommand(&info);
-  contextMenu->Release();
+  const TComRef<IContextMenu> held(contextMenu);
+  const HRESULT hr = held->InvokeCommand(&info);
   return SUCCEEDED(hr) ? 1 : 0;
 }
 
