@@ -588,9 +588,9 @@ bool ExpandsSub(HWND list, int index) {
 }  // namespace
 
 // In each look: the bottom bar's header toggle (the rightmost button) hides
-// and shows the header, the columns toggle switches the header's columns, a
-// click on a column sorts by it, an edge drag resizes the column, and the
-// header follows the list sideways.
+// and shows the header, a click on a column sorts by it, the columns toggle
+// switches the header's columns, an edge drag resizes a column, and the
+// header follows the list sideways, also right after a resize.
 TEST_F(Pinned, AListWindowsHeaderTogglesSortsResizesAndScrolls) {
   const int H = GetSystemMetrics(SM_CYHSCROLL);
   for (int look : {0, 1, 2, 3}) {
@@ -624,8 +624,19 @@ TEST_F(Pinned, AListWindowsHeaderTogglesSortsResizesAndScrolls) {
     EXPECT_EQ(HitAt(list, width / 2, header / 2), 33);
     EXPECT_TRUE(PumpUntil([&] { return Extent(list) == extent; }, 3000)) << "the same columns again";
 
+    // A press on the label column released off it does nothing: "Sub" stays
+    // first; a click sorts by the label, which puts it after the nine
+    // "Program" entries.
+    const POINT labelColumn = Screen(list, extent / 2, header / 2);
+    X(At(labelColumn) + "mousedown 1 sleep 0.2 " + At(Screen(list, extent / 2, header + 20)) + "mouseup 1");
+    PumpFor(800);
+    EXPECT_TRUE(ExpandsSub(list, 0)) << "a release off the column sorts nothing";
+    X(At(labelColumn) + "click 1");
+    PumpFor(800);
+    EXPECT_TRUE(ExpandsSub(list, 9)) << "sorted by the label";
+
     // The columns toggle switches to the other column set (wider: more
-    // columns) and back.
+    // columns).
     X(At(columnsToggle) + "click 1");
     EXPECT_TRUE(PumpUntil([&] { return Extent(list) > width + 40; }, 5000)) << "the header's columns follow the toggle";
     // Scrolled sideways by 40 pixels, the header with its columns is drawn
@@ -638,46 +649,30 @@ TEST_F(Pinned, AListWindowsHeaderTogglesSortsResizesAndScrolls) {
         << "drawn 40 pixels to the left";
     SendMessageA(list, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
     PumpFor(500);
-    X(At(columnsToggle) + "click 1");
-    EXPECT_TRUE(PumpUntil([&] { return Extent(list) == extent; }, 5000)) << "and back";
 
-    // A press on the label column released off it does nothing: "Sub" stays
-    // first; a click sorts by the label, which puts it after the nine
-    // "Program" entries.
-    const POINT labelColumn = Screen(list, extent / 2, header / 2);
-    X(At(labelColumn) + "mousedown 1 sleep 0.2 " + At(Screen(list, extent / 2, header + 20)) + "mouseup 1");
-    PumpFor(800);
-    EXPECT_TRUE(ExpandsSub(list, 0)) << "a release off the column sorts nothing";
-    X(At(labelColumn) + "click 1");
-    PumpFor(800);
-    EXPECT_TRUE(ExpandsSub(list, 9)) << "sorted by the label";
-
-    // Dragging the label column's edge to the right widens it; at the
-    // release the list's extent is the header's new width.
-    const int grow = width + 20 - extent;
+    // Dragging the label column's edge (where the label column alone ended)
+    // 30 pixels to the right widens it; at the release the list's extent is
+    // the header's new width.
+    const int columns = Extent(list);
     X(At(Screen(list, extent - 1, header / 2)) + "mousedown 1 sleep 0.2 " +
-      At(Screen(list, extent - 1 + grow / 2, header / 2)) + At(Screen(list, extent - 1 + grow, header / 2)) +
-      "mouseup 1");
+      At(Screen(list, extent + 14, header / 2)) + At(Screen(list, extent + 29, header / 2)) + "mouseup 1");
     int resized = 0;
-    EXPECT_TRUE(PumpUntil(
-        [&] { return (resized = Extent(list)) > extent + grow - 4 && resized < extent + grow + 4; }, 5000))
-        << "extent " << resized << " was " << extent;
-
-    // Right after the resize, scrolled sideways by 40 pixels: the column's
-    // edge, past the view before, is drawn 40 pixels left of its place.
+    EXPECT_TRUE(PumpUntil([&] { return (resized = Extent(list)) >= columns + 28 && resized <= columns + 32; }, 5000))
+        << "extent " << resized << " was " << columns;
+    // Right after the resize, scrolled sideways by 40 pixels: drawn 40
+    // pixels to the left.
     PumpFor(500);
-    const std::vector<COLORREF> before = ScreenRow(list, header / 2);
+    const std::vector<COLORREF> wider = ScreenRow(list, header / 2);
     SendMessageA(list, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), 0);
     PumpFor(800);
-    const std::vector<COLORREF> after = ScreenRow(list, header / 2);
-    auto edgeAt = [&](const std::vector<COLORREF>& row, int x) {
-      for (int e = x - 2; e <= x + 2; ++e)
-        if (e >= 4 && e < static_cast<int>(row.size()) && row[static_cast<size_t>(e)] != row[static_cast<size_t>(e - 4)])
-          return true;
-      return false;
-    };
-    EXPECT_FALSE(edgeAt(before, resized - 40)) << "no edge there before";
-    EXPECT_TRUE(edgeAt(after, resized - 40)) << "the edge drawn 40 pixels to the left";
+    EXPECT_EQ(BestLeftShift(wider, ScreenRow(list, header / 2), 0, width - 40), 40)
+        << "after the resize drawn 40 pixels to the left";
+    SendMessageA(list, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+    PumpFor(500);
+    X(At(columnsToggle) + "click 1");
+    EXPECT_TRUE(PumpUntil([&] { return Extent(list) == extent + resized - columns; }, 5000))
+        << "back to the label column, as wide as dragged";
+
     PostMessageA(w, WM_CLOSE, 0, 0);
     PumpFor(500);
   }
