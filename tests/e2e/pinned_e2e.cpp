@@ -521,3 +521,159 @@ TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
     PumpFor(500);
   }
 }
+
+// ------------------------------------------------------------ the column header of list windows
+
+namespace {
+
+int Extent(HWND list) { return static_cast<int>(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0)); }
+// One row of the screen's pixels across the list box's window.
+std::vector<COLORREF> ScreenRow(HWND list, int y) {
+  const RECT r = WindowRect(list);
+  const int w = r.right - r.left;
+  std::vector<COLORREF> row(static_cast<size_t>(w));
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi = {};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -1;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, 1, screen, r.left, r.top + y, SRCCOPY);
+  GdiFlush();
+  for (int x = 0; x < w; ++x) row[static_cast<size_t>(x)] = static_cast<const DWORD*>(bits)[x] & 0xFFFFFF;
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return row;
+}
+// The shift (0 to 80 pixels to the left) under which the row after matches
+// the row before best over the range [from, to) of the row after.
+int BestLeftShift(const std::vector<COLORREF>& before, const std::vector<COLORREF>& after, int from, int to) {
+  int best = -1, bestCount = -1;
+  for (int shift = 0; shift <= 80; ++shift) {
+    int count = 0;
+    for (int x = from; x < to && x + shift < static_cast<int>(before.size()); ++x)
+      count += after[static_cast<size_t>(x)] == before[static_cast<size_t>(x + shift)];
+    if (count > bestCount) {
+      bestCount = count;
+      best = shift;
+    }
+  }
+  return best;
+}
+POINT ClientOrigin(HWND list) {
+  POINT p = {0, 0};
+  ClientToScreen(list, &p);
+  return p;
+}
+// Double-clicks entry index: true when it opened the submenu "Sub" below it
+// (and closes it again).
+bool ExpandsSub(HWND list, int index) {
+  PumpFor(GetDoubleClickTime() + 100);
+  X(At(EntryMiddle(list, index)) + "click --repeat 2 --delay 80 1");
+  if (!PumpUntil([&] { return Count(list) == 60; }, 5000)) return false;
+  PumpFor(GetDoubleClickTime() + 100);
+  X(At(EntryMiddle(list, index)) + "click --repeat 2 --delay 80 1");
+  PumpUntil([&] { return Count(list) == 10; }, 5000);
+  PumpFor(300);
+  return true;
+}
+
+}  // namespace
+
+// In each look: the bottom bar's header toggle (the rightmost button) hides
+// and shows the header, a click on a column sorts by it, the columns toggle
+// switches the header's columns, an edge drag resizes a column, and the
+// header follows the list sideways, also right after a resize.
+TEST_F(Pinned, AListWindowsHeaderTogglesSortsResizesAndScrolls) {
+  const int H = GetSystemMetrics(SM_CYHSCROLL);
+  for (int look : {0, 1, 2, 3}) {
+    SCOPED_TRACE("look " + std::to_string(look));
+    Program program("", look);
+    ASSERT_TRUE(program.up);
+    HWND w = OpenBigList();
+    ASSERT_NE(w, nullptr) << "the second start opened no list";
+    HWND list = ListBoxOf(w);
+    ASSERT_NE(list, nullptr);
+    const RECT lr = WindowRect(list);
+    const int width = lr.right - lr.left, height = lr.bottom - lr.top;
+    const int header = height - (H + 1) - ClientSize(list).cy;
+    ASSERT_GT(header, 0) << "the column header";
+    const POINT headerToggle = Screen(list, width - 1 - H / 2, height - H / 2);
+    const POINT columnsToggle = Screen(list, width - 1 - H - 2 - H / 2, height - H / 2);
+    // The header holds the label column; the extent is its width.
+    const int extent = Extent(list);
+    ASSERT_GT(extent, 0);
+    ASSERT_LT(extent, width) << "the label column alone";
+
+    // The header toggle hides the header: the entries move up by its
+    // height; a second click shows it again.
+    const POINT origin = ClientOrigin(list);
+    X(At(headerToggle) + "click 1");
+    EXPECT_TRUE(PumpUntil([&] { return ClientOrigin(list).y == origin.y - header; }, 5000))
+        << "hidden, the entries move up by the header's height";
+    EXPECT_NE(HitAt(list, width / 2, header / 2), 33) << "no header";
+    X(At(headerToggle) + "click 1");
+    EXPECT_TRUE(PumpUntil([&] { return ClientOrigin(list).y == origin.y; }, 5000)) << "shown again";
+    EXPECT_EQ(HitAt(list, width / 2, header / 2), 33);
+    EXPECT_TRUE(PumpUntil([&] { return Extent(list) == extent; }, 3000)) << "the same columns again";
+
+    // A press on the label column released off it does nothing: "Sub" stays
+    // first; a click sorts by the label, which puts it after the nine
+    // "Program" entries.
+    const POINT labelColumn = Screen(list, extent / 2, header / 2);
+    X(At(labelColumn) + "mousedown 1 sleep 0.2 " + At(Screen(list, extent / 2, header + 20)) + "mouseup 1");
+    PumpFor(800);
+    EXPECT_TRUE(ExpandsSub(list, 0)) << "a release off the column sorts nothing";
+    X(At(labelColumn) + "click 1");
+    PumpFor(800);
+    EXPECT_TRUE(ExpandsSub(list, 9)) << "sorted by the label";
+
+    // The columns toggle switches to the other column set (wider: more
+    // columns).
+    X(At(columnsToggle) + "click 1");
+    EXPECT_TRUE(PumpUntil([&] { return Extent(list) > width + 40; }, 5000)) << "the header's columns follow the toggle";
+    // Scrolled sideways by 40 pixels, the header with its columns is drawn
+    // 40 pixels to the left.
+    PumpFor(500);
+    const std::vector<COLORREF> unscrolled = ScreenRow(list, header / 2);
+    SendMessageA(list, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), 0);
+    PumpFor(800);
+    EXPECT_EQ(BestLeftShift(unscrolled, ScreenRow(list, header / 2), 0, width - 40), 40)
+        << "drawn 40 pixels to the left";
+    SendMessageA(list, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+    PumpFor(500);
+
+    // Dragging the label column's edge (where the label column alone ended)
+    // 30 pixels to the right widens it; at the release the list's extent is
+    // the header's new width.
+    const int columns = Extent(list);
+    X(At(Screen(list, extent - 1, header / 2)) + "mousedown 1 sleep 0.2 " +
+      At(Screen(list, extent + 14, header / 2)) + At(Screen(list, extent + 29, header / 2)) + "mouseup 1");
+    int resized = 0;
+    EXPECT_TRUE(PumpUntil([&] { return (resized = Extent(list)) >= columns + 28 && resized <= columns + 32; }, 5000))
+        << "extent " << resized << " was " << columns;
+    // Right after the resize, scrolled sideways by 40 pixels: drawn 40
+    // pixels to the left.
+    PumpFor(500);
+    const std::vector<COLORREF> wider = ScreenRow(list, header / 2);
+    SendMessageA(list, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 40), 0);
+    PumpFor(800);
+    EXPECT_EQ(BestLeftShift(wider, ScreenRow(list, header / 2), 0, width - 40), 40)
+        << "after the resize drawn 40 pixels to the left";
+    SendMessageA(list, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+    PumpFor(500);
+    X(At(columnsToggle) + "click 1");
+    EXPECT_TRUE(PumpUntil([&] { return Extent(list) == extent + resized - columns; }, 5000))
+        << "back to the label column, as wide as dragged";
+
+    PostMessageA(w, WM_CLOSE, 0, 0);
+    PumpFor(500);
+  }
+}
