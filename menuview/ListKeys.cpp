@@ -266,6 +266,14 @@ LRESULT ItemListWindow::OnKey(HWND h, UINT key, int down, int repeat, UINT flags
         }
         return 0;
       }
+      case VK_F2:
+        // The label in place: in the cursor layout the cursor moves to the
+        // current entry; pinned menus have no such operation.
+        if (currentItem && cursorLayout && model->Kind != ModelKindPinned) {
+          model->SetSelection(current);
+          model->EnsureVisible(current);
+        }
+        return 0;
       case VK_DELETE:
         // Menu records go, and with them the files of a directory's entries.
         model->AddRef();

@@ -457,7 +457,8 @@ TEST_F(ListKeyTest, KeysOpenAPinnedMenusSubmenuWhereverThePointerIs) {
 }
 
 // Layout 1: the model's mark is a cursor that Up and Down move, wrapping,
-// without touching the marks; Insert marks and unmarks; F7 opens the
+// without touching the marks; Insert marks and unmarks; F2 takes the cursor
+// to the list's current entry; F7 opens the
 // new-item submenu centred below the cursor's entry.
 TEST_F(ListKeyTest, TheCursorLayoutMovesACursorAndMarksWithInsert) {
   Config.DefaultKeyMapMode = 1;
@@ -478,6 +479,7 @@ TEST_F(ListKeyTest, TheCursorLayoutMovesACursorAndMarksWithInsert) {
       {"Insert marks", VK_INSERT, 0, 0x03},
       {"Down onto the next", VK_DOWN, 1, 0x03},
       {"Insert unmarks", VK_INSERT, 1, 0x01},
+      {"F2 takes the cursor to the current entry", VK_F2, 0, 0x01},
   };
   for (const Case& c : cases) {
     Key(w, c.key);
@@ -489,6 +491,8 @@ TEST_F(ListKeyTest, TheCursorLayoutMovesACursorAndMarksWithInsert) {
   }
   Key(w, VK_DOWN);
   Key(w, VK_DOWN);
+  Key(w, VK_DOWN);
+  ASSERT_EQ(model->SelectionIndex, 3);
   Key(w, VK_F7);
   ASSERT_EQ(g_popups.size(), 1u);
   EXPECT_EQ(g_popups[0].code, CTX_NEWMENU);
