@@ -99,8 +99,7 @@ CDropSource::CDropSource(IDataObject* dataObject, GItem* draggedItems, ItemListM
   if (DraggedItems) DraggedItems->AddRef();
   SourceModel = sourceModel;
   if (SourceModel) SourceModel->AddRef();
-  DataObject = dataObject;
-  if (DataObject) DataObject->AddRef();
+  DataObject = TComRef<IDataObject>::Share(dataObject);
   BaseIcon = DraggedItems ? DraggedItems->GetDragIcon(0) : nullptr;
   DragCursor* cursors[] = {&CopyCursor, &MoveCursor, &LinkCursor, &NoneCursor};
   for (int i = 0; i < 4; ++i)
@@ -108,8 +107,7 @@ CDropSource::CDropSource(IDataObject* dataObject, GItem* draggedItems, ItemListM
 }
 
 CDropSource::~CDropSource() {
-  if (DataObject) DataObject->Release();
-  DataObject = nullptr;
+  DataObject.reset();
   if (SourceModel) SourceModel->Release();
   SourceModel = nullptr;
   for (DragCursor* c : {&CopyCursor, &MoveCursor, &LinkCursor, &NoneCursor}) DestroyDragCursor(*c);
@@ -214,8 +212,7 @@ CDropTarget::CDropTarget(HWND window, ItemListModel* model) {
 }
 
 CDropTarget::~CDropTarget() {
-  if (DataObject) DataObject->Release();
-  DataObject = nullptr;
+  DataObject.reset();
   Revoke();
   if (Model) Model->Release();
   Model = nullptr;
@@ -258,9 +255,7 @@ STDMETHODIMP CDropTarget::DragEnter(IDataObject* object, DWORD keyState, POINTL 
   const DWORD allowed = effect ? *effect : DROPEFFECT_NONE;
   if (effect) *effect = DROPEFFECT_NONE;
   if (!object) return E_INVALIDARG;
-  object->AddRef();
-  if (DataObject) DataObject->Release();
-  DataObject = object;
+  DataObject = TComRef<IDataObject>::Share(object);
   DragState::Current.AllowedEffects = allowed;
   if (Model) {
     const DWORD e = RestrictDropEffect(QueryDropForModel(Model, object, keyState, POINT{point.x, point.y}), allowed);
@@ -279,15 +274,14 @@ STDMETHODIMP CDropTarget::DragOver(DWORD keyState, POINTL point, DWORD* effect) 
   if (effect) *effect = DROPEFFECT_NONE;
   if (DataObject && Model) {
     DragState::Current.AllowedEffects = allowed;
-    const DWORD e = QueryDropForModel(Model, DataObject, keyState, POINT{point.x, point.y});
+    const DWORD e = QueryDropForModel(Model, DataObject.get(), keyState, POINT{point.x, point.y});
     if (effect) *effect = RestrictDropEffect(e, allowed);
   }
   return S_OK;
 }
 
 STDMETHODIMP CDropTarget::DragLeave() {
-  if (DataObject) DataObject->Release();
-  DataObject = nullptr;
+  DataObject.reset();
   DragState::Current.Reset();
   return S_OK;
 }
@@ -297,7 +291,7 @@ STDMETHODIMP CDropTarget::Drop(IDataObject* object, DWORD keyState, POINTL point
   if (effect) *effect = DROPEFFECT_NONE;
   // The target stays alive through the drop, whatever the drop's own
   // message pumping lets happen meanwhile.
-  AddRef();
+  const TComRef<IDropTarget> alive = TComRef<IDropTarget>::Share(this);
   HRESULT result = E_FAIL;
   DragState& drag = DragState::Current;
   const DWORD e = Model && object ? QueryDropForModel(Model, object, keyState, POINT{point.x, point.y}) : DropNone;
@@ -308,7 +302,6 @@ STDMETHODIMP CDropTarget::Drop(IDataObject* object, DWORD keyState, POINTL point
     result = S_OK;
   }
   DragLeave();
-  Release();
   return result;
 }
 
@@ -330,20 +323,18 @@ int RevokeWindowDropTarget(ItemListModel* model) {
   if (!model || !model->DropTarget) return 0;
   auto* target = static_cast<CDropTarget*>(model->DropTarget);
   model->DropTarget = nullptr;
-  target->Revoke();
-  target->Release();
+  // The model held the target's creation reference.
+  const TComRef<CDropTarget> held(target);
+  held->Revoke();
   return 1;
 }
 
 void DragItemsWithOle(GItem* items, ItemListModel* model) {
   if (!items) return;
-  CItemObject* data = new (std::nothrow) CItemObject(items, 1);
+  const TComRef<CItemObject> data(new (std::nothrow) CItemObject(items, 1));
   if (!data) return;
-  CDropSource* source = new (std::nothrow) CDropSource(data, items, model);
-  if (source) {
-    DWORD effect = DROPEFFECT_NONE;
-    DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
-    source->Release();
-  }
-  data->Release();
+  const TComRef<CDropSource> source(new (std::nothrow) CDropSource(data.get(), items, model));
+  if (!source) return;
+  DWORD effect = DROPEFFECT_NONE;
+  DoDragDrop(data.get(), source.get(), DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK, &effect);
 }

@@ -5,6 +5,7 @@
 // and asks the list's model where and how they would land).
 #pragma once
 #include <windows.h>
+#include "app/base/Handles.h"
 #include <ole2.h>
 #include <cstdint>
 
@@ -33,7 +34,7 @@ public:
 
   GItem* DraggedItems = nullptr;
   ItemListModel* SourceModel = nullptr;
-  IDataObject* DataObject = nullptr;
+  TComRef<IDataObject> DataObject;
   int32_t RefCount = 1;
   DragCursor CopyCursor, MoveCursor, LinkCursor, NoneCursor;
 
@@ -60,7 +61,7 @@ public:
   int Revoke();
 
   ItemListModel* Model = nullptr;
-  IDataObject* DataObject = nullptr;
+  TComRef<IDataObject> DataObject;
   int32_t RefCount = 1;
   int32_t Registered = 0;
 

@@ -2,6 +2,7 @@
 #include "items/ClipboardItems.h"
 #include <shellapi.h>
 #include <new>
+#include <utility>
 #include "app/MouseHookManager.h"
 #include "app/base/Handles.h"
 #include "items/GItem.h"
@@ -12,34 +13,37 @@
 
 namespace {
 
-// The clipboard's data object as OleGetClipboard gave it right after the
-// program put its own object there; null otherwise.
-IDataObject* OwnClipboardObject = nullptr;
-// The object the program put there (a reference of its own), to find the
-// program's items by identity.
-CItemObject* PutObject = nullptr;
-// The object whose chain GetItemFromClipboard lent last.
-IDataObject* LentObject = nullptr;
-
-void Forget(IDataObject*& object) {
-  if (object) object->Release();
-  object = nullptr;
+// The holders below live until the process ends and are never destroyed:
+// what they hold at exit is let go by ClearItemClipboardAtExit while OLE
+// is still up, not by a destructor after it.
+template <class I>
+TComRef<I>& LastingHolder() {
+  static TComRef<I>* held = new TComRef<I>;
+  return *held;
 }
+
+// The clipboard's data object as OleGetClipboard gave it right after the
+// program put its own object there; empty otherwise.
+TComRef<IDataObject>& OwnClipboardObject() { return LastingHolder<IDataObject>(); }
+// The object the program put there, to find the program's items by
+// identity.
+TComRef<CItemObject>& PutObject() { return LastingHolder<CItemObject>(); }
+// The object whose chain GetItemFromClipboard lent last.
+TComRef<IUnknown>& LentObject() { return LastingHolder<IUnknown>(); }
 
 void ForgetPutObject() {
-  Forget(OwnClipboardObject);
-  if (PutObject) PutObject->Release();
-  PutObject = nullptr;
+  OwnClipboardObject().reset();
+  PutObject().reset();
 }
 
-bool HoldsOwnObject() { return PutObject && OleIsCurrentClipboard(PutObject) == S_OK; }
+bool HoldsOwnObject() { return PutObject() && OleIsCurrentClipboard(PutObject().get()) == S_OK; }
 
 // The program's own item object behind an object: a live item object
 // itself, or the clipboard's wrapper while the clipboard holds the
 // program's object.
 CItemObject* OwnItemObject(IDataObject* object) {
   if (CItemObject* own = CItemObject::FromDataObject(object)) return own;
-  if (object && HoldsOwnObject() && object == OwnClipboardObject) return PutObject;
+  if (object && HoldsOwnObject() && object == OwnClipboardObject().get()) return PutObject().get();
   return nullptr;
 }
 
@@ -58,7 +62,7 @@ bool GetGlobalData(IDataObject* object, UINT format, STGMEDIUM* medium) {
   return true;
 }
 
-IDataObject* OwnClipboardItems() { return HoldsOwnObject() ? PutObject : nullptr; }
+IDataObject* OwnClipboardItems() { return HoldsOwnObject() ? PutObject().get() : nullptr; }
 
 GItem* ItemsFromDataObject(IDataObject* object, int* owned) {
   if (owned) *owned = 1;
@@ -87,13 +91,11 @@ int PutItemOnClipboard(GItem* items, int copyFirst) {
     if (copyFirst != 1) ReleaseChainReference(items);
     return 0;
   }
-  if (FAILED(OleSetClipboard(object))) {
-    object->Release();
-    return 0;
-  }
-  PutObject = object;  // the creation reference
+  TComRef<CItemObject> made(object);  // the creation reference
+  if (FAILED(OleSetClipboard(object))) return 0;
+  PutObject() = std::move(made);
   NotifyClipboardChanged();
-  if (FAILED(OleGetClipboard(&OwnClipboardObject))) OwnClipboardObject = nullptr;
+  if (FAILED(OleGetClipboard(OwnClipboardObject().OutPtr()))) OwnClipboardObject().reset();
   return 1;
 }
 
@@ -117,16 +119,14 @@ int AppendItemsToClipboard(GItem* items, int copyFirst) {
 // Lends the chain of one of the program's item objects, keeping the object
 // until the next loan.
 static GItem* Lend(CItemObject* lender, int* owned) {
-  lender->AddRef();
-  Forget(LentObject);
-  LentObject = lender;
+  LentObject() = TComRef<IUnknown>::Share(static_cast<IDataObject*>(lender));
   if (owned) *owned = 0;
   return lender->Items;
 }
 
 GItem* GetItemFromClipboard(int* owned) {
   if (owned) *owned = 1;
-  if (HoldsOwnObject() && PutObject->Items) return Lend(PutObject, owned);
+  if (HoldsOwnObject() && PutObject()->Items) return Lend(PutObject().get(), owned);
   TComRef<IDataObject> object;
   if (FAILED(OleGetClipboard(object.OutPtr())) || !object) return nullptr;
   if (CItemObject* own = OwnItemObject(object.get()))
@@ -139,5 +139,5 @@ void ClearItemClipboardAtExit() {
   // stays for the user.
   if (HoldsOwnObject()) OleSetClipboard(nullptr);
   ForgetPutObject();
-  Forget(LentObject);
+  LentObject().reset();
 }

@@ -1,6 +1,7 @@
 // CItemObject and CEnumFormatEtc: the item data object, its renderings and
 // its format list.
 #include "items/ItemDataObject.h"
+#include "app/base/Handles.h"
 #include <shlobj.h>
 #include <algorithm>
 #include <cstring>
@@ -84,12 +85,11 @@ CItemObject* CItemObject::FromDataObject(IUnknown* object) {
   for (CItemObject* o : LiveObjects())
     if (static_cast<IUnknown*>(static_cast<IDataObject*>(o)) == object || static_cast<IDataObject*>(o) == object)
       return o;
-  IUnknown* identity = nullptr;
-  if (FAILED(object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))) || !identity) return nullptr;
+  TComRef<IUnknown> identity;
+  if (FAILED(object->QueryInterface(IID_IUnknown, identity.OutVoid())) || !identity) return nullptr;
   CItemObject* found = nullptr;
   for (CItemObject* o : LiveObjects())
-    if (static_cast<IUnknown*>(static_cast<IDataObject*>(o)) == identity) found = o;
-  identity->Release();
+    if (static_cast<IUnknown*>(static_cast<IDataObject*>(o)) == identity.get()) found = o;
   return found;
 }
 
@@ -326,10 +326,11 @@ STDMETHODIMP_(ULONG) CEnumFormatEtc::AddRef() {
 }
 
 STDMETHODIMP_(ULONG) CEnumFormatEtc::Release() {
+  // Each reference to the enumerator holds one to its owner, which goes
+  // with it (after the enumerator, when this was the last).
+  const TComRef<IDataObject> owner(Owner);
   const int32_t count = --RefCount;
-  IDataObject* owner = Owner;
   if (count == 0) delete this;
-  if (owner) owner->Release();
   return static_cast<ULONG>(count < 0 ? 0 : count);
 }
 

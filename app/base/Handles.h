@@ -105,6 +105,12 @@ public:
   TComRef() = default;
   // Takes over the reference it is given (a creator's or an out parameter's).
   explicit TComRef(I* p) : p_(p) { Count(p != nullptr); }
+  // A holder of a new reference to an interface someone else holds (a
+  // parameter kept beyond the call).
+  static TComRef Share(I* p) {
+    if (p) p->AddRef();
+    return TComRef(p);
+  }
   TComRef(const TComRef& other) : p_(other.p_) {
     if (p_) p_->AddRef();
     Count(p_ != nullptr);
