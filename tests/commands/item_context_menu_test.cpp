@@ -576,7 +576,8 @@ TEST_F(ItemContextMenuTest, DeleteEntryChosenAfterARealRightClickRemovesTheRecor
   // The menu runs inside the right click; a second thread chooses its
   // entry with real keys, once the pointer has left the menu.
   std::string problem;
-  std::thread chooser([&problem] {
+  std::atomic<bool> finished{false};
+  std::thread chooser([&problem, &finished] {
     int position = 0;
     const DWORD start = GetTickCount();
     while (!(position = EntryOfVisibleMenu(CTX_DELETEITEM)) && GetTickCount() - start < 10000) Sleep(50);
@@ -588,24 +589,29 @@ TEST_F(ItemContextMenuTest, DeleteEntryChosenAfterARealRightClickRemovesTheRecor
     for (int i = 0; i < position; ++i) keys += " Down";
     if (position) keys += " sleep 0.2 key Return";
     testsupport::Xdotool(keys);
-    // A menu the keys did not reach would hold the test in its loop: close it.
+    // A menu the keys did not reach, or one that came late, would hold the
+    // test in its loop: its own window is told Escape until it goes.
     const DWORD sent = GetTickCount();
-    while (EntryOfVisibleMenu(CTX_DELETEITEM) && GetTickCount() - sent < 5000) Sleep(50);
-    if (EntryOfVisibleMenu(CTX_DELETEITEM)) {
-      problem = "the menu stayed open after the keys";
-      testsupport::Xdotool("key Escape Escape");
+    while (!finished && GetTickCount() - sent < 60000) {
+      Sleep(100);
+      HWND open = testsupport::VisibleMenu();
+      if (!open || GetTickCount() - sent < 3000) continue;
+      if (problem.empty()) problem = "a menu stayed open after the keys";
+      PostMessageA(open, WM_KEYDOWN, VK_ESCAPE, 0);
     }
   });
   testsupport::Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.3 click 3");
   testsupport::PumpUntil([&] { return RecordLabels(file, "Tools") == "Alpha|Gamma"; }, 8000);
-  chooser.join();
   SetItemDeleteConfirmer(nullptr);
   Config.Confirm = confirm;
-  EXPECT_EQ(problem, "");
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(RecordLabels(file, "Tools"), "Alpha|Gamma");
   ClosePopupMenuModel(HookManager, 1);
   DestroyWindow(frame);
   HookManager.PropagateChangedItems();
   testsupport::PumpFor(300);
+  // The chooser watches for a stray menu until the end.
+  finished = true;
+  chooser.join();
+  EXPECT_EQ(problem, "");
 }
