@@ -4,8 +4,10 @@
 // icon handle.
 #pragma once
 #include <windows.h>
+#include <shlobj.h>
 #include <string>
 #include <vector>
+#include "shell/ShellNamespace.h"
 #include "tests/support/TestSupport.h"
 
 class GItem;
@@ -56,5 +58,65 @@ SubDirItem* StoredDirMenu(const std::string& path);
 std::string Listing(GItem* menu);
 // Drops a submenu with the children it built.
 void ReleaseMenu(GItem* menu);
+
+// ---- shell fakes ----
+
+// The ids the shell error reporter was given while a scope lives.
+inline std::vector<int>& ShellReports() {
+  static std::vector<int> reports;
+  return reports;
+}
+class ReporterScope {
+public:
+  ReporterScope() {
+    ShellReports().clear();
+    old_ = SetShellErrorReporter([](int id, int) { ShellReports().push_back(id); });
+  }
+  ~ReporterScope() { SetShellErrorReporter(old_); }
+
+private:
+  ShellReportFn old_;
+};
+
+// A folder that answers E_NOTIMPL (with its out pointers cleared) to every
+// call a test does not override, and counts its references without ever
+// freeing itself.
+class FakeFolderBase : public IShellFolder {
+public:
+  LONG refs = 1;
+  virtual ~FakeFolderBase() = default;
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (iid == IID_IUnknown || iid == IID_IShellFolder) {
+      *out = static_cast<IShellFolder*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
+  STDMETHODIMP_(ULONG) Release() override { return --refs; }
+  STDMETHODIMP ParseDisplayName(HWND, IBindCtx*, LPWSTR, ULONG*, PIDLIST_RELATIVE* out, ULONG*) override {
+    return *out = nullptr, E_NOTIMPL;
+  }
+  STDMETHODIMP EnumObjects(HWND, SHCONTF, IEnumIDList** out) override { return *out = nullptr, E_NOTIMPL; }
+  STDMETHODIMP BindToObject(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void** out) override {
+    return *out = nullptr, E_NOTIMPL;
+  }
+  STDMETHODIMP BindToStorage(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void** out) override {
+    return *out = nullptr, E_NOTIMPL;
+  }
+  STDMETHODIMP CompareIDs(LPARAM, PCUIDLIST_RELATIVE, PCUIDLIST_RELATIVE) override { return E_NOTIMPL; }
+  STDMETHODIMP CreateViewObject(HWND, REFIID, void** out) override { return *out = nullptr, E_NOTIMPL; }
+  STDMETHODIMP GetAttributesOf(UINT, PCUITEMID_CHILD_ARRAY, SFGAOF*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetUIObjectOf(HWND, UINT, PCUITEMID_CHILD_ARRAY, REFIID, UINT*, void** out) override {
+    return *out = nullptr, E_NOTIMPL;
+  }
+  STDMETHODIMP GetDisplayNameOf(PCUITEMID_CHILD, SHGDNF, STRRET*) override { return E_NOTIMPL; }
+  STDMETHODIMP SetNameOf(HWND, PCUITEMID_CHILD, LPCWSTR, SHGDNF, PITEMID_CHILD* out) override {
+    if (out) *out = nullptr;
+    return E_NOTIMPL;
+  }
+};
 
 }  // namespace shelltest

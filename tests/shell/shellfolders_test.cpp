@@ -30,46 +30,19 @@ using namespace shelltest;
 namespace {
 
 // A folder outside the file system that no special folder matches.
-class StrayFolder : public IShellFolder {
+class StrayFolder : public FakeFolderBase {
 public:
-  LONG refs = 1;
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IShellFolder) {
-      *out = this;
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
-  STDMETHODIMP ParseDisplayName(HWND, IBindCtx*, LPWSTR, ULONG*, PIDLIST_RELATIVE*, ULONG*) override {
-    return E_NOTIMPL;
-  }
-  STDMETHODIMP EnumObjects(HWND, SHCONTF, IEnumIDList** out) override { return *out = nullptr, E_NOTIMPL; }
-  STDMETHODIMP BindToObject(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void** out) override {
-    return *out = nullptr, E_NOTIMPL;
-  }
-  STDMETHODIMP BindToStorage(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void** out) override {
-    return *out = nullptr, E_NOTIMPL;
-  }
-  STDMETHODIMP CompareIDs(LPARAM, PCUIDLIST_RELATIVE, PCUIDLIST_RELATIVE) override { return E_NOTIMPL; }
-  STDMETHODIMP CreateViewObject(HWND, REFIID, void** out) override { return *out = nullptr, E_NOTIMPL; }
   STDMETHODIMP GetAttributesOf(UINT, PCUITEMID_CHILD_ARRAY, SFGAOF* inOut) override {
     *inOut &= SFGAO_FOLDER;
     return S_OK;
-  }
-  STDMETHODIMP GetUIObjectOf(HWND, UINT, PCUITEMID_CHILD_ARRAY, REFIID, UINT*, void** out) override {
-    return *out = nullptr, E_NOINTERFACE;
   }
   STDMETHODIMP GetDisplayNameOf(PCUITEMID_CHILD, SHGDNF, STRRET* name) override {
     name->uType = STRRET_CSTR;
     lstrcpyA(name->cStr, "Stray");
     return S_OK;
   }
-  STDMETHODIMP SetNameOf(HWND, PCUITEMID_CHILD, LPCWSTR, SHGDNF, PITEMID_CHILD* out) override {
-    return *out = nullptr, E_NOTIMPL;
+  STDMETHODIMP GetUIObjectOf(HWND, UINT, PCUITEMID_CHILD_ARRAY, REFIID, UINT*, void** out) override {
+    return *out = nullptr, E_NOINTERFACE;
   }
 };
 

@@ -22,20 +22,8 @@ using namespace shelltest;
 
 namespace {
 
-std::vector<int> g_reports;
-void Record(int id, int) { g_reports.push_back(id); }
-
-class ReporterScope {
-public:
-  ReporterScope() { g_reports.clear(), old_ = SetShellErrorReporter(Record); }
-  ~ReporterScope() { SetShellErrorReporter(old_); }
-
-private:
-  ShellReportFn old_;
-};
-
 bool Reported(int id) {
-  for (int r : g_reports)
+  for (int r : ShellReports())
     if (r == id) return true;
   return false;
 }
@@ -132,37 +120,13 @@ public:
 
 // A folder outside the file system: its children have the attributes the
 // test sets and hand out the fakes above; renaming fails with renameResult.
-class FakeFolder : public IShellFolder {
+class FakeFolder : public FakeFolderBase {
 public:
-  LONG refs = 1;
   ULONG attributes = 0;
   HRESULT renameResult = E_FAIL;
   FakeExtractIcon extractor;
   FakeContextMenu context;
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IShellFolder) {
-      *out = this;
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
-  STDMETHODIMP ParseDisplayName(HWND, IBindCtx*, LPWSTR, ULONG*, PIDLIST_RELATIVE*, ULONG*) override {
-    return E_NOTIMPL;
-  }
-  STDMETHODIMP EnumObjects(HWND, SHCONTF, IEnumIDList** out) override { return *out = nullptr, E_NOTIMPL; }
-  STDMETHODIMP BindToObject(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void** out) override {
-    return *out = nullptr, E_NOTIMPL;
-  }
-  STDMETHODIMP BindToStorage(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void** out) override {
-    return *out = nullptr, E_NOTIMPL;
-  }
-  STDMETHODIMP CompareIDs(LPARAM, PCUIDLIST_RELATIVE, PCUIDLIST_RELATIVE) override { return E_NOTIMPL; }
-  STDMETHODIMP CreateViewObject(HWND, REFIID, void** out) override { return *out = nullptr, E_NOTIMPL; }
   STDMETHODIMP GetAttributesOf(UINT, PCUITEMID_CHILD_ARRAY, SFGAOF* inOut) override {
     *inOut &= attributes;
     return S_OK;
@@ -249,7 +213,7 @@ TEST_F(ShellItems, TheEnumeratorWalksEveryChildAndReportsReadsPastTheEnd) {
     while (e.Index() != -1) names.push_back(TShellItem(e++).GetDisplayName(SHGDN_INFOLDER | SHGDN_FORPARSING).c_str());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"A.TXT", "B.TXT", "C.TXT", "EMPTY"}));
-    EXPECT_TRUE(g_reports.empty());
+    EXPECT_TRUE(ShellReports().empty());
 
     // Back to the start: the reset reads nothing, so the current element
     // is the one before it; stepping reaches the second child.
@@ -265,7 +229,7 @@ TEST_F(ShellItems, TheEnumeratorWalksEveryChildAndReportsReadsPastTheEnd) {
     EXPECT_EQ(again.Index(), -1);
     EXPECT_TRUE(Reported(kShellErrEnumAtEnd));
   }
-  g_reports.clear();
+  ShellReports().clear();
   TShellItem empty(dir.File("EMPTY").c_str());
   ShellEnumerator none(empty, nullptr, -1);
   EXPECT_EQ(none.Index(), -1) << "an empty folder is at its end at once";

@@ -14,64 +14,33 @@
 #include "app/base/Handles.h"
 #include "shell/ShellNamespace.h"
 
+using namespace shelltest;
+
 namespace {
-
-std::vector<int> g_reports;
-void Record(int id, int) { g_reports.push_back(id); }
-
-class ReporterScope {
-public:
-  ReporterScope() { g_reports.clear(), old_ = SetShellErrorReporter(Record); }
-  ~ReporterScope() { SetShellErrorReporter(old_); }
-
-private:
-  ShellReportFn old_;
-};
 
 // A folder whose every answer a test sets; it counts its references and
 // the task-memory names it handed out.
-class FakeFolder : public IShellFolder {
+class FakeFolder : public FakeFolderBase {
 public:
-  LONG refs = 1;
   HRESULT parseResult = S_OK;
   HRESULT attributesResult = S_OK;
   ULONG attributes = 0;
   std::wstring name = L"Fake Name";
   int namesHandedOut = 0;
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IShellFolder) {
-      *out = this;
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
   STDMETHODIMP ParseDisplayName(HWND, IBindCtx*, LPWSTR, ULONG* eaten, PIDLIST_RELATIVE* out, ULONG*) override {
     if (eaten) *eaten = 7;
     *out = TPidl::Alloc(6);
     (*out)->mkid.cb = 4;
     return parseResult;
   }
-  STDMETHODIMP EnumObjects(HWND, SHCONTF, IEnumIDList** out) override { return *out = nullptr, E_NOTIMPL; }
   // Every child binds to the fake itself.
   STDMETHODIMP BindToObject(PCUIDLIST_RELATIVE, IBindCtx*, REFIID iid, void** out) override {
     return QueryInterface(iid, out);
   }
-  STDMETHODIMP BindToStorage(PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void** out) override {
-    return *out = nullptr, E_NOTIMPL;
-  }
-  STDMETHODIMP CompareIDs(LPARAM, PCUIDLIST_RELATIVE, PCUIDLIST_RELATIVE) override { return E_NOTIMPL; }
-  STDMETHODIMP CreateViewObject(HWND, REFIID, void** out) override { return *out = nullptr, E_NOTIMPL; }
   STDMETHODIMP GetAttributesOf(UINT, PCUITEMID_CHILD_ARRAY, SFGAOF* inOut) override {
     if (SUCCEEDED(attributesResult)) *inOut &= attributes;
     return attributesResult;
-  }
-  STDMETHODIMP GetUIObjectOf(HWND, UINT, PCUITEMID_CHILD_ARRAY, REFIID, UINT*, void** out) override {
-    return *out = nullptr, E_NOTIMPL;
   }
   STDMETHODIMP GetDisplayNameOf(PCUITEMID_CHILD, SHGDNF, STRRET* out) override {
     out->uType = STRRET_WSTR;
@@ -80,7 +49,6 @@ public:
     ++namesHandedOut;
     return S_OK;
   }
-  STDMETHODIMP SetNameOf(HWND, PCUITEMID_CHILD, LPCWSTR, SHGDNF, PITEMID_CHILD*) override { return E_NOTIMPL; }
 };
 
 // A one-id list with the given data byte.
@@ -166,7 +134,7 @@ TEST_F(ShellNamespace, AnUnparsableOrOverlongPathGivesAnInvalidItem) {
   TShellItem desktop(nullptr, CSIDL_DESKTOP);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.path);
-    g_reports.clear();
+    ShellReports().clear();
     TShellItem item(row.path.c_str(), row.report);
     EXPECT_EQ(item.IsValid(), 0);
     EXPECT_EQ(item.GetAttributes(SFGAO_FOLDER | SFGAO_FILESYSTEM), 0u);
@@ -175,7 +143,7 @@ TEST_F(ShellNamespace, AnUnparsableOrOverlongPathGivesAnInvalidItem) {
     EXPECT_TRUE(item.GetPath().IsEmpty());
     EXPECT_EQ(item.Compare(desktop), -1);
     EXPECT_EQ(desktop.Compare(item), 1);
-    EXPECT_EQ(std::count(g_reports.begin(), g_reports.end(), kShellErrParsePath), row.report ? 1 : 0);
+    EXPECT_EQ(std::count(ShellReports().begin(), ShellReports().end(), kShellErrParsePath), row.report ? 1 : 0);
   }
 }
 
@@ -190,7 +158,7 @@ TEST_F(ShellNamespace, AFakeFolderShowsFailuresNamesAndOtherSuccessCodes) {
     // A failed attributes call answers nothing, not the mask asked.
     fake.attributesResult = E_FAIL;
     EXPECT_EQ(item.GetAttributes(SFGAO_FOLDER | SFGAO_CANCOPY), 0u);
-    EXPECT_EQ(g_reports, std::vector<int>{kShellErrAttributes});
+    EXPECT_EQ(ShellReports(), std::vector<int>{kShellErrAttributes});
     fake.attributesResult = S_OK;
     fake.attributes = SFGAO_CANCOPY | SFGAO_LINK;
     EXPECT_EQ(item.HasAttributes(SFGAO_CANCOPY | SFGAO_FOLDER), static_cast<DWORD>(SFGAO_CANCOPY));
