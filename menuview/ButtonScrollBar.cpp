@@ -320,45 +320,7 @@ void ButtonScrollBar::Paint(HDC dc, int part) {
     if (buttonPart) PaintButtons(dc, bar, part);
     return;
   }
-  const bool look1 = style->Look() == 1;
-  const int current = ScrollTracking.CurrentPart;
-  const bool repeating = ScrollTracking.Repeating != nullptr;
-  if (part == 0 || part == ScrollLeftArrow || part == ScrollLeftEnd) {
-    RECT r = bar;
-    ArrowRect(&r, 1);
-    if (look1)
-      PaintScrollEnd(style, dc, &r, current == ScrollLeftEnd && Tracking ? 1 : 0);
-    else
-      style->ScrollArrow(dc, &r, 0, repeating && current == ScrollLeftArrow && Tracking ? 1 : 0);
-    if (part != 0) return;
-  }
-  if (part == 0 || part == ScrollRightArrow || part == ScrollRightEnd) {
-    RECT r = bar;
-    ArrowRect(&r, 0);
-    if (look1)
-      PaintScrollEnd(style, dc, &r, current == ScrollRightEnd && Tracking ? 1 : 0);
-    else
-      style->ScrollArrow(dc, &r, 1, repeating && current == ScrollRightArrow && Tracking ? 1 : 0);
-    if (part != 0) return;
-  }
-  if (part == 0 || part == ScrollHorzThumb) {
-    RECT track = bar;
-    TrackRect(&track);
-    style->ScrollTrack(dc, &track, 0);
-    RECT thumb = track;
-    ThumbRect(&thumb);
-    int flags = 0;
-    if (Tracking) {
-      if (current == ScrollHorzThumb) flags |= 1;
-      if (look1) {
-        if (current == ScrollLeftArrow)
-          flags |= 8;
-        else if (current == ScrollRightArrow)
-          flags |= 16;
-      }
-    }
-    style->ScrollThumb(dc, &thumb, flags);
-  }
+  PaintArrowsAndThumb(dc, style, bar, part, false);
   if (buttonPart) PaintButtons(dc, bar, part);
 }
 

@@ -156,48 +156,9 @@ void SelfVertScrollBar::Paint(HDC dc, int part) {
   if (!PaintingAllowed || !UpdateVisibility()) return;
   MenuDrawStyle* style = Style();
   if (!style || !dc) return;
-  const bool look1 = style->Look() == 1;
-  const int current = ScrollTracking.CurrentPart;
   RECT bar;
   BarRect(&bar);
-  if (part == 0 || part == ScrollUpArrow || part == ScrollTopEnd) {
-    RECT r = bar;
-    ArrowRect(&r, 1);
-    if (look1)
-      PaintScrollEnd(style, dc, &r, 4 | (current == ScrollTopEnd && Tracking ? 1 : 0));
-    else
-      style->ScrollArrow(dc, &r, 2,
-                         4 | (ScrollTracking.Repeating && current == ScrollUpArrow && Tracking ? 1 : 0));
-    if (part != 0) return;
-  }
-  if (part == 0 || part == ScrollDownArrow || part == ScrollBottomEnd) {
-    RECT r = bar;
-    ArrowRect(&r, 0);
-    if (look1)
-      PaintScrollEnd(style, dc, &r, 4 | (current == ScrollBottomEnd && Tracking ? 1 : 0));
-    else
-      style->ScrollArrow(dc, &r, 3,
-                         4 | (ScrollTracking.Repeating && current == ScrollDownArrow && Tracking ? 1 : 0));
-    if (part != 0) return;
-  }
-  if (part == 0 || part == ScrollVertThumb) {
-    RECT track = bar;
-    TrackRect(&track);
-    style->ScrollTrack(dc, &track, 4);
-    RECT thumb = track;
-    ThumbRect(&thumb);
-    int flags = 4;
-    if (Tracking) {
-      if (current == ScrollVertThumb) flags |= 1;
-      if (look1) {
-        if (current == ScrollUpArrow)
-          flags |= 8;
-        else if (current == ScrollDownArrow)
-          flags |= 16;
-      }
-    }
-    style->ScrollThumb(dc, &thumb, flags);
-  }
+  PaintArrowsAndThumb(dc, style, bar, part, true);
 }
 
 void SelfVertScrollBar::SendScroll(HWND window, int vertical, int code, int position) {

@@ -552,3 +552,45 @@ void VertScrollGeometry::TrackRect(RECT* rect) {
   rect->top = first.bottom;
   rect->bottom = second.top;
 }
+
+void ScrollElement::PaintArrowsAndThumb(HDC dc, MenuDrawStyle* style, const RECT& bar, int part, bool vertical) {
+  const bool look1 = style->Look() == 1;
+  const int current = ScrollTracking.CurrentPart;
+  const int axis = vertical ? 4 : 0;  // the painters' flag of a vertical bar
+  const struct {
+    int arrow, end, side, direction;
+  } ends[2] = {
+      {vertical ? ScrollUpArrow : ScrollLeftArrow, vertical ? ScrollTopEnd : ScrollLeftEnd, 1, vertical ? 2 : 0},
+      {vertical ? ScrollDownArrow : ScrollRightArrow, vertical ? ScrollBottomEnd : ScrollRightEnd, 0,
+       vertical ? 3 : 1},
+  };
+  for (const auto& e : ends) {
+    if (part != 0 && part != e.arrow && part != e.end) continue;
+    RECT r = bar;
+    ArrowRect(&r, e.side);
+    if (look1)
+      PaintScrollEnd(style, dc, &r, axis | (current == e.end && Tracking ? 1 : 0));
+    else
+      style->ScrollArrow(dc, &r, e.direction,
+                         axis | (ScrollTracking.Repeating && current == e.arrow && Tracking ? 1 : 0));
+    if (part != 0) return;
+  }
+  const int thumbPart = vertical ? ScrollVertThumb : ScrollHorzThumb;
+  if (part != 0 && part != thumbPart) return;
+  RECT track = bar;
+  TrackRect(&track);
+  style->ScrollTrack(dc, &track, axis);
+  RECT thumb = track;
+  ThumbRect(&thumb);
+  int flags = axis;
+  if (Tracking) {
+    if (current == thumbPart) flags |= 1;
+    if (look1) {
+      if (current == ends[0].arrow)
+        flags |= 8;
+      else if (current == ends[1].arrow)
+        flags |= 16;
+    }
+  }
+  style->ScrollThumb(dc, &thumb, flags);
+}

@@ -88,6 +88,10 @@ public:
   MenuDrawStyle** StyleRef;
 
 protected:
+  // Paints the bar's two arrows (look 1: its two ends) and its track with
+  // the thumb, each as it shows while the bar tracks; part 0 paints them
+  // all, the code of one of them that one alone.
+  void PaintArrowsAndThumb(HDC dc, MenuDrawStyle* style, const RECT& bar, int part, bool vertical);
   // The hit test shared by both orientations, after the bar's own checks.
   int GeometryHitTest(int screenX, int screenY, bool vertical);
   // The point relative to the owner window's corner.
