@@ -141,12 +141,7 @@ void DirItem::InitItemPart() {
 }
 
 void DirItem::SetFindData(const WIN32_FIND_DATAA& data) {
-  FileInfo.attributes = data.dwFileAttributes;
-  FileInfo.creationTime = data.ftCreationTime;
-  FileInfo.lastAccessTime = data.ftLastAccessTime;
-  FileInfo.lastWriteTime = data.ftLastWriteTime;
-  FileInfo.sizeHigh = data.nFileSizeHigh;
-  FileInfo.sizeLow = data.nFileSizeLow;
+  FileInfo.SetFileData(data);
   HasFileInfo = 1;
   Label = data.cFileName;
   Extension = ExtensionOf(data.cFileName);

@@ -33,6 +33,18 @@ struct Z_FILE_INFORMATION {
   Z_FILE_INFORMATION(const Z_FILE_INFORMATION& other);
   Z_FILE_INFORMATION& operator=(const Z_FILE_INFORMATION& other);
   ~Z_FILE_INFORMATION();
+
+  // Attributes, times and size from a search record or an attribute query
+  // (WIN32_FIND_DATAA, WIN32_FILE_ATTRIBUTE_DATA).
+  template <class FileData>
+  void SetFileData(const FileData& data) {
+    attributes = data.dwFileAttributes;
+    creationTime = data.ftCreationTime;
+    lastAccessTime = data.ftLastAccessTime;
+    lastWriteTime = data.ftLastWriteTime;
+    sizeHigh = data.nFileSizeHigh;
+    sizeLow = data.nFileSizeLow;
+  }
   uint64_t Size() const { return (static_cast<uint64_t>(sizeHigh) << 32) | sizeLow; }
 };
 

@@ -83,13 +83,7 @@ void ShellItemPart::UpdateFileInformation(DirItem* self) {
   // A missing file leaves them zero.
   WIN32_FILE_ATTRIBUTE_DATA data = {};
   if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) data = WIN32_FILE_ATTRIBUTE_DATA{};
-  Z_FILE_INFORMATION& info = self->FileInfo;
-  info.attributes = data.dwFileAttributes;
-  info.creationTime = data.ftCreationTime;
-  info.lastAccessTime = data.ftLastAccessTime;
-  info.lastWriteTime = data.ftLastWriteTime;
-  info.sizeHigh = data.nFileSizeHigh;
-  info.sizeLow = data.nFileSizeLow;
+  self->FileInfo.SetFileData(data);
 }
 
 char* ShellItemPart::ShellFilePath(GItem* self, char* buffer) {
