@@ -3,7 +3,7 @@
 // fonts, four colours and the ten mouse and screen-area triggers.
 #pragma once
 #include <windows.h>
-#include "app/base/Char.h"
+#include "base/Char.h"
 
 class GItem;
 

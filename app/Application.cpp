@@ -4,7 +4,7 @@
 #include "app/Application.h"
 #include "app/AppConfig.h"
 #include "app/MouseHookManager.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "menuview/DrawStyle.h"

@@ -2,7 +2,7 @@
 // WM_COPYDATA, stop at exit.
 #include "app/CallServer.h"
 #include "app/Application.h"
-#include "app/base/Messages.h"
+#include "base/Messages.h"
 #include "app/Texts.h"
 #include "resources/ProgramStrings.h"
 

@@ -3,7 +3,7 @@
 // The server is started on first use and stopped among the exit routines.
 #pragma once
 #include <windows.h>
-#include "app/base/CallServerProtocol.h"
+#include "base/CallServerProtocol.h"
 
 // 1 when the server window is known afterwards. After a failed start no
 // further start is tried for the rest of the run.

@@ -3,7 +3,7 @@
 // default files at the user's first start), or the program directory.
 #include "app/AppConfig.h"
 #include "app/Application.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/Texts.h"
 #include "app/NetworkUser.h"
 #include "app/ShellSwitch.h"

@@ -4,8 +4,8 @@
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
 #include "app/Texts.h"
-#include "app/base/Debug.h"
-#include "app/base/Handles.h"
+#include "base/Debug.h"
+#include "base/Handles.h"
 #include "resources/ProgramStrings.h"
 #include "shell/DesktopItems.h"
 

@@ -6,9 +6,9 @@
 #include "app/Application.h"
 #include "app/Intl.h"
 #include "app/Texts.h"
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include "resources/LanguageStrings.h"
-#include "shell/archive/ArchiveAccess.h"
+#include "archive/ArchiveAccess.h"
 #include <direct.h>
 #include <cstdio>
 #include <cstring>

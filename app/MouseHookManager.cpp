@@ -6,7 +6,7 @@
 #include <vector>
 #include "app/Application.h"
 #include "app/WinUtil.h"
-#include "app/base/Messages.h"
+#include "base/Messages.h"
 #include "app/window/Dialog.h"
 #include "app/window/Window.h"
 #include "app/window/WindowFrame.h"

@@ -1,8 +1,8 @@
 #include "app/NotYet.h"
 #include <vector>
 #include "app/Texts.h"
-#include "app/base/Debug.h"
-#include "app/base/MsgBox.h"
+#include "base/Debug.h"
+#include "base/MsgBox.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
 

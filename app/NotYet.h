@@ -4,7 +4,7 @@
 // filled yet.
 #pragma once
 #include <windows.h>
-#include "app/base/Char.h"
+#include "base/Char.h"
 
 // The message for the capability whose name is the program string id.
 Char NotYetText(UINT capabilityId);

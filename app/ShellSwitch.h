@@ -4,7 +4,7 @@
 // SYSTEM.QLB beside it; giving the shell back restores that copy.
 #pragma once
 #include <windows.h>
-#include "app/base/Char.h"
+#include "base/Char.h"
 
 struct ApplicationObject;
 

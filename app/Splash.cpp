@@ -7,7 +7,7 @@
 #include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "app/WinUtil.h"
-#include "menuview/draw/DrawRoutines.h"
+#include "draw/DrawRoutines.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
 

@@ -1,7 +1,7 @@
 #include "app/StagedFile.h"
 #include <cstring>
-#include "app/base/Debug.h"
-#include "app/base/Handles.h"
+#include "base/Debug.h"
+#include "base/Handles.h"
 
 namespace {
 std::string DirectoryOf(const std::string& path) {

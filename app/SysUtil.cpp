@@ -5,7 +5,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/InputEmulation.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/Texts.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"

@@ -5,9 +5,9 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "app/base/Char.h"
-#include "app/base/FileBasics.h"
-#include "app/base/Wildcard.h"
+#include "base/Char.h"
+#include "base/FileBasics.h"
+#include "base/Wildcard.h"
 
 struct ApplicationObject;
 class IconDatabase;

@@ -1,6 +1,6 @@
 #include "app/Texts.h"
 #include "app/Application.h"
-#include "app/base/ModuleText.h"
+#include "base/ModuleText.h"
 
 char TextBuffer[260];
 char TextBufferLong[1024];

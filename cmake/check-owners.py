@@ -5,7 +5,7 @@ outside the owners.
 usage: check-owners.py SOURCEDIR
 
 Item ID lists and task memory of the shell are freed only by their owners
-(TPidl, TaskMemory in app/base/Handles.h and app/base/ShellOwners.cpp); a
+(TPidl, TaskMemory in base/Handles.h and base/ShellOwners.cpp); a
 direct ILFree, SHFree, CoTaskMemFree or IMalloc::Free anywhere else in the
 program's sources fails the build. Tests (whose fakes hand out memory) and
 the build trees are not read.

@@ -10,7 +10,7 @@
 #include "app/Application.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
-#include "app/base/Debug.h"
+#include "base/Debug.h"
 #include "commands/ContextCommands.h"
 #include "items/ClipboardItems.h"
 #include "items/DropRules.h"

@@ -5,7 +5,7 @@
 #include <new>
 #include "app/SysUtil.h"
 #include "app/Texts.h"
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include "commands/CommandFillers.h"
 #include "items/INIItem.h"
 #include "items/SimpleItems.h"

@@ -7,7 +7,7 @@
 #pragma once
 #include <windows.h>
 #include <shlobj.h>
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include "commands/CommandItems.h"
 
 class ItemListModel;

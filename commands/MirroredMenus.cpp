@@ -1,5 +1,5 @@
 #include "commands/MirroredMenus.h"
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include <shlobj.h>
 #include <cstring>
 #include <new>

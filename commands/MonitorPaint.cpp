@@ -11,7 +11,7 @@
 #include "commands/CpuSampler.h"
 #include "commands/MonitorItem.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 
 const MonitorSources& CurrentMonitorSources();
 

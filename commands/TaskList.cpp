@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 #include <psapi.h>
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
 #include "app/Texts.h"

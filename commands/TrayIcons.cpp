@@ -1,11 +1,11 @@
 #include "commands/TrayIcons.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
-#include "app/base/Debug.h"
+#include "base/Debug.h"
 #include "commands/DeskbarMenus.h"
 #include "items/GItem.h"
 #include "items/ItemTree.h"
-#include "menuview/draw/DrawRoutines.h"
+#include "draw/DrawRoutines.h"
 #include "shell/FileIcons.h"
 #include "shell/TrayNotify.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include "app/base/Wildcard.h"
+#include "base/Wildcard.h"
 #include "fileops/FopInternal.h"
 
 namespace fop {

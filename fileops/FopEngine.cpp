@@ -1,10 +1,10 @@
 // The operation engine: path lists, the preparation of one operation, the
 // wildcard walk, the per-item step and the directory operations.
 #include <cstring>
-#include "app/base/Handles.h"
-#include "app/base/Wildcard.h"
+#include "base/Handles.h"
+#include "base/Wildcard.h"
 #include "fileops/FopInternal.h"
-#include "shell/archive/ArchiveAccess.h"
+#include "archive/ArchiveAccess.h"
 
 namespace fop {
 

@@ -4,7 +4,7 @@
 #include <shellapi.h>
 #include <cstring>
 #include "fileops/FopInternal.h"
-#include "shell/archive/ArchiveAccess.h"
+#include "archive/ArchiveAccess.h"
 
 namespace fop {
 

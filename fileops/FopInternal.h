@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
-#include "app/base/Char.h"
+#include "base/Char.h"
 #include "fileops/FopInterface.h"
 
 // The last error of a handle.

@@ -2,7 +2,7 @@
 // archive members, and the resolution of relative paths.
 #include <cstring>
 #include "fileops/FopInternal.h"
-#include "shell/archive/ArchiveAccess.h"
+#include "archive/ArchiveAccess.h"
 
 namespace fop {
 

@@ -1,7 +1,7 @@
 // The console window: its class, the text buffer and painting. Keys, mouse,
 // clipboard and the waits for input are in ConsoleInput.cpp.
 #include "interp/ConsoleWindow.h"
-#include "app/base/Debug.h"
+#include "base/Debug.h"
 #include "interp/ConsoleState.h"
 #include "interp/Errors.h"
 #include <algorithm>

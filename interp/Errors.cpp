@@ -1,5 +1,5 @@
 #include "interp/Errors.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "interp/Console.h"
 #include "interp/Executor.h"
 #include "interp/Module.h"

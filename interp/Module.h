@@ -1,6 +1,6 @@
 // Source lines, script functions, modules and the environment of one run.
 #pragma once
-#include "app/base/Char.h"
+#include "base/Char.h"
 #include "interp/Scope.h"
 #include <windows.h>
 #include <memory>

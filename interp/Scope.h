@@ -3,7 +3,7 @@
 // the same time the executor's state for the lines that run in it: the
 // current line and read position, the parse state, the control stack.
 #pragma once
-#include "app/base/Char.h"
+#include "base/Char.h"
 #include "interp/Value.h"
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 // Stand-ins for the interpreter's capabilities still to come. Each names
 // what replaces it.
 #include "interp/StandIns.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "interp/Console.h"
 #include "interp/ConsoleWindow.h"
 #include "interp/Executor.h"

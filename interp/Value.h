@@ -3,7 +3,7 @@
 // happen only through the virtual operations below; the left operand of an
 // operator and the target of an assignment decide which one applies.
 #pragma once
-#include "app/base/Char.h"
+#include "base/Char.h"
 #include "interp/RefCounted.h"
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <cstring>
 #include <new>
-#include "app/base/Debug.h"
+#include "base/Debug.h"
 #include "items/INIItem.h"
 #include "items/ItemRecord.h"
 

@@ -5,7 +5,7 @@
 #include <new>
 #include "app/Application.h"
 #include "app/Texts.h"
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include "items/ClipboardItems.h"
 #include "items/DragState.h"
 #include "items/DropRules.h"

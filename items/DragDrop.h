@@ -5,7 +5,7 @@
 // and asks the list's model where and how they would land).
 #pragma once
 #include <windows.h>
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include <ole2.h>
 #include <cstdint>
 

@@ -10,13 +10,13 @@
 #include "app/Application.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
-#include "app/base/Debug.h"
-#include "app/base/MsgBox.h"
+#include "base/Debug.h"
+#include "base/MsgBox.h"
 #include "items/FileActionDialog.h"
 #include "resources/FileManagerResources.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
-#include "shell/archive/ArchiveRequest.h"
+#include "archive/ArchiveRequest.h"
 
 Char CurrentArchiveMember;
 

@@ -11,7 +11,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "app/base/Char.h"
+#include "base/Char.h"
 #include "fileops/FopInterface.h"
 
 struct ArchiveRequest;

@@ -3,13 +3,13 @@
 #include "items/GItem.h"
 #include <cstring>
 #include <new>
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "items/ItemConfig.h"
 #include "items/ItemPaths.h"
 #include "items/ItemTree.h"
-#include "app/base/Messages.h"
+#include "base/Messages.h"
 #include "menuview/ListWindows.h"
 #include "resources/LanguageStrings.h"
 #include "shell/Browser.h"

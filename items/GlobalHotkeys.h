@@ -8,7 +8,7 @@
 #include <windows.h>
 #include <cstdint>
 #include <vector>
-#include "app/base/Char.h"
+#include "base/Char.h"
 #include "hooklib/HookEventRecord.h"
 
 class GItem;

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 #include "items/GItem.h"
-#include "app/base/Char.h"
+#include "base/Char.h"
 
 class INIItem : public virtual GItem {
 public:

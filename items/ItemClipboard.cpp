@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 #include "app/MouseHookManager.h"
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include "items/GItem.h"
 #include "items/ItemClipboardExit.h"
 #include "items/ItemDataObject.h"

@@ -1,7 +1,7 @@
 // CItemObject and CEnumFormatEtc: the item data object, its renderings and
 // its format list.
 #include "items/ItemDataObject.h"
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include <shlobj.h>
 #include <algorithm>
 #include <cstring>

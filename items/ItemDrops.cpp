@@ -8,7 +8,7 @@
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
-#include "app/base/Debug.h"
+#include "base/Debug.h"
 #include "items/DragState.h"
 #include "items/DropRules.h"
 #include "items/FileOperationSession.h"

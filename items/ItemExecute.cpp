@@ -5,7 +5,7 @@
 #include <string>
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/Texts.h"
 #include "config/RunDialog.h"
 #include "items/GItem.h"

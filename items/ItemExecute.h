@@ -6,7 +6,7 @@
 // message box naming the file, the parameters, the directory and the reason.
 #pragma once
 #include <windows.h>
-#include "app/base/Char.h"
+#include "base/Char.h"
 
 struct ApplicationObject;
 class GItem;

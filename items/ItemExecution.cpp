@@ -1,6 +1,6 @@
 #include "items/ItemExecution.h"
 #include "app/Application.h"
-#include "app/base/Debug.h"
+#include "base/Debug.h"
 #include "items/ItemExecute.h"
 
 static ItemExecutionObserver g_observer = nullptr;

@@ -2,7 +2,7 @@
 // menu file lies, whether two spellings name the same file, whether a
 // command names something on disk.
 #pragma once
-#include "app/base/Char.h"
+#include "base/Char.h"
 
 // A name without a backslash lies in the configuration directory; one that
 // begins with ".\" is taken relative to it; any other name is unchanged.

@@ -3,7 +3,7 @@
 // never cached; a menu whose file changed is never served from the cache.
 #pragma once
 #include <windows.h>
-#include "app/base/ListNode.h"
+#include "base/ListNode.h"
 #include "items/GItem.h"
 
 class MenuFileCache {

@@ -1,7 +1,7 @@
 // INI files through the system's private-profile calls; the REGDAT store as
 // one registry subkey per value (its default value) under the record key.
 #include "items/ProfileStore.h"
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include <cstring>
 #include <iterator>
 #include <vector>

@@ -2,7 +2,7 @@
 // whose first record is the item the trigger or the caller gets.
 #pragma once
 #include <windows.h>
-#include "app/base/Char.h"
+#include "base/Char.h"
 
 struct AppConfig;
 class GItem;

@@ -5,7 +5,7 @@
 // and typed characters are matched against the keys.
 #pragma once
 #include <windows.h>
-#include "app/base/Char.h"
+#include "base/Char.h"
 
 class GItem;
 

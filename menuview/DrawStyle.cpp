@@ -11,9 +11,9 @@
 #include "app/Texts.h"
 #include "app/WinUtil.h"
 #include "items/GItem.h"
-#include "menuview/draw/DrawRoutines.h"
+#include "draw/DrawRoutines.h"
 #include "menuview/AccessKeys.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 #include "shell/FileIcons.h"
 #include "shell/IconDatabase.h"
 

@@ -5,10 +5,10 @@
 // exist: the base class (look 0) and MenuDrawStyle1..3.
 #pragma once
 #include <windows.h>
-#include "app/base/Char.h"
-#include "menuview/draw/CaptionResources.h"
-#include "menuview/draw/DrawRoutines.h"
-#include "menuview/draw/GdiHandles.h"
+#include "base/Char.h"
+#include "draw/CaptionResources.h"
+#include "draw/DrawRoutines.h"
+#include "draw/GdiHandles.h"
 
 struct AppConfig;
 class GItem;

@@ -4,8 +4,8 @@
 #include <windows.h>
 #include "items/GItem.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/draw/DrawRoutines.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/DrawRoutines.h"
+#include "draw/GdiHandles.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "items/SimpleItems.h"
 #include "menuview/AccessKeys.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 #include "menuview/ItemListModel.h"
 #include "menuview/SelfDrawing.h"
 

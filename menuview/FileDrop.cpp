@@ -2,7 +2,7 @@
 #include "menuview/FileDrop.h"
 #include <shellapi.h>
 #include <shlobj.h>
-#include "app/base/FileBasics.h"
+#include "base/FileBasics.h"
 #include "items/GItem.h"
 #include "shell/DirItems.h"
 

@@ -9,7 +9,7 @@
 #include "app/WinUtil.h"
 #include "items/GItem.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "menuview/ItemListWindow.h"
 #include "menuview/ListModels.h"
 #include "menuview/SelfDrawing.h"
-#include "menuview/draw/DrawRoutines.h"
+#include "draw/DrawRoutines.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include "app/AppConfig.h"
 #include "app/MouseHookManager.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "items/DragDrop.h"

@@ -5,9 +5,9 @@
 #include "app/Application.h"
 #include "app/Texts.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/draw/CaptionResources.h"
-#include "menuview/draw/DrawRoutines.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/CaptionResources.h"
+#include "draw/DrawRoutines.h"
+#include "draw/GdiHandles.h"
 #include "resources/LanguageStrings.h"
 
 // ------------------------------------------------------------ panel buttons

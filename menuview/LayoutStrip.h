@@ -4,7 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "app/base/Char.h"
+#include "base/Char.h"
 
 class MenuDrawStyle;
 struct CaptionTextSet;

@@ -17,9 +17,9 @@
 #include "menuview/ListModels.h"
 #include "menuview/ListWindows.h"
 #include "menuview/ScrollElement.h"
-#include "menuview/draw/CaptionResources.h"
-#include "menuview/draw/DrawRoutines.h"
-#include "menuview/draw/MemoryDC.h"
+#include "draw/CaptionResources.h"
+#include "draw/DrawRoutines.h"
+#include "draw/MemoryDC.h"
 #include "resources/LanguageStrings.h"
 
 namespace {

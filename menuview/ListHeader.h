@@ -8,7 +8,7 @@
 #include <windows.h>
 #include <cstdint>
 #include "menuview/LayoutStrip.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 
 class GItem;
 class ItemListWindow;

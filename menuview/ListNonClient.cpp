@@ -8,7 +8,7 @@
 #include "menuview/ItemListWindow.h"
 #include "menuview/ListScrollBars.h"
 #include "menuview/ListWindows.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 
 namespace {
 

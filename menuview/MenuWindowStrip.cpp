@@ -9,7 +9,7 @@
 #include "app/NotYet.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
-#include "app/program/HookServices.h"
+#include "program/HookServices.h"
 #include "app/MouseHookManager.h"
 #include "app/window/ToolTip.h"
 #include "commands/CommandFillers.h"
@@ -21,7 +21,7 @@
 #include "menuview/DrawStyle.h"
 #include "menuview/ItemListModel.h"
 #include "menuview/PopupMenu.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
 

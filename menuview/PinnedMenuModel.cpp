@@ -6,7 +6,7 @@
 #include <vector>
 #include "app/AppConfig.h"
 #include "app/WinUtil.h"
-#include "app/base/Messages.h"
+#include "base/Messages.h"
 #include "app/window/DialogControls.h"
 #include "items/GItem.h"
 #include "items/ItemTree.h"

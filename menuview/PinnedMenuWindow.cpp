@@ -6,7 +6,7 @@
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
 #include "app/WinUtil.h"
-#include "app/base/Messages.h"
+#include "base/Messages.h"
 #include "app/window/FrameElements.h"
 #include "app/window/WindowFrame.h"
 #include "items/GItem.h"

@@ -10,7 +10,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/HookCallbacks.h"
-#include "app/program/HookServices.h"
+#include "program/HookServices.h"
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
 #include "app/WinUtil.h"

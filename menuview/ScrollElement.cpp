@@ -5,7 +5,7 @@
 #include <cstring>
 #include "menuview/ButtonScrollBar.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 
 ScrollTrackingState ScrollTracking;
 

@@ -9,7 +9,7 @@
 #include "app/Application.h"
 #include "app/Intl.h"
 #include "app/Texts.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "items/DropRules.h"
 #include "items/FileOperationSession.h"
 #include "items/ItemExecution.h"

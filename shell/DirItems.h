@@ -6,7 +6,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "app/base/Char.h"
+#include "base/Char.h"
 #include "items/GItem.h"
 
 struct ShortcutInfo;

@@ -14,7 +14,7 @@
 #include "app/Intl.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
-#include "app/base/FileBasics.h"
+#include "base/FileBasics.h"
 #include "app/Intl.h"
 #include "items/SimpleItems.h"
 #include "resources/LanguageStrings.h"

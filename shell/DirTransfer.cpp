@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 #include "app/SysUtil.h"
-#include "app/base/FileBasics.h"
+#include "base/FileBasics.h"
 #include "items/FileOperationSession.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "items/ItemExecute.h"
 #include "shell/PathResolution.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 #include "resources/ProgramStrings.h"
 #include "shell/FileTypes.h"
 #include "shell/IconDatabase.h"

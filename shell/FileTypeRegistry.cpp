@@ -3,7 +3,7 @@
 #include <shlwapi.h>
 #include <cstring>
 #include <vector>
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include "shell/FileTypes.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 #include "app/Texts.h"
-#include "app/base/Debug.h"
-#include "app/base/Handles.h"
+#include "base/Debug.h"
+#include "base/Handles.h"
 #include "resources/LanguageStrings.h"
 #include "shell/FileTypeRegistry.h"
 

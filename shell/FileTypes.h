@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include "app/base/Char.h"
+#include "base/Char.h"
 #include "shell/KeyedTree.h"
 
 class FileTypeRecord : public KeyedTreeNode {

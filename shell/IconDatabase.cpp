@@ -8,8 +8,8 @@
 #include "app/Application.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
-#include "app/base/Debug.h"
-#include "menuview/draw/DrawRoutines.h"
+#include "base/Debug.h"
+#include "draw/DrawRoutines.h"
 #include "resources/ProgramStrings.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "app/base/Char.h"
+#include "base/Char.h"
 #include "shell/KeyedTree.h"
 
 struct ApplicationObject;

@@ -5,7 +5,7 @@
 #include <string>
 #include "app/Application.h"
 #include "app/Texts.h"
-#include "app/base/FileBasics.h"
+#include "base/FileBasics.h"
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "resources/LanguageStrings.h"

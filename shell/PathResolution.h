@@ -4,7 +4,7 @@
 // whole path or as a directory on the way. Item execution, the directory
 // listings, the file icons and the file dialogs all resolve through here.
 #pragma once
-#include "app/base/Char.h"
+#include "base/Char.h"
 
 // Whether a shortcut file named by the whole path is followed to its
 // target. A caller that needs the shortcut file itself (to start it, or to

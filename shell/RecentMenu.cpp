@@ -7,7 +7,7 @@
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
-#include "app/base/Debug.h"
+#include "base/Debug.h"
 #include "items/INIItem.h"
 #include "items/ItemPaths.h"
 #include "items/ItemRecord.h"

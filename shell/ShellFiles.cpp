@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 #include "app/MouseHookManager.h"
-#include "app/base/Messages.h"
+#include "base/Messages.h"
 #include "items/GItem.h"
 
 

@@ -4,10 +4,10 @@
 #pragma once
 #include <windows.h>
 #include <shlobj.h>
-#include "app/base/Char.h"
+#include "base/Char.h"
 #include "shell/DirItems.h"
 #include "shell/ShellNamespace.h"
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 
 class GShellFolder;
 

@@ -4,9 +4,9 @@
 #include <shlobj.h>
 #include <cstring>
 #include <string>
-#include "app/base/Debug.h"
-#include "app/base/FileBasics.h"
-#include "app/base/Handles.h"
+#include "base/Debug.h"
+#include "base/FileBasics.h"
+#include "base/Handles.h"
 #include "items/GItem.h"
 #include "shell/PathResolution.h"
 #include "shell/Shortcuts.h"

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <utility>
-#include "app/base/Debug.h"
+#include "base/Debug.h"
 
 namespace {
 

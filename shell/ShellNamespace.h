@@ -4,8 +4,8 @@
 #pragma once
 #include <windows.h>
 #include <shlobj.h>
-#include "app/base/Char.h"
-#include "app/base/Handles.h"
+#include "base/Char.h"
+#include "base/Handles.h"
 
 // Ids that name a failed shell call (no text belongs to them).
 enum ShellErrorId {

@@ -6,8 +6,8 @@
 #include <new>
 #include "app/NotYet.h"
 #include "app/Texts.h"
-#include "app/base/Handles.h"
-#include "app/base/MsgBox.h"
+#include "base/Handles.h"
+#include "base/MsgBox.h"
 #include "commands/ContextCommands.h"
 #include "commands/NotYetEntry.h"
 #include "items/GItem.h"

@@ -10,7 +10,7 @@
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
-#include "app/base/FileBasics.h"
+#include "base/FileBasics.h"
 #include "config/PropertySheets.h"
 #include "items/DropRules.h"
 #include "items/FileOperationSession.h"

@@ -1,5 +1,5 @@
 #include "shell/TrayNotify.h"
-#include "app/base/Messages.h"
+#include "base/Messages.h"
 
 namespace {
 BOOL SystemNotifier(DWORD message, NOTIFYICONDATAA* data) { return Shell_NotifyIconA(message, data); }

@@ -1,7 +1,7 @@
 #include "winmgr/WindowList.h"
 #include <new>
 #include <vector>
-#include "app/base/ListNode.h"
+#include "base/ListNode.h"
 #include "winmgr/WindowListNode.h"
 
 void GetWorkArea(RECT* rect) {

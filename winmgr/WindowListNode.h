@@ -1,7 +1,7 @@
 // A node of the window lists: one window handle.
 #pragma once
 #include <windows.h>
-#include "app/base/ListNode.h"
+#include "base/ListNode.h"
 
 struct WindowListNode : ListNode {
   HWND window = nullptr;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/Texts.h"
 #include "app/window/Dialog.h"
 #include "resources/LanguageStrings.h"

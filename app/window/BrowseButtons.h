@@ -6,7 +6,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "app/base/Char.h"
+#include "base/Char.h"
 #include "app/window/DialogControls.h"
 
 // Template of the directory dialog, in the configuration dialog library.

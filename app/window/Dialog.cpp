@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 #include "app/Application.h"
-#include "app/base/Debug.h"
+#include "base/Debug.h"
 #include "app/MouseHookManager.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/Texts.h"
 #include "app/WinUtil.h"
 #include "app/window/DialogControls.h"

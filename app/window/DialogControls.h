@@ -7,7 +7,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "app/base/Char.h"
+#include "base/Char.h"
 
 class ZDialog;
 class ZPropertyPage;

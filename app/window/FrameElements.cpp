@@ -8,14 +8,14 @@
 #include "app/HookCallbacks.h"
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
-#include "app/program/HookServices.h"
+#include "program/HookServices.h"
 #include "app/window/Window.h"
 #include "app/window/WindowFrame.h"
 #include "hooklib/qlhc32.h"
 #include "items/GItem.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include "app/window/Dialog.h"
 #include "app/window/DialogControls.h"
-#include "menuview/draw/DrawRoutines.h"
+#include "draw/DrawRoutines.h"
 #include "shell/FileIcons.h"
 
 void PaintedControl::Paint(HWND, DRAWITEMSTRUCT*) {}

@@ -7,7 +7,7 @@
 #include "app/Application.h"
 #include "app/Texts.h"
 #include "app/window/TabControlState.h"
-#include "menuview/draw/DrawRoutines.h"
+#include "draw/DrawRoutines.h"
 #include "resources/ProgramStrings.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Painting of ZTabCtl: the page frame, then the tabs (the current one
 // first), each clipped so that it does not cover the tabs drawn before it.
 #include "app/window/TabControlState.h"
-#include "menuview/draw/DrawRoutines.h"
+#include "draw/DrawRoutines.h"
 
 namespace {
 void Line(HDC dc, int x1, int y1, int x2, int y2) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 #include "app/Application.h"
-#include "app/base/Messages.h"
+#include "base/Messages.h"
 #include "hooklib/qlhc32.h"
 #include "menuview/PopupMenu.h"
 

@@ -4,8 +4,8 @@
 // messages, the pager's minimise).
 #include "app/window/Window.h"
 #include "app/Application.h"
-#include "app/base/Messages.h"
-#include "app/base/MsgBox.h"
+#include "base/Messages.h"
+#include "base/MsgBox.h"
 #include "app/Texts.h"
 #include "app/window/WindowFrame.h"
 #include "app/window/WindowSupport.h"

@@ -8,7 +8,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
-#include "app/base/Char.h"
+#include "base/Char.h"
 
 class FrameButton;
 class GItem;

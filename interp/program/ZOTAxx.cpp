@@ -5,7 +5,7 @@
 // console text is appended to that file as well, each message box is
 // written there as "box: <title>: <text>" and answered OK, and the consoles
 // close after the run instead of waiting for the user.
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "interp/Console.h"
 #include "interp/ConsoleWindow.h"
 #include "interp/StandIns.h"

@@ -13,7 +13,7 @@
 #include <windows.h>
 #include <cstdlib>
 #include <cstring>
-#include "app/base/CallServerProtocol.h"
+#include "base/CallServerProtocol.h"
 
 namespace {
 

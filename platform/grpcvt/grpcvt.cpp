@@ -18,7 +18,7 @@
 #include <shobjidl.h>
 #include <algorithm>
 #include <cstring>
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include <map>
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // archive kinds that the system recognises by extension answer
 // kLaKindNotSupported.
 #pragma once
-#include "shell/archive/ArchiveRequest.h"
+#include "archive/ArchiveRequest.h"
 
 // Statuses of the kit (0 is success). They stay clear of the system's own
 // 2030 (kit missing).

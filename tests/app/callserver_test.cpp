@@ -8,7 +8,7 @@
 #include <vector>
 #include "app/Application.h"
 #include "app/CallServer.h"
-#include "app/base/Debug.h"
+#include "base/Debug.h"
 #include "app/InputEmulation.h"
 #include "app/WinUtil.h"
 #include "tests/support/TestSupport.h"

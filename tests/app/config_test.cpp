@@ -8,7 +8,7 @@
 #include <vector>
 #include "app/AppConfig.h"
 #include "app/Application.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/Texts.h"
 #include "app/NetworkUser.h"
 #include "resources/LanguageStrings.h"

@@ -7,10 +7,10 @@
 #include <vector>
 #include "app/Application.h"
 #include "app/HookCallbacks.h"
-#include "app/base/Messages.h"
-#include "app/program/MessageWindow.h"
+#include "base/Messages.h"
+#include "program/MessageWindow.h"
 #include "items/ItemExecute.h"
-#include "shell/archive/ArchiveAccess.h"
+#include "archive/ArchiveAccess.h"
 #include "tests/support/TestSupport.h"
 #include "winmgr/Pager.h"
 

@@ -10,7 +10,7 @@
 #include "app/ExitWindows.h"
 #include "app/ShellSwitch.h"
 #include "app/StagedFile.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "resources/LanguageStrings.h"
 
 namespace {

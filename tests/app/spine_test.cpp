@@ -6,9 +6,9 @@
 #include <vector>
 #include "app/AppConfig.h"
 #include "app/Application.h"
-#include "app/program/CommandLine.h"
-#include "app/base/Messages.h"
-#include "app/program/MessageWindow.h"
+#include "program/CommandLine.h"
+#include "base/Messages.h"
+#include "program/MessageWindow.h"
 #include "app/Splash.h"
 #include "tests/support/TestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "app/Application.h"
 #include "app/InputEmulation.h"
 #include "app/Intl.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/SysUtil.h"
 #include "items/GItem.h"
 #include "tests/support/TestSupport.h"

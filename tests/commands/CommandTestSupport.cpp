@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "app/NotYet.h"
 #include "app/Texts.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "items/GItem.h"
 #include "items/ItemTree.h"
 #include "items/MenuFileCache.h"

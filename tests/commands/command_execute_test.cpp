@@ -14,8 +14,8 @@
 #include "items/ItemClipboardExit.h"
 #include "shell/FileTypes.h"
 #include "app/ExitWindows.h"
-#include "app/base/Messages.h"
-#include "app/program/CommandLine.h"
+#include "base/Messages.h"
+#include "program/CommandLine.h"
 #include "commands/CommandExecute.h"
 #include "commands/CommandItems.h"
 #include "items/CommandLineItem.h"
@@ -24,7 +24,7 @@
 #include "items/ItemTree.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
-#include "tests/shell/archive/ZipBuilder.h"
+#include "tests/archive/ZipBuilder.h"
 
 using namespace cmdtest;
 

@@ -21,7 +21,7 @@
 #include "items/MenuFileCache.h"
 #include "items/SimpleItems.h"
 #include "items/TriggerMenus.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
 #include "shell/TrayNotify.h"

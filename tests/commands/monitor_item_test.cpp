@@ -15,7 +15,7 @@
 #include "items/INIItem.h"
 #include "items/ItemAttributes.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 #include "resources/LanguageStrings.h"
 
 using namespace cmdtest;

@@ -10,7 +10,7 @@
 #include <vector>
 #include "app/AppConfig.h"
 #include "app/Application.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "config/ConfigWriter.h"
 #include "items/INIItem.h"
 #include "items/ItemTree.h"

@@ -14,7 +14,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/HookCallbacks.h"
-#include "app/base/Messages.h"
+#include "base/Messages.h"
 #include "app/window/Dialog.h"
 #include "hooklib/qlhc32.h"
 #include "items/GlobalHotkeys.h"

@@ -3,9 +3,9 @@
 // access sees the same archive.
 #include <algorithm>
 #include <set>
-#include "shell/archive/ArchiveAccess.h"
+#include "archive/ArchiveAccess.h"
 #include "tests/fileops/FopTestSupport.h"
-#include "tests/shell/archive/ZipBuilder.h"
+#include "tests/archive/ZipBuilder.h"
 
 using namespace fopt;
 

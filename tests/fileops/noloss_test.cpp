@@ -2,7 +2,7 @@
 // leave every source in place, or its content has reached its target.
 #include <map>
 #include "tests/fileops/FopTestSupport.h"
-#include "tests/shell/archive/ZipBuilder.h"
+#include "tests/archive/ZipBuilder.h"
 
 using namespace fopt;
 

@@ -8,7 +8,7 @@
 #include "HookTestSupport.h"
 #include "app/Application.h"
 #include "app/HookCallbacks.h"
-#include "app/program/MessageWindow.h"
+#include "program/MessageWindow.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

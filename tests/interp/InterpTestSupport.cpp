@@ -1,5 +1,5 @@
 #include "tests/interp/InterpTestSupport.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "interp/Errors.h"
 #include "interp/Executor.h"
 #include "interp/Parser.h"

@@ -3,7 +3,7 @@
 // message boxes of kinds without a property sheet.
 #include "ItemTestSupport.h"
 #include "app/Application.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/Texts.h"
 #include "items/INIItem.h"
 #include "items/ItemRecord.h"

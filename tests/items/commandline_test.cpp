@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 #include "app/Application.h"
-#include "app/base/MsgBox.h"
-#include "app/program/CommandLine.h"
-#include "app/program/MessageWindow.h"
+#include "base/MsgBox.h"
+#include "program/CommandLine.h"
+#include "program/MessageWindow.h"
 #include "items/CommandLineItem.h"
 #include "items/INIItem.h"
 #include "items/ItemExecution.h"

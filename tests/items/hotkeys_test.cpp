@@ -11,7 +11,7 @@
 #include "items/HotkeyEdit.h"
 #include "items/INIItem.h"
 #include "items/SimpleItems.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/window/PropertyPage.h"
 #include "menuview/ItemListModel.h"
 #include "resources/LanguageStrings.h"

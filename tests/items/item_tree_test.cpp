@@ -3,7 +3,7 @@
 #include "ItemTestSupport.h"
 #include <cstring>
 #include <new>
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "items/SimpleItems.h"

@@ -9,9 +9,9 @@
 #include "app/AppConfig.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
-#include "menuview/draw/DrawRoutines.h"
+#include "draw/DrawRoutines.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 
 using namespace menutest;
 

@@ -7,7 +7,7 @@
 #include <vector>
 #include "MenuTestSupport.h"
 #include "app/Application.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemExecute.h"

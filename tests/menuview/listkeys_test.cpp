@@ -12,7 +12,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/window/WindowFrame.h"
 #include "commands/ContextCommands.h"
 #include "commands/ItemClipboard.h"

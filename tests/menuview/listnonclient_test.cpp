@@ -19,7 +19,7 @@
 #include "menuview/LayoutStrip.h"
 #include "menuview/ListModels.h"
 #include "menuview/ListScrollBars.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 
 using namespace menutest;
 

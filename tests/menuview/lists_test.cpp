@@ -15,11 +15,11 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/SysUtil.h"
-#include "app/base/Messages.h"
-#include "app/base/MsgBox.h"
+#include "base/Messages.h"
+#include "base/MsgBox.h"
 #include "app/window/Dialog.h"
 #include "app/MouseHookManager.h"
-#include "app/program/HookServices.h"
+#include "program/HookServices.h"
 #include "commands/ItemContextMenu.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
@@ -31,7 +31,7 @@
 #include "menuview/ItemListWindow.h"
 #include "menuview/ListModels.h"
 #include "menuview/PopupMenu.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 #include "resources/LanguageStrings.h"
 
 using namespace menutest;

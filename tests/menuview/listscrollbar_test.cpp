@@ -10,8 +10,8 @@
 #include "app/Application.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/ListScrollBars.h"
-#include "menuview/draw/GdiHandles.h"
-#include "menuview/draw/MemoryDC.h"
+#include "draw/GdiHandles.h"
+#include "draw/MemoryDC.h"
 
 using namespace menutest;
 

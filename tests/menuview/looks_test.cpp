@@ -10,7 +10,7 @@
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 
 using namespace menutest;
 

@@ -22,7 +22,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
-#include "app/program/TriggerWindow.h"
+#include "program/TriggerWindow.h"
 #include "items/GItem.h"
 #include "items/MenuFileCache.h"
 #include "shell/IconDatabase.h"

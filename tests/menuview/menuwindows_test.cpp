@@ -13,7 +13,7 @@
 #include "MenuTestSupport.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "app/window/ToolTip.h"
 #include "app/window/WindowFrame.h"
 #include "items/GItem.h"
@@ -30,7 +30,7 @@
 #include "menuview/MenuWindows.h"
 #include "menuview/PinnedMenuList.h"
 #include "menuview/PopupMenu.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 #include "resources/LanguageStrings.h"
 
 using namespace menutest;

@@ -19,7 +19,7 @@
 #include "menuview/ListWindows.h"
 #include "menuview/PopupMenu.h"
 #include "app/MouseHookManager.h"
-#include "app/program/HookServices.h"
+#include "program/HookServices.h"
 
 using namespace menutest;
 

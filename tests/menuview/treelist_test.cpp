@@ -11,7 +11,7 @@
 #include "items/MenuFileCache.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/ItemTreeList.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 
 using namespace menutest;
 

@@ -3,7 +3,7 @@
 #include <sstream>
 #include "app/AppConfig.h"
 #include "app/Application.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "menuview/DrawStyle.h"
 #include "items/ItemTree.h"
 #include "shell/DirItems.h"

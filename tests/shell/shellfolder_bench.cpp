@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 #include "ShellTestSupport.h"
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include "shell/ShellFolders.h"
 
 using namespace shelltest;

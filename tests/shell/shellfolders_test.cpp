@@ -16,7 +16,7 @@
 #include "app/Application.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include "items/INIItem.h"
 #include "menuview/DrawStyle.h"
 #include "shell/IconDatabase.h"

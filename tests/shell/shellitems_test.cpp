@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 #include "ShellTestSupport.h"
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 #include "shell/ShellFolders.h"
 #include "shell/ShellItems.h"
 #include "shell/ShellNamespace.h"

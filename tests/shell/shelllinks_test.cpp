@@ -11,7 +11,7 @@
 #include "ShellTestSupport.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
-#include "app/base/Messages.h"
+#include "base/Messages.h"
 #include "items/INIItem.h"
 #include "shell/DirItems.h"
 #include "shell/ShellFiles.h"

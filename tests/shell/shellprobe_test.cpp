@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <string>
 #include "ShellTestSupport.h"
-#include "app/base/Handles.h"
+#include "base/Handles.h"
 
 using namespace shelltest;
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include <gtest/gtest.h>
 #include "app/CallServer.h"
-#include "app/base/Messages.h"
+#include "base/Messages.h"
 #include "app/MouseHookManager.h"
 
 namespace wintest {

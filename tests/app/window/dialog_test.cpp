@@ -7,8 +7,8 @@
 #include <vector>
 #include "DialogDriver.h"
 #include "TestSupport.h"
-#include "app/base/Messages.h"
-#include "app/program/MessageWindow.h"
+#include "base/Messages.h"
+#include "program/MessageWindow.h"
 #include "app/MouseHookManager.h"
 #include "app/window/Dialog.h"
 #include "app/window/TabControl.h"

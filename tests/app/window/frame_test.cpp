@@ -11,8 +11,8 @@
 #include "TestSupport.h"
 #include "app/AppConfig.h"
 #include "app/MouseHookManager.h"
-#include "app/program/HookServices.h"
-#include "app/program/MessageWindow.h"
+#include "program/HookServices.h"
+#include "program/MessageWindow.h"
 #include "app/window/DebugHostWindow.h"
 #include "app/window/FrameElements.h"
 #include "hooklib/qlhc32.h"
@@ -24,7 +24,7 @@
 #include "items/MenuFileCache.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
-#include "menuview/draw/GdiHandles.h"
+#include "draw/GdiHandles.h"
 #include "tests/support/TestSupport.h"
 
 using namespace wintest;

@@ -6,7 +6,7 @@
 #include <string>
 #include "DialogDriver.h"
 #include "TestSupport.h"
-#include "app/base/Messages.h"
+#include "base/Messages.h"
 #include "app/window/DialogControls.h"
 #include "app/window/ToolTip.h"
 #include "menuview/PopupMenu.h"

@@ -15,7 +15,7 @@
 #include "DragDropTestSupport.h"
 #include "TestDataObject.h"
 #include "app/MouseHookManager.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "items/DragDrop.h"
 #include "items/DragState.h"
 #include "items/FileOperationSession.h"

@@ -13,12 +13,12 @@
 #include "app/AppConfig.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
-#include "app/base/MsgBox.h"
+#include "base/MsgBox.h"
 #include "items/FileActionDialog.h"
 #include "items/FileOperationSession.h"
 #include "resources/FileManagerResources.h"
 #include "resources/LanguageStrings.h"
-#include "shell/archive/ArchiveAccess.h"
+#include "archive/ArchiveAccess.h"
 
 using namespace ddtest;
 
