@@ -744,10 +744,40 @@ std::string Keys() {
   return s;
 }
 
+// Waits until a probe key emulated into the system's input reaches the
+// focus window. Activating a window under Wine without a window manager is
+// finished for the program at once, but the keyboard input of the X server
+// follows a moment later: keys emulated before then go to the window that
+// had the focus, and are lost for this one. The probe is sent again until it
+// arrives; its messages are not recorded.
+bool WaitUntilKeysArrive(HWND hwnd) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 5000) {
+    g_received.clear();
+    g_recording = true;
+    EmulateKeyEvent(VK_F24, KEYMODE_DOWN, 0);
+    EmulateKeyEvent(VK_F24, KEYMODE_UP, 0);
+    const bool arrived = PumpUntil(
+        [] {
+          for (const auto& r : g_received)
+            if (r.msg == WM_KEYUP && r.wParam == VK_F24) return true;
+          return false;
+        },
+        500);
+    g_recording = false;
+    if (arrived && GetFocus() == hwnd) {
+      g_received.clear();
+      return true;
+    }
+  }
+  return false;
+}
+
 TEST_F(InputEmulationTest, EmulatedKeysReachTheFocusWindow) {
   App.osKind = 2;
   HWND hwnd = PrepareTarget(this, FrontWindow(2));
   ASSERT_EQ(GetFocus(), hwnd);
+  ASSERT_TRUE(WaitUntilKeysArrive(hwnd)) << "the keyboard input never reached the window";
   g_recording = true;
   EmulateKeyEvent('Q', KEYMODE_DOWNUP, KEYMOD_SHIFT);
   EmulateKeyEvent('W', KEYMODE_DOWN, 0);
