@@ -4,7 +4,6 @@
 #include "app/Application.h"
 #include "app/Splash.h"
 #include "app/Texts.h"
-#include "items/TriggerMenus.h"
 #include "resources/ProgramStrings.h"
 #include <cstdlib>
 #include <cstring>
@@ -41,12 +40,6 @@ constexpr TriggerKey kDeskbarTriggers[] = {
     {IDS_DESKBAR_LEFT, &AppConfig::DeskbarLeftTrigger},
     {IDS_DESKBAR_CENTER, &AppConfig::DeskbarCenterTrigger},
     {IDS_DESKBAR_RIGHT, &AppConfig::DeskbarRightTrigger},
-};
-constexpr TriggerMenu AppConfig::*kAllTriggers[] = {
-    &AppConfig::RightTrigger,       &AppConfig::MiddleTrigger,        &AppConfig::LeftRightTrigger,
-    &AppConfig::CtrlRightTrigger,   &AppConfig::DoubleClickTrigger,   &AppConfig::TitleBarTrigger,
-    &AppConfig::TaskbarTrigger,     &AppConfig::DeskbarLeftTrigger,   &AppConfig::DeskbarCenterTrigger,
-    &AppConfig::DeskbarRightTrigger,
 };
 
 constexpr IntKey kStyleKeys[] = {
@@ -158,13 +151,12 @@ COLORREF ReadColour(const AppConfig& cfg, UINT key, int systemColour) {
   return buf[0] ? ParseColour(buf) : 0;
 }
 
-// A trigger's item and flags, read from its ROOT.MNU section by the
-// trigger-menu readers of the item model.
+// A trigger's flags, read from its ROOT.MNU section. Its menu item is the
+// item model's to read (LoadTriggerMenuItems) when the triggers start.
 void ReadTrigger(AppConfig& cfg, const TriggerKey& t, bool withOnlyDesktop) {
   TriggerMenu& trigger = cfg.*t.field;
   char section[260];
   LoadProgramText(t.section, section, sizeof section);
-  trigger.Item = LoadTriggerMenuItem(cfg, t.section);
   if (withOnlyDesktop) trigger.OnlyDesktop = ReadOnlyDesktopFlag(cfg, section);
   trigger.Deaktivated = ReadDeaktivatedFlag(cfg, section);
 }
@@ -174,11 +166,6 @@ std::string ModuleFileName() {
   GetModuleFileNameA(nullptr, path, MAX_PATH);
   const char* slash = std::strrchr(path, '\\');
   return slash ? slash + 1 : path;
-}
-
-// Drops the record's reference on each trigger item.
-void ReleaseTriggerItems(AppConfig& cfg) {
-  for (TriggerMenu AppConfig::*field : kAllTriggers) ReleaseTriggerMenuItem((cfg.*field).Item);
 }
 
 }  // namespace
@@ -248,7 +235,6 @@ void ReadTriggerSettings(AppConfig& cfg) {
     ReadTrigger(cfg, {IDS_NEW_UI_TASKBAR, &AppConfig::TaskbarTrigger}, false);
   } else {
     // Before Windows 4.x there is no notification area: the trigger is off.
-    cfg.TaskbarTrigger.Item = nullptr;
     cfg.TaskbarTrigger.Deaktivated = 1;
   }
   ReadIntKeys(cfg, kMonitorKeys);
@@ -290,10 +276,7 @@ int ReadConfig(AppConfig& cfg) {
   return 1;
 }
 
-void ReloadConfig(AppConfig& cfg) {
-  ReleaseTriggerItems(cfg);
-  ReadConfig(cfg);
-}
+void ReloadConfig(AppConfig& cfg) { ReadConfig(cfg); }
 
 void ReleaseConfigRecord(AppConfig& cfg) {
   cfg.IniPath.Clear();
@@ -304,5 +287,26 @@ void ReleaseConfigRecord(AppConfig& cfg) {
   cfg.FileEditor.Clear();
   cfg.HistoryLabel.Clear();
   cfg.DocIcon.Clear();
-  ReleaseTriggerItems(cfg);
+}
+
+void GetRootMenuPath(const AppConfig& record, Char& path) {
+  char name[MAX_PATH];
+  path = record.ConfigDir.c_str();
+  path += LoadProgramText(IDS_ROOT_MNU, name, sizeof name);
+}
+
+int ReadRootMenuInt(const AppConfig& record, const char* section, const char* key, int def) {
+  Char path;
+  GetRootMenuPath(record, path);
+  return static_cast<int>(GetPrivateProfileIntA(section, key, def, path.c_str()));
+}
+
+int ReadOnlyDesktopFlag(const AppConfig& record, const char* section) {
+  char key[MAX_PATH];
+  return ReadRootMenuInt(record, section, LoadProgramText(IDS_ONLY_DESKTOP, key, sizeof key), 1);
+}
+
+int ReadDeaktivatedFlag(const AppConfig& record, const char* section) {
+  char key[MAX_PATH];
+  return ReadRootMenuInt(record, section, LoadProgramText(IDS_DEAKTIVATED, key, sizeof key), 1);
 }

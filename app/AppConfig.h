@@ -8,9 +8,10 @@
 class GItem;
 
 // One trigger of the record: the menu it opens (one counted reference, or
-// null), the "Only Desktop" flag (read and used for the four mouse-button
-// triggers only; 0 for the others) and the "Deaktivated" flag. Both flags
-// come from the trigger's section of ROOT.MNU.
+// null; read by the item model when the triggers start), the "Only Desktop"
+// flag (read and used for the four mouse-button triggers only; 0 for the
+// others) and the "Deaktivated" flag. Both flags come from the trigger's
+// section of ROOT.MNU.
 struct TriggerMenu {
   GItem* Item = nullptr;
   int OnlyDesktop = 0;
@@ -106,10 +107,17 @@ extern AppConfig Config;   // the one global configuration record
 // library, warns about an unwritable configuration directory, then reads
 // every other setting into cfg. Returns 1.
 int ReadConfig(AppConfig& cfg);
-// Releases the ten trigger items, then ReadConfig on the same record.
+// ReadConfig on the same record; its trigger items stay as they are.
 void ReloadConfig(AppConfig& cfg);
-// Empties the record's texts (not UserName) and releases its trigger items.
+// Empties the record's texts (not UserName); the trigger items are released
+// where the triggers stop.
 void ReleaseConfigRecord(AppConfig& cfg);
+
+// The trigger flags of ROOT.MNU (ConfigDir + "\ROOT.MNU").
+void GetRootMenuPath(const AppConfig& record, Char& path);
+int ReadRootMenuInt(const AppConfig& record, const char* section, const char* key, int def);
+int ReadOnlyDesktopFlag(const AppConfig& record, const char* section);
+int ReadDeaktivatedFlag(const AppConfig& record, const char* section);
 
 // GetPrivateProfileString of IniPath; a null default reads as "". Returns
 // the number of characters copied.

@@ -2,6 +2,7 @@
 // view, the controls libraries, the language resource library, the single
 // instance, the message loop and the timed pump.
 #include "app/Application.h"
+#include "app/HandlerSlots.h"
 #include "app/AppConfig.h"
 #include "app/MouseHookManager.h"
 #include "base/MsgBox.h"
@@ -27,6 +28,7 @@ int StartupInProgress = 1;
 MenuDrawStyle* GlobalDrawStyle = nullptr;
 PopupMenuModel* CurrentPopup = nullptr;
 DesktopPager* Pager = nullptr;
+HandlerSlots FrameworkSlots = {};
 
 namespace {
 int g_osKindOverride = -1;

@@ -2,12 +2,11 @@
 #include <cstdlib>
 #include "app/AppConfig.h"
 #include "app/Application.h"
-#include "app/MouseHookManager.h"
+#include "app/HandlerSlots.h"
 #include "app/Texts.h"
 #include "base/Debug.h"
 #include "base/Handles.h"
 #include "resources/ProgramStrings.h"
-#include "shell/DesktopItems.h"
 
 int ExitWindowsResult = 0;
 
@@ -44,7 +43,7 @@ int ExitWindowsWithPrivilege(UINT flags) {
 }
 
 int ExitWindowsCommand(ApplicationObject* app, const char* flags, int logoffOnly) {
-  if (Config.SavePrivateDesktop) SaveDesktopItems(&HookManager);
+  if (Config.SavePrivateDesktop && FrameworkSlots.saveDesktop) FrameworkSlots.saveDesktop();
   if (logoffOnly) return CallExitWindows(EWX_LOGOFF, static_cast<DWORD>(-1)) ? 1 : 0;
   const UINT value = static_cast<UINT>(std::atoi(flags ? flags : ""));
   if (app && app->osKind == 0) ExitWindowsResult = CallExitWindows(value, 0) ? 1 : 0;

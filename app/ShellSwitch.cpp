@@ -6,6 +6,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/ExitWindows.h"
+#include "app/HandlerSlots.h"
 #include "app/StagedFile.h"
 #include "app/Texts.h"
 #include "base/Debug.h"
@@ -280,7 +281,7 @@ int InstallAsShell(ApplicationObject* app, int makeShell) {
       ExitWindowsCommand(app, "02", 0);
     } else if (ExitWindowsCommand(app, "2", 0)) {
       // Only a session that really ends takes the program with it.
-      AppShutdown(app);
+      if (FrameworkSlots.shutdown) FrameworkSlots.shutdown(app);
     }
   }
   return 1;

@@ -5,7 +5,7 @@
 #include "app/CallServer.h"
 #include "app/window/Window.h"
 #include "items/GItem.h"
-#include "shell/FileIcons.h"
+#include "app/HandlerSlots.h"
 
 namespace {
 // Windows of other programs may hang; the program's one user-interface
@@ -107,7 +107,7 @@ HICON LoadItemIcon(GItem* item) {
   item->GetIconLocation(path, &index, 0);
   path[sizeof path - 1] = 0;
   if (!path[0]) return nullptr;
-  return LoadFileIcon(path, index);
+  return FrameworkSlots.loadFileIcon ? FrameworkSlots.loadFileIcon(path, index) : nullptr;
 }
 
 void ApplyWindowIcon(HWND window, HICON icon) {

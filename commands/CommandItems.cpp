@@ -7,7 +7,9 @@
 #include <initializer_list>
 #include <new>
 #include "app/Application.h"
+#include "app/MouseHookManager.h"
 #include "app/Texts.h"
+#include "app/WinUtil.h"
 #include "commands/MirroredMenus.h"
 #include "commands/MonitorItem.h"
 #include "commands/SendTo.h"
@@ -15,6 +17,8 @@
 #include "items/GlobalHotkeys.h"
 #include "items/ItemRecord.h"
 #include "items/SimpleItems.h"
+#include "menuview/ListWindows.h"
+#include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
 #include "shell/ShellFolders.h"
 #include "winmgr/DesktopMenus.h"
@@ -246,4 +250,21 @@ GItem* CreateCommandItem(int N, const char* file, GItem* owner) {
   if (IsCommand(cmd, IDS_MNU_MONITOR)) return CreateMonitorItem(-1, 'C', 0);
   if (IsCommand(cmd, IDS_MNU_TEST)) return CreateTestMenuMirror();
   return new (std::nothrow) InternalMNUExecItem;
+}
+
+// The clipboard menu is one pinned window: a second request brings the open
+// one to the front.
+void OpenClipboardMenu() {
+  if (HWND open = FindClipboardMenuWindow()) {
+    BringWindowToFront(open);
+    return;
+  }
+  char label[260];
+  LoadLanguageText(IDL_CLIPBOARD, label, sizeof label);
+  GItem* item = CreateInternalSubItem("MNU_CLIPBOARD", nullptr, label);
+  if (!item) return;
+  POINT at;
+  GetCursorPos(&at);
+  OpenPinnedMenuWindow(item, at, 0);
+  item->Release();
 }

@@ -1,6 +1,6 @@
 #include "draw/CaptionResources.h"
 #include <cstring>
-#include "app/Texts.h"
+#include "base/ModuleText.h"
 #include "draw/GdiHandles.h"
 #include "resources/ProgramStrings.h"
 

@@ -1,6 +1,6 @@
 #include "draw/GdiHandles.h"
 #include <utility>
-#include "app/Texts.h"
+#include "base/ModuleText.h"
 #include "resources/ProgramStrings.h"
 
 static long g_liveGdi = 0;

@@ -3,6 +3,7 @@
 #include "items/GItem.h"
 #include <cstring>
 #include <new>
+#include "app/HandlerSlots.h"
 #include "base/MsgBox.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
@@ -417,3 +418,11 @@ int GItem::ExecuteDefault() {
   copy->Release();
   return 1;
 }
+
+namespace {
+void ReleaseHeldItem(GItem* item) {
+  if (item) item->Release();
+}
+}  // namespace
+
+void FillItemSlots(HandlerSlots& slots) { slots.releaseItem = ReleaseHeldItem; }

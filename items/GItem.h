@@ -186,3 +186,8 @@ extern POINT PopupItemPosition;
 // (form 2 hierarchical list, 3 browser, 4 popup, others pinned menu).
 typedef void (*SubmenuOpenObserver)(GItem* copy, int form);
 void SetSubmenuOpenObserver(SubmenuOpenObserver observer);
+
+// The item model's handler slot of the framework: releasing the items the
+// framework holds (a frame's system menu).
+struct HandlerSlots;
+void FillItemSlots(HandlerSlots& slots);

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 #include "app/AppConfig.h"
+#include "app/Application.h"
 #include "app/Texts.h"
 #include "commands/TrayIcons.h"
 #include "items/INIItem.h"
@@ -25,12 +26,6 @@ SubINIItem* MakeSectionOwner(const AppConfig& record, const char* section) {
   return MakeSectionOwner(path.c_str(), section);
 }
 }  // namespace
-
-void GetRootMenuPath(const AppConfig& record, Char& path) {
-  char name[MAX_PATH];
-  path = record.ConfigDir.c_str();
-  path += LoadProgramText(IDS_ROOT_MNU, name, sizeof name);
-}
 
 GItem* LoadNamedMenu(const AppConfig& record, const char* section) {
   if (!section) return nullptr;
@@ -70,12 +65,6 @@ void ReleaseTriggerMenuItem(GItem*& item) {
   if (old) old->Release();
 }
 
-int ReadRootMenuInt(const AppConfig& record, const char* section, const char* key, int def) {
-  Char path;
-  GetRootMenuPath(record, path);
-  return static_cast<int>(GetPrivateProfileIntA(section, key, def, path.c_str()));
-}
-
 void WriteRootMenuInt(const AppConfig& record, const char* section, const char* key, int value) {
   Char path;
   GetRootMenuPath(record, path);
@@ -86,16 +75,6 @@ int WriteRootMenuIntFile(const char* rootPath, const char* section, const char* 
   char text[16];
   wsprintfA(text, "%d", value);
   return WriteProfileEntry(section, key, kPlainKey, text, rootPath) ? 1 : 0;
-}
-
-int ReadOnlyDesktopFlag(const AppConfig& record, const char* section) {
-  char key[MAX_PATH];
-  return ReadRootMenuInt(record, section, LoadProgramText(IDS_ONLY_DESKTOP, key, sizeof key), 1);
-}
-
-int ReadDeaktivatedFlag(const AppConfig& record, const char* section) {
-  char key[MAX_PATH];
-  return ReadRootMenuInt(record, section, LoadProgramText(IDS_DEAKTIVATED, key, sizeof key), 1);
 }
 
 void WriteOnlyDesktopFlag(const AppConfig& record, int value, const char* section) {
@@ -125,27 +104,45 @@ int WriteTriggerMenuFile(const char* rootPath, GItem* item, const char* section)
   return ProfileWriteFailures() == failures ? 1 : 0;
 }
 
+namespace {
+// The ten triggers with their ROOT.MNU sections.
+struct Trigger {
+  UINT section;
+  TriggerMenu AppConfig::*field;
+};
+constexpr Trigger kTriggers[] = {
+    {IDS_RIGHT_BUTTON, &AppConfig::RightTrigger},
+    {IDS_MIDDLE_BUTTON, &AppConfig::MiddleTrigger},
+    {IDS_CTRL_RIGHT_BUTTON, &AppConfig::CtrlRightTrigger},
+    {IDS_LEFT_RIGHT_BUTTON, &AppConfig::LeftRightTrigger},
+    {IDS_DOUBLE_CLICK, &AppConfig::DoubleClickTrigger},
+    {IDS_TITLE_BAR, &AppConfig::TitleBarTrigger},
+    {IDS_NEW_UI_TASKBAR, &AppConfig::TaskbarTrigger},
+    {IDS_DESKBAR_LEFT, &AppConfig::DeskbarLeftTrigger},
+    {IDS_DESKBAR_CENTER, &AppConfig::DeskbarCenterTrigger},
+    {IDS_DESKBAR_RIGHT, &AppConfig::DeskbarRightTrigger},
+};
+}  // namespace
+
+void LoadTriggerMenuItems(AppConfig& record) {
+  for (const Trigger& t : kTriggers) {
+    TriggerMenu& trigger = record.*t.field;
+    ReleaseTriggerMenuItem(trigger.Item);
+    // Before Windows 4.x there is no notification area: no menu for it.
+    if (t.section == IDS_NEW_UI_TASKBAR && !App.isWindows4) continue;
+    trigger.Item = LoadTriggerMenuItem(record, t.section);
+  }
+}
+
+void ReleaseTriggerMenuItems(AppConfig& record) {
+  for (const Trigger& t : kTriggers) ReleaseTriggerMenuItem((record.*t.field).Item);
+}
+
 void ReloadTriggerMenu(AppConfig& record, GItem* changed) {
   if (!changed || changed->TypeCode != ItemTypeSubINIItem) return;
   Char path;
   GetRootMenuPath(record, path);
   if (!IsSameMenuFileName(changed->Cmd.c_str(), path.c_str())) return;
-  struct Trigger {
-    UINT section;
-    TriggerMenu AppConfig::*field;
-  };
-  static const Trigger kTriggers[] = {
-      {IDS_RIGHT_BUTTON, &AppConfig::RightTrigger},
-      {IDS_MIDDLE_BUTTON, &AppConfig::MiddleTrigger},
-      {IDS_CTRL_RIGHT_BUTTON, &AppConfig::CtrlRightTrigger},
-      {IDS_LEFT_RIGHT_BUTTON, &AppConfig::LeftRightTrigger},
-      {IDS_DOUBLE_CLICK, &AppConfig::DoubleClickTrigger},
-      {IDS_TITLE_BAR, &AppConfig::TitleBarTrigger},
-      {IDS_NEW_UI_TASKBAR, &AppConfig::TaskbarTrigger},
-      {IDS_DESKBAR_LEFT, &AppConfig::DeskbarLeftTrigger},
-      {IDS_DESKBAR_CENTER, &AppConfig::DeskbarCenterTrigger},
-      {IDS_DESKBAR_RIGHT, &AppConfig::DeskbarRightTrigger},
-  };
   char section[MAX_PATH];
   for (const Trigger& t : kTriggers) {
     if (std::strcmp(changed->Label.c_str(), LoadProgramText(t.section, section, sizeof section)) != 0) continue;

@@ -2,13 +2,11 @@
 // whose first record is the item the trigger or the caller gets.
 #pragma once
 #include <windows.h>
+#include "app/AppConfig.h"
 #include "base/Char.h"
 
-struct AppConfig;
 class GItem;
 
-// ConfigDir + "\ROOT.MNU".
-void GetRootMenuPath(const AppConfig& record, Char& path);
 // A detached copy of record 1 of the section (one reference for the
 // caller, its own children not built), or null when the section is
 // missing, empty or its first entry has no label.
@@ -19,11 +17,14 @@ GItem* GetNamedMenu(const AppConfig& record, const char* section);
 GItem* LoadTriggerMenuItem(const AppConfig& record, UINT sectionId);
 // Drops the record's reference on a trigger item and empties the field.
 void ReleaseTriggerMenuItem(GItem*& item);
+// The ten triggers' menu items (record 1 of each trigger's section; the
+// notification area's only on Windows 4.x), read when the triggers start;
+// items held before are released first.
+void LoadTriggerMenuItems(AppConfig& record);
+// Releases the ten triggers' items.
+void ReleaseTriggerMenuItems(AppConfig& record);
 
-int ReadRootMenuInt(const AppConfig& record, const char* section, const char* key, int def);
 void WriteRootMenuInt(const AppConfig& record, const char* section, const char* key, int value);
-int ReadOnlyDesktopFlag(const AppConfig& record, const char* section);
-int ReadDeaktivatedFlag(const AppConfig& record, const char* section);
 void WriteOnlyDesktopFlag(const AppConfig& record, int value, const char* section);
 void WriteDeaktivatedFlag(const AppConfig& record, int value, const char* section);
 

@@ -3,7 +3,6 @@
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
-#include "program/HookServices.h"
 #include "app/window/Window.h"
 #include "commands/ItemContextMenu.h"
 #include "items/GItem.h"

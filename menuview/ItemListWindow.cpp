@@ -6,7 +6,6 @@
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
-#include "program/HookServices.h"
 #include "commands/ItemContextMenu.h"
 #include "menuview/ContextMenuOpener.h"
 #include "items/DragState.h"

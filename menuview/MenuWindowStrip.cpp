@@ -9,7 +9,6 @@
 #include "app/NotYet.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
-#include "program/HookServices.h"
 #include "app/MouseHookManager.h"
 #include "app/window/ToolTip.h"
 #include "commands/CommandFillers.h"

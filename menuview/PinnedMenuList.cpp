@@ -6,7 +6,6 @@
 #include "app/InputEmulation.h"
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
-#include "program/HookServices.h"
 #include "app/window/DialogControls.h"
 #include "items/GItem.h"
 #include "items/ItemAttributes.h"

@@ -10,7 +10,6 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/HookCallbacks.h"
-#include "program/HookServices.h"
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
 #include "app/WinUtil.h"
@@ -125,7 +124,7 @@ void PopupMenuModel::Track(HWND owner, POINT point, UINT flags) {
   Root->NativeMenu = CreatePopupMenu();
   SubmenuOpenBlocked = 0;
   LastPopupWindowPos = POINT{-1, -1};
-  RemoveMouseTriggers(HookManager);
+  if (PopupTriggers) PopupTriggers->RemoveTriggers();
   RegisterHookCallback(kHookTypeMouse, nullptr, WM_MOUSEMOVE, PopupMouseCallback, this, 0);
   if (IsAnchorUnset(PopupAnchorRect)) {
     PopupAnchorRect.left = point.x;
@@ -143,7 +142,7 @@ void PopupMenuModel::Track(HWND owner, POINT point, UINT flags) {
   _STOP_SMBAHOOK();
   PopupAnchorRect = RECT{-1, -1, -1, -1};
   UnregisterHookCallback(kHookTypeMouse, nullptr, WM_MOUSEMOVE, PopupMouseCallback, this);
-  InstallMouseTriggers(HookManager);
+  if (PopupTriggers) PopupTriggers->InstallTriggers();
   // Destroying the root's menu destroys the submenus' menus with it.
   DestroyMenu(menu);
   if (Root) Root->NativeMenu = nullptr;

@@ -9,6 +9,7 @@
 
 class GItem;
 class MenuDrawStyle;
+class MouseHookManager;
 
 class PopupMenuModel : public ItemListModel {
 public:
@@ -45,6 +46,41 @@ private:
 };
 
 extern PopupMenuModel* CurrentPopup;
+
+// The single popup menu model: made for root with the style cell and made
+// current, unless one exists already (then null). The model takes its own
+// reference to the root.
+PopupMenuModel* CreatePopupMenuModel(MouseHookManager& manager, GItem* root, MenuDrawStyle** style);
+// Stops the close timer; with release, drops the current popup at once
+// (never while a menu message is being handed to it).
+void ClosePopupMenuModel(MouseHookManager& manager, int release);
+// The current popup is released 500 ms from now; the manager keeps the
+// timer's id.
+void StartPopupCloseTimer(MouseHookManager& manager);
+
+// The list views' handler slots of the window library.
+struct HandlerSlots;
+void FillListViewSlots(HandlerSlots& slots);
+
+// The program's mouse triggers are off while a popup is tracked. The
+// program's top implements the pause and sets PopupTriggers when its hook
+// services start (null again when they stop); without it a tracked popup has
+// no triggers to pause.
+class PopupTriggerHost {
+public:
+  virtual void RemoveTriggers() = 0;
+  virtual void InstallTriggers() = 0;
+
+protected:
+  ~PopupTriggerHost() = default;
+};
+extern PopupTriggerHost* PopupTriggers;
+
+// The window that was in front when the current trigger menu opened; the
+// commands of that menu act on it. Null while no menu is open.
+extern HWND PreviousForegroundWindow;
+// Set by the title-bar buttons while a menu is open: repaint them after it.
+extern int TitleBarRepaintRequest;
 
 // Globals of the popup.
 extern int PopupTrackingActive;     // 1 while Track runs

@@ -1,5 +1,4 @@
-// Starting and stopping the hook services, the mouse triggers and the
-// lifetime of the single popup menu model.
+// Starting and stopping the hook services and the mouse triggers.
 #include "program/HookServices.h"
 #include <new>
 #include "app/AppConfig.h"
@@ -14,6 +13,7 @@
 #include "hooklib/qlhc32.h"
 #include "items/GItem.h"
 #include "items/GlobalHotkeys.h"
+#include "items/TriggerMenus.h"
 #include "menuview/KeyMap.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
@@ -22,9 +22,6 @@
 #include "winmgr/Pager.h"
 #include "winmgr/SystemMenu.h"
 #include "winmgr/TitleBarButtons.h"
-
-HWND PreviousForegroundWindow = nullptr;
-int TitleBarRepaintRequest = 0;
 
 namespace {
 
@@ -47,19 +44,6 @@ void PostToTrigger(GlobalMouseWindow* window, UINT message) {
 uint32_t RButtonUpSwallower(uint32_t, uintptr_t, HookEvent*, uintptr_t) {
   UnregisterHookCallback(kHookTypeMouse, nullptr, WM_RBUTTONUP, RButtonUpSwallower, nullptr);
   return 1;
-}
-
-void CALLBACK PopupCloseTimerProc(HWND, UINT, UINT_PTR, DWORD) {
-  // While a menu message is being handed to the popup it must not go.
-  if (InPopupCallback) return;
-  if (HookManager.popupCloseTimer) {
-    KillTimer(nullptr, HookManager.popupCloseTimer);
-    HookManager.popupCloseTimer = 0;
-  }
-  if (PopupMenuModel* popup = CurrentPopup) {
-    CurrentPopup = nullptr;
-    popup->Release();
-  }
 }
 
 }  // namespace
@@ -86,6 +70,14 @@ void OpenTrayPopup(GItem* item, POINT at, UINT alignment) {
   PostMessageA(w->hwnd, WM_POPUPITEM, 0, reinterpret_cast<LPARAM>(item));
 }
 
+// The mouse triggers' pause around a tracked popup.
+class TriggerPause : public PopupTriggerHost {
+public:
+  void RemoveTriggers() override { RemoveMouseTriggers(HookManager); }
+  void InstallTriggers() override { InstallMouseTriggers(HookManager); }
+};
+TriggerPause g_triggerPause;
+
 // The item of the last popup a list key opened: held until the next one or
 // the end of the services, so that it outlives the posted message.
 GItem* g_keyPopupItem = nullptr;
@@ -107,7 +99,9 @@ void OpenKeyPopup(GItem* item, POINT at, UINT alignment) {
 
 void StartHookServices(MouseHookManager& m) {
   _RemoveAllHooks();
+  LoadTriggerMenuItems(Config);
   InstallMouseTriggers(m);
+  PopupTriggers = &g_triggerPause;
   if ((Config.MenuWMOldMMode || !App.isWindows4) && App.osKind != 0)
     _START_OLDMENUMENUHANDLER(Config.MenuWMPopupOverSubMarkWide, 1);
   m.triggerWindow = GlobalMouseWindow::CreateTriggerWindow();
@@ -141,6 +135,7 @@ void StopHookServices(MouseHookManager& m) {
     ClosePager();
     Pager = nullptr;
   }
+  PopupTriggers = nullptr;
   RemoveMouseTriggers(m);
   _StopVWMHKSProc();
   TitleButtons.Remove();
@@ -155,9 +150,11 @@ void StopHookServices(MouseHookManager& m) {
     if (w->hwnd) SendMessageA(w->hwnd, WM_CLOSE, 0, 0);
   }
   _STOP_OLDMENUMODEHANDLER();
+  ReleaseTriggerMenuItems(Config);
 }
 
 void ApplyHookSettings(MouseHookManager& m) {
+  LoadTriggerMenuItems(Config);
   if (Config.WithVirtualDesktop) {
     if (!PagerWindowExists()) CreateDesktopPager();
     else if (Pager && Pager->hwnd) Pager->ApplySettings();
@@ -312,35 +309,6 @@ uint32_t LeftDoubleClickTrigger(uint32_t, uintptr_t, HookEvent* event, uintptr_t
   if (!IsDesktopWindow(reinterpret_cast<HWND>(static_cast<uintptr_t>(event->mouse.window)))) return 0;
   PostToTrigger(window, WM_LBUTTONDBLCLK);
   return 1;
-}
-
-// ------------------------------------------------------------ the popup model
-
-PopupMenuModel* CreatePopupMenuModel(MouseHookManager&, GItem* root, MenuDrawStyle** style) {
-  if (CurrentPopup) return nullptr;
-  PopupMenuModel* model = new (std::nothrow) PopupMenuModel(root, style);
-  if (!model) return nullptr;
-  model->ModelOptions &= static_cast<uint8_t>(~(ItemListModel::AcceptsDrops | 0x04));
-  CurrentPopup = model;
-  return model;
-}
-
-void StartPopupCloseTimer(MouseHookManager& m) {
-  if (m.popupCloseTimer) KillTimer(nullptr, m.popupCloseTimer);
-  m.popupCloseTimer = SetTimer(nullptr, 0, 500, PopupCloseTimerProc);
-}
-
-void ClosePopupMenuModel(MouseHookManager& m, int release) {
-  if (!CurrentPopup) return;
-  if (m.popupCloseTimer) {
-    KillTimer(nullptr, m.popupCloseTimer);
-    m.popupCloseTimer = 0;
-  }
-  if (release && !InPopupCallback) {
-    PopupMenuModel* popup = CurrentPopup;
-    CurrentPopup = nullptr;
-    popup->Release();
-  }
 }
 
 // ------------------------------------------------------------ registry

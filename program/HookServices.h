@@ -2,17 +2,14 @@
 // at start-up and stopped in a fixed order at shutdown. The mouse triggers
 // are callbacks of the hook library that decide, inside a hook event,
 // whether a click opens a trigger menu; they only post the click to the
-// hidden trigger window and swallow it. The popup model's lifetime (one at
-// a time, released 500 ms after its menu closed) is kept here too.
+// hidden trigger window and swallow it. They are paused while a popup is
+// tracked, through the popup's trigger host that the services set.
 #pragma once
 #include <windows.h>
 #include <cstdint>
 #include "hooklib/HookEventRecord.h"
 
 class MouseHookManager;
-class PopupMenuModel;
-class GItem;
-class MenuDrawStyle;
 
 void StartHookServices(MouseHookManager& manager);
 // The stop sequence up to old menu mode; the manager then releases its
@@ -42,19 +39,7 @@ int IsCursorOverDesktop();
 // when known, else the window of the desktop.
 int IsDesktopWindow(HWND window);
 
-// The single popup menu model: null when one exists already.
-PopupMenuModel* CreatePopupMenuModel(MouseHookManager& manager, GItem* root, MenuDrawStyle** style);
-// Stops the close timer; with release, drops the current popup at once.
-void ClosePopupMenuModel(MouseHookManager& manager, int release);
-// The current popup is released 500 ms from now.
-void StartPopupCloseTimer(MouseHookManager& manager);
-
 // HKEY_CLASSES_ROOT\zelvorra\QLMX\RunningInstance = the module path.
 void RegisterRunningInstance();
 void UnregisterRunningInstance();
 
-// The window that was in front when the current trigger menu opened; the
-// commands of that menu act on it. Null while no menu is open.
-extern HWND PreviousForegroundWindow;
-// Set by the title-bar buttons while a menu is open: repaint them after it.
-extern int TitleBarRepaintRequest;

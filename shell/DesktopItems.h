@@ -10,3 +10,7 @@ class MouseHookManager;
 void RunStartupItems(ApplicationObject* app);
 void RestoreDesktopItems(MouseHookManager* manager);
 void SaveDesktopItems(MouseHookManager* manager);
+
+// The shell's handler slots of the framework.
+struct HandlerSlots;
+void FillShellSlots(HandlerSlots& slots);

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <new>
 #include "app/AppConfig.h"
+#include "app/HandlerSlots.h"
 #include "app/HookCallbacks.h"
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
-#include "program/HookServices.h"
 #include "app/window/Window.h"
 #include "app/window/WindowFrame.h"
 #include "hooklib/qlhc32.h"
@@ -289,15 +289,16 @@ int SysMenuButton::ButtonDown() {
   GetRect(&button);
   GetWindowRect(window, &w);
   const POINT at = {w.left + button.left, w.top + button.bottom};
+  const RECT clickRect = {w.left + button.left, w.top + button.top, w.left + button.right, w.top + button.bottom};
   frame->systemMenuOpen = 1;
-  PopupMenuModel* popup = clone ? CreatePopupMenuModel(HookManager, clone, &GlobalDrawStyle) : nullptr;
-  if (clone) clone->Release();
+  PopupMenuModel* popup =
+      clone && FrameworkSlots.createPopup ? FrameworkSlots.createPopup(clone, &clickRect) : nullptr;
+  if (clone && FrameworkSlots.releaseItem) FrameworkSlots.releaseItem(clone);
   if (!popup) {
     g_menuOpen = 0;
     return Release();
   }
   FrameDestroyed = 0;
-  PopupClickRect = RECT{w.left + button.left, w.top + button.top, w.left + button.right, w.top + button.bottom};
   object->TrackPopup(popup, at, TPM_VERTICAL);
   // The window may have been closed from its own menu: then neither the
   // frame nor this element exists any more.

@@ -4,7 +4,7 @@
 #include "app/window/Dialog.h"
 #include "app/window/DialogControls.h"
 #include "draw/DrawRoutines.h"
-#include "shell/FileIcons.h"
+#include "app/HandlerSlots.h"
 
 void PaintedControl::Paint(HWND, DRAWITEMSTRUCT*) {}
 void PaintedControl::GetSize(HWND, MEASUREITEMSTRUCT*) {}
@@ -80,7 +80,7 @@ void PictureControl::SetBackground(COLORREF colour) {
 void PictureControl::SetIconFromFile(const char* file, int iconIndex) {
   DropPicture();
   if (file && *file) {
-    icon = LoadFileIcon(file, iconIndex);
+    icon = FrameworkSlots.loadFileIcon ? FrameworkSlots.loadFileIcon(file, iconIndex) : nullptr;
     ownsIcon = icon ? 1 : 0;
   }
   Repaint();

@@ -4,6 +4,7 @@
 // messages, the pager's minimise).
 #include "app/window/Window.h"
 #include "app/Application.h"
+#include "app/HandlerSlots.h"
 #include "base/Messages.h"
 #include "base/MsgBox.h"
 #include "app/Texts.h"
@@ -24,7 +25,7 @@ LRESULT ZWindow::OnNcDestroy(HWND h) { return DefaultProc(h, WM_NCDESTROY, 0, 0)
 LRESULT ZWindow::OnQueryEndSession(HWND h) { return DefaultProc(h, WM_QUERYENDSESSION, 0, 0); }
 
 LRESULT ZWindow::OnEndSession(HWND h, int exitFlag) {
-  AppShutdown(&App);
+  if (FrameworkSlots.shutdown) FrameworkSlots.shutdown(&App);
   return DefaultProc(h, WM_ENDSESSION, static_cast<WPARAM>(exitFlag), 0);
 }
 
@@ -179,9 +180,7 @@ LRESULT ZWindow::OnGetText(HWND h, int size, char* buffer) {
 LRESULT ZWindow::OnTimer(HWND h, UINT_PTR timerId) {
   if (timerId == 1) {
     KillTimer(h, 1);
-    PopupMenuModel* popup = CurrentPopup;
-    CurrentPopup = nullptr;
-    if (popup) popup->Release();
+    if (FrameworkSlots.dropCurrentPopup) FrameworkSlots.dropCurrentPopup();
     if (frame) frame->systemMenuOpen = 0;
     return 0;
   }
@@ -205,9 +204,9 @@ LRESULT ZWindow::OnInitMenuPopup(HWND h, HMENU menu, int index, int systemMenu) 
 LRESULT ZWindow::OnMenuSelect(HWND h, HMENU menu, UINT itemId, HMENU submenu, int menuFlags) {
   const UINT flagWord = static_cast<UINT>(menuFlags) & 0xFFFF;
   if (!menu && flagWord == 0xFFFF) return DefaultProc(h, WM_MENUSELECT, MAKEWPARAM(itemId, 0xFFFF), 0);
-  if (!(flagWord & MF_SYSMENU) && CurrentPopup) {
+  if (!(flagWord & MF_SYSMENU) && CurrentPopup && FrameworkSlots.popupMenuSelect) {
     InPopupCallback = 1;
-    CurrentPopup->SelectFromMenu(h, menu, itemId, submenu, menuFlags);
+    FrameworkSlots.popupMenuSelect(h, menu, itemId, submenu, menuFlags);
     InPopupCallback = 0;
   }
   return DefaultProc(h, WM_MENUSELECT, MAKEWPARAM(itemId, flagWord),
@@ -220,11 +219,11 @@ static int UpperChar(int c) {
 }
 
 LRESULT ZWindow::OnMenuChar(HWND h, int character, UINT menuFlags, HMENU menu) {
-  if (CurrentPopup) {
+  if (CurrentPopup && FrameworkSlots.popupMenuChar) {
     const bool same = PendingMnemonic && UpperChar(PendingMnemonic) == UpperChar(character);
     PendingMnemonic = 0;
     if (same) return 0;
-    return MenuCharResult(CurrentPopup, character);
+    return FrameworkSlots.popupMenuChar(character);
   }
   return DefaultProc(h, WM_MENUCHAR, MAKEWPARAM(static_cast<unsigned char>(character), menuFlags),
                      reinterpret_cast<LPARAM>(menu));

@@ -4,16 +4,10 @@
 #include "app/MouseHookManager.h"
 #include "app/window/Window.h"
 #include "app/window/WindowFrame.h"
-#include "items/DragState.h"
-#include "items/GItem.h"
-#include "menuview/FileDrop.h"
-#include "menuview/ItemListModel.h"
-#include "shell/DirItems.h"
+#include "app/HandlerSlots.h"
 
 namespace {
 
-// Tag of the drag state once a list window's drop query came first.
-constexpr intptr_t kDropQueryTag = 0xFFF8;
 // Messages of the system's file drag, by number.
 constexpr UINT kQueryDropObject = 0x22B;
 constexpr UINT kDragSelect = 0x22E;
@@ -22,57 +16,19 @@ constexpr UINT kSysTimer = 0x118;
 inline int SignedLow(LPARAM v) { return static_cast<short>(LOWORD(v)); }
 inline int SignedHigh(LPARAM v) { return static_cast<short>(HIWORD(v)); }
 
-// The key state of a drop from the keys and buttons held now.
-DWORD DropKeyState() {
-  DWORD keys = 0;
-  if (GetKeyState(VK_SHIFT) & 0x8000) keys |= 4;
-  if (GetKeyState(VK_CONTROL) & 0x8000) keys |= 8;
-  if (GetKeyState(0x20) & 0x8000) keys |= 0x20;
-  if (GetKeyState(VK_LBUTTON) & 0x8000) keys |= 1;
-  if (GetKeyState(VK_MBUTTON) & 0x8000) keys |= 0x10;
-  if (GetKeyState(VK_RBUTTON) & 0x8000) keys |= 2;
-  return keys;
-}
-
 LRESULT OnDropQuery(ZWindow* w) {
   ItemListModel* model = w->GetIconSource();
-  if (!model || !model->DropTarget) return 0;
-  POINT p;
-  GetCursorPos(&p);
-  DragState& drag = DragState::Current;
-  GItem* items = nullptr;
-  if (drag.SourceTag == kDropQueryTag && drag.Items) {
-    items = drag.Items;
-  } else {
-    items = NewEmptyDirItem();
-    if (items) {
-      drag.SetItems(items, kDropQueryTag);
-      items->Release();
-      items = drag.Items;
-    }
-  }
-  GItem* target = nullptr;
-  return model->DragOverHitTest(items, DropKeyState(), p, &target) ? 1 : 0;
+  if (!model || !FrameworkSlots.dropQuery) return 0;
+  return FrameworkSlots.dropQuery(model);
 }
 
 LRESULT OnDropFiles(ZWindow* w, HWND hwnd, WPARAM wParam, LPARAM lParam) {
   ItemListModel* model = w->GetIconSource();
-  if (!model || !model->DropTarget) return 0;
-  DragState& drag = DragState::Current;
+  if (!model || !FrameworkSlots.dropFiles) return 0;
   POINT p;
   GetCursorPos(&p);
-  if (w->DefaultProc(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) != HTCLIENT) {
-    drag.Reset();
-    return 0;
-  }
-  if (drag.SourceTag == kDropQueryTag) {
-    if (GItem* items = ItemsFromDrop(reinterpret_cast<HDROP>(wParam), nullptr, 1)) {
-      drag.SetItems(items, static_cast<intptr_t>(wParam));
-      items->Release();
-    }
-    model->DropOnTarget(&drag, DropKeyState(), 1);
-  }
-  drag.Reset();
+  const bool inClient = w->DefaultProc(hwnd, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y)) == HTCLIENT;
+  if (!FrameworkSlots.dropFiles(model, reinterpret_cast<HDROP>(wParam), inClient)) return 0;
   return w->DefaultProc(hwnd, WM_DROPFILES, wParam, lParam);
 }
 
@@ -223,7 +179,7 @@ LRESULT Dispatch(ZWindow* w, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
                            static_cast<int>(msg - WM_CTLCOLORMSGBOX));
     case WM_HELP: w->DefaultProc(hwnd, WM_HELP, 0, lParam); return 0;
     case kDragSelect:
-      if (wParam == 0) DragState::Current.Reset();
+      if (wParam == 0 && FrameworkSlots.dragEnded) FrameworkSlots.dragEnded();
       return w->DefaultProc(hwnd, msg, wParam, lParam);
     case kQueryDropObject: return OnDropQuery(w);
     case WM_DROPFILES: return OnDropFiles(w, hwnd, wParam, lParam);

@@ -4,17 +4,15 @@
 #include <cstring>
 #include <new>
 #include "app/AppConfig.h"
+#include "app/HandlerSlots.h"
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
-#include "program/HookServices.h"
 #include "app/window/FrameElements.h"
 #include "app/window/Window.h"
 #include "items/GItem.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
 #include "draw/DrawRoutines.h"
-#include "winmgr/SystemMenu.h"
-#include "winmgr/WindowList.h"
 
 int FrameDestroyed = 0;
 FrameMetrics SharedFrameMetrics;
@@ -94,7 +92,7 @@ WindowFrame::~WindowFrame() {
   if (systemMenuItem) {
     GItem* item = systemMenuItem;
     systemMenuItem = nullptr;
-    item->Release();
+    if (FrameworkSlots.releaseItem) FrameworkSlots.releaseItem(item);
   }
   DeleteElements();
 }
@@ -128,7 +126,7 @@ void WindowFrame::AttachButtons() {
   if (savedStyle & (WS_BORDER | WS_DLGFRAME)) new (std::nothrow) CaptionArea(this, Config.FullDrag);
   if (savedStyle & WS_SYSMENU) {
     new (std::nothrow) SysMenuButton(this);
-    if (!systemMenuItem) systemMenuItem = StandardSystemMenu(window);
+    if (!systemMenuItem && FrameworkSlots.systemMenuOf) systemMenuItem = FrameworkSlots.systemMenuOf(window);
   }
   if (savedStyle & WS_MINIMIZEBOX) new (std::nothrow) MinimizeButton(this);
   if (savedStyle & WS_MAXIMIZEBOX) new (std::nothrow) MaximizeButton(this);
@@ -326,7 +324,8 @@ void WindowFrame::OnGetMinMaxInfo(HWND hwnd, MINMAXINFO* info) {
   defaultProc(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(info));
   if (!info || !(savedStyle & WS_THICKFRAME)) return;
   RECT area;
-  GetWorkArea(&area);
+  if (FrameworkSlots.workArea) FrameworkSlots.workArea(&area);
+  else SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
   const int F = metrics->frameWidth, G = metrics->frameHeight;
   info->ptMaxSize = POINT{area.right - area.left + 2 * F, area.bottom - area.top + 2 * G};
   info->ptMaxPosition = POINT{area.left - F, area.top - G};
@@ -387,12 +386,8 @@ LRESULT WindowFrame::OnSysCommand(HWND hwnd, WPARAM command) {
   }
   if (c == 0xFF07) {
     CloseMenus();
-    if (ZWindow* object = WindowObjectOf(hwnd)) {
-      if (object->windowKindFlags & ZWindow::KindPinnedMenu)
-        HookManager.LineUpPinnedMenus(hwnd);
-      else if (object->windowKindFlags & ZWindow::KindHierList)
-        HookManager.TileHierLists(hwnd);
-    }
+    ZWindow* object = WindowObjectOf(hwnd);
+    if (object && FrameworkSlots.arrangeWindows) FrameworkSlots.arrangeWindows(hwnd, object->windowKindFlags);
     if (!FrameDestroyed) passOn = 0;
     return 0;
   }
@@ -404,12 +399,14 @@ bool WindowFrame::OpenSystemMenuAtCursor(HWND hwnd) {
   if (CurrentPopup) return false;
   ZWindow* object = WindowObjectOf(hwnd);
   if (!object) return false;
-  GItem* item = systemMenuItem ? systemMenuItem->Clone() : StandardSystemMenu(hwnd);
+  GItem* item = systemMenuItem           ? systemMenuItem->Clone()
+                 : FrameworkSlots.systemMenuOf ? FrameworkSlots.systemMenuOf(hwnd)
+                                               : nullptr;
   // Without the window manager's extended system menu there is nothing to
   // show, and the click goes on.
   if (!item) return false;
-  PopupMenuModel* popup = CreatePopupMenuModel(HookManager, item, &GlobalDrawStyle);
-  item->Release();
+  PopupMenuModel* popup = FrameworkSlots.createPopup ? FrameworkSlots.createPopup(item, nullptr) : nullptr;
+  if (FrameworkSlots.releaseItem) FrameworkSlots.releaseItem(item);
   if (!popup) return false;
   systemMenuOpen = 1;
   object->TrackPopupAtCursor(popup, TPM_RIGHTBUTTON | TPM_CENTERALIGN);

@@ -15,7 +15,6 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
-#include "program/HookServices.h"
 #include "app/window/Window.h"
 #include "commands/ItemContextMenu.h"
 #include "items/GItem.h"

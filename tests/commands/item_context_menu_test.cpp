@@ -17,7 +17,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
-#include "program/HookServices.h"
+#include "menuview/PopupMenu.h"
 #include "app/window/Window.h"
 #include "commands/CommandItems.h"
 #include "commands/ContextCommands.h"
@@ -546,6 +546,37 @@ int EntryOfVisibleMenu(int32_t code) {
   return 0;
 }
 
+// The position (counted as above) of the highlighted entry of the open popup
+// menu; 0 when none is highlighted or no menu is open.
+int HighlightedEntryOfVisibleMenu() {
+  HWND window = testsupport::VisibleMenu();
+  HMENU menu = window ? reinterpret_cast<HMENU>(SendMessageA(window, MN_GETHMENU, 0, 0)) : nullptr;
+  int position = 0;
+  for (int i = 0; menu && i < GetMenuItemCount(menu); ++i) {
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    if (state & MF_SEPARATOR) continue;
+    ++position;
+    if (state & MF_HILITE) return position;
+  }
+  return 0;
+}
+
+// Moves the open menu's highlight down to the entry at position with real
+// keys, one key at a time: each Down is typed again only when the highlight
+// did not move within a second (the key was lost before the menu had the
+// keyboard), so a slow key is never doubled. Whether the highlight got there.
+bool HighlightWithDownKeys(int position) {
+  for (int tries = 0; tries < 3 * position + 3; ++tries) {
+    const int now = HighlightedEntryOfVisibleMenu();
+    if (now == position) return true;
+    if (now > position || !testsupport::VisibleMenu()) return false;
+    testsupport::Xdotool("key Down");
+    const DWORD sent = GetTickCount();
+    while (HighlightedEntryOfVisibleMenu() == now && GetTickCount() - sent < 1000) Sleep(20);
+  }
+  return HighlightedEntryOfVisibleMenu() == position;
+}
+
 }  // namespace
 
 TEST_F(ItemContextMenuTest, DeleteEntryChosenAfterARealRightClickRemovesTheRecord) {
@@ -581,14 +612,16 @@ TEST_F(ItemContextMenuTest, DeleteEntryChosenAfterARealRightClickRemovesTheRecor
     int position = 0;
     const DWORD start = GetTickCount();
     while (!(position = EntryOfVisibleMenu(CTX_DELETEITEM)) && GetTickCount() - start < 10000) Sleep(50);
-    std::string keys = "mousemove 900 700 sleep 0.3 key";
+    testsupport::Xdotool("mousemove 900 700 sleep 0.3");
     if (!position) {
       problem = "no delete entry in a visible menu";
-      keys += " Escape Escape";
+      testsupport::Xdotool("key Escape Escape");
+    } else if (!HighlightWithDownKeys(position)) {
+      problem = "the Down keys did not reach the delete entry";
+      testsupport::Xdotool("key Escape Escape");
+    } else {
+      testsupport::Xdotool("key Return");
     }
-    for (int i = 0; i < position; ++i) keys += " Down";
-    if (position) keys += " sleep 0.2 key Return";
-    testsupport::Xdotool(keys);
     // A menu the keys did not reach, or one that came late, would hold the
     // test in its loop: its own window is told Escape until it goes.
     const DWORD sent = GetTickCount();

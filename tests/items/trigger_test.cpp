@@ -1,5 +1,6 @@
-// Trigger menus and named menus of ROOT.MNU, read into the configuration
-// record by the real reader, reloaded one at a time, and written back.
+// Trigger menus and named menus of ROOT.MNU: the flags read into the
+// configuration record by the real reader, the items by the item model,
+// reloaded one at a time, and written back.
 #include "ItemTestSupport.h"
 #include "app/Application.h"
 #include "items/INIItem.h"
@@ -45,6 +46,7 @@ protected:
     App.isWindows4 = 1;
   }
   void TearDown() override {
+    ReleaseTriggerMenuItems(record);
     ReleaseConfigRecord(record);
     SetConfigLocatorSeam(nullptr);
     ItemFixture::TearDown();
@@ -67,9 +69,10 @@ private:
   std::string seamDir_, seamLine_;
 };
 
-TEST_F(Triggers, ReadConfigFillsTheTenTriggersFromROOTMNU) {
+TEST_F(Triggers, ReadingFillsTheTenTriggersFromROOTMNU) {
   WriteRoot();
   ReadConfig(record);
+  LoadTriggerMenuItems(record);
   int i = 0;
   for (const TriggerRow& t : kTriggers) {
     const TriggerMenu& trigger = record.*t.field;
@@ -93,6 +96,7 @@ TEST_F(Triggers, MissingSectionsAndEntriesLeaveTheTriggerEmpty) {
                     {"Middle Mouse Button", "1Type", "0"}, {"Middle Mouse Button", "1Label", ""},
                     {"Title Bar", "1Type", "0"}, {"Title Bar", "1Label", "x"}});
   ReadConfig(record);
+  LoadTriggerMenuItems(record);
   EXPECT_EQ(record.RightTrigger.Item, nullptr);
   EXPECT_EQ(record.RightTrigger.Deaktivated, 0) << "on, without a menu";
   EXPECT_EQ(record.RightTrigger.OnlyDesktop, 1);
@@ -106,6 +110,7 @@ TEST_F(Triggers, MissingSectionsAndEntriesLeaveTheTriggerEmpty) {
 TEST_F(Triggers, ChangingOneSectionReloadsOnlyThatTrigger) {
   WriteRoot();
   ReadConfig(record);
+  LoadTriggerMenuItems(record);
   GItem* right = record.RightTrigger.Item;
   GItem* title = record.TitleBarTrigger.Item;
   int onlyDesktop = record.MiddleTrigger.OnlyDesktop;

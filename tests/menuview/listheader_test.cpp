@@ -24,7 +24,6 @@
 #include "menuview/ButtonScrollBar.h"
 #include "menuview/ListHeader.h"
 #include "app/MouseHookManager.h"
-#include "program/HookServices.h"
 #include "menuview/PopupMenu.h"
 #include "commands/ItemContextMenu.h"
 #include "menuview/ListModels.h"

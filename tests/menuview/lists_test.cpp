@@ -19,7 +19,6 @@
 #include "base/MsgBox.h"
 #include "app/window/Dialog.h"
 #include "app/MouseHookManager.h"
-#include "program/HookServices.h"
 #include "commands/ItemContextMenu.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"

@@ -19,7 +19,6 @@
 #include "menuview/ListWindows.h"
 #include "menuview/PopupMenu.h"
 #include "app/MouseHookManager.h"
-#include "program/HookServices.h"
 
 using namespace menutest;
 

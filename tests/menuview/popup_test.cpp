@@ -10,7 +10,6 @@
 #include "MenuTestSupport.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
-#include "program/HookServices.h"
 #include "app/MouseHookManager.h"
 #include "program/TriggerWindow.h"
 #include "app/WinUtil.h"

@@ -11,7 +11,6 @@
 #include "TestSupport.h"
 #include "app/AppConfig.h"
 #include "app/MouseHookManager.h"
-#include "program/HookServices.h"
 #include "program/MessageWindow.h"
 #include "app/window/DebugHostWindow.h"
 #include "app/window/FrameElements.h"

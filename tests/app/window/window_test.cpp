@@ -6,6 +6,8 @@
 #include <vector>
 #include "items/DragState.h"
 #include "TestSupport.h"
+#include "app/ExitWindows.h"
+#include "app/HandlerSlots.h"
 #include "app/MouseHookManager.h"
 #include "app/window/Window.h"
 #include "items/GItem.h"
@@ -492,6 +494,81 @@ TEST_F(WindowTest, TheDragStateHoldsAReferenceUntilItIsReset) {
   DragState::Current.Clear();
   EXPECT_EQ(DragState::Current.SourceTag, 0) << "a clear forgets it";
   items->Release();
+}
+
+// ---------------------------------------------------------------- handler slots
+
+// Empties the framework's handler slots for the time of a test.
+class EmptySlots {
+public:
+  EmptySlots() : saved_(FrameworkSlots) { FrameworkSlots = HandlerSlots{}; }
+  ~EmptySlots() { FrameworkSlots = saved_; }
+
+private:
+  HandlerSlots saved_;
+};
+
+BOOL CALLBACK RefuseExitWindows(UINT, DWORD) { return FALSE; }
+
+TEST_F(WindowTest, TheLayersAboveFillEveryHandlerSlot) {
+  const HandlerSlots& s = FrameworkSlots;
+  const void* slots[] = {reinterpret_cast<const void*>(s.popupMenuSelect), reinterpret_cast<const void*>(s.popupMenuChar),
+                         reinterpret_cast<const void*>(s.dropCurrentPopup), reinterpret_cast<const void*>(s.createPopup),
+                         reinterpret_cast<const void*>(s.dropQuery),        reinterpret_cast<const void*>(s.dropFiles),
+                         reinterpret_cast<const void*>(s.dragEnded),        reinterpret_cast<const void*>(s.releaseItem),
+                         reinterpret_cast<const void*>(s.systemMenuOf),     reinterpret_cast<const void*>(s.workArea),
+                         reinterpret_cast<const void*>(s.arrangeWindows),   reinterpret_cast<const void*>(s.loadFileIcon),
+                         reinterpret_cast<const void*>(s.saveDesktop),      reinterpret_cast<const void*>(s.shutdown)};
+  static_assert(sizeof slots / sizeof slots[0] * sizeof(void*) == sizeof(HandlerSlots), "every slot is listed");
+  int row = 0;
+  for (const void* slot : slots) EXPECT_NE(slot, nullptr) << "slot " << row++;
+}
+
+TEST_F(WindowTest, AnEmptyHandlerSlotLeavesTheMessageToTheDefault) {
+  DropWindow w;
+  w.model.DropTarget = &w.model;
+  w.model.hitAnswer = 1;
+  ASSERT_EQ(w.Create(), 1);
+  EmptySlots empty;
+  g_popupsDeleted = 0;
+  auto* popup = new FakePopup;
+  CurrentPopup = popup;
+
+  // The tracked popup's menu messages: the default answers, the popup stays.
+  HMENU menu = CreatePopupMenu();
+  SendMessageA(w.hwnd, WM_MENUSELECT, MAKEWPARAM(5, MF_HILITE), reinterpret_cast<LPARAM>(menu));
+  EXPECT_EQ(SendMessageA(w.hwnd, WM_MENUCHAR, MAKEWPARAM('B', MF_POPUP), reinterpret_cast<LPARAM>(menu)), 0)
+      << "MNC_IGNORE of the default procedure";
+  SendMessageA(w.hwnd, WM_TIMER, 1, 0);
+  EXPECT_EQ(CurrentPopup, popup) << "no slot drops the popup";
+  EXPECT_EQ(g_popupsDeleted, 0);
+  DestroyMenu(menu);
+
+  // Drops: the query answers "no", a drop reaches no model.
+  GItem* dragged = new GItem;
+  DragState::Current.SetItems(dragged, 0xFFF8);
+  EXPECT_EQ(SendMessageA(w.hwnd, 0x22B, 0, 0), 0);
+  SendMessageA(w.hwnd, WM_DROPFILES, 0, 0);
+  SendMessageA(w.hwnd, 0x22E, 0, 0);
+  EXPECT_EQ(w.model.drops, 0);
+  EXPECT_EQ(DragState::Current.Items, dragged) << "no slot ends the drag";
+  DragState::Current.Clear();
+  dragged->Release();
+
+  // The session: nothing is saved and nothing shuts down.
+  Config.SavePrivateDesktop = 1;
+  SetExitWindowsSeam(RefuseExitWindows);
+  EXPECT_EQ(ExitWindowsCommand(&App, "0", 0), 0);
+  SetExitWindowsSeam(nullptr);
+  Config.SavePrivateDesktop = 0;
+  SendMessageA(w.hwnd, WM_ENDSESSION, 1, 0);
+  MSG quit;
+  EXPECT_FALSE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no shutdown without its slot";
+
+  CurrentPopup = nullptr;
+  popup->Release();
+  EXPECT_EQ(g_popupsDeleted, 1);
+  w.Destroy();
 }
 
 TEST_F(WindowTest, OwnBackgroundBrushFillsTheClientArea) {
