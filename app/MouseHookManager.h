@@ -5,7 +5,12 @@
 // filter of the loops, the list of live menu views with the notices that
 // keep them current, the queue of changed items, and it lists and arranges
 // the program's own top-level windows. It also starts and stops the hook
-// services.
+// services. Its members are defined beside the code that uses them: the
+// window map and the dialogs in the framework (app/MouseHookManager.cpp),
+// the views and their notices in the list views (menuview/ViewList.cpp),
+// the changed items in the item model (items/ChangeQueue.cpp), the
+// program's own windows in the window manager (winmgr/AppWindows.cpp), and
+// the start and stop in the program's top (program/ManagerServices.cpp).
 #pragma once
 #include <windows.h>
 #include <cstdint>
