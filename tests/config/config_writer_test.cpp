@@ -229,6 +229,17 @@ void ExpectSameSettings(const AppConfig& a, const AppConfig& b, const std::strin
     EXPECT_EQ(Describe(a.*t.field), Describe(b.*t.field)) << what << ": " << t.section;
 }
 
+// The record as the program has it once its triggers started: the settings
+// and the trigger menus' items.
+void ReadWithTriggers(AppConfig& r) {
+  ReadConfig(r);
+  LoadTriggerMenuItems(r);
+}
+void ReleaseWithTriggers(AppConfig& r) {
+  ReleaseTriggerMenuItems(r);
+  ReleaseConfigRecord(r);
+}
+
 void SetTrigger(TriggerMenu& t, const char* label, const char* file, int onlyDesktop, int off) {
   if (t.Item) t.Item->Release();
   t.Item = label ? new SubINIItem(label, file) : nullptr;
@@ -259,8 +270,8 @@ protected:
     SetConfigWriteFault(0);
     SetMessageBoxAnswerer(nullptr);
     SetConfigLocatorSeam(nullptr);
-    ReleaseConfigRecord(written);
-    ReleaseConfigRecord(back);
+    ReleaseWithTriggers(written);
+    ReleaseWithTriggers(back);
     App.isWindows4 = savedWindows4_;
     FreeResourceLibrary(&App);
   }
@@ -333,15 +344,15 @@ TEST_F(ConfigWriter, WhatIsWrittenIsWhatIsReadBack) {
     WriteBytes(ini, c.iniBefore);
     WriteBytes(root, "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main\r\n1Cmd=MAIN.MNU\r\n1Params=p\r\n"
                      "Only Desktop=1\r\nDeaktivated=1\r\n");
-    ReleaseConfigRecord(written);
-    ReleaseConfigRecord(back);
-    ReadConfig(written);
-    ReadConfig(back);
+    ReleaseWithTriggers(written);
+    ReleaseWithTriggers(back);
+    ReadWithTriggers(written);
+    ReadWithTriggers(back);
     c.change(written);
     g_boxes.clear();
     ASSERT_EQ(WriteConfig(written), 1) << c.what;
     EXPECT_TRUE(g_boxes.empty()) << c.what;
-    ReloadConfig(back);
+    ReadWithTriggers(back);
     ExpectSameSettings(written, back, c.what);
     // The keys edited by hand are never written.
     for (const char* key : {"INICacheSize", "XMousePopupDelay"})
@@ -360,7 +371,7 @@ TEST_F(ConfigWriter, BeforeWindows4TheTaskbarSectionIsLeftAlone) {
   WriteFixture();
   const std::string before = Section(root, "New UI's Taskbar");
   App.isWindows4 = 0;
-  ReadConfig(written);
+  ReadWithTriggers(written);
   EXPECT_EQ(written.TaskbarTrigger.Item, nullptr);
   EXPECT_EQ(written.TaskbarTrigger.Deaktivated, 1);
   SetTrigger(written.MiddleTrigger, "Middle", "MID.MNU", 0, 0);
@@ -369,8 +380,8 @@ TEST_F(ConfigWriter, BeforeWindows4TheTaskbarSectionIsLeftAlone) {
   EXPECT_EQ(Profile(root, "Middle Mouse Button", "1Label"), "Middle");
 
   App.isWindows4 = 1;
-  ReleaseConfigRecord(written);
-  ReadConfig(written);
+  ReleaseWithTriggers(written);
+  ReadWithTriggers(written);
   SetTrigger(written.TaskbarTrigger, nullptr, nullptr, 0, 1);
   ASSERT_EQ(WriteConfig(written), 1);
   EXPECT_EQ(Section(root, "New UI's Taskbar"), "Deaktivated=1") << "on Windows 4.x it is written";
@@ -378,7 +389,7 @@ TEST_F(ConfigWriter, BeforeWindows4TheTaskbarSectionIsLeftAlone) {
 
 TEST_F(ConfigWriter, WhatTheWriterDoesNotKnowStays) {
   WriteFixture();
-  ReadConfig(written);
+  ReadWithTriggers(written);
   EXPECT_EQ(written.INICacheSize, 33);
   written.IconSize = 24;
   ASSERT_EQ(WriteConfig(written), 1);
@@ -389,14 +400,14 @@ TEST_F(ConfigWriter, WhatTheWriterDoesNotKnowStays) {
     EXPECT_NE(text.find(kept), std::string::npos) << kept << " in\n" << text;
   EXPECT_EQ(Profile(ini, "Style", "IconSize"), "24");
   EXPECT_EQ(Section(root, "Browser's SysShelf"), "1Type=1|1Label=Shelf|1Cmd=SHELF.MNU") << "a named menu stays";
-  ReloadConfig(written);
+  ReadWithTriggers(written);
   EXPECT_EQ(written.INICacheSize, 33);
   EXPECT_EQ(written.XMousePopupDelay, 123);
 }
 
 TEST_F(ConfigWriter, TheMenuCacheAndTheReaderSeeTheNewFileAtOnce) {
   WriteFixture();
-  ReadConfig(written);
+  ReadWithTriggers(written);
   Config.INICacheSize = 15;
   // The trigger's section as a menu window shows it, from the cache.
   GItem* shown = new SubINIItem("Right Mouse Button", root.c_str());
@@ -414,7 +425,7 @@ TEST_F(ConfigWriter, TheMenuCacheAndTheReaderSeeTheNewFileAtOnce) {
 
 TEST_F(ConfigWriter, AFailedWriteLosesNothing) {
   WriteFixture();
-  ReadConfig(written);
+  ReadWithTriggers(written);
   ASSERT_EQ(WriteConfig(written), 1);
   const int steps = ConfigWriteSteps();
   ASSERT_GT(steps, 20);

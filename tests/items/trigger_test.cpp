@@ -198,6 +198,7 @@ TEST_F(Triggers, TheShippedDefaultsGiveEveryTriggerAMenu) {
   for (const char* name : {"ROOT.MNU", "MAIN.MNU", "TOOLS.MNU"})
     ASSERT_TRUE(CopyFileA((bin + "\\" + name).c_str(), cfg.File(name).c_str(), FALSE)) << name;
   ReadConfig(record);
+  LoadTriggerMenuItems(record);
   for (const TriggerRow& t : kTriggers) {
     GItem* item = (record.*t.field).Item;
     ASSERT_NE(item, nullptr) << t.section;
