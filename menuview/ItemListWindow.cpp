@@ -83,6 +83,7 @@ LRESULT ItemListWindow::OnEraseBkgnd(HWND h, HDC dc) {
 }
 
 LRESULT ItemListWindow::OnLButtonDown(HWND h, int dbl, int x, int y, UINT keys) {
+  EndLostHeaderPress();
   if (Model) Model->SetSelection(-1);
   const LPARAM at = MAKELPARAM(x, y);
   if (dbl) {

@@ -94,6 +94,10 @@ public:
   int SyncButtonBar();
   // The vertical bar follows the list box's count, top index and page.
   void SyncVertScrollBar();
+  // A press on the column header whose release was lost (the list no
+  // longer holds the capture, or the button is up) is ended, so that the
+  // header does not take the list's next moves and drags.
+  void EndLostHeaderPress();
   // Shows, hides or makes the column header; whether the list had one.
   int ShowColumnHeader(int show);
 

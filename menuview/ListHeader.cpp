@@ -432,6 +432,24 @@ void ListHeader::OnLButtonUp(POINT screen) {
   }
 }
 
+void ListHeader::AbandonPress() {
+  if (Window && GetCapture() == Window) ReleaseCapture();
+  ScrollTracking.PressedPart = 0;
+  const int pressed = PressedColumn;
+  PressedColumn = -1;
+  if (ValidIndex(pressed) && (Parts[pressed]->TextFlags & PartPressed)) {
+    Parts[pressed]->TextFlags = (Parts[pressed]->TextFlags & ~PartPressed) | PartRaised;
+    RedrawPartFrame(pressed);
+  }
+  if (ResizingColumn >= 0) {
+    ResizingColumn = -1;
+    if (Window) {
+      SendMessageA(Window, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(PreferredWidth()), 0);
+      InvalidateRect(Window, nullptr, TRUE);
+    }
+  }
+}
+
 void ListHeader::OnRButtonDown(POINT) {
   if (Model && Model->Root && List) OpenHeaderContextMenu(List, Model);
 }

@@ -67,6 +67,10 @@ public:
   // The left button moved while pressed on the header.
   void OnMouseMove(POINT screen);
   void OnLButtonUp(POINT screen);
+  // Ends a press whose release never came (the capture went elsewhere or
+  // the button was let go outside): a pressed column is raised again and
+  // sorts nothing; a resized column keeps the width it was dragged to.
+  void AbandonPress();
   void OnRButtonDown(POINT screen);
   // 1 when the resize cursor was set (over a resizable edge).
   int OnSetCursor(POINT screen);

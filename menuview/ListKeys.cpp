@@ -40,6 +40,18 @@ bool IsListKey(UINT key) {
   }
 }
 
+// A key that types a letter. The virtual-key codes of the function keys,
+// the numeric keypad and others share their values with lower-case
+// characters ('p' is F1), so the code itself is not asked: the letter keys
+// are A to Z and the punctuation keys whose character on the current
+// layout is a letter (the umlauts of a German keyboard, for one).
+bool IsLetterKey(UINT key) {
+  if (key >= 'A' && key <= 'Z') return true;
+  if (key < VK_OEM_1 || key > VK_OEM_102) return false;
+  const UINT character = MapVirtualKeyA(key, MAPVK_VK_TO_CHAR) & 0xFFFF;
+  return character > 0 && character < 0x100 && IsCharAlphaA(static_cast<CHAR>(character));
+}
+
 LPARAM KeyData(int repeat, UINT flags) { return MAKELPARAM(repeat, flags); }
 
 bool IsDivider(GItem* item) { return item && item->TypeCode == ItemTypeHDivItem; }
@@ -201,36 +213,43 @@ LRESULT ItemListWindow::OnKey(HWND h, UINT key, int down, int repeat, UINT flags
           if (next == cursor) return 0;
           model->SetSelection(next);
           model->EnsureVisible(next);
+          SyncVertScrollBar();
           return 0;
         }
         model->SetSelection(-1);
         if (up) {
           if (current == 0) {
             SelectOnly(this, count - 1);
+            SyncVertScrollBar();
             return 0;
           }
           if (current > 0 && IsDivider(model->ItemAt(current - 1))) SelectOnly(this, current - 1);
-          break;
-        }
-        if (current == -1 || current >= count - 1) {
+        } else if (current == -1 || current >= count - 1) {
           SelectOnly(this, 0);
+          SyncVertScrollBar();
           return 0;
-        }
-        if (IsDivider(model->ItemAt(current + 1))) {
+        } else if (IsDivider(model->ItemAt(current + 1))) {
           if (current + 1 == count - 1) {
             SelectOnly(this, 0);
+            SyncVertScrollBar();
             return 0;
           }
           DefaultProc(h, message, key, data);
         }
-        break;
+        // The list box moves on its own; the bar follows its top entry.
+        const LRESULT moved = DefaultProc(h, message, key, data);
+        SyncVertScrollBar();
+        return moved;
       }
       case VK_PRIOR:
       case VK_NEXT:
       case VK_END:
-      case VK_HOME:
+      case VK_HOME: {
         model->SetSelection(-1);
-        return DefaultProc(h, message, key, data);
+        const LRESULT moved = DefaultProc(h, message, key, data);
+        SyncVertScrollBar();
+        return moved;
+      }
       case VK_RIGHT:
         if (currentItem && currentItem->HasSubmenu && !currentItem->FirstChild) model->Expand(current, currentItem);
         return 0;
@@ -239,13 +258,15 @@ LRESULT ItemListWindow::OnKey(HWND h, UINT key, int down, int repeat, UINT flags
         return 0;
       case VK_RETURN:
       case VK_SPACE: {
-        model->SetSelection(-1);
+        // The cursor is read before it is cleared: in the cursor layout it
+        // names the entry acted on.
         int index = current;
         GItem* item = currentItem;
         if (cursorLayout && model->SelectionIndex != -1) {
           index = model->SelectionIndex;
           item = model->ItemAt(index);
         }
+        model->SetSelection(-1);
         if (!item) return 0;
         const bool hierList = model->Kind == ModelKindHierList;
         if (!item->HasSubmenu) {
@@ -361,7 +382,7 @@ LRESULT PinnedMenuWindow::OnKey(HWND h, UINT key, int down, int repeat, UINT fla
   if (!down) return ZWindow::OnKey(h, key, down, repeat, flags);
   const LPARAM data = KeyData(repeat, flags);
   HWND box = List ? List->hwnd : GetWindow(h, GW_CHILD);
-  if (key < 0x100 && IsCharAlphaA(static_cast<CHAR>(key))) {
+  if (IsLetterKey(key)) {
     if (box) {
       SetFocus(box);
       SendMessageA(box, WM_KEYDOWN, key, data);
@@ -406,7 +427,7 @@ LRESULT HierListWindow::OnKey(HWND h, UINT key, int down, int repeat, UINT flags
     ActivateSibling(Held(VK_SHIFT) ? 1 : 0);
     return 0;
   }
-  if ((key < 0x100 && IsCharAlphaA(static_cast<CHAR>(key))) || IsListKey(key)) {
+  if (IsLetterKey(key) || IsListKey(key)) {
     SetFocus(List->hwnd);
     SendMessageA(List->hwnd, WM_KEYDOWN, key, KeyData(repeat, flags));
     return 0;

@@ -41,13 +41,14 @@ private:
   HWND list_;
 };
 
+}  // namespace
+
 bool IsClipboardMenu(GItem* item) {
+  if (!item) return false;
   char command[64];
   LoadProgramText(IDS_MNU_CLIPBOARD, command, sizeof command);
   return command[0] && lstrcmpA(item->Cmd.c_str(), command) == 0;
 }
-
-}  // namespace
 
 // ------------------------------------------------------------ construction
 

@@ -71,6 +71,9 @@ int IsEntryMarked(ListItemModel* model, int index);
 // Unmarks a marked entry (answer 0) or marks it (answer 1).
 int ToggleEntryMark(ListItemModel* model, int index);
 
+// Whether the item is the clipboard menu, whose lists follow the clipboard.
+bool IsClipboardMenu(GItem* item);
+
 class PinnedMenuModel : public ListItemModel {
 public:
   PinnedMenuModel(GItem* root, MenuDrawStyle** styleCell);
@@ -96,6 +99,10 @@ private:
   // Links items as the last children of the root; 0 when the root has
   // children but no last child.
   int AppendToRoot(GItem* items);
+  // Whether the menu's entries would end in an overflow entry.
+  bool Overflows(GItem* menu);
+  // Lists the children of fresh anew as the root's (fresh keeps none).
+  void RefillFrom(GItem* fresh);
 };
 
 class HierListModel : public ListItemModel {

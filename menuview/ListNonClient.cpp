@@ -61,6 +61,18 @@ ScrollElement* OwnerOf(ItemListWindow* list, int code) {
 
 bool HeaderShown(ItemListWindow* list) { return list->Header && ListHeaderTopInset(list) > 0; }
 
+}  // namespace
+
+void ItemListWindow::EndLostHeaderPress() {
+  if (ScrollTracking.PressedPart != kHeaderPart) return;
+  // Still held and still captured: the press goes on.
+  if (GetCapture() == hwnd && ScrollInputLeftButtonDown()) return;
+  if (Header) Header->AbandonPress();
+  else ScrollTracking.PressedPart = 0;
+}
+
+namespace {
+
 POINT ClientToScreenPoint(HWND window, int x, int y) {
   POINT p = {x, y};
   ClientToScreen(window, &p);
@@ -109,6 +121,7 @@ LRESULT ItemListWindow::OnNcHitTest(HWND h, int x, int y) {
 }
 
 LRESULT ItemListWindow::OnNcMouseMove(HWND h, int x, int y, UINT hit) {
+  EndLostHeaderPress();
   const int pressed = ScrollTracking.PressedPart;
   const POINT at = {x, y};
   if (HeaderShown(this) && (hit == kHeaderPart || pressed == kHeaderPart)) {
@@ -127,6 +140,7 @@ LRESULT ItemListWindow::OnNcMouseMove(HWND h, int x, int y, UINT hit) {
 }
 
 LRESULT ItemListWindow::OnNcLButtonDown(HWND h, int dbl, int x, int y, UINT hit) {
+  EndLostHeaderPress();
   const POINT at = {x, y};
   if (HeaderShown(this) && hit == kHeaderPart) {
     ListHeaderMouse(this, WM_NCLBUTTONDOWN, at);
@@ -203,6 +217,7 @@ LRESULT ItemListWindow::OnLButtonUp(HWND h, int x, int y, UINT keys) {
 }
 
 LRESULT ItemListWindow::OnMouseMove(HWND h, int x, int y, UINT keys) {
+  EndLostHeaderPress();
   const int pressed = ScrollTracking.PressedPart;
   if (pressed) {
     const POINT at = ClientToScreenPoint(h, x, y);

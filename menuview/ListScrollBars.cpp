@@ -1,5 +1,6 @@
 // The vertical scroll bar of list windows.
 #include "menuview/ListScrollBars.h"
+#include <algorithm>
 #include "app/Application.h"
 #include "menuview/ButtonScrollBar.h"
 #include "menuview/DrawStyle.h"
@@ -51,15 +52,20 @@ void SelfVertScrollBar::BarRect(RECT* rect) {
 int SelfVertScrollBar::ThumbSize() {
   const int v = GetSystemMetrics(SM_CYVSCROLL);
   const int look = Look();
-  if (look == 1) return static_cast<int>(v * 3.0);
-  if (look == 0) return v;
   RECT track;
   BarRect(&track);
   TrackRect(&track);
-  const int length = track.bottom - track.top;
-  if (Maximum - Minimum - Page == 0 || Maximum == Minimum || Maximum == 0) return v;
-  const int size = static_cast<int>(static_cast<double>(length) * Page / Maximum);
-  return size < v / 2 ? v / 2 : size;
+  const int length = std::max(0, static_cast<int>(track.bottom - track.top));
+  int size = v;
+  if (look == 1) {
+    size = static_cast<int>(v * 3.0);
+  } else if (look != 0 && !(Maximum - Minimum - Page == 0 || Maximum == Minimum || Maximum == 0)) {
+    size = static_cast<int>(static_cast<double>(length) * Page / Maximum);
+    if (size < v / 2) size = v / 2;
+  }
+  // A thumb longer than a short track would be drawn past its ends and,
+  // with no room left to move, turn a drag around: it takes half the track.
+  return size > length ? length / 2 : size;
 }
 
 void SelfVertScrollBar::ThumbRect(RECT* rect) {

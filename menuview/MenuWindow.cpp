@@ -192,25 +192,38 @@ void MenuWindow::SetTitleFromItem(HWND window, GItem* item) {
 
 // ---------------------------------------------------------------- opening
 
+namespace {
+
+// A menu window that got no window, or no list in it, is gone again: a
+// window that could never show its menu would stay hidden for good, and the
+// caller must know that nothing holds the item's entries.
+bool KeepIfComplete(MenuWindow* window) {
+  if (!window->hwnd) {
+    delete window;
+    return false;
+  }
+  if (!window->List) {
+    // The window object deletes itself with its window.
+    DestroyWindow(window->hwnd);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int OpenHierListWindow(GItem* item) {
   if (!item) return 0;
   HierListWindow* window = new HierListWindow(item);
   if (!window) return 0;
-  if (!window->hwnd) {
-    delete window;
-    return 0;
-  }
-  return 1;
+  return KeepIfComplete(window) ? 1 : 0;
 }
 
 int OpenPinnedMenuWindow(GItem* item, POINT point, int rolledUp) {
   if (!item) return 0;
   PinnedMenuWindow* window = new PinnedMenuWindow(item, point);
   if (!window) return 0;
-  if (!window->hwnd) {
-    delete window;
-    return 0;
-  }
+  if (!KeepIfComplete(window)) return 0;
   if (rolledUp && window->frame) window->frame->RunElementAction(kRollUpButtonId);
   return 1;
 }

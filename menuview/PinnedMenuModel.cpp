@@ -34,6 +34,50 @@ GItem* DetachedCopy(GItem* item) {
 
 GItem* NextListed(GItem* item) { return item ? SkipInlineHeads(item->Next) : nullptr; }
 
+// Where a pinned list ends in its overflow entry: the window's caption and
+// border count as two captions, so the list splits earlier than the popup
+// of the same menu; an entry goes into the overflow entry, with all after
+// it, when it and the overflow entry would no longer both fit.
+class OverflowRule {
+public:
+  explicit OverflowRule(int moreHeight) : moreHeight_(moreHeight) {
+    area_ = SIZE{0, 0};
+    GetWorkAreaSize(&area_);
+  }
+  bool Splits(int height) const { return area_.cy < 2 * std::max(height, moreHeight_) + running_; }
+  void Add(int height) { running_ += height; }
+
+private:
+  SIZE area_;
+  int moreHeight_;
+  int running_ = 2 * GetSystemMetrics(SM_CYCAPTION);
+};
+
+// The entry, or for an overflow entry the first of the items it holds,
+// head entries skipped: a split list walked as the menu it shows.
+GItem* Unsplit(GItem* item) {
+  item = SkipInlineHeads(item);
+  while (item && item->IsMoreEntry) {
+    MoreItem* more = dynamic_cast<MoreItem*>(item);
+    item = SkipInlineHeads(item->FirstChild ? item->FirstChild : more ? more->HeldItems : nullptr);
+  }
+  return item;
+}
+
+bool MenusDiffer(GItem* shown, GItem* read) {
+  GItem* a = Unsplit(shown);
+  GItem* b = Unsplit(read);
+  for (; a && b; a = Unsplit(a->Next), b = Unsplit(b->Next))
+    if (!b->IsEqual(a, 1)) return true;
+  return a != b;
+}
+
+bool HasOverflowEntry(GItem* menu) {
+  for (GItem* c = menu ? menu->FirstChild : nullptr; c; c = c->Next)
+    if (c->IsMoreEntry) return true;
+  return false;
+}
+
 }  // namespace
 
 PinnedMenuModel::PinnedMenuModel(GItem* root, MenuDrawStyle** styleCell) : ListItemModel(root, styleCell, nullptr) {
@@ -199,18 +243,14 @@ void PinnedMenuModel::Expand(int index, GItem* item) {
   if (item->FirstChild->TypeCode == ItemTypeMenuHeadItem) RemoveItem(item->FirstChild);
   if (TreeHasMarkedSubmenu(item)) ViewUpdateFlags |= PollsEverySecond;
   if (TreeHasInlineTaskList(item)) ViewUpdateFlags |= DependsOnWindowList;
+  if (IsClipboardMenu(item)) ViewUpdateFlags |= ShowsClipboard;
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-  // The window's caption and border count as two captions: the list ends
-  // in its overflow entry earlier than the popup of the same menu.
-  int running = 2 * GetSystemMetrics(SM_CYCAPTION);
-  SIZE area = {0, 0};
-  GetWorkAreaSize(&area);
   MoreItem* more = new (std::nothrow) MoreItem;
   if (more) {
     more->SetOrigin(item);
     more->SetContainer(item);
   }
-  const int moreHeight = more ? ItemHeight(more) : 0;
+  OverflowRule rule(more ? ItemHeight(more) : 0);
   UsedKeyTable keys;
   keys.Init();
   if (Config.AutoDistributeShortCuts) keys.MarkUsed(item->FirstChild);
@@ -223,11 +263,10 @@ void PinnedMenuModel::Expand(int index, GItem* item) {
       continue;
     }
     const int h = ItemHeight(child);
-    const int test = std::max(h, moreHeight);
     GItem* entry = child;
-    if (more && previous && chainPrev && area.cy < 2 * test + running) entry = SplitIntoMoreItem(more, child, chainPrev);
+    if (more && previous && chainPrev && rule.Splits(h)) entry = SplitIntoMoreItem(more, child, chainPrev);
     SetFlagsFromItem(entry);
-    running += h;
+    rule.Add(h);
     ListWindow->InsertEntry(++index, entry);
     if (Config.AutoDistributeShortCuts) ChooseAccessKey(keys, entry);
     if (entry == more || !entry->Next) break;
@@ -240,6 +279,35 @@ void PinnedMenuModel::Expand(int index, GItem* item) {
   InvalidateRect(list, nullptr, TRUE);
   SetCursor(oldCursor);
   DumpEntries("pinned");
+}
+
+bool PinnedMenuModel::Overflows(GItem* menu) {
+  MoreItem* more = new (std::nothrow) MoreItem;
+  if (!more) return false;
+  more->SetOrigin(menu);
+  more->SetContainer(menu);
+  OverflowRule rule(ItemHeight(more));
+  more->Release();
+  bool previous = false;
+  for (GItem* c = SkipInlineHeads(menu ? menu->FirstChild : nullptr); c; c = NextListed(c)) {
+    const int h = ItemHeight(c);
+    if (previous && rule.Splits(h)) return true;
+    rule.Add(h);
+    previous = true;
+  }
+  return false;
+}
+
+void PinnedMenuModel::RefillFrom(GItem* fresh) {
+  for (int i = static_cast<int>(SendMessageA(ListBox(), LB_GETCOUNT, 0, 0)) - 1; i >= 0; --i)
+    ListWindow->DeleteEntry(i);
+  if (Root->FirstChild) {
+    ReleaseItemChain(Root->FirstChild);
+    Root->SetFirstChild(nullptr);
+  }
+  MoveChildren(Root, fresh);
+  WidestEntryWidth = 0;
+  Expand(-1, Root);
 }
 
 void PinnedMenuModel::RefreshInPlace() {
@@ -256,7 +324,16 @@ void PinnedMenuModel::RefreshInPlace() {
   SendMessageA(list, WM_SETREDRAW, FALSE, 0);
   bool changed = false;
   bool freshIsRoot = false;
-  if (!HasInlineSubmenu(fresh)) {
+  if (!HasInlineSubmenu(fresh) && (HasOverflowEntry(Root) || Overflows(fresh))) {
+    // A list that ends in its overflow entry, or would now: merged entry by
+    // entry, the overflow entry would give way to the first item it held
+    // and the rest would run past the screen. The menu is compared as a
+    // whole and, when it changed, listed anew with its split.
+    if (MenusDiffer(Root->FirstChild, fresh->FirstChild)) {
+      RefillFrom(fresh);
+      changed = true;
+    }
+  } else if (!HasInlineSubmenu(fresh)) {
     GItem* o = SkipInlineHeads(Root->FirstChild);
     for (GItem* n = SkipInlineHeads(fresh->FirstChild); n; n = NextListed(n)) {
       if (!o) {

@@ -370,10 +370,18 @@ void CaptionArea::Paint(HDC dc) {
 
 int CaptionArea::ButtonDown() {
   if (id != kCaptionDragId) return 0;
+  // A maximized window stays where it is, as the system's own caption
+  // handling leaves it.
+  if (IsZoomed(Window())) return 0;
   g_dragWindow = Window();
   GetCursorPos(&g_dragPoint);
   g_dragObject = this;
-  RegisterHookCallback(kHookTypeMouse, nullptr, 0, FullDragHook, this, 0);
+  // Without the hook no release would ever end the drag.
+  if (!RegisterHookCallback(kHookTypeMouse, nullptr, 0, FullDragHook, this, 0)) {
+    g_dragWindow = nullptr;
+    g_dragObject = nullptr;
+    return 0;
+  }
   return 1;
 }
 

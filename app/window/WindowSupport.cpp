@@ -4,7 +4,16 @@
 #include "app/Intl.h"
 #include "app/SysUtil.h"
 
-void WindowLibShowHelp(HWND owner, uint32_t context) { ShowHelp(&App, owner, context); }
+namespace {
+void (*g_helpShower)(HWND, uint32_t) = nullptr;
+}  // namespace
+
+void SetWindowLibHelpShower(void (*shower)(HWND owner, uint32_t context)) { g_helpShower = shower; }
+
+void WindowLibShowHelp(HWND owner, uint32_t context) {
+  if (g_helpShower) g_helpShower(owner, context);
+  else ShowHelp(&App, owner, context);
+}
 
 const char* WindowLibThousandSeparator() { return Intl.sThousand; }
 

@@ -296,6 +296,60 @@ TEST_F(ListHeaderTest, AReleaseOffThePressedColumnDoesNothing) {
   EXPECT_EQ(Width(0), before + 20);
 }
 
+// A press on the header whose release never reaches the list (the capture
+// went elsewhere, the button came up outside) ends at the list's next
+// mouse message: a pressed column is raised again and sorts nothing, and
+// the list's next drag over its entries resizes no column.
+TEST_F(ListHeaderTest, APressWhoseReleaseIsLostEndsAtTheNextMouseMessage) {
+  GItem* root = Top(0x1000 | 1);
+  Show(root);
+  root->Release();
+  auto screenToClient = [](POINT p) {
+    ScreenToClient(g_list, &p);
+    return MAKELPARAM(p.x, p.y);
+  };
+  auto screenParam = [](POINT p) { return MAKELPARAM(p.x, p.y); };
+
+  // A pressed column.
+  SendMessageA(g_list, WM_NCLBUTTONDOWN, HTLISTHEADER, screenParam(OnPart(0)));
+  ASSERT_EQ(ScrollTracking.PressedPart, HTLISTHEADER);
+  ASSERT_TRUE(header->Parts[0]->TextFlags & ListHeader::PartPressed);
+  ReleaseCapture();
+  g_down = false;
+  SendMessageA(g_list, WM_NCMOUSEMOVE, HTLISTHEADER, screenParam(OnPart(0)));
+  EXPECT_EQ(ScrollTracking.PressedPart, 0) << "the press ended";
+  EXPECT_TRUE(header->Parts[0]->TextFlags & ListHeader::PartRaised) << "the column is raised again";
+  EXPECT_EQ(model->Root->SubItemFlags->iSortItems, 0u) << "and sorted nothing";
+  EXPECT_EQ(Entries(), "CAB");
+
+  // A resized column.
+  const int width = Width(0);
+  g_down = true;
+  SendMessageA(g_list, WM_NCLBUTTONDOWN, HTLISTHEADER, screenParam(OnEdge(0)));
+  ASSERT_EQ(header->ResizingColumn, 0);
+  SendMessageA(g_list, WM_MOUSEMOVE, MK_LBUTTON, screenToClient(OnEdge(0, 20)));
+  ASSERT_EQ(Width(0), width + 20) << "the drag resizes while the press lasts";
+  ReleaseCapture();
+  g_down = false;
+  RECT entry;
+  SendMessageA(g_list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&entry));
+  const int y = (entry.top + entry.bottom) / 2;
+  SendMessageA(g_list, WM_MOUSEMOVE, 0, MAKELPARAM(entry.left + 5, y));
+  EXPECT_EQ(ScrollTracking.PressedPart, 0) << "the press ended";
+  EXPECT_EQ(header->ResizingColumn, -1);
+  EXPECT_EQ(Width(0), width + 20) << "the column keeps the width it was dragged to";
+  // The list's next drag, over its first entry, is the list's own.
+  g_down = true;
+  POINT onEntry = {entry.left + 5, y};
+  ClientToScreen(g_list, &onEntry);
+  SetCursorPos(onEntry.x, onEntry.y);  // the list takes the pressed entry from the cursor
+  SendMessageA(g_list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(entry.left + 5, y));
+  SendMessageA(g_list, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(entry.left + 60, y));
+  SendMessageA(g_list, WM_LBUTTONUP, 0, MAKELPARAM(entry.left + 60, y));
+  EXPECT_EQ(Width(0), width + 20) << "no column follows a drag over the entries";
+  EXPECT_EQ(ScrollTracking.PressedPart, 0);
+}
+
 TEST_F(ListHeaderTest, ARightClickOpensTheHeadersContextMenuAndSortsNothing) {
   GItem* root = Top(1);
   Show(root);

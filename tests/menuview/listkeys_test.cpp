@@ -14,6 +14,7 @@
 #include "app/MouseHookManager.h"
 #include "base/MsgBox.h"
 #include "app/window/WindowFrame.h"
+#include "app/window/WindowSupport.h"
 #include "commands/ContextCommands.h"
 #include "commands/ItemClipboard.h"
 #include "items/ClipboardItems.h"
@@ -23,6 +24,7 @@
 #include "menuview/ItemListWindow.h"
 #include "menuview/KeyMap.h"
 #include "menuview/ListModels.h"
+#include "menuview/ListScrollBars.h"
 #include "menuview/ListWindows.h"
 #include "menuview/MenuWindowStrip.h"
 #include "menuview/MenuWindows.h"
@@ -52,7 +54,10 @@ TEST(KeyMapTest, LayoutsBindTheirKeysAndTheModeChoosesOne) {
   };
   for (const Case& c : cases) {
     KeyMapEntry table[KeyMap::kEntries];
-    EXPECT_EQ(table[0].stateMask, -1) << "a new entry applies in every state";
+    // A table not filled yet binds nothing, whatever the key and state.
+    for (UINT key : {0u, static_cast<UINT>(VK_F12), static_cast<UINT>(VK_TAB), static_cast<UINT>(VK_INSERT)})
+      for (int state : {int{KeyStateDown}, int{KeyStateUp}, KeyStateDown | KeyStateCtrl | KeyStateShift | KeyStateAlt, -1})
+        EXPECT_EQ(KeyMap::Find(table, key, state), nullptr) << "an unfilled table, key " << key << ", state " << state;
     KeyMap::Fill(table, c.layout);
     for (int i = 0; i < KeyMap::kEntries; ++i) {
       EXPECT_EQ(table[i].virtualKey, c.keys[i]) << c.what << " entry " << i;
@@ -661,4 +666,166 @@ TEST_F(ListKeyTest, TypedKeysWorkAHierarchicalListAndMoveAPinnedMenu) {
   GetWindowRect(p, &after);
   EXPECT_EQ(after.top - before.top, 10) << "Shift+Down moves the pinned menu 10 pixels down";
   EXPECT_EQ(after.left, before.left);
+}
+
+// Layout 1: Enter and Space act on the cursor's entry, not on the marked
+// entries, and clear the cursor after.
+TEST_F(ListKeyTest, EnterAndSpaceActOnTheCursorInTheCursorLayout) {
+  Config.DefaultKeyMapMode = 1;
+  KeyMap::Reset(1);
+  HWND w = Open(file, "Nav", false);
+  ASSERT_NE(w, nullptr);
+  ListItemModel* model = Model(w);
+  auto cursorTo = [&](int index) {
+    model->SetSelection(-1);
+    for (int i = 0; i <= index; ++i) Key(w, VK_DOWN);
+    ASSERT_EQ(model->SelectionIndex, index);
+  };
+  Select(w, 1);  // a program entry is marked: it must not run
+  cursorTo(4);
+  Key(w, VK_SPACE);
+  EXPECT_EQ(Entries(w), "&Alpha|Beta|-|Gamma|&Inner|Deep|Deeper") << "Space expands the cursor's submenu";
+  EXPECT_EQ(model->SelectionIndex, -1) << "and clears the cursor";
+  cursorTo(4);
+  Key(w, VK_SPACE);
+  EXPECT_EQ(Entries(w), "&Alpha|Beta|-|Gamma|&Inner") << "Space again collapses it";
+  cursorTo(4);
+  Key(w, VK_RETURN);
+  EXPECT_EQ(Entries(w), "Deep|Deeper") << "Enter browses into the cursor's submenu";
+  EXPECT_TRUE(g_boxes.empty()) << "the marked program entry did not run";
+}
+
+// The list's vertical bar follows every keyboard move that scrolls the
+// list box: End, Home, the page keys, wrapping Up and Down, and the cursor.
+TEST_F(ListKeyTest, TheScrollBarFollowsKeyboardMoves) {
+  KeyMap::Reset(0);
+  const std::string longFile = dir.File("LONG.MNU");
+  std::vector<Entry> entries;
+  for (int i = 1; i <= 80; ++i) entries.push_back({0, "Entry " + std::to_string(i), "e.exe"});
+  WriteMenu(longFile, "Long", entries);
+  HWND w = Open(longFile, "Long", false);
+  ASSERT_NE(w, nullptr);
+  SelfVertScrollBar* bar = Object(w)->List->VertScrollBar;
+  ASSERT_NE(bar, nullptr);
+  auto top = [&] { return static_cast<int>(SendMessageA(Box(w), LB_GETTOPINDEX, 0, 0)); };
+  Select(w, 0);
+  ASSERT_EQ(top(), 0);
+  struct Step {
+    const char* what;
+    UINT key;
+    int scrolled;  // 1 the top entry is not the first, 0 it is, -1 either
+  } steps[] = {
+      {"End", VK_END, 1},
+      {"Page Up from the end", VK_PRIOR, 1},
+      {"Home", VK_HOME, 0},
+      {"Page Down to the page's end", VK_NEXT, -1},
+      {"Page Down past it", VK_NEXT, 1},
+      {"Home again", VK_HOME, 0},
+      {"Up on the first wraps", VK_UP, 1},
+      {"Down on the last wraps", VK_DOWN, 0},
+  };
+  for (const Step& s : steps) {
+    Key(w, s.key);
+    if (s.scrolled != -1) {
+      EXPECT_EQ(top() > 0, s.scrolled == 1) << s.what;
+    }
+    EXPECT_EQ(bar->Position, top()) << s.what << ": the bar's thumb is at the top entry";
+    EXPECT_EQ(bar->Maximum, 80) << s.what;
+  }
+  Config.DefaultKeyMapMode = 1;
+  Model(w)->SetSelection(-1);
+  Key(w, VK_UP);  // the cursor to the first entry
+  Key(w, VK_UP);  // and round to the last
+  ASSERT_EQ(Model(w)->SelectionIndex, 79);
+  EXPECT_GT(top(), 0) << "the cursor's entry is made visible";
+  EXPECT_EQ(bar->Position, top()) << "the bar follows the cursor";
+}
+
+namespace {
+std::vector<std::pair<HWND, uint32_t>> g_help;
+void RecordHelp(HWND owner, uint32_t context) { g_help.push_back({owner, context}); }
+}  // namespace
+
+// F1 reaches both menu windows, whose help contexts differ; the virtual
+// keys that share their codes with lower-case letters (F1 is 'p', F5 't',
+// the keypad's 1 'a') are no letters for the windows.
+TEST_F(ListKeyTest, F1OpensEachFramesHelpAndFunctionKeysAreNoLetters) {
+  KeyMap::Reset(0);
+  g_help.clear();
+  SetWindowLibHelpShower(RecordHelp);
+  HWND pinned = Open(file, "Nav", true, POINT{200, 200});
+  HWND hier = Open(file, "Nav", false);
+  ASSERT_NE(pinned, nullptr);
+  ASSERT_NE(hier, nullptr);
+  for (HWND w : {pinned, hier}) {
+    SendMessageA(w, WM_KEYDOWN, VK_F1, 0);
+    Pump(20);
+  }
+  ASSERT_EQ(g_help.size(), 2u) << "F1 opened the help of each window";
+  EXPECT_EQ(g_help[0].first, pinned);
+  EXPECT_EQ(g_help[0].second, 210u) << "a pinned menu's help context";
+  EXPECT_EQ(g_help[1].first, hier);
+  EXPECT_EQ(g_help[1].second, 220u) << "a hierarchical list's help context";
+  // Shift+F5 on a pinned menu goes to the window library, not to the list
+  // as the letter 't' would; the keypad's 1 is not the letter 'a' either.
+  struct Case {
+    const char* what;
+    HWND window;
+    UINT key;
+    bool shift;
+  } cases[] = {
+      {"Shift+F5 on the pinned menu", pinned, VK_F5, true},
+      {"Shift+F11 on the pinned menu", pinned, VK_F11, true},
+      {"the keypad's 1 on the pinned menu", pinned, VK_NUMPAD1, false},
+      {"the keypad's 1 on the hierarchical list", hier, VK_NUMPAD1, false},
+  };
+  for (const Case& c : cases) {
+    SetForegroundWindow(c.window);
+    SetFocus(c.window);
+    ASSERT_EQ(GetFocus(), c.window) << c.what;
+    if (c.shift) {
+      Held shift({VK_SHIFT});
+      SendMessageA(c.window, WM_KEYDOWN, c.key, 0);
+    } else {
+      SendMessageA(c.window, WM_KEYDOWN, c.key, 0);
+    }
+    Pump(20);
+    EXPECT_EQ(GetFocus(), c.window) << c.what << ": the list was not given the key";
+  }
+  // A real letter still goes to the list.
+  SetFocus(pinned);
+  SendMessageA(pinned, WM_KEYDOWN, 'B', 0);
+  Pump(20);
+  EXPECT_EQ(GetFocus(), Box(pinned)) << "a letter goes to the list";
+  SetWindowLibHelpShower(nullptr);
+}
+
+// Ctrl+F4 in a list closes its window, F4 alone does not; F5 edits the
+// selected entry (with none selected it says so); F8 copies (layout 0) or
+// deletes (layout 1) the selected files, which says it is not there yet.
+TEST_F(ListKeyTest, F4F5AndF8ReachTheirActions) {
+  KeyMap::Reset(0);
+  HWND w = Open(file, "Nav", false);
+  ASSERT_NE(w, nullptr);
+  Key(w, VK_F4);
+  Pump(50);
+  EXPECT_TRUE(IsWindow(w)) << "F4 alone closes nothing";
+  SendMessageA(Box(w), LB_SETSEL, FALSE, -1);
+  g_boxes.clear();
+  Key(w, VK_F5);
+  EXPECT_EQ(g_boxes.size(), 1u) << "F5 without a selected entry asks for one";
+  for (int layout : {0, 1}) {
+    Config.DefaultKeyMapMode = layout;
+    KeyMap::Reset(layout);
+    Select(w, 0);
+    g_boxes.clear();
+    Key(w, VK_F8);
+    EXPECT_EQ(g_boxes.size(), 1u) << "F8 in layout " << layout;
+  }
+  {
+    Held ctrl({VK_CONTROL});
+    Key(w, VK_F4);
+  }
+  testsupport::PumpUntil([w] { return !IsWindow(w); }, 3000);
+  EXPECT_FALSE(IsWindow(w)) << "Ctrl+F4 closes the window";
 }

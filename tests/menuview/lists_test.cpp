@@ -15,10 +15,12 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/SysUtil.h"
+#include "app/WinUtil.h"
 #include "base/Messages.h"
 #include "base/MsgBox.h"
 #include "app/window/Dialog.h"
 #include "app/MouseHookManager.h"
+#include "commands/CommandItems.h"
 #include "commands/ItemContextMenu.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
@@ -494,6 +496,98 @@ TEST_F(ListTest, RefreshInPlacePatchesTheListAndTellsItsWindowOnce) {
     EXPECT_EQ(Entries(model), s.entries) << s.what;
     EXPECT_EQ(g_refreshNotices, s.notices) << s.what;
     EXPECT_EQ(model->ItemAt(0) == a, s.keepsA) << s.what << ": an equal entry stays as it is";
+  }
+}
+
+// A pinned list that ends in its overflow entry keeps it through in-place
+// refreshes: unchanged, nothing happens and no notice goes out; changed in
+// front of the split or behind it, the list is listed anew with its split;
+// a short list that grows past the screen splits as well.
+TEST_F(ListTest, AnOverflowingPinnedListKeepsItsOverflowEntryThroughRefreshes) {
+  const std::string file = dir.File("GROW.MNU");
+  WriteMenu(file, "Grow", Numbered(3));
+  GItem* root = Menu("GROW.MNU", "Grow");
+  Show(new PinnedMenuModel(root, nullptr), false);
+  root->Release();
+  ASSERT_EQ(Count(model), 3);
+  SIZE area;
+  GetWorkAreaSize(&area);
+  auto held = [&]() -> std::string {
+    const int n = Count(model);
+    auto* more = dynamic_cast<MoreItem*>(model->ItemAt(n - 1));
+    if (!more) return "";
+    std::string s;
+    for (GItem* it = more->FirstChild ? more->FirstChild : more->HeldItems; it; it = it->Next)
+      s += std::string(s.empty() ? "" : "|") + it->Label.c_str();
+    return s;
+  };
+  auto heldTail = [&]() -> std::string {
+    const std::string all = held();
+    const size_t bar = all.rfind('|');
+    return bar == std::string::npos ? all : all.substr(bar + 1);
+  };
+  int listed = 0;
+  std::vector<Entry> menu = Numbered(200);
+  struct Step {
+    const char* what;
+    int change;  // the entry renamed (1-based); 0 the file stays; -1 grow to 200
+    int notices;
+  } steps[] = {
+      {"the short list grows past the screen", -1, 1},
+      {"unchanged", 0, 0},
+      {"an entry behind the split renamed", 200, 1},
+      {"unchanged again", 0, 0},
+      {"the first entry renamed", 1, 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.change) {
+      if (s.change > 0) menu[s.change - 1].label = "Renamed " + std::to_string(s.change);
+      DeleteFileA(file.c_str());
+      Sleep(20);
+      WriteMenu(file, "Grow", menu);
+    }
+    g_refreshNotices = 0;
+    GItem* firstBefore = model->ItemAt(0);
+    model->RefreshInPlace();
+    EXPECT_EQ(g_refreshNotices, s.notices);
+    const int n = Count(model);
+    ASSERT_GT(n, 1);
+    ASSERT_TRUE(model->ItemAt(n - 1)->IsMoreEntry) << "the list still ends in its overflow entry";
+    int height = 2 * GetSystemMetrics(SM_CYCAPTION);
+    for (int i = 0; i < n; ++i) height += model->ItemHeight(model->ItemAt(i));
+    EXPECT_LE(height, area.cy) << "the list stays on the screen";
+    EXPECT_EQ(n - 1 + CountChainItems(dynamic_cast<MoreItem*>(model->ItemAt(n - 1))->HeldItems), 200)
+        << "every entry is listed or held";
+    EXPECT_EQ(heldTail(), menu[199].label) << "the overflow entry holds the menu's last entry as read";
+    EXPECT_EQ(std::string(model->ItemAt(0)->Label.c_str()), menu[0].label);
+    if (s.notices == 0) {
+      EXPECT_EQ(n, listed) << "nothing was listed anew";
+      EXPECT_EQ(model->ItemAt(0), firstBefore) << "the entries stay as they were";
+    }
+    listed = n;
+  }
+}
+
+// A pinned clipboard menu follows the clipboard like a list of it does;
+// another pinned menu does not.
+TEST_F(ListTest, APinnedClipboardMenuFollowsTheClipboard) {
+  WriteMenu(dir.File("PIN.MNU"), "Pin", {{0, "A", "a.exe"}});
+  struct Case {
+    const char* what;
+    bool clipboard;
+  } cases[] = {{"the clipboard menu", true}, {"a menu file's submenu", false}};
+  for (const Case& c : cases) {
+    GItem* root = c.clipboard ? CreateInternalSubItem("MNU_CLIPBOARD", nullptr, "Clipboard") : Menu("PIN.MNU", "Pin");
+    ASSERT_NE(root, nullptr);
+    Show(new PinnedMenuModel(root, nullptr), false);
+    root->Release();
+    EXPECT_EQ((model->ViewUpdateFlags & ItemListModel::ShowsClipboard) != 0, c.clipboard) << c.what;
+    delete window;
+    window = nullptr;
+    g_list = nullptr;
+    DestroyWindow(host);
+    host = nullptr;
   }
 }
 

@@ -131,6 +131,39 @@ TEST_F(ListScrollBarTest, ThumbLengthAndPlaceFollowRangePageAndPosition) {
   }
 }
 
+// Look 1's thumb is three arrows long; on a track shorter than that it
+// stays inside the track and a drag down the bar still scrolls down.
+TEST_F(ListScrollBarTest, LookOnesThumbStaysInsideAShortTrackAndDragsForward) {
+  GlobalDrawStyle = looks_[1].get();
+  SetWindowPos(list_, nullptr, 0, 0, 200, 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Fill(40);
+  SelfVertScrollBar bar(nullptr);
+  bar.OwnerWindow = list_;
+  ASSERT_TRUE(bar.UpdateVisibility());
+  RECT track;
+  bar.BarRect(&track);
+  bar.TrackRect(&track);
+  ASSERT_LT(track.bottom - track.top, 3 * GetSystemMetrics(SM_CYVSCROLL)) << "a track shorter than the thumb";
+  for (int position : {0, 18, bar.Maximum - bar.Page - 1}) {
+    bar.Position = position;
+    RECT thumb = track;
+    bar.ThumbRect(&thumb);
+    EXPECT_GE(thumb.top, track.top) << "position " << position;
+    EXPECT_LE(thumb.bottom, track.bottom) << "position " << position;
+    EXPECT_LT(thumb.top, thumb.bottom) << "position " << position;
+  }
+  bar.Position = 0;
+  ScrollTracking.GrabOffset = 0;
+  int previous = bar.PosFromPoint(At(190, track.top));
+  const int first = previous;
+  for (int y = track.top + 1; y <= track.bottom; ++y) {
+    const int position = bar.PosFromPoint(At(190, y));
+    EXPECT_GE(position, previous) << "y " << y << ": down the bar never scrolls up";
+    previous = position;
+  }
+  EXPECT_GT(previous, first) << "down the bar scrolls down";
+}
+
 TEST_F(ListScrollBarTest, PositionFromPointScalesTheUsableTrackToTheTopIndices) {
   if (!App.isWindows4) GTEST_SKIP() << "the table is for Windows 4.x";
   GlobalDrawStyle = looks_[2].get();

@@ -718,3 +718,41 @@ TEST_F(MenuWindowTest, TheStatusFormatsTakeTheirValuesInOrder) {
   EXPECT_STREQ(object->Strip->Parts[0]->Text.c_str(), expected);
   EXPECT_STREQ(object->Strip->Parts[2]->Text.c_str(), "") << "no path for two entries";
 }
+
+namespace {
+// Refuses the creation of every list box on this thread while installed.
+LRESULT CALLBACK RefuseListBoxes(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    auto* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam);
+    const char* cls = create && create->lpcs ? create->lpcs->lpszClass : nullptr;
+    if (cls && !IS_INTRESOURCE(cls) && lstrcmpiA(cls, "LISTBOX") == 0) return 1;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+}  // namespace
+
+// A menu window whose list box cannot be made is not left behind hidden:
+// the open fails, no window stays, and the torn-off entries the caller
+// then releases are all freed.
+TEST_F(MenuWindowTest, AWindowWithoutItsListFailsToOpenAndLeavesNothing) {
+  for (bool pinned : {true, false}) {
+    SCOPED_TRACE(pinned ? "pinned menu" : "hierarchical list");
+    const std::vector<HWND> before = Windows();
+    GItem* item = MenuItemFor(file, "Sub");
+    GItem* copy = item->Clone();
+    copy->DropLinks();
+    item->Release();
+    copy->Expand();  // the entries torn off with the submenu
+    ASSERT_NE(copy->FirstChild, nullptr);
+    HHOOK hook = SetWindowsHookExA(WH_CBT, RefuseListBoxes, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    const int made = pinned ? OpenPinnedMenuWindow(copy, POINT{80, 80}, 0) : OpenHierListWindow(copy);
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(made, 0) << "the open reports the failure";
+    Pump(50);
+    EXPECT_EQ(Windows().size(), before.size()) << "no hidden window stays";
+    // What a caller does when the open failed.
+    if (!made) ReleaseItemChain(copy);
+    copy->Release();
+  }
+}

@@ -10,6 +10,7 @@
 #include <vector>
 #include "TestSupport.h"
 #include "app/AppConfig.h"
+#include "app/HookCallbacks.h"
 #include "app/MouseHookManager.h"
 #include "program/MessageWindow.h"
 #include "app/window/DebugHostWindow.h"
@@ -521,5 +522,66 @@ TEST_F(FrameTest, AFullDragEndsWhenTheButtonIsFoundUp) {
   EXPECT_FALSE(FullDragRunning()) << "the drag ended";
   moved = WindowRect(w->hwnd);
   EXPECT_EQ(moved.left, start.left + 40) << "and the window stays where it was";
+  DestroyWindow(w->hwnd);
+}
+
+namespace {
+uint32_t IgnoreMouse(uint32_t, uintptr_t, HookEvent*, uintptr_t) { return 0; }
+}  // namespace
+
+// With FullDrag the caption drags a normal window only: a maximized window
+// stays where it is, and a press whose drag hook cannot be registered
+// starts no drag that nothing would ever end.
+TEST_F(FrameTest, AFullDragNeedsANormalWindowAndItsHook) {
+  Config.FullDrag = 1;
+  auto* w = new FramedWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, &styles_[0]);
+  Config.FullDrag = 0;
+  ASSERT_NE(w->hwnd, nullptr);
+  FrameButton* caption = w->frame->FindButton(kCaptionDragId);
+  ASSERT_NE(caption, nullptr);
+  auto press = [&] {
+    RECT r, at;
+    GetWindowRect(w->hwnd, &at);
+    caption->GetRect(&r);
+    const POINT grab = {at.left + (r.left + r.right) / 2, at.top + r.top + 5};
+    SetCursorPos(grab.x, grab.y);
+    SendMessageA(w->hwnd, WM_NCLBUTTONDOWN, kCaptionDragId, MAKELPARAM(grab.x, grab.y));
+    return grab;
+  };
+
+  ShowWindow(w->hwnd, SW_MAXIMIZE);
+  Pump(50);
+  ASSERT_TRUE(IsZoomed(w->hwnd));
+  const RECT zoomed = WindowRect(w->hwnd);
+  const POINT grab = press();
+  EXPECT_FALSE(FullDragRunning()) << "a maximized window is not dragged";
+  HookEvent move = {};
+  move.mouse.message = WM_MOUSEMOVE;
+  move.mouse.x = grab.x + 40;
+  move.mouse.y = grab.y + 25;
+  FullDragHook(kHookTypeMouse, 0, &move, 0);
+  const RECT after = WindowRect(w->hwnd);
+  EXPECT_EQ(after.left, zoomed.left);
+  EXPECT_EQ(after.top, zoomed.top);
+
+  // The hook library's mouse table full: the drag cannot begin.
+  ShowWindow(w->hwnd, SW_RESTORE);
+  Pump(50);
+  int filled = 0;
+  while (filled < 64 && RegisterHookCallback(kHookTypeMouse, nullptr, 0, IgnoreMouse,
+                                             reinterpret_cast<void*>(static_cast<uintptr_t>(filled + 1)), 0))
+    ++filled;
+  press();
+  const bool running = FullDragRunning() != 0;
+  for (int i = filled; i > 0; --i)
+    UnregisterHookCallback(kHookTypeMouse, nullptr, 0, IgnoreMouse, reinterpret_cast<void*>(static_cast<uintptr_t>(i)));
+  EXPECT_FALSE(running) << "no drag without its hook";
+  // With room again the caption drags as before.
+  press();
+  EXPECT_TRUE(FullDragRunning());
+  HookEvent up = {};
+  up.mouse.message = WM_LBUTTONUP;
+  FullDragHook(kHookTypeMouse, 0, &up, 0);
+  EXPECT_FALSE(FullDragRunning());
   DestroyWindow(w->hwnd);
 }
