@@ -32,6 +32,7 @@
 #define IDL_SAVE_NO_TEMPORARY              11103 /* %s the directory, %lu the system's error code */
 #define IDL_SAVE_WRITE_FAILED              11104 /* %s the file, %lu the system's error code */
 #define IDL_SAVE_REPLACE_FAILED            11105 /* %s the file, %lu the system's error code */
+#define IDL_SAVE_NOT_READ_BACK             11106 /* %s the file, %s the section */
 
 /* Texts of the item model (lang_items.rc). */
 #define IDL_EMPTY_MENU                     55    /* "(empty)" */
