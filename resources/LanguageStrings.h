@@ -19,8 +19,10 @@
 #define IDL_SHELL_REFUSED_NT               535
 #define IDL_SHELL_REFUSED_OLD              536
 #define IDL_SHELL_BACKUP_FAILED            11110 /* %s the copy, %lu the system's error code */
-#define IDL_SHELL_WRITE_FAILED             11111 /* %s SYSTEM.INI, %s the copy it was put back from */
-#define IDL_SHELL_RESTORE_FAILED           11112 /* %s SYSTEM.INI, %s the copy that could not be put back */
+#define IDL_SHELL_WRITE_FAILED             11111 /* %s SYSTEM.INI, %lu the system's error code */
+#define IDL_SHELL_RESTORE_FAILED           11112 /* %s SYSTEM.INI, %lu the system's error code, %s the copy */
+#define IDL_SHELL_READ_ONLY                11113 /* %s SYSTEM.INI */
+#define IDL_SHELL_GIVE_BACK_FAILED         11114 /* %s SYSTEM.INI, %lu the system's error code */
 
 /* Texts of the configuration reader (lang_config.rc). */
 #define IDL_CONFIG_DIR_READONLY            561
