@@ -201,8 +201,8 @@ bool MakeShell(const char* file, const char* copy, const std::string& shell) {
 
 // Gives the shell back: from the copy when there is one (the whole file
 // when nothing else changed since, else the three keys), else the shell
-// that was set before.
-// A failure leaves the file and the saved copy as they were.
+// that was set before. A failure leaves the file and the saved copy as
+// they were.
 bool GiveShellBack(const char* file, const char* copy, const std::string& oldShell) {
   StagedFile staged;
   if (GetFileAttributesA(copy) == INVALID_FILE_ATTRIBUTES) {

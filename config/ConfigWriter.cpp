@@ -262,9 +262,8 @@ private:
     return true;
   }
   bool NotReadBack(const char* file, const std::string& section) {
-    Refuse(IDL_SAVE_NOT_READ_BACK, file, 0);
-    reasonSection_ = section;
-    return false;
+    if (ok_) reasonSection_ = section;
+    return Refuse(IDL_SAVE_NOT_READ_BACK, file, 0);
   }
   // The loss seam: the write just made is taken out of the copy again.
   bool Lost() const { return g_lossStep != 0 && g_lossStep == steps_; }
