@@ -83,6 +83,8 @@ protected:
     ASSERT_FALSE(ini.empty());
     savedIni_ = ReadBytes(ini, &hadIni_);
     savedCopy_ = ReadBytes(copy, &hadCopy_);
+    // A read-only file is not deleted or written over.
+    SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(copy.c_str());
     char module[MAX_PATH];
     GetModuleFileNameA(nullptr, module, MAX_PATH);
@@ -117,6 +119,7 @@ protected:
     FreeLibrary(App.hResourceLibrary);
     App.hResourceLibrary = savedLibrary_;
     SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (hadIni_) WriteBytes(ini, savedIni_);
     else DeleteFileA(ini.c_str());
     if (hadCopy_) WriteBytes(copy, savedCopy_);
