@@ -1,4 +1,5 @@
 #include "app/ShellSwitch.h"
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -101,12 +102,11 @@ std::vector<std::string> ProfileEntriesWithoutShellKeys(const char* path) {
   return entries;
 }
 
-// One write of SYSTEM.INI; a null value deletes the key.
-bool WriteBootKey(const char* file, UINT key, const char* value) {
-  ++g_writes;
-  if (g_writeFault && g_writes == g_writeFault) return false;
-  return WritePrivateProfileStringA(ProgramText(IDS_BOOT).c_str(), ProgramText(key).c_str(), value, file) != 0;
-}
+// One [boot] key to write; a null value deletes it.
+struct BootKey {
+  UINT key;
+  const char* value;
+};
 
 // A [boot] value of a file; false when the key is missing.
 bool ReadBootKey(const char* file, UINT key, std::string& value) {
@@ -118,30 +118,60 @@ bool ReadBootKey(const char* file, UINT key, std::string& value) {
   return true;
 }
 
-void ShowBox(UINT textId, UINT titleId, UINT flags, const char* first = nullptr, const char* second = nullptr,
-             unsigned long number = 0) {
+// A box of the program's title with a language text, formatted with the
+// arguments.
+void ShowBox(UINT textId, UINT flags, ...) {
   char format[1024], text[2048], title[260];
   LoadLanguageText(textId, format, sizeof format);
-  if (textId == IDL_SHELL_BACKUP_FAILED) std::snprintf(text, sizeof text, format, first, number);
-  else if (first) std::snprintf(text, sizeof text, format, first, second ? second : "");
-  else lstrcpynA(text, format, sizeof text);
-  LoadLanguageText(titleId, title, sizeof title);
+  va_list args;
+  va_start(args, flags);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  LoadLanguageText(IDL_TITLE, title, sizeof title);
   AppMessageBox(nullptr, text, title, flags);
 }
 
-// Puts the copy back in the file's place; the profile functions forget
-// what they held of the file.
-bool RestoreCopy(const char* file, const char* copy) {
-  FlushProfileCache(file);
-  const bool ok = CopyFileA(copy, file, FALSE) != 0;
-  FlushProfileCache(file);
-  return ok;
+constexpr UINT kFailureBox = MB_OK | MB_ICONHAND | MB_TOPMOST;
+
+// Every change of SYSTEM.INI is made in a copy beside it, which takes the
+// file's place in one rename once it holds the change: a write that fails
+// leaves the file as it was. The copy is the saved file (SYSTEM.QLB) when
+// one is given, else the file itself; then the keys are written into it.
+bool RewriteSystemIni(const char* file, const char* from, const std::vector<BootKey>& keys, StagedFile& staged) {
+  if (!staged.Begin(file)) return false;
+  if (from && !CopyFileA(from, staged.Path(), FALSE)) {
+    staged.fault = StagedFile::kWriteFailed;
+    staged.error = GetLastError();
+    return false;
+  }
+  for (const BootKey& k : keys) {
+    ++g_writes;
+    if (g_writeFault && g_writes == g_writeFault) {
+      staged.fault = StagedFile::kWriteFailed;
+      staged.error = ERROR_WRITE_FAULT;
+      return false;
+    }
+    if (!staged.WriteProfileValue(ProgramText(IDS_BOOT).c_str(), ProgramText(k.key).c_str(), k.value)) return false;
+  }
+  return staged.Flush() && staged.ReadBack() && staged.Commit();
 }
 
-// Makes the program the shell: the copy first, then the three keys. A
-// failed write puts the copy back.
+// The box of a change that was not made: the file is as it was.
+void ReportUnchanged(const char* file, const StagedFile& staged, UINT failedText, const char* copy = nullptr) {
+  DebugPrint("qlmx32: SYSTEM.INI not changed (step %d, error %lu)\n", static_cast<int>(staged.fault), staged.error);
+  if (staged.fault == StagedFile::kReadOnly) ShowBox(IDL_SHELL_READ_ONLY, kFailureBox, file);
+  else if (copy) ShowBox(failedText, kFailureBox, file, static_cast<unsigned long>(staged.error), copy);
+  else ShowBox(failedText, kFailureBox, file, static_cast<unsigned long>(staged.error));
+}
+
+// Makes the program the shell: the saved copy first, then the three keys.
+// A failure leaves the file as it was and removes the saved copy.
 bool MakeShell(const char* file, const char* copy, const std::string& shell) {
   DWORD attributes = GetFileAttributesA(file);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    ShowBox(IDL_SHELL_READ_ONLY, kFailureBox, file);
+    return false;
+  }
   FlushProfileCache(file);
   bool copied;
   if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -153,54 +183,50 @@ bool MakeShell(const char* file, const char* copy, const std::string& shell) {
     copied = CopyFileA(file, copy, FALSE) != 0;
   }
   if (!copied) {
-    ShowBox(IDL_SHELL_BACKUP_FAILED, IDL_TITLE, MB_OK | MB_ICONHAND | MB_TOPMOST, copy, nullptr, GetLastError());
+    ShowBox(IDL_SHELL_BACKUP_FAILED, kFailureBox, copy, static_cast<unsigned long>(GetLastError()));
     return false;
   }
   char module[MAX_PATH] = "";
   GetModuleFileNameA(nullptr, module, MAX_PATH);
   Char params(AppCommandLine ? AppCommandLine : "");
   ExpandProgramDirPrefix(params);
-  if (WriteBootKey(file, IDS_OLDSHELL, shell.c_str()) && WriteBootKey(file, IDS_SHELL, module) &&
-      WriteBootKey(file, IDS_SHELL_PARAMS, params.c_str())) {
-    FlushProfileCache(file);
+  StagedFile staged;
+  if (RewriteSystemIni(file, nullptr,
+                       {{IDS_OLDSHELL, shell.c_str()}, {IDS_SHELL, module}, {IDS_SHELL_PARAMS, params.c_str()}},
+                       staged))
     return true;
-  }
-  DebugPrint("qlmx32: SYSTEM.INI could not be changed (%lu)\n", GetLastError());
-  if (RestoreCopy(file, copy)) {
-    DeleteFileA(copy);
-    ShowBox(IDL_SHELL_WRITE_FAILED, IDL_TITLE, MB_OK | MB_ICONHAND | MB_TOPMOST, file, copy);
-  } else {
-    ShowBox(IDL_SHELL_RESTORE_FAILED, IDL_TITLE, MB_OK | MB_ICONHAND | MB_TOPMOST, file, copy);
-  }
+  DeleteFileA(copy);
+  ReportUnchanged(file, staged, IDL_SHELL_WRITE_FAILED);
   return false;
 }
 
 // Gives the shell back: from the copy when there is one (the whole file
 // when nothing else changed since, else the three keys), else the shell
-// that was set before.
+// that was set before. A failure leaves the file and the saved copy as
+// they were.
 bool GiveShellBack(const char* file, const char* copy, const std::string& oldShell) {
+  StagedFile staged;
   if (GetFileAttributesA(copy) == INVALID_FILE_ATTRIBUTES) {
-    if (WriteBootKey(file, IDS_SHELL, oldShell.c_str()) && WriteBootKey(file, IDS_SHELL_PARAMS, "")) {
-      FlushProfileCache(file);
-      return true;
-    }
-    ShowBox(IDL_SHELL_RESTORE_FAILED, IDL_TITLE, MB_OK | MB_ICONHAND | MB_TOPMOST, file, copy);
+    if (RewriteSystemIni(file, nullptr, {{IDS_SHELL, oldShell.c_str()}, {IDS_SHELL_PARAMS, ""}}, staged)) return true;
+    ReportUnchanged(file, staged, IDL_SHELL_GIVE_BACK_FAILED);
     return false;
   }
   bool ok;
   if (ProfileEntriesWithoutShellKeys(file) == ProfileEntriesWithoutShellKeys(copy)) {
-    ok = RestoreCopy(file, copy);
+    ok = RewriteSystemIni(file, copy, {}, staged);
   } else {
-    ok = true;
+    std::vector<std::string> values(3);
+    std::vector<BootKey> keys;
+    int i = 0;
     for (UINT key : {IDS_SHELL, IDS_OLDSHELL, IDS_SHELL_PARAMS}) {
-      std::string value;
-      const bool present = ReadBootKey(copy, key, value);
-      ok = ok && WriteBootKey(file, key, present ? value.c_str() : nullptr);
+      const bool present = ReadBootKey(copy, key, values[static_cast<size_t>(i)]);
+      keys.push_back({key, present ? values[static_cast<size_t>(i)].c_str() : nullptr});
+      ++i;
     }
-    FlushProfileCache(file);
+    ok = RewriteSystemIni(file, nullptr, keys, staged);
   }
   if (!ok) {
-    ShowBox(IDL_SHELL_RESTORE_FAILED, IDL_TITLE, MB_OK | MB_ICONHAND | MB_TOPMOST, file, copy);
+    ReportUnchanged(file, staged, IDL_SHELL_RESTORE_FAILED, copy);
     return false;
   }
   DeleteFileA(copy);
@@ -254,8 +280,7 @@ int InstallAsShell(ApplicationObject* app, int makeShell) {
   makeShell = makeShell ? 1 : 0;
   if (IsThisProgramTheShell(app) == makeShell) return 0;
   if (makeShell && (app->osKind == 2 || app->osKind == 0)) {
-    ShowBox(app->osKind == 2 ? IDL_SHELL_REFUSED_NT : IDL_SHELL_REFUSED_OLD, IDL_TITLE,
-            MB_OK | MB_ICONHAND | MB_TOPMOST);
+    ShowBox(app->osKind == 2 ? IDL_SHELL_REFUSED_NT : IDL_SHELL_REFUSED_OLD, kFailureBox);
     return 0;
   }
   const Char file = SystemIniPath();

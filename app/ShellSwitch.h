@@ -1,7 +1,9 @@
 // The program as the Windows shell: making it the shell, or giving the
 // shell back, through [boot] of SYSTEM.INI, and the command line it runs
 // with as the shell. Before SYSTEM.INI is changed it is copied to
-// SYSTEM.QLB beside it; giving the shell back restores that copy.
+// SYSTEM.QLB beside it; giving the shell back restores that copy. Every
+// change is made in a copy of SYSTEM.INI that replaces the file once it
+// holds the change, so that a failure leaves the file as it was.
 #pragma once
 #include <windows.h>
 #include "base/Char.h"
@@ -11,8 +13,9 @@ struct ApplicationObject;
 // makeShell 1 makes this program the shell, 0 gives the shell back; then
 // asks whether to restart Windows now. Nothing happens when the program
 // already is (or is not) the shell; Windows NT and systems before Windows
-// 95 refuse with a message. A failed change of SYSTEM.INI puts the copy
-// back, says so and asks nothing. 1 when SYSTEM.INI was changed.
+// 95 refuse with a message. A read-only SYSTEM.INI or a failed change
+// leaves the file as it was, says so and asks nothing. 1 when SYSTEM.INI
+// was changed.
 int InstallAsShell(ApplicationObject* app, int makeShell);
 // [boot] ShellParams of SYSTEM.INI (empty when missing) into buffer, at most
 // size - 1 characters; answers buffer.

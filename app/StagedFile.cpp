@@ -1,43 +1,23 @@
 #include "app/StagedFile.h"
 #include <cstring>
 #include "base/Debug.h"
+#include "base/FileBasics.h"
 #include "base/Handles.h"
-
-namespace {
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of('\\');
-  if (slash == std::string::npos) return ".";
-  if (slash == 2 && path[1] == ':') return path.substr(0, 3);  // a drive root keeps its backslash
-  return path.substr(0, slash);
-}
-
-// A new empty file of a unique name in dir; its path, or "" (error set).
-std::string MakeTemporaryFile(const std::string& dir, DWORD& error) {
-  static LONG serial = 0;
-  const DWORD process = GetCurrentProcessId();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char name[64];
-    wsprintfA(name, "\\~qlm%lx-%lx.tmp", process, static_cast<unsigned long>(InterlockedIncrement(&serial)));
-    const std::string path = dir + name;
-    if (path.size() >= MAX_PATH) {
-      error = ERROR_FILENAME_EXCED_RANGE;
-      return "";
-    }
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      CloseHandle(h);
-      return path;
-    }
-    error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return "";
-  }
-  return "";
-}
-}  // namespace
 
 void FlushProfileCache(const char* file) {
   // The documented flush of the profile functions; it answers 0 always.
   if (file && *file) WritePrivateProfileStringA(nullptr, nullptr, nullptr, file);
+}
+
+std::string ProfileValueAsReadBack(const std::string& value) {
+  size_t b = 0, e = value.size();
+  while (b < e && (value[b] == ' ' || value[b] == '\t')) ++b;
+  while (e > b && (value[e - 1] == ' ' || value[e - 1] == '\t')) --e;
+  if (e - b >= 2 && value[b] == '"' && value[e - 1] == '"') {
+    ++b;
+    --e;
+  }
+  return value.substr(b, e - b);
 }
 
 StagedFile::~StagedFile() { Discard(); }
@@ -54,6 +34,8 @@ int StagedFile::Begin(const char* target) {
   fault = kNone;
   error = 0;
   committed_ = false;
+  failedSection.clear();
+  written_.clear();
   target_ = target ? target : "";
   if (target_.empty()) return Fail(kWriteFailed, ERROR_INVALID_NAME);
   const DWORD attributes = GetFileAttributesA(target_.c_str());
@@ -63,12 +45,38 @@ int StagedFile::Begin(const char* target) {
   // replace it all the same on some systems.
   if (existed_ && (attributes & FILE_ATTRIBUTE_READONLY)) return Fail(kReadOnly, ERROR_ACCESS_DENIED);
   DWORD e = 0;
-  staged_ = MakeTemporaryFile(DirectoryOf(target_), e);
+  staged_ = MakeTemporaryFile(DirectoryOfPath(target_), e);
   if (staged_.empty()) return Fail(kNoTemporary, e);
   if (existed_ && !CopyFileA(target_.c_str(), staged_.c_str(), FALSE)) {
     e = GetLastError();
     Discard();
     return Fail(kWriteFailed, e);
+  }
+  return 1;
+}
+
+int StagedFile::WriteProfileValue(const char* section, const char* key, const char* value) {
+  if (staged_.empty() || !section || !key) return Fail(kWriteFailed, ERROR_INVALID_PARAMETER);
+  if (!WritePrivateProfileStringA(section, key, value, staged_.c_str())) return Fail(kWriteFailed, GetLastError());
+  std::string name = std::string(section) + "\n" + key;
+  CharLowerBuffA(&name[0], static_cast<DWORD>(name.size()));
+  written_[name] = {section, key, value == nullptr, value ? value : ""};
+  return 1;
+}
+
+int StagedFile::ReadBack() {
+  static const char kMissing[] = "\x01";
+  std::string value(32768, '\0');
+  for (const auto& entry : written_) {
+    const Written& w = entry.second;
+    const DWORD n = GetPrivateProfileStringA(w.section.c_str(), w.key.c_str(), kMissing, &value[0],
+                                             static_cast<DWORD>(value.size()), staged_.c_str());
+    const std::string back(value.data(), n);
+    const bool same = w.deleted ? back == kMissing : back == ProfileValueAsReadBack(w.value);
+    if (!same) {
+      failedSection = w.section;
+      return Fail(kNotReadBack, ERROR_INVALID_DATA);
+    }
   }
   return 1;
 }
@@ -84,7 +92,7 @@ int StagedFile::Flush() {
 int StagedFile::KeepBackup() {
   if (!existed_) return 1;
   DWORD e = 0;
-  backup_ = MakeTemporaryFile(DirectoryOf(target_), e);
+  backup_ = MakeTemporaryFile(DirectoryOfPath(target_), e);
   if (backup_.empty()) return Fail(kNoTemporary, e);
   if (!CopyFileA(target_.c_str(), backup_.c_str(), FALSE)) {
     e = GetLastError();

@@ -4,6 +4,7 @@
 // copy and leaves the file whole.
 #pragma once
 #include <windows.h>
+#include <map>
 #include <string>
 
 class StagedFile {
@@ -15,7 +16,7 @@ public:
   StagedFile& operator=(const StagedFile&) = delete;
 
   // Why a step failed.
-  enum Fault { kNone, kReadOnly, kNoTemporary, kWriteFailed, kReplaceFailed };
+  enum Fault { kNone, kReadOnly, kNoTemporary, kWriteFailed, kReplaceFailed, kNotReadBack };
 
   // Makes the copy of target (an empty file when target does not exist) in
   // target's directory. Refuses a read-only target. 1 on success; else 0,
@@ -24,8 +25,16 @@ public:
   // The copy, to be written with the profile functions or otherwise.
   const char* Path() const { return staged_.c_str(); }
   const char* Target() const { return target_.c_str(); }
+  // Writes one value into the copy with the profile functions (a null
+  // value deletes the key) and keeps it for ReadBack. 1 on success.
+  int WriteProfileValue(const char* section, const char* key, const char* value);
   // Flushes the copy to the disk. 1 on success.
   int Flush();
+  // After Flush: reads every value that WriteProfileValue wrote back from
+  // the copy as the disk holds it (the last write of a key counts). 1 when
+  // each key gives back its value and each deleted one is gone; else 0,
+  // with fault kNotReadBack and the section in failedSection.
+  int ReadBack();
   // Keeps a second, untouched copy of the file as it was, so that Rollback
   // can put it back after Commit. 1 on success.
   int KeepBackup();
@@ -40,10 +49,17 @@ public:
 
   Fault fault = kNone;
   DWORD error = 0;
+  std::string failedSection;
 
 private:
   int Fail(Fault f, DWORD e);
+  struct Written {
+    std::string section, key;
+    bool deleted;
+    std::string value;
+  };
   std::string target_, staged_, backup_;
+  std::map<std::string, Written> written_;  // by lower-case section and key
   bool existed_ = false;
   bool committed_ = false;
 };
@@ -51,3 +67,6 @@ private:
 // Drops what the profile functions hold of a file, so that the next read
 // sees the file as it is on the disk.
 void FlushProfileCache(const char* file);
+// A value as the profile functions give it back: without the blanks around
+// it and without one pair of double quotes that encloses it.
+std::string ProfileValueAsReadBack(const std::string& value);

@@ -21,3 +21,33 @@ bool DirectoryExists(const char* path) {
   WIN32_FIND_DATAA fd;
   return FindFileEntry(path, fd) && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+std::string DirectoryOfPath(const std::string& path) {
+  const size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return ".";
+  if (slash == 2 && path[1] == ':') return path.substr(0, 3);  // a drive root keeps its backslash
+  return path.substr(0, slash);
+}
+
+std::string MakeTemporaryFile(const std::string& dir, DWORD& error) {
+  static LONG serial = 0;
+  const DWORD process = GetCurrentProcessId();
+  const std::string base = dir.empty() || dir.back() == '\\' ? dir : dir + "\\";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[64];
+    wsprintfA(name, "~qlm%lx-%lx.tmp", process, static_cast<unsigned long>(InterlockedIncrement(&serial)));
+    const std::string path = base + name;
+    if (path.size() >= MAX_PATH) {
+      error = ERROR_FILENAME_EXCED_RANGE;
+      return "";
+    }
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      CloseHandle(h);
+      return path;
+    }
+    error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return "";
+  }
+  return "";
+}

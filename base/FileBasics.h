@@ -1,7 +1,9 @@
-// Window-free file basics shared by every deliverable: the directory test
-// and the lookup of one directory entry.
+// Window-free file basics shared by every deliverable: the directory test,
+// the lookup of one directory entry and the temporary files that stage a
+// rewrite beside the file it replaces.
 #pragma once
 #include <windows.h>
+#include <string>
 
 // Whether path names an existing directory (relative paths count from the
 // current directory); a drive text such as "C:" or "C:\" and the drives menu
@@ -9,3 +11,10 @@
 bool DirectoryExists(const char* path);
 // The directory entry of path; false when there is none.
 bool FindFileEntry(const char* path, WIN32_FIND_DATAA& fd);
+// The directory part of a path: the text before its last backslash or
+// slash ("." when it has none; a drive root keeps its backslash).
+std::string DirectoryOfPath(const std::string& path);
+// Makes a new empty file of a unique name in dir; its path, or "" with
+// error set. The name is made only of this process's id and a counter, so
+// that a file of the same directory is never taken over.
+std::string MakeTemporaryFile(const std::string& dir, DWORD& error);

@@ -1,12 +1,14 @@
 #include "config/ConfigWriter.h"
 #include <cstdio>
 #include <string>
+#include <vector>
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/StagedFile.h"
 #include "app/Texts.h"
 #include "base/Debug.h"
 #include "base/MsgBox.h"
+#include "items/GItem.h"
 #include "items/MenuFileCache.h"
 #include "items/ProfileStore.h"
 #include "items/TriggerMenus.h"
@@ -16,6 +18,7 @@
 namespace {
 
 int g_faultStep = 0;
+int g_lossStep = 0;
 int g_lastSteps = 0;
 
 struct IntKey {
@@ -108,6 +111,12 @@ std::string ProgramText(UINT id) {
   return LoadProgramText(id, text, sizeof text);
 }
 
+// Whether a section of a profile file holds any line.
+bool HasSection(const char* file, const char* section) {
+  char names[4];
+  return GetPrivateProfileSectionA(section, names, sizeof names, file) > 0;
+}
+
 // One rewrite of QLMX.INI, and of ROOT.MNU when triggers are written: the
 // writes go into the staged copies; the first failure stops the rest and
 // is the one reported.
@@ -137,8 +146,10 @@ public:
   }
   bool Text(const char* section, UINT key, const char* value) {
     if (!ok_) return false;
-    if (!Step() || !WritePrivateProfileStringA(section, ProgramText(key).c_str(), value ? value : "", ini_.Path()))
-      return Failed(ini_.Target());
+    const std::string name = ProgramText(key);
+    if (!Step()) return Failed(ini_.Target());
+    if (!ini_.WriteProfileValue(section, name.c_str(), value ? value : "")) return Refuse(ini_);
+    if (Lost()) WritePrivateProfileStringA(section, name.c_str(), nullptr, ini_.Path());
     return true;
   }
   template <size_t N>
@@ -161,6 +172,10 @@ public:
          !WriteRootMenuIntFile(root_.Path(), section.c_str(), onlyDesktop.c_str(), trigger.OnlyDesktop)) ||
         !WriteRootMenuIntFile(root_.Path(), section.c_str(), deaktivated.c_str(), trigger.Deaktivated))
       return Failed(root_.Target());
+    if (Lost()) WritePrivateProfileStringA(section.c_str(), nullptr, nullptr, root_.Path());
+    WrittenTrigger w{section, trigger.Item, {{deaktivated, trigger.Deaktivated}}};
+    if (withOnlyDesktop) w.flags.push_back({onlyDesktop, trigger.OnlyDesktop});
+    rootWritten_.push_back(w);
     return true;
   }
 
@@ -169,8 +184,14 @@ public:
   bool Commit() {
     if (!ok_) return false;
     if (!ini_.Flush()) return Refuse(ini_);
+    if (!ini_.ReadBack()) return NotReadBack(ini_.Target(), ini_.failedSection);
     if (withRoot_) {
+      // What the program gathered of the copy is written out and let go:
+      // the copy is read back as the disk holds it.
+      EndProfileScopes(root_.Path(), true);
+      EndProfileScopes(root_.Path(), false);
       if (!root_.Flush()) return Refuse(root_);
+      if (!ReadBackRoot()) return false;
       if (!root_.KeepBackup()) return Refuse(root_);
       if (!Step()) return Failed(root_.Target(), StagedFile::kReplaceFailed);
       if (!root_.Commit()) return Refuse(root_);
@@ -196,6 +217,8 @@ public:
     char reason[1024], format[1024], text[2048], title[260];
     LoadLanguageText(reasonId_, format, sizeof format);
     if (reasonId_ == IDL_SAVE_NO_FILE) std::snprintf(reason, sizeof reason, "%s", format);
+    else if (reasonId_ == IDL_SAVE_NOT_READ_BACK)
+      std::snprintf(reason, sizeof reason, format, reasonFile_.c_str(), reasonSection_.c_str());
     else if (reasonId_ == IDL_SAVE_READ_ONLY) std::snprintf(reason, sizeof reason, format, reasonFile_.c_str());
     else std::snprintf(reason, sizeof reason, format, reasonFile_.c_str(), static_cast<unsigned long>(error_));
     LoadLanguageText(IDL_SAVE_FAILED, format, sizeof format);
@@ -212,6 +235,38 @@ public:
   const AppConfig& record() const { return record_; }
 
 private:
+  struct WrittenTrigger {
+    std::string section;
+    GItem* item;
+    std::vector<std::pair<std::string, int>> flags;
+  };
+
+  // Every trigger section written to the copy of ROOT.MNU is there with
+  // its flags and gives back its item as the reader will take it.
+  bool ReadBackRoot() {
+    for (const WrittenTrigger& w : rootWritten_) {
+      const char* file = root_.Path();
+      if (!HasSection(file, w.section.c_str())) return NotReadBack(root_.Target(), w.section);
+      for (const auto& flag : w.flags)
+        if (static_cast<int>(GetPrivateProfileIntA(w.section.c_str(), flag.first.c_str(), flag.second + 1, file)) !=
+            flag.second)
+          return NotReadBack(root_.Target(), w.section);
+      // The reader takes no item of a record without a label.
+      GItem* item = w.item;
+      if (item && (item->Label.IsEmpty() || item->TypeCode == ItemTypeEmptyItem)) continue;
+      GItem* back = LoadNamedMenuFile(file, w.section.c_str());
+      const bool same = item ? back && back->IsEqual(item, 1) : !back;
+      if (back) back->Release();
+      if (!same) return NotReadBack(root_.Target(), w.section);
+    }
+    return true;
+  }
+  bool NotReadBack(const char* file, const std::string& section) {
+    if (ok_) reasonSection_ = section;
+    return Refuse(IDL_SAVE_NOT_READ_BACK, file, 0);
+  }
+  // The loss seam: the write just made is taken out of the copy again.
+  bool Lost() const { return g_lossStep != 0 && g_lossStep == steps_; }
   // Counts a step; false when the test seam makes it fail.
   bool Step() {
     ++steps_;
@@ -236,6 +291,7 @@ private:
         return Refuse(IDL_SAVE_NO_TEMPORARY, dir.c_str(), file.error);
       }
       case StagedFile::kReplaceFailed: return Refuse(IDL_SAVE_REPLACE_FAILED, file.Target(), file.error);
+      case StagedFile::kNotReadBack: return NotReadBack(file.Target(), file.failedSection);
       default: return Refuse(IDL_SAVE_WRITE_FAILED, file.Target(), file.error);
     }
   }
@@ -256,7 +312,9 @@ private:
   int steps_ = 0;
   UINT reasonId_ = 0;
   std::string reasonFile_;
+  std::string reasonSection_;
   DWORD error_ = 0;
+  std::vector<WrittenTrigger> rootWritten_;
 };
 
 bool WriteFont(SettingsWriter& w, const char* section, const LOGFONTA& font) {
@@ -331,6 +389,7 @@ int Rewrite(const AppConfig& record, bool withRoot, Body body) {
 }  // namespace
 
 void SetConfigWriteFault(int step) { g_faultStep = step; }
+void SetConfigWriteLoss(int step) { g_lossStep = step; }
 int ConfigWriteSteps() { return g_lastSteps; }
 
 int WriteConfig(const AppConfig& record) {

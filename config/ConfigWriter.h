@@ -1,9 +1,10 @@
 // Writing the configuration back: the settings of a configuration record
 // into QLMX.INI and its trigger menus into the trigger sections of
 // ROOT.MNU. Each file is rewritten as a whole new copy beside it, which
-// takes its place only when every write succeeded, so that the file is
-// never lost: keys, sections and comments the writer does not know stay,
-// and a failure leaves both files as they were.
+// takes its place only when every write succeeded and the copy, read back
+// from the disk, gives back every section and key written, so that the
+// file is never lost: keys, sections and comments the writer does not know
+// stay, and a failure leaves both files as they were.
 #pragma once
 #include <windows.h>
 
@@ -25,5 +26,8 @@ int WriteTriggerSettings(const AppConfig& record);
 // then the replacement of ROOT.MNU and last that of QLMX.INI) fails as a
 // failed write would; 0 turns it off.
 void SetConfigWriteFault(int step);
+// Test seam: the write of that step reaches the copy and is then taken out
+// of it again, as a write the disk lost would be; 0 turns it off.
+void SetConfigWriteLoss(int step);
 // The number of steps the last write took.
 int ConfigWriteSteps();

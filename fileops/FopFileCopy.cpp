@@ -5,6 +5,7 @@
 #include <cstring>
 #include "fileops/FopInternal.h"
 #include "archive/ArchiveAccess.h"
+#include "base/FileBasics.h"
 
 namespace fop {
 
@@ -12,7 +13,11 @@ int FopMajorVersionOverride = 0;
 
 namespace {
 
-constexpr DWORD kCopyBlock = 60000;
+// The own routine's block. Blocks of 60000 bytes made a large copy take
+// about 1.8 times as long as CopyFileA: the calls per block cost more than
+// the bytes moved. 256 KB copies as fast as CopyFileA or faster; larger
+// blocks no longer fit the processor's cache and are slower again.
+constexpr DWORD kCopyBlock = 256 * 1024;
 constexpr DWORD kProtectedMask = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 bool SameText(const char* a, const char* b) { return lstrcmpiA(a, b) == 0; }
@@ -60,6 +65,52 @@ public:
   ~ErrorModeScope() { SetErrorMode(old_); }
 private:
   UINT old_;
+};
+
+// The file a copy writes. A target that exists is replaced only by a whole
+// copy: the data goes into a new file beside it, which takes the target's
+// name in one rename once it is complete, so that a copy that fails half
+// way (a full disk, a source that cannot be read to its end, a cancel)
+// leaves the old target as it was. A new target is written in place.
+class TargetStage {
+public:
+  explicit TargetStage(const char* target) : target_(target) {}
+  ~TargetStage() { Abandon(); }
+  TargetStage(const TargetStage&) = delete;
+  TargetStage& operator=(const TargetStage&) = delete;
+
+  // false when the target cannot be replaced (read-only, a directory) or
+  // no file can be made beside it.
+  bool Begin() {
+    const DWORD a = GetFileAttributesA(target_);
+    if (a == INVALID_FILE_ATTRIBUTES) return true;
+    if (a & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
+    DWORD error = 0;
+    staged_ = MakeTemporaryFile(DirectoryOfPath(target_), error);
+    return !staged_.empty();
+  }
+  const char* Path() const { return staged_.empty() ? target_ : staged_.c_str(); }
+  // The whole copy takes the target's place; false (the copy removed) when
+  // the target cannot be replaced.
+  bool Commit() {
+    if (staged_.empty()) return true;
+    if (!MoveFileExA(staged_.c_str(), target_, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      Abandon();
+      return false;
+    }
+    staged_.clear();
+    return true;
+  }
+  void Abandon() {
+    if (staged_.empty()) return;
+    SetFileAttributesA(staged_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(staged_.c_str());
+    staged_.clear();
+  }
+
+private:
+  const char* target_;
+  std::string staged_;
 };
 
 // A handle that an earlier item cancelled refuses the next one, unless the
@@ -190,11 +241,23 @@ FOP_STATUS CopyOneFile(FOP_FILELIB* h, const char* source, const char* target, b
   }
   FOP_STATUS r;
   if (FopWindowsMajorVersion() > 3 && h->flags.iMethod == 3) {
+    // The shell copies onto an existing target in a way of its own.
     r = ShellCopyFile(source, target) ? FOP_OK : FOPE_UNKNOWN;
-  } else if (h->flags.iMethod == 2) {
-    r = CopyFileA(source, target, FALSE) ? FOP_OK : FOPE_UNKNOWN;
   } else {
-    r = CopyFileData(h, source, target, h->flags.bKeepAttributes != 0);
+    const bool platform = h->flags.iMethod == 2;
+    TargetStage stage(target);
+    if (!stage.Begin()) {
+      r = platform ? FOPE_UNKNOWN : FOPE_WRITE;
+      if (!platform) FopRecord(h, FOPE_WRITE);
+    } else if (platform) {
+      r = CopyFileA(source, stage.Path(), FALSE) ? FOP_OK : FOPE_UNKNOWN;
+    } else {
+      r = CopyFileData(h, source, stage.Path(), h->flags.bKeepAttributes != 0);
+    }
+    if (r == FOP_OK && !stage.Commit()) {
+      r = platform ? FOPE_UNKNOWN : FOPE_WRITE;
+      if (!platform) FopRecord(h, FOPE_WRITE);
+    }
   }
   if (r == FOPE_UNKNOWN) FopRecord(h, FOPE_UNKNOWN, source, target);
   if (r == FOP_OK) {

@@ -7,6 +7,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/HookCallbacks.h"
+#include "app/StagedFile.h"
 #include "app/Texts.h"
 #include "base/Debug.h"
 #include "base/Messages.h"
@@ -28,6 +29,20 @@ std::string ProgramText(UINT id) {
 }
 
 bool KeyHeld(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+// One change of the hotkey file (a null value deletes the key), made in a
+// copy beside it that takes its place once it gives the change back: a
+// failure leaves the file as it was.
+bool WriteHotkeyFile(const char* path, const std::string& key, const char* value) {
+  StagedFile file;
+  const bool written = file.Begin(path) &&
+                       file.WriteProfileValue(ProgramText(IDS_GLOBAL_HOTKEYS).c_str(), key.c_str(), value) &&
+                       file.Flush() && file.ReadBack() && file.Commit();
+  if (!written)
+    DebugPrint("qlmx32: hotkey %s not stored in %s (step %d, error %lu)\n", key.c_str(), path,
+               static_cast<int>(file.fault), file.error);
+  return written;
+}
 
 // Bits of the key data of a keyboard event.
 constexpr uint32_t kKeyUp = 1u << 31;
@@ -127,20 +142,14 @@ int GlobalHotkeyTable::Add(int32_t code, GItem* item) {
     DebugPrint("qlmx32: hotkey %ld not stored: %s\n", static_cast<long>(code), DefinitionFaultText(fault));
     return 0;
   }
-  const std::string key = std::to_string(code);
-  const BOOL written =
-      WritePrivateProfileStringA(ProgramText(IDS_GLOBAL_HOTKEYS).c_str(), key.c_str(), text + 1, path.c_str());
-  if (!written) DebugPrint("qlmx32: hotkey %ld not stored in %s (%lu)\n", static_cast<long>(code), path.c_str(),
-                           GetLastError());
+  const bool written = WriteHotkeyFile(path.c_str(), std::to_string(code), text + 1);
   Unload();
   Load();
   return written ? 1 : 0;
 }
 
 int GlobalHotkeyTable::Remove(int32_t code) {
-  const std::string key = std::to_string(code);
-  const BOOL written =
-      WritePrivateProfileStringA(ProgramText(IDS_GLOBAL_HOTKEYS).c_str(), key.c_str(), nullptr, path.c_str());
+  const bool written = WriteHotkeyFile(path.c_str(), std::to_string(code), nullptr);
   Unload();
   Load();
   return written ? 1 : 0;

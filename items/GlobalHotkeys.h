@@ -3,7 +3,9 @@
 // directory, section [GlobalHotKeys]: the key is the hotkey code in
 // decimal, the value the item's definition text without its leading "^".
 // The table holds the codes; the item is read from the file when its key
-// is pressed.
+// is pressed. Each change is made in a copy of the file that replaces it
+// once it holds the change, so that a failed or refused write (a read-only
+// file) leaves the file as it was.
 #pragma once
 #include <windows.h>
 #include <cstdint>

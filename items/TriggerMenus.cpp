@@ -20,16 +20,17 @@ SubINIItem* MakeSectionOwner(const char* path, const char* section) {
   if (owner && owner->SubItemFlags) owner->SubItemFlags->bWithoutHead = 1;
   return owner;
 }
-SubINIItem* MakeSectionOwner(const AppConfig& record, const char* section) {
-  Char path;
-  GetRootMenuPath(record, path);
-  return MakeSectionOwner(path.c_str(), section);
-}
 }  // namespace
 
 GItem* LoadNamedMenu(const AppConfig& record, const char* section) {
-  if (!section) return nullptr;
-  SubINIItem* owner = MakeSectionOwner(record, section);
+  Char path;
+  GetRootMenuPath(record, path);
+  return LoadNamedMenuFile(path.c_str(), section);
+}
+
+GItem* LoadNamedMenuFile(const char* rootPath, const char* section) {
+  if (!section || !rootPath || !*rootPath) return nullptr;
+  SubINIItem* owner = MakeSectionOwner(rootPath, section);
   if (!owner) return nullptr;
   BypassCacheLookup = 1;
   SkipCacheInsert = 1;

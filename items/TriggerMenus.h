@@ -11,6 +11,8 @@ class GItem;
 // caller, its own children not built), or null when the section is
 // missing, empty or its first entry has no label.
 GItem* LoadNamedMenu(const AppConfig& record, const char* section);
+// The same from a named file in the form of ROOT.MNU.
+GItem* LoadNamedMenuFile(const char* rootPath, const char* section);
 GItem* GetNamedMenu(const AppConfig& record, const char* section);
 // LoadNamedMenu of the section whose name is a text of the program's own
 // string table.

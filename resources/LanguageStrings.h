@@ -19,8 +19,10 @@
 #define IDL_SHELL_REFUSED_NT               535
 #define IDL_SHELL_REFUSED_OLD              536
 #define IDL_SHELL_BACKUP_FAILED            11110 /* %s the copy, %lu the system's error code */
-#define IDL_SHELL_WRITE_FAILED             11111 /* %s SYSTEM.INI, %s the copy it was put back from */
-#define IDL_SHELL_RESTORE_FAILED           11112 /* %s SYSTEM.INI, %s the copy that could not be put back */
+#define IDL_SHELL_WRITE_FAILED             11111 /* %s SYSTEM.INI, %lu the system's error code */
+#define IDL_SHELL_RESTORE_FAILED           11112 /* %s SYSTEM.INI, %lu the system's error code, %s the copy */
+#define IDL_SHELL_READ_ONLY                11113 /* %s SYSTEM.INI */
+#define IDL_SHELL_GIVE_BACK_FAILED         11114 /* %s SYSTEM.INI, %lu the system's error code */
 
 /* Texts of the configuration reader (lang_config.rc). */
 #define IDL_CONFIG_DIR_READONLY            561
@@ -32,6 +34,7 @@
 #define IDL_SAVE_NO_TEMPORARY              11103 /* %s the directory, %lu the system's error code */
 #define IDL_SAVE_WRITE_FAILED              11104 /* %s the file, %lu the system's error code */
 #define IDL_SAVE_REPLACE_FAILED            11105 /* %s the file, %lu the system's error code */
+#define IDL_SAVE_NOT_READ_BACK             11106 /* %s the file, %s the section */
 
 /* Texts of the item model (lang_items.rc). */
 #define IDL_EMPTY_MENU                     55    /* "(empty)" */

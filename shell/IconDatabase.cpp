@@ -56,11 +56,37 @@ std::string PositionsSection() {
 // before the file itself is deleted, so that no stale copy is written back.
 void ForgetProfile(const char* path) { WritePrivateProfileStringA(nullptr, nullptr, nullptr, path); }
 
+// The path of one of the two files; "" when no icon cache directory is
+// set: an empty directory is not the root of the current drive.
 std::string FilePath(UINT nameId, int depth, int iconSize) {
+  std::string dir = Config.IconCacheDir.c_str();
+  if (!dir.empty() && dir.back() == '\\') dir.pop_back();  // the name brings its own backslash
+  if (dir.empty()) return "";
   char name[32];
   LoadProgramText(nameId, name, sizeof name);
-  return std::string(Config.IconCacheDir.c_str()) + name + IconDatabaseSuffix(depth, iconSize);
+  return dir + name + IconDatabaseSuffix(depth, iconSize);
 }
+
+std::string HeaderText() {
+  char header[64];
+  return LoadProgramText(IDS_ICNDB_HEADER, header, sizeof header);
+}
+
+// Whether the data file begins with the header.
+bool HasHeader(HANDLE file, const std::string& header) {
+  LARGE_INTEGER start = {};
+  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return false;
+  std::string read(header.size(), '\0');
+  DWORD got = 0;
+  return ReadFile(file, &read[0], static_cast<DWORD>(read.size()), &got, nullptr) && got == read.size() &&
+         read == header;
+}
+
+// A character of a key that the index, a profile file, cannot give back as
+// written: the first '=' of a line ends its key. The escape character is
+// one that no file name holds; it is escaped itself, so that two keys stay
+// two.
+bool Escaped(char c) { return c == '=' || c == '|'; }
 
 int CurrentDepth() { return g_depthOverride > 0 ? g_depthOverride : GetDisplayColorFormat(nullptr, nullptr); }
 
@@ -75,7 +101,19 @@ int IconIndexEntry::Compare(const KeyedTreeNode& other) const {
 
 KeyedTreeNode* IconIndexEntry::CreateEmpty() const { return new (std::nothrow) IconIndexEntry; }
 
-std::string IconKey(const char* source, int index) { return std::string(source ? source : "") + "," + Decimal(index); }
+std::string IconKey(const char* source, int index) {
+  std::string key;
+  for (const char* p = source ? source : ""; *p; ++p) {
+    if (!Escaped(*p)) {
+      key += *p;
+      continue;
+    }
+    char escape[4];
+    std::snprintf(escape, sizeof escape, "|%02X", static_cast<unsigned char>(*p));
+    key += escape;
+  }
+  return key + "," + Decimal(index);
+}
 
 std::string IconDatabaseSuffix(int depth, int iconSize) {
   char text[24];
@@ -107,10 +145,15 @@ void IconDatabase::Open() {
   depth_ = CurrentDepth();
   const int length = RecordLength();
   pixels_.assign(length > 0 ? static_cast<size_t>(length) : 0, 0);
-  char header[64];
-  headerLength_ = static_cast<int32_t>(std::strlen(LoadProgramText(IDS_ICNDB_HEADER, header, sizeof header)));
+  headerLength_ = static_cast<int32_t>(HeaderText().size());
   dataPath_ = FilePath(IDS_ICNDB_NAME, depth_, size_).c_str();
   indexPath_ = FilePath(IDS_ICNIDX_NAME, depth_, size_).c_str();
+  if (dataPath_.IsEmpty() || indexPath_.IsEmpty()) {
+    // Without a directory the icons are drawn at every paint.
+    DebugPrint("icon database: no icon cache directory, %d-pixel icons are not kept\n", size_);
+    index_.Init(new (std::nothrow) IconIndexEntry);
+    return;
+  }
   Validate();
   LoadIndex();
 }
@@ -134,10 +177,18 @@ void IconDatabase::OpenDataFile() {
       ReportFileError(DataPath(), OF_CREATE | OF_READWRITE, GetLastError());
       return;
     }
-    char header[64];
-    LoadProgramText(IDS_ICNDB_HEADER, header, sizeof header);
+    const std::string header = HeaderText();
     DWORD written = 0;
-    WriteFile(file, header, static_cast<DWORD>(std::strlen(header)), &written, nullptr);
+    if (!WriteFile(file, header.data(), static_cast<DWORD>(header.size()), &written, nullptr) ||
+        written != header.size()) {
+      // A data file without its header is no database: it is not left
+      // behind for the next start to take.
+      const DWORD error = GetLastError();
+      CloseHandle(file);
+      DeleteFileA(DataPath());
+      ReportFileError(DataPath(), OF_CREATE | OF_READWRITE, error ? error : ERROR_WRITE_FAULT);
+      return;
+    }
     const std::string length = Decimal(FileLength(file));
     char start[32];
     LoadProgramText(IDS_ICN_START, start, sizeof start);
@@ -151,11 +202,22 @@ void IconDatabase::Validate() {
   OpenDataFile();
   // One new start at most: when even the new index cannot be written the
   // two never agree, and the database works from the data file alone.
+  // A data file must begin with its header: one that does not (an empty
+  // file, another file of that name) would take records where none can be
+  // read back, and every paint would draw and append again.
+  const std::string header = HeaderText();
   for (int round = 0; round < 2 && HasDataFile(); ++round) {
-    char text[33] = "";
-    GetPrivateProfileStringA(kLastSize, kLastSize, "", text, sizeof text, IndexPath());
-    if (FileLength(AsHandle(data_)) == std::strtoll(text, nullptr, 10)) return;
-    if (round == 1) return;
+    if (!HasHeader(AsHandle(data_), header)) {
+      if (round == 1) {
+        CloseDataFile();
+        return;
+      }
+    } else {
+      char text[33] = "";
+      GetPrivateProfileStringA(kLastSize, kLastSize, "", text, sizeof text, IndexPath());
+      if (FileLength(AsHandle(data_)) == std::strtoll(text, nullptr, 10)) return;
+      if (round == 1) return;
+    }
     DebugPrint("icon database: %s does not match its index, both start anew\n", DataPath());
     CloseDataFile();
     ForgetProfile(IndexPath());
@@ -237,6 +299,12 @@ const unsigned char* IconDatabase::ReadIconRecord(int32_t offset) {
   return got == pixels_.size() ? pixels_.data() : nullptr;
 }
 
+void IconDatabase::ForgetAppend(const std::string& key, const std::string& length) {
+  // The key would name the next record appended, whatever icon that is.
+  WritePrivateProfileStringA(PositionsSection().c_str(), key.c_str(), nullptr, IndexPath());
+  WritePrivateProfileStringA(kLastSize, kLastSize, length.c_str(), IndexPath());
+}
+
 int IconDatabase::AppendIconRecord(const char* source, int index) {
   if (!HasDataFile() || pixels_.empty()) return 0;
   const std::string key = IconKey(source, index);
@@ -244,13 +312,29 @@ int IconDatabase::AppendIconRecord(const char* source, int index) {
   if (offset < 0 || offset > INT32_MAX - static_cast<int64_t>(pixels_.size())) return 0;
   // The index first: a crash between the two writes leaves the lengths
   // disagreeing, and the next start begins both files anew.
-  WritePrivateProfileStringA(PositionsSection().c_str(), key.c_str(), Decimal(offset).c_str(), IndexPath());
-  WritePrivateProfileStringA(kLastSize, kLastSize, Decimal(offset + static_cast<int64_t>(pixels_.size())).c_str(),
-                             IndexPath());
+  const std::string section = PositionsSection();
+  const std::string oldLength = Decimal(offset);
+  if (!WritePrivateProfileStringA(section.c_str(), key.c_str(), oldLength.c_str(), IndexPath()) ||
+      !WritePrivateProfileStringA(kLastSize, kLastSize, Decimal(offset + static_cast<int64_t>(pixels_.size())).c_str(),
+                                  IndexPath())) {
+    DebugPrint("icon database: %s cannot be written (error %lu)\n", IndexPath(), GetLastError());
+    ForgetAppend(key, oldLength);
+    return 0;
+  }
   LARGE_INTEGER end = {};
+  end.QuadPart = offset;
   DWORD written = 0;
-  if (SetFilePointerEx(AsHandle(data_), end, nullptr, FILE_END))
-    WriteFile(AsHandle(data_), pixels_.data(), static_cast<DWORD>(pixels_.size()), &written, nullptr);
+  const bool stored = SetFilePointerEx(AsHandle(data_), end, nullptr, FILE_BEGIN) &&
+                      WriteFile(AsHandle(data_), pixels_.data(), static_cast<DWORD>(pixels_.size()), &written, nullptr) &&
+                      written == pixels_.size();
+  if (!stored) {
+    // What reached the data file goes, and the index forgets the key: the
+    // two agree again.
+    DebugPrint("icon database: %s cannot be written (error %lu)\n", DataPath(), GetLastError());
+    if (SetFilePointerEx(AsHandle(data_), end, nullptr, FILE_BEGIN)) SetEndOfFile(AsHandle(data_));
+    ForgetAppend(key, oldLength);
+    return 0;
+  }
   OpenDataFile();  // closed and opened again, so that the record reaches the disk
   // A key whose old record could not be read takes the new one.
   if (IconIndexEntry* entry = FindEntry(key.c_str())) {
@@ -288,6 +372,7 @@ void ResetIconCache(ApplicationObject* app) {
   const int depth = CurrentDepth();
   for (int size : {16, 24, 32}) {
     const std::string index = FilePath(IDS_ICNIDX_NAME, depth, size);
+    if (index.empty()) continue;
     ForgetProfile(index.c_str());
     DeleteFileA(index.c_str());
     DeleteFileA(FilePath(IDS_ICNDB_NAME, depth, size).c_str());

@@ -33,7 +33,9 @@ public:
 class IconDatabase {
 public:
   // Opens (or creates) and checks both files for the icon size and the
-  // display's current colour depth, and loads the index.
+  // display's current colour depth, and loads the index. A data file that
+  // does not begin with its header starts anew. Without an icon cache
+  // directory there are no files: the icons are drawn at every paint.
   explicit IconDatabase(int iconSize);
   virtual ~IconDatabase();
   IconDatabase(const IconDatabase&) = delete;
@@ -58,8 +60,10 @@ public:
   // be read whole (an offset beyond the data, one that is no record's
   // start, no data file).
   const unsigned char* ReadIconRecord(int32_t offset);
-  // Appends the pixel buffer as a new record under the key source + "," +
-  // index: the index file first, then the data. 1, or 0 without a data file.
+  // Appends the pixel buffer as a new record under the key of source and
+  // index (IconKey): the index file first, then the data. 1 when both were
+  // written; 0 without a data file or when a write failed, and then both
+  // files are as they were.
   int AppendIconRecord(const char* source, int index);
 
 private:
@@ -69,6 +73,8 @@ private:
   void CloseDataFile();
   void Validate();
   void LoadIndex();
+  // Takes back the index lines of an append that failed.
+  void ForgetAppend(const std::string& key, const std::string& length);
 
   int size_ = 0;
   int depth_ = 0;
@@ -80,7 +86,9 @@ private:
   KeyedTree index_;
 };
 
-// The key of an icon: source, ',' and the index in decimal.
+// The key of an icon: source, ',' and the index in decimal. A '=' or '|' of
+// the source is written as '|' and its two hex digits, so that the index
+// file gives every key back as it was written.
 std::string IconKey(const char* source, int index);
 // The suffix of the two file names for a colour depth and an icon size.
 std::string IconDatabaseSuffix(int depth, int iconSize);

@@ -83,6 +83,8 @@ protected:
     ASSERT_FALSE(ini.empty());
     savedIni_ = ReadBytes(ini, &hadIni_);
     savedCopy_ = ReadBytes(copy, &hadCopy_);
+    // A read-only file is not deleted or written over.
+    SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(copy.c_str());
     char module[MAX_PATH];
     GetModuleFileNameA(nullptr, module, MAX_PATH);
@@ -116,6 +118,8 @@ protected:
     App.DetectOS();
     FreeLibrary(App.hResourceLibrary);
     App.hResourceLibrary = savedLibrary_;
+    SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (hadIni_) WriteBytes(ini, savedIni_);
     else DeleteFileA(ini.c_str());
     if (hadCopy_) WriteBytes(copy, savedCopy_);
@@ -286,13 +290,81 @@ TEST_F(ShellSwitch, YesRestartsWindowsAndAFailedWriteTakesTheChangeBack) {
     SetShellSwitchWriteFault(0);
     ASSERT_EQ(g_boxes.size(), 1u) << failing << ": no question after a failure";
     char expected[1024];
-    std::snprintf(expected, sizeof expected, Language(IDL_SHELL_WRITE_FAILED).c_str(), ini.c_str(), copy.c_str());
+    std::snprintf(expected, sizeof expected, Language(IDL_SHELL_WRITE_FAILED).c_str(), ini.c_str(),
+                  static_cast<unsigned long>(ERROR_WRITE_FAULT));
     EXPECT_EQ(g_boxes[0].text, expected) << failing;
     EXPECT_EQ(g_boxes[0].flags, kRefusal) << failing;
     EXPECT_EQ(ReadBytes(ini), before) << failing;
     EXPECT_FALSE(CopyExists()) << failing;
     EXPECT_TRUE(g_exits.empty()) << failing;
   }
+}
+
+// A read-only SYSTEM.INI is left alone both ways: the box says so, the file
+// stays byte for byte, and no copy is made or lost.
+TEST_F(ShellSwitch, AReadOnlySystemIniIsLeftAsItIsAndTheBoxSaysWhy) {
+  const std::string plain = "[boot]\r\nshell=Explorer.exe\r\n[drivers]\r\nwave=mmdrv.dll\r\n";
+  const std::string made = "[boot]\r\noldshell=Explorer.exe\r\nshell=" + self + "\r\nShellParams=-d x\r\n";
+  struct Case {
+    const char* what;
+    int makeShell;
+    std::string text;
+    bool withCopy;
+  } cases[] = {
+      {"made the shell", 1, plain, false},
+      {"given back from the copy", 0, made, true},
+      {"given back without a copy", 0, made, false},
+  };
+  char expected[1024];
+  std::snprintf(expected, sizeof expected, Language(IDL_SHELL_READ_ONLY).c_str(), ini.c_str());
+  for (const Case& c : cases) {
+    SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+    WriteBytes(ini, c.text);
+    DeleteFileA(copy.c_str());
+    if (c.withCopy) WriteBytes(copy, plain);
+    ASSERT_TRUE(SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY)) << c.what;
+    g_boxes.clear();
+    EXPECT_EQ(InstallAsShell(&App, c.makeShell), 0) << c.what;
+    ASSERT_EQ(g_boxes.size(), 1u) << c.what << ": no question after a refusal";
+    EXPECT_EQ(g_boxes[0].text, expected) << c.what;
+    EXPECT_EQ(g_boxes[0].flags, kRefusal) << c.what;
+    EXPECT_EQ(ReadBytes(ini), c.text) << c.what;
+    EXPECT_EQ(CopyExists(), c.withCopy) << c.what;
+    if (c.withCopy) {
+      EXPECT_EQ(ReadBytes(copy), plain) << c.what;
+    }
+    EXPECT_TRUE(g_exits.empty()) << c.what;
+  }
+  SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Giving the shell back goes through a copy of SYSTEM.INI: a write that
+// fails leaves the file, this program still the shell, and the saved copy.
+TEST_F(ShellSwitch, AFailedGiveBackLeavesTheFileAndTheSavedCopy) {
+  const std::string before = "[boot]\r\nshell=Explorer.exe\r\n";
+  WriteBytes(ini, before);
+  ASSERT_EQ(InstallAsShell(&App, 1), 1);
+  const std::string made = ReadBytes(ini);
+  WritePrivateProfileStringA("386Enh", "added", "meanwhile", ini.c_str());
+  FlushProfileCache(ini.c_str());
+  const std::string changed = ReadBytes(ini);
+  for (int failing : {1, 2, 3}) {
+    SetShellSwitchWriteFault(failing);
+    g_boxes.clear();
+    EXPECT_EQ(InstallAsShell(&App, 0), 0) << failing;
+    SetShellSwitchWriteFault(0);
+    ASSERT_EQ(g_boxes.size(), 1u) << failing;
+    char expected[1024];
+    std::snprintf(expected, sizeof expected, Language(IDL_SHELL_RESTORE_FAILED).c_str(), ini.c_str(),
+                  static_cast<unsigned long>(ERROR_WRITE_FAULT), copy.c_str());
+    EXPECT_EQ(g_boxes[0].text, expected) << failing;
+    EXPECT_EQ(ReadBytes(ini), changed) << failing;
+    EXPECT_EQ(ReadBytes(copy), before) << failing;
+    EXPECT_EQ(IsThisProgramTheShell(&App), 1) << failing;
+  }
+  EXPECT_NE(made, changed);
+  EXPECT_EQ(InstallAsShell(&App, 0), 1);
+  EXPECT_EQ(Boot(ini, "shell"), "Explorer.exe");
 }
 
 TEST_F(ShellSwitch, TheCommandLineTakesTheProgramDirectoryForRelativePaths) {

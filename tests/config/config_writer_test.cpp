@@ -268,6 +268,7 @@ protected:
   }
   void TearDown() override {
     SetConfigWriteFault(0);
+    SetConfigWriteLoss(0);
     SetMessageBoxAnswerer(nullptr);
     SetConfigLocatorSeam(nullptr);
     ReleaseWithTriggers(written);
@@ -438,7 +439,7 @@ TEST_F(ConfigWriter, AFailedWriteLosesNothing) {
 
   struct Case {
     const char* what;
-    const char* reason;  // a part of the message
+    std::string reason;  // a part of the message
     std::function<bool()> arrange;
     std::function<void()> undo;
   } cases[] = {
@@ -460,6 +461,16 @@ TEST_F(ConfigWriter, AFailedWriteLosesNothing) {
        [] { SetConfigWriteFault(0); }},
       {"QLMX.INI cannot be replaced after ROOT.MNU was", "could not be replaced",
        [&] { SetConfigWriteFault(steps); return true; }, [] { SetConfigWriteFault(0); }},
+      // The copy is read back before it takes the file's place.
+      {"the first key lost from the copy of QLMX.INI", "the new copy of " + ini + " did not give back",
+       [&] { SetConfigWriteLoss(1); return true; }, [] { SetConfigWriteLoss(0); }},
+      {"a key half-way lost from the copy of QLMX.INI", "did not give back",
+       [&] { SetConfigWriteLoss(steps / 2); return true; }, [] { SetConfigWriteLoss(0); }},
+      // The first trigger follows the sixteen keys of [Style],
+      // [DocumentIconStyle] and [FileManager].
+      {"a trigger section lost from the copy of ROOT.MNU",
+       "the new copy of " + root + " did not give back what was written to [Right Mouse Button]",
+       [&] { SetConfigWriteLoss(17); return true; }, [] { SetConfigWriteLoss(0); }},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(c.arrange()) << c.what;

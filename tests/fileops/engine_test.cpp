@@ -504,7 +504,7 @@ TEST(FopEngine, AbortInTheMiddleOfALargeCopyRemovesThePartialTarget) {
 }
 
 TEST(FopSingleFile, CopiesWholeFilesByEveryMethod) {
-  const size_t sizes[] = {0, 1, 59999, 60000, 60001, 250000};
+  const size_t sizes[] = {0, 1, 59999, 60000, 60001, 250000, 262143, 262144, 262145, 600000};
   for (int method : {0, 2, 3}) {
     for (size_t size : sizes) {
       SCOPED_TRACE("method " + std::to_string(method) + ", size " + std::to_string(size));

@@ -187,3 +187,62 @@ TEST(FopNoLoss, AMemberThatCannotBeExtractedStaysInTheArchive) {
   EXPECT_EQ(Lib().CopyFiles(h2, "X.ZIP/M.TXT", "M2.TXT"), FOP_OK);
   EXPECT_EQ(ReadFileText(tree.Path("M2.TXT")), "member");
 }
+
+// A copy onto an existing target that stops half way -- cancelled, or a
+// source that can no longer be read to its end -- leaves the old target
+// byte for byte, and nothing of the unfinished copy beside it.
+TEST(FopNoLoss, ACopyThatStopsHalfWayLeavesTheOldTargetByteForByte) {
+  const std::string big = Pattern(3 * 1024 * 1024 + 17, 4);
+  const std::string old = Pattern(200000, 8);
+  struct Case {
+    const char* what;
+    bool move;
+    bool shrink;  // the source is cut to half its length during the copy, else the copy is cancelled
+    FOP_STATUS result;
+  } cases[] = {
+      {"cancelled copy", false, false, FOPN_CANCELED},
+      {"cancelled move", true, false, FOPN_CANCELED},
+      {"copy of a source cut short", false, true, FOPE_READ},
+      {"move of a source cut short", true, true, FOPE_READ},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    tree.Write("S\\BIG.BIN", big);
+    tree.Write("T\\BIG.BIN", old);
+    const std::string source = tree.Path("S\\BIG.BIN");
+    Recorder rec;
+    // The first poll comes before the copy: it waits, so that the next one
+    // comes after the first block.
+    rec.abortAnswer = [&](int call) {
+      if (call == 1) {
+        Sleep(1100);
+        return 0;
+      }
+      if (!c.shrink) return 1;
+      if (call == 2) {
+        HANDLE f = CreateFileA(source.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(f, INVALID_HANDLE_VALUE);
+        SetFilePointer(f, static_cast<LONG>(big.size() / 2), nullptr, FILE_BEGIN);
+        EXPECT_TRUE(SetEndOfFile(f));
+        CloseHandle(f);
+      }
+      return 0;
+    };
+    Handle h(rec, Flags(1, 1, 0), tree.Root());
+    const FOP_STATUS r = c.move ? Lib().MoveFiles(h, "S\\BIG.BIN", "T") : Lib().CopyFiles(h, "S\\BIG.BIN", "T");
+    EXPECT_EQ(r, c.result);
+    EXPECT_GE(rec.abortCalls, 2) << "the copy stopped after its first block";
+    EXPECT_TRUE(ReadFileText(tree.Path("T\\BIG.BIN")) == old) << "the old target is changed";
+    EXPECT_TRUE(FileExists(source));
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA(tree.Path("T\\*").c_str(), &fd);
+    std::vector<std::string> names;
+    do {
+      if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
+    } while (FindNextFileA(find, &fd));
+    FindClose(find);
+    EXPECT_EQ(names, std::vector<std::string>{"BIG.BIN"});
+  }
+}

@@ -138,6 +138,43 @@ TEST_F(Hotkeys, AFileThatCannotBeWrittenAnswersZeroAndTheTableStaysAsTheFile) {
   Config.ConfigDir = cfg.path.c_str();
 }
 
+// A read-only HOTKEYS.INI is a file not to be changed: adding, replacing
+// and removing answer 0 and leave it byte for byte, with no copy beside it.
+TEST_F(Hotkeys, AReadOnlyFileIsLeftByteForByte) {
+  WriteLines(file, {{"GlobalHotKeys", "393285", "Type=0^Label=Old^Cmd=old.exe"}});
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
+  auto bytes = [&] {
+    std::string text(4096, '\0');
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD n = 0;
+    if (h == INVALID_HANDLE_VALUE) return std::string("<missing>");
+    ReadFile(h, &text[0], static_cast<DWORD>(text.size()), &n, nullptr);
+    CloseHandle(h);
+    return text.substr(0, n);
+  };
+  const std::string before = bytes();
+  ASSERT_TRUE(SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY));
+  GlobalHotkeyTable table;
+  table.Load();
+  const struct {
+    const char* what;
+    int32_t code;
+    bool add;
+  } cases[] = {{"a new code", kShiftF5, true}, {"a code already there", kAltCtrlE, true}, {"a removal", kAltCtrlE, false}};
+  for (const auto& c : cases) {
+    GItem* item = Program("New", "new.exe");
+    EXPECT_EQ(c.add ? table.Add(c.code, item) : table.Remove(c.code), 0) << c.what;
+    item->Release();
+    EXPECT_EQ(bytes(), before) << c.what;
+    EXPECT_EQ(table.codes, std::vector<int32_t>{kAltCtrlE}) << c.what;
+    WIN32_FIND_DATAA fd;
+    HANDLE find = FindFirstFileA(cfg.File("*.tmp").c_str(), &fd);
+    EXPECT_EQ(find, INVALID_HANDLE_VALUE) << c.what << ": a copy is left: " << fd.cFileName;
+    if (find != INVALID_HANDLE_VALUE) FindClose(find);
+  }
+  SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(Hotkeys, LookupNeedsTheWholeCodeAndADefinition) {
   WriteLines(file, {{"GlobalHotKeys", "393285", "Type=0^Label=Editor^Cmd=notepad.exe"},
                     {"GlobalHotKeys", "69", "Type=0^Label=Plain^Cmd=plain.exe"},

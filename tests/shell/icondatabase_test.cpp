@@ -3,6 +3,7 @@
 // validation against LastSize, the index parse, and reading records back.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -259,4 +260,133 @@ TEST_F(IconDatabaseTest, TheDisplaysBitmapBitsAreOneRecordLong) {
     DeleteObject(bitmap);
   }
   ReleaseDC(nullptr, screen);
+}
+
+// A data file that does not begin with its header -- empty with LastSize
+// 0, or another file of that name -- starts anew; otherwise every record
+// would go where it cannot be read back, and each paint, in each run, would
+// draw and append again.
+TEST_F(IconDatabaseTest, ADataFileWithoutItsHeaderStartsAnew) {
+  const struct {
+    const char* what;
+    std::string data;
+  } cases[] = {
+      {"an empty data file", ""},
+      {"a data file of another header", std::string("This is no dump icon database\n").substr(0, 29)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IconCacheDir dir;
+    SetIconDatabaseDepthOverride(8);
+    const Files f{dir.path};
+    WriteBytes(f.Data("081"), c.data);
+    WriteBytes(f.Index("081"), "[ICN_Positions]\r\nStart=" + std::to_string(c.data.size()) + "\r\n[LastSize]\r\nLastSize=" +
+                                   std::to_string(c.data.size()) + "\r\n");
+    std::string pixels;
+    {
+      IconDatabase db(16);
+      EXPECT_EQ(ReadBytes(f.Data("081")), kHeader);
+      EXPECT_EQ(Profile(f.Index("081"), "LastSize", "LastSize"), "29");
+      pixels = Record(db, 3);
+      EXPECT_EQ(db.AppendIconRecord(".INI", 0), 1);
+    }
+    for (int run = 0; run < 2; ++run) {
+      IconDatabase db(16);
+      EXPECT_EQ(Bytes(db.FindRecord(IconKey(".INI", 0).c_str()), 256), pixels) << run;
+      EXPECT_EQ(FileSize(f.Data("081")), 29 + 256) << run;
+    }
+  }
+}
+
+// A key the profile file cannot give back as written would be a new key in
+// every run, its record drawn and appended again and its line written once
+// more. Sources holding '=' and the escape character keep one record and
+// one line each, and stay apart.
+TEST_F(IconDatabaseTest, KeysHoldingEqualsSignsAreReadBackAndStoredOnce) {
+  const char* sources[] = {"C:\\A=B\\X.EXE", "C:\\A|3DB\\X.EXE", "=", "C:\\PLAIN.EXE", "C:\\X=.EXE"};
+  const size_t n = sizeof sources / sizeof sources[0];
+  for (int run = 0; run < 3; ++run) {
+    IconDatabase db(16);
+    int appended = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const std::string key = IconKey(sources[i], 1);
+      const std::string pixels = std::string(256, static_cast<char>('a' + i));
+      const unsigned char* found = db.FindRecord(key.c_str());
+      if (found) {
+        EXPECT_EQ(Bytes(found, 256), pixels) << run << " " << sources[i];
+        continue;
+      }
+      std::memcpy(db.PixelBuffer(), pixels.data(), 256);
+      EXPECT_EQ(db.AppendIconRecord(sources[i], 1), 1);
+      ++appended;
+    }
+    EXPECT_EQ(appended, run == 0 ? static_cast<int>(n) : 0) << run;
+    EXPECT_EQ(FileSize(files.Data("081")), 29 + 256 * static_cast<long long>(n)) << run;
+  }
+  char names[4096];
+  const DWORD length = GetPrivateProfileSectionA("ICN_Positions", names, sizeof names, files.Index("081").c_str());
+  int lines = 0;
+  for (const char* p = names; p < names + length && *p; p += std::strlen(p) + 1) ++lines;
+  EXPECT_EQ(lines, static_cast<int>(n) + 1) << "one line a key, and Start";
+  EXPECT_EQ(IconKey("C:\\PLAIN.EXE", 0), "C:\\PLAIN.EXE,0") << "a key without them is as it was";
+}
+
+// An append whose write fails answers 0, and the data file stays as it
+// was: the records before it are still read back in the next run.
+TEST_F(IconDatabaseTest, AFailedAppendAnswersZeroAndChangesNeitherFile) {
+  std::string first;
+  {
+    IconDatabase db(16);
+    first = Record(db, 1);
+    ASSERT_EQ(db.AppendIconRecord(".TXT", 0), 1);
+  }
+  const std::string data = ReadBytes(files.Data("081"));
+  const std::string index = ReadBytes(files.Index("081"));
+  {
+    IconDatabase db(16);
+    // The index becomes a directory of that name, which no write can
+    // replace (a read-only attribute does not stop every user).
+    const std::string indexPath = files.Index("081");
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, indexPath.c_str());
+    ASSERT_TRUE(DeleteFileA(indexPath.c_str()));
+    ASSERT_TRUE(CreateDirectoryA(indexPath.c_str(), nullptr));
+    Paint(db, 2);
+    EXPECT_EQ(db.AppendIconRecord(".INI", 0), 0);
+    EXPECT_EQ(db.FindEntry(".INI,0"), nullptr);
+    EXPECT_EQ(ReadBytes(files.Data("081")), data);
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, indexPath.c_str());
+    ASSERT_TRUE(RemoveDirectoryA(indexPath.c_str()));
+    WriteBytes(indexPath, index);
+  }
+  IconDatabase db(16);
+  EXPECT_EQ(Bytes(db.FindRecord(".TXT,0"), 256), first);
+  EXPECT_EQ(db.FindRecord(".INI,0"), nullptr);
+}
+
+// Without an icon cache directory the databases have no files: the names
+// would otherwise begin with a backslash and land in the root of the
+// current drive.
+TEST_F(IconDatabaseTest, WithoutADirectoryNoFileIsMade) {
+  // A depth no display has, so that a file made in the root is this test's.
+  SetIconDatabaseDepthOverride(7);
+  const char* rootFiles[] = {"\\ICNDB.071", "\\ICNIDX.071", "\\ICNDB.072", "\\ICNIDX.072", "\\ICNDB.073",
+                             "\\ICNIDX.073"};
+  Config.IconCacheDir.Clear();
+  ApplicationObject saved = App;
+  CreateIconDatabases(&App);
+  ASSERT_NE(App.iconCache16, nullptr);
+  EXPECT_STREQ(App.iconCache16->DataPath(), "");
+  EXPECT_FALSE(App.iconCache16->HasDataFile());
+  Paint(*App.iconCache16, 1);
+  EXPECT_EQ(App.iconCache16->AppendIconRecord(".INI", 0), 0);
+  EXPECT_EQ(App.iconCache16->FindRecord(".INI,0"), nullptr);
+  ResetIconCache(&App);
+  DestroyIconDatabases(&App);
+  App = saved;
+  for (const char* f : rootFiles) {
+    EXPECT_EQ(GetFileAttributesA(f), INVALID_FILE_ATTRIBUTES) << f;
+    // What a database without this rule left there goes again.
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, f);
+    DeleteFileA(f);
+  }
 }
