@@ -152,7 +152,7 @@ COLORREF ReadColour(const AppConfig& cfg, UINT key, int systemColour) {
 }
 
 // A trigger's flags, read from its ROOT.MNU section. Its menu item is the
-// item model's to read (LoadTriggerMenuItems) when the triggers start.
+// item model's to read (LoadTriggerMenuItems) at start-up.
 void ReadTrigger(AppConfig& cfg, const TriggerKey& t, bool withOnlyDesktop) {
   TriggerMenu& trigger = cfg.*t.field;
   char section[260];

@@ -8,7 +8,7 @@
 class GItem;
 
 // One trigger of the record: the menu it opens (one counted reference, or
-// null; read by the item model when the triggers start), the "Only Desktop"
+// null; read by the item model at start-up), the "Only Desktop"
 // flag (read and used for the four mouse-button triggers only; 0 for the
 // others) and the "Deaktivated" flag. Both flags come from the trigger's
 // section of ROOT.MNU.

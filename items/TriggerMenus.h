@@ -20,8 +20,8 @@ GItem* LoadTriggerMenuItem(const AppConfig& record, UINT sectionId);
 // Drops the record's reference on a trigger item and empties the field.
 void ReleaseTriggerMenuItem(GItem*& item);
 // The ten triggers' menu items (record 1 of each trigger's section; the
-// notification area's only on Windows 4.x), read when the triggers start;
-// items held before are released first.
+// notification area's only on Windows 4.x), read by the program at start-up
+// after the settings; items held before are released first.
 void LoadTriggerMenuItems(AppConfig& record);
 // Releases the ten triggers' items.
 void ReleaseTriggerMenuItems(AppConfig& record);

@@ -13,7 +13,6 @@
 #include "hooklib/qlhc32.h"
 #include "items/GItem.h"
 #include "items/GlobalHotkeys.h"
-#include "items/TriggerMenus.h"
 #include "menuview/KeyMap.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
@@ -99,7 +98,6 @@ void OpenKeyPopup(GItem* item, POINT at, UINT alignment) {
 
 void StartHookServices(MouseHookManager& m) {
   _RemoveAllHooks();
-  LoadTriggerMenuItems(Config);
   InstallMouseTriggers(m);
   PopupTriggers = &g_triggerPause;
   if ((Config.MenuWMOldMMode || !App.isWindows4) && App.osKind != 0)
@@ -150,11 +148,9 @@ void StopHookServices(MouseHookManager& m) {
     if (w->hwnd) SendMessageA(w->hwnd, WM_CLOSE, 0, 0);
   }
   _STOP_OLDMENUMODEHANDLER();
-  ReleaseTriggerMenuItems(Config);
 }
 
 void ApplyHookSettings(MouseHookManager& m) {
-  LoadTriggerMenuItems(Config);
   if (Config.WithVirtualDesktop) {
     if (!PagerWindowExists()) CreateDesktopPager();
     else if (Pager && Pager->hwnd) Pager->ApplySettings();

@@ -20,6 +20,7 @@
 #include "items/FileOperationSession.h"
 #include "items/ItemClipboardExit.h"
 #include "items/MenuFileCache.h"
+#include "items/TriggerMenus.h"
 #include "menuview/DrawStyle.h"
 #include "draw/DrawRoutines.h"
 #include "resources/ProgramStrings.h"
@@ -103,6 +104,8 @@ void AppStartup(ApplicationObject* app, HINSTANCE instance) {
   _RegisterSysInfoInDLL(&directWrite);
   ReadIntlSettings(Intl);
   ReadConfig(Config);
+  // The triggers' menus: read by the item model, held by the record.
+  LoadTriggerMenuItems(Config);
   SharedFrameMetrics.Fill();
   GlobalDrawStyle = CreateDrawStyle(Config.DrawStyle, Config);
   if (GlobalDrawStyle) GlobalDrawStyle->installed = 1;
@@ -136,6 +139,7 @@ void AppShutdown(ApplicationObject* app) {
   ReportShutdownStep("file-types");
   app->fileTypes.Clear();
   ReportShutdownStep("config");
+  ReleaseTriggerMenuItems(Config);
   ReleaseConfigRecord(Config);
   ReportShutdownStep("event-record");
   // Cleared together with the free: a hook event handled in the pump below
