@@ -47,9 +47,6 @@ bool SameStore(const DraggedRecord& r, const std::string& file, const std::strin
          lstrcmpiA(r.section.c_str(), section.c_str()) == 0;
 }
 
-// A path the library's list syntax cannot carry: ';' separates its items.
-bool ListSafe(const char* path) { return path && !std::strchr(path, ';'); }
-
 }  // namespace
 
 int RecordHoldsItem(const char* section, const char* file, int N, GItem* item) {
@@ -148,24 +145,41 @@ int SubINIItem::DropItems(GItem* items, GItem* reference, int position, DWORD* e
   return stored ? 1 : 0;
 }
 
+int CheckTransferPaths(const char* directory, GItem* items) {
+  std::string element;
+  if (!SinglePathElement(directory, element)) {
+    ReportBadFileName(directory);
+    return 0;
+  }
+  for (GItem* it = items; it; it = it->Next) {
+    char path[MAX_PATH];
+    if (*DraggedItemPath(it, path) && !SinglePathElement(path, element)) {
+      ReportBadFileName(path);
+      return 0;
+    }
+  }
+  return 1;
+}
+
 int DropItemsIntoDirectory(GItem* directoryItem, const char* directory, GItem* items, DWORD* effect) {
   const DWORD requested = effect ? *effect : DropNone;
   if (effect) *effect = DropNone;
-  if (!directory || !*directory || !ListSafe(directory)) return 0;
+  if (!directory || !*directory) return 0;
   if (requested == DropCopy || requested == DropMove) {
+    // Every path is looked at before the first file moves.
+    if (!CheckTransferPaths(directory, items)) return 0;
+    std::string target;
+    SinglePathElement(directory, target);
     const bool move = requested == DropMove;
     bool sourceRemains = false;
     FileOperationSession session(static_cast<uint32_t>(Config.Confirm), 0);
     for (GItem* it = items; it; it = it->Next) {
       char path[MAX_PATH];
-      if (!*DraggedItemPath(it, path)) continue;
-      if (!ListSafe(path)) {
-        DebugPrint("drop: %s cannot be named to the file operations library\n", path);
-        return 0;
-      }
+      std::string source;
+      if (!*DraggedItemPath(it, path) || !SinglePathElement(path, source)) continue;
       // A Cancel in the dialog ends the drop even where the library skipped
       // the one file it was asking about and answered done.
-      const int done = session.CopyOrMove(path, directory, move ? 1 : 0);
+      const int done = session.CopyOrMove(source.c_str(), target.c_str(), move ? 1 : 0);
       if (done == 0 && !session.Cancelled) session.ReportFailure(path, directory);
       if (done != 1 || session.Cancelled) return 0;
       if (move) {

@@ -12,4 +12,8 @@ class GItem;
 // 4.x). 1 done; 0 with *effect 0 when the drop ended (what was done stays
 // done). After a move that left any source at its old place *effect is 1,
 // so that the drag's source deletes nothing.
+// Whether the directory and the path of every item (those that have one)
+// can be handed to the file operations library (SinglePathElement); the
+// first that cannot is told in a message box, and 0.
+int CheckTransferPaths(const char* directory, GItem* items);
 int DropItemsIntoDirectory(GItem* directoryItem, const char* directory, GItem* items, DWORD* effect);
