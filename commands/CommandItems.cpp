@@ -12,6 +12,7 @@
 #include "commands/MonitorItem.h"
 #include "commands/SendTo.h"
 #include "config/PropertySheets.h"
+#include "items/DropRules.h"
 #include "items/GlobalHotkeys.h"
 #include "items/ItemRecord.h"
 #include "items/SimpleItems.h"
@@ -136,6 +137,10 @@ int InternalMNUExecItem::GetImageSize(SIZE* size) {
 
 int InternalMNUExecItem::IsStorable() { return Storable; }
 
+DWORD InternalMNUExecItem::QueryDropEffect(GItem* dragged, DWORD effect, DWORD) {
+  return InternalCommandDropRule(this, dragged, effect);
+}
+
 namespace {
 // Whether record N exists: its Type key holds something.
 bool RecordExists(int N, const char* file, GItem* owner) {
@@ -208,6 +213,8 @@ int InternalMNUSubItem::RemoveChild(GItem* child) {
   RemoveGlobalHotkey(std::atoi(child->Params.c_str()));
   return 1;
 }
+
+DWORD InternalMNUSubItem::QueryDropEffect(GItem*, DWORD effect, DWORD) { return CollectionDropRule(this, effect); }
 
 int InternalMNUSubItem::DropItems(GItem*, GItem*, int, DWORD* effect) {
   if (effect) *effect = 0;
