@@ -21,6 +21,7 @@
 #include "items/MoreItem.h"
 #include "items/SimpleItems.h"
 #include "shell/DirItems.h"
+#include "shell/ShellFolders.h"
 #include "winmgr/Pager.h"
 
 using namespace ddtest;
@@ -127,11 +128,6 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
       return ShellItemDropRule(self, attributes, folder, d, e);
     };
   };
-  auto shellFolder = [](DWORD attributes, int folder) {
-    return [attributes, folder](RuleItem* self, GItem* d, DWORD e, DWORD k) {
-      return ShellFolderDropRule(self->Cmd.c_str(), attributes, folder, d, e, k);
-    };
-  };
   const DWORD fsTarget = SFGAO_FILESYSTEM | SFGAO_DROPTARGET;
   auto target = [&](Target t) -> GItem* {
     switch (t) {
@@ -177,9 +173,9 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
       case Target::ShellSendTo: return new RuleItem(ItemTypeGShellItem, "", shellItem(0, CSIDL_SENDTO));
       case Target::ShellBin: return new RuleItem(ItemTypeGShellItem, "", shellItem(0, CSIDL_BITBUCKET));
       case Target::ShellPlain: return new RuleItem(ItemTypeGShellItem, tool, shellItem(SFGAO_FILESYSTEM, -1));
-      case Target::FolderFs: return new RuleItem(ItemTypeGShellFolder, c.path, shellFolder(fsTarget, -1));
-      case Target::FolderBin: return new RuleItem(ItemTypeGShellFolder, "", shellFolder(0, CSIDL_BITBUCKET));
-      case Target::FolderPlain: return new RuleItem(ItemTypeGShellFolder, c.path, shellFolder(SFGAO_DROPTARGET, -1));
+      case Target::FolderFs: return NewShellFolderItem(c.path.c_str());
+      case Target::FolderBin: return CreateShellFolderItem("", CSIDL_BITBUCKET);
+      case Target::FolderPlain: return CreateShellFolderItem("", CSIDL_DRIVES);
     }
     return nullptr;
   };
@@ -285,7 +281,8 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
       {"a shell item that is no drop target: none", Target::ShellPlain, {Drag::FileC}, 0, 0, 1, 0},
       {"a file-system shell folder is a directory", Target::FolderFs, {Drag::FileZ}, 0, kShift, 1, 2},
       {"the recycle bin folder moves", Target::FolderBin, {Drag::FileC}, 0, 0, 1, 2},
-      {"a shell folder that is no file-system object: none", Target::FolderPlain, {Drag::FileC}, 0, 0, 1, 0},
+      {"a shell folder that is no file-system object (the computer): none", Target::FolderPlain, {Drag::FileC}, 0, 0,
+       1, 0},
   };
 
   // The window rule reaches the companion program's activation first: none
