@@ -515,6 +515,18 @@ TEST_F(ListDrop, ADragLetGoOverItselfChangesNothing) {
     EXPECT_TRUE(Exists(inner)) << k.what;
     EXPECT_FALSE(Exists(c.File("TARGET\\INNER\\TARGET")) || Exists(c.File("TARGET\\TARGET"))) << k.what;
   }
+  // A list of Sub alone does not know that Main holds it: Main dropped
+  // there would still be stored inside itself.
+  CloseList();
+  GItem* subRoot = new SubINIItem("Sub", sub.c_str());
+  subRoot->Expand();
+  list.reset(new TestList(subRoot, 300, 100));
+  subRoot->Release();
+  IDataObject* menu = new CItemObject(new SubINIItem("Main", main.c_str()), 0);
+  EXPECT_EQ(DropAt(menu, list->EmptyPoint(), 0), static_cast<DWORD>(DROPEFFECT_NONE)) << "a menu into its own submenu";
+  menu->Release();
+  EXPECT_EQ(ReadFileText(sub), subBytes) << "Sub holds no record of Main";
+  EXPECT_EQ(ReadFileText(main), mainBytes);
 }
 
 TEST_F(ListDrop, FilesDroppedThroughTheWindowAfterALinkOnlyDragAreCopied) {
