@@ -109,7 +109,7 @@ enum : FOP_ANSWER {
 
 // Sources and targets of copy, move and delete are lists of paths
 // separated by ";". A path that holds ";" itself is passed between double
-// quotes ("C:\\a;b.txt";D:\\T), which no file name can hold. The list
+// quotes ("C:\a;b.txt";D:\T), which no file name can hold. The list
 // element of one path: false for a path that no list can carry (one that
 // holds a double quote).
 inline bool FopListElement(const char* path, std::string& element) {

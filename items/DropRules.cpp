@@ -37,7 +37,7 @@ bool PathInside(const char* path, const char* directory) {
                                      d.c_str(), static_cast<int>(d.size())) == CSTR_EQUAL;
 }
 
-// The directory a path lies in ("C:\\" for "C:\\A"), empty when none.
+// The directory a path lies in (C:\ for C:\A), empty when none.
 std::string ParentPath(const char* path) {
   const std::string p = PathKey(path);
   const size_t cut = p.find_last_of("\\/");
