@@ -14,6 +14,7 @@
 #include "commands/MonitorItem.h"
 #include "commands/SendTo.h"
 #include "config/PropertySheets.h"
+#include "items/DropRules.h"
 #include "items/GlobalHotkeys.h"
 #include "items/ItemRecord.h"
 #include "items/SimpleItems.h"
@@ -140,6 +141,10 @@ int InternalMNUExecItem::GetImageSize(SIZE* size) {
 
 int InternalMNUExecItem::IsStorable() { return Storable; }
 
+DWORD InternalMNUExecItem::QueryDropEffect(GItem* dragged, DWORD effect, DWORD) {
+  return InternalCommandDropRule(this, dragged, effect);
+}
+
 namespace {
 // Whether record N exists: its Type key holds something.
 bool RecordExists(int N, const char* file, GItem* owner) {
@@ -212,6 +217,8 @@ int InternalMNUSubItem::RemoveChild(GItem* child) {
   RemoveGlobalHotkey(std::atoi(child->Params.c_str()));
   return 1;
 }
+
+DWORD InternalMNUSubItem::QueryDropEffect(GItem*, DWORD effect, DWORD) { return CollectionDropRule(this, effect); }
 
 int InternalMNUSubItem::DropItems(GItem*, GItem*, int, DWORD* effect) {
   if (effect) *effect = 0;

@@ -49,6 +49,9 @@ public:
   int PaintImage(HBITMAP* bitmap, int width, int height, UINT flags) override;
   int GetImageSize(SIZE* size) override;
   int IsStorable() override;
+  // The clipboard, the printer, the dustbin and a desktop take dropped
+  // items themselves; other commands take none.
+  DWORD QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) override;
   int Execute(GItem* droppedItems) override;
   int Read(int N, const char* file, GItem* owner) override;
   GItem* EditProperties(HWND parent, int* cancelled) override;
@@ -75,6 +78,9 @@ public:
   GItem* Clone() override;
   char* GetFilePath(char* buffer) override;
   int IsStorable() override;
+  // The item collection and the system shelf take copies; other command
+  // submenus (the task list, the context menu among them) take nothing.
+  DWORD QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) override;
   void Expand() override;
   int Read(int N, const char* file, GItem* owner) override;
   int InsertChild(GItem* reference, GItem* newItem, int after) override;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 #include "app/MouseHookManager.h"
+#include "base/Handles.h"
 #include "items/ClipboardItems.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
@@ -141,6 +142,11 @@ int PasteItems(ItemListModel* owner, ClipboardCaller caller) {
     if (owner && move && effect) RemoveSourceRecords(items, sources);
     ReleaseSources(sources);
     ReleaseChainReference(items);
+  } else {
+    // Files another program put there give no items when a path is too
+    // long for the program: the paste tells why nothing happened.
+    TComRef<IDataObject> object;
+    if (SUCCEEDED(OleGetClipboard(object.OutPtr())) && object) ReportUnfitDroppedFiles(object.get());
   }
   AfterOperation(caller);
   return move;

@@ -14,6 +14,7 @@
 #include "commands/CommandExecute.h"
 #include "commands/CommandFillers.h"
 #include "commands/CommandItems.h"
+#include "items/DropRules.h"
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "items/SimpleItems.h"
@@ -203,14 +204,7 @@ const char* TaskItem::GetLabel(char* buffer) {
   return GItem::GetLabel(buffer);
 }
 
-DWORD TaskItem::QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) {
-  // The window comes forward so that the items can be dropped onto it.
-  if (IsWindow(Window)) {
-    if (IsIconic(Window)) ShowWindow(Window, SW_RESTORE);
-    BringWindowToFront(Window);
-  }
-  return GItem::QueryDropEffect(dragged, effect, keyState);
-}
+DWORD TaskItem::QueryDropEffect(GItem*, DWORD, DWORD) { return WindowDropRule(Window); }
 
 int TaskItem::Execute(GItem*) {
   HWND w = Window;

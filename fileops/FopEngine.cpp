@@ -17,16 +17,27 @@ std::string JoinPath(const char* dir, const char* name, char separator = '\\') {
   return s;
 }
 
-// The part before the first ";" into element, the rest into rest; false when
-// nothing is left.
+// The first element of a list into element, the rest after its ";" into
+// rest; false when nothing is left. An element that begins with a double
+// quote runs to the closing one, ";" included, and the quotes are not part
+// of it; an opening quote without a closing one is taken as it stands.
 bool SplitPathList(std::string& rest, std::string& element) {
   if (rest.empty()) return false;
-  size_t cut = rest.find(';');
+  size_t from = 0;
+  element.clear();
+  if (rest[0] == '"') {
+    const size_t close = rest.find('"', 1);
+    if (close != std::string::npos) {
+      element = rest.substr(1, close - 1);
+      from = close + 1;
+    }
+  }
+  const size_t cut = rest.find(';', from);
   if (cut == std::string::npos) {
-    element = rest;
+    element += rest.substr(from);
     rest.clear();
   } else {
-    element = rest.substr(0, cut);
+    element += rest.substr(from, cut - from);
     rest.erase(0, cut + 1);
   }
   return true;

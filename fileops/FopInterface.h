@@ -7,6 +7,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 struct FOP_FILELIB;                  // opaque to callers
 typedef FOP_FILELIB* FOP_HANDLE;
@@ -104,6 +106,24 @@ enum : FOP_ANSWER {
   FOPA_NOTOALL = -2,
   FOPA_NO = -1,  // any other value counts as no as well
 };
+
+// Sources and targets of copy, move and delete are lists of paths
+// separated by ";". A path that holds ";" itself is passed between double
+// quotes ("C:\a;b.txt";D:\T), which no file name can hold. The list
+// element of one path: false for a path that no list can carry (one that
+// holds a double quote).
+inline bool FopListElement(const char* path, std::string& element) {
+  element.clear();
+  if (!path || std::strchr(path, '"')) return false;
+  if (!std::strchr(path, ';')) {
+    element = path;
+    return true;
+  }
+  element = '"';
+  element += path;
+  element += '"';
+  return true;
+}
 
 // The exports as a caller declares them.
 extern "C" {

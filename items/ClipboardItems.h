@@ -23,6 +23,10 @@ GItem* GetItemFromClipboard(int* owned);
 // live item object of this process, found by identity; every other object
 // is read through its dropped-files list.
 GItem* ItemsFromDataObject(IDataObject* object, int* owned);
+// When the object's dropped-files list holds a path too long for the
+// program (which gives the object no items), tells the user so, naming it,
+// and answers 1; else 0.
+int ReportUnfitDroppedFiles(IDataObject* object);
 // A format of a data object in global memory, asked as the item clipboard
 // asks (QueryGetData and GetData must agree, the handle must be set); the
 // caller releases the medium.

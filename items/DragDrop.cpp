@@ -300,6 +300,10 @@ STDMETHODIMP CDropTarget::Drop(IDataObject* object, DWORD keyState, POINTL point
     const DWORD done = Model->DropOnTarget(&drag, keyState, e);
     if (effect) *effect = RestrictDropEffect(done, allowed);
     result = S_OK;
+  } else if (object && !(drag.Items && drag.SourceObject == object)) {
+    // Nothing could be read from the object: a path that was refused is
+    // told now, when the user let go.
+    ReportUnfitDroppedFiles(object);
   }
   DragLeave();
   return result;

@@ -30,6 +30,9 @@ void DragState::SetItems(GItem* items, intptr_t tag) {
   Items = items;
   SourceObject = nullptr;
   SourceTag = tag;
+  // Files dropped through the window library come from no OLE drag: no
+  // source restricts what their drop may do.
+  AllowedEffects = kAllEffects;
 }
 
 void DragState::SetTarget(ItemListModel* model, int index, int mode) {
@@ -47,6 +50,8 @@ void DragState::Reset() {
   Index = -1;
   Mode = DropNoMark;
   ReleaseItems();
+  // What the source of the drag that ended allowed binds no later drop.
+  AllowedEffects = kAllEffects;
 }
 
 void DragState::Clear() {
@@ -56,7 +61,7 @@ void DragState::Clear() {
   ReleaseItems();
   SourceObject = nullptr;
   SourceTag = 0;
-  AllowedEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+  AllowedEffects = kAllEffects;
 }
 
 DWORD RestrictDropEffect(DWORD effect, DWORD allowed) {

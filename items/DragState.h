@@ -27,9 +27,11 @@ struct DragState {
   GItem* Items = nullptr;              // the dragged chain; the record holds a reference
   IDataObject* SourceObject = nullptr; // the data object the items were read from (compared only)
   intptr_t SourceTag = 0;              // the window library's drop messages: 0xFFF8 or the drop handle
-  // The effects the drag's source allows (OLE's; a drop restricts itself
-  // to them). All of them outside an OLE drag.
-  DWORD AllowedEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+  static constexpr DWORD kAllEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+  // The effects the source of the OLE drag in progress allows (a drop
+  // restricts itself to them). All of them outside an OLE drag: a drag that
+  // ends (Reset) and a drop of the window library (SetItems) set them back.
+  DWORD AllowedEffects = kAllEffects;
 
   // Holds the chain read from the data object (a reference of its own);
   // the chain held before is released.

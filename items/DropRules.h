@@ -28,15 +28,30 @@ enum : DWORD {
 
 // Asks the target for each dragged item in chain order, the answer for the
 // previous item passed as the effect so far, and stops at the first 0. The
-// last answer (0 when any item is refused).
+// last answer (0 when any item is refused, and when the chain would be
+// dropped on itself, ChainDropsOnItself).
 DWORD QueryDropEffectForChain(GItem* target, GItem* chain, DWORD keyState);
+
+// Whether dropping the dragged item on the target would drop it on itself:
+// the target is the dragged entry (or a copy of it), or lies inside it (a
+// menu that holds the target is the dragged submenu, or shows the same
+// section of the same menu file). Such a drop is refused whatever the rule.
+int DropsOnItself(GItem* target, GItem* dragged);
+// Whether any item of the chain would be dropped on itself (DropsOnItself),
+// on its own path (a program started with itself), or, for a directory
+// target, onto itself, into itself or back where it lies (DropsIntoOwnPlace
+// with the target's path).
+int ChainDropsOnItself(GItem* target, GItem* chain);
+// Whether a copy or move of the dragged item's path into the directory
+// would go onto itself, into itself or back where it lies.
+int DropsIntoOwnPlace(const char* directory, GItem* dragged);
 
 // The path a rule looks at: the item's file path, or its command when that
 // names an archive member. Empty when the item has none.
 const char* DraggedItemPath(GItem* item, char* buffer);
 
 // The rule of program entries (the default of every item): a program target
-// takes any dragged item that has a path, as an argument.
+// takes any dragged item that has a path, as an argument (not its own).
 DWORD ProgramDropRule(GItem* target, GItem* dragged, DWORD effect);
 // File entries of a directory menu: none for an archive member, else the
 // program rule.
@@ -49,7 +64,8 @@ DWORD CollectionDropRule(GItem* target, DWORD effect);
 // A submenu stored in a menu file: stores menu items (link), moves them with
 // Shift; directory entries only as links.
 DWORD MenuFileDropRule(GItem* dragged, DWORD effect, DWORD keyState);
-// A directory or drive as target (its path): copies, moves or links files.
+// A directory or drive as target (its path): copies, moves or links files;
+// none for a path that would land on itself (DropsIntoOwnPlace).
 DWORD DirectoryDropRule(const char* directory, GItem* dragged, DWORD effect, DWORD keyState);
 // An entry that stands for a top-level window: restores and activates the
 // window so that the user can reach it during the drag; copy.

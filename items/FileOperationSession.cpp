@@ -198,6 +198,20 @@ void ReportFileOperationFailure(const char* source, const char* destination, con
   AppMessageBox(nullptr, text.c_str(), title, MB_OK | MB_ICONHAND | MB_TOPMOST);
 }
 
+void ReportBadFileName(const char* name) {
+  std::string text = LoadLanguageText(IDL_BAD_FILE_NAME);
+  text += name ? name : "";
+  char title[260];
+  LoadLanguageText(IDL_TITLE, title, sizeof title);
+  AppMessageBox(nullptr, text.c_str(), title, MB_OK | MB_ICONHAND | MB_TOPMOST);
+}
+
+bool SinglePathElement(const char* path, std::string& element) {
+  element.clear();
+  if (!path || !*path || std::strpbrk(path, "*?")) return false;
+  return FopListElement(path, element);
+}
+
 int FileOperationSession::FileExists(const char* path) { return FileOrMemberExists(path); }
 int FileOperationSession::DirectoryExists(const char* path) { return ::DirectoryExists(path); }
 

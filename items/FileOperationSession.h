@@ -11,6 +11,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include <string>
 #include "base/Char.h"
 #include "fileops/FopInterface.h"
 
@@ -118,6 +119,14 @@ int EnsureDirectory(FileOperationSession* session, const char* path);
 // Tells the user in one message box that source could not be copied or
 // moved (to destination, which may be null), and why when reason says it.
 void ReportFileOperationFailure(const char* source, const char* destination, const char* reason);
+
+// Tells the user in one message box that the name cannot be used as a file
+// name (or handed to the file operations library), naming it.
+void ReportBadFileName(const char* name);
+// Whether a path can be handed to the file operations library as the one
+// file or directory it names: not empty, without wildcards, and in a form
+// the library's lists carry (FopListElement), which goes into element.
+bool SinglePathElement(const char* path, std::string& element);
 
 // The name of the archive member the archiver kit reported last.
 extern Char CurrentArchiveMember;

@@ -2,6 +2,7 @@
 #include "items/ClipboardItems.h"
 #include <shellapi.h>
 #include <new>
+#include <string>
 #include <utility>
 #include "app/MouseHookManager.h"
 #include "base/Handles.h"
@@ -80,6 +81,16 @@ GItem* ItemsFromDataObject(IDataObject* object, int* owned) {
     if (items) return items;
   }
   return nullptr;
+}
+
+int ReportUnfitDroppedFiles(IDataObject* object) {
+  STGMEDIUM medium;
+  if (!object || !GetGlobalData(object, CF_HDROP, &medium)) return 0;
+  std::string path;
+  const int unfit = FindUnfitDroppedPath(static_cast<HDROP>(medium.hGlobal), &path);
+  ReleaseStgMedium(&medium);
+  if (unfit) ReportUnfitDroppedPath(path.c_str());
+  return unfit;
 }
 
 int PutItemOnClipboard(GItem* items, int copyFirst) {

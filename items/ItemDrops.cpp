@@ -47,10 +47,53 @@ bool SameStore(const DraggedRecord& r, const std::string& file, const std::strin
          lstrcmpiA(r.section.c_str(), section.c_str()) == 0;
 }
 
-// A path the library's list syntax cannot carry: ';' separates its items.
-bool ListSafe(const char* path) { return path && !std::strchr(path, ';'); }
+// The most stored menus a drop looks through for its target.
+constexpr size_t kMaxStoredMenus = 512;
+
+// Whether the menu stored in the section of the (resolved) file holds, in
+// any of its submenus at any depth, the menu stored in targetSection of
+// targetFile. seen: the menus looked at so far.
+bool StoredMenuHolds(const std::string& file, const std::string& section, const std::string& targetFile,
+                     const std::string& targetSection, std::vector<std::string>& seen) {
+  std::string key = file + "|" + section;
+  CharLowerBuffA(&key[0], static_cast<DWORD>(key.size()));
+  for (const std::string& s : seen)
+    if (s == key) return false;
+  if (seen.size() >= kMaxStoredMenus) return false;
+  seen.push_back(key);
+  for (int n = 1;; ++n) {
+    char type[30];
+    ReadProfileEntry(section.c_str(), ItemKeyName(KeyType), n, "", type, sizeof type, file.c_str());
+    if (!type[0]) break;
+    unsigned code = 0;
+    for (const char* p = type; *p >= '0' && *p <= '9'; ++p) code = code * 10 + static_cast<unsigned>(*p - '0');
+    if (!(code & 1)) continue;
+    std::string cmd, label;
+    ReadProfileValue(section.c_str(), ItemKeyName(KeyCmd), n, "", cmd, file.c_str());
+    ReadProfileValue(section.c_str(), ItemKeyName(KeyLabel), n, "", label, file.c_str());
+    if (cmd.find("MNU_") != std::string::npos) continue;  // a command's submenu stores nothing
+    const std::string subFile = cmd.empty() ? file : std::string(ResolveMenuFilePath(cmd.c_str()).c_str());
+    label = StoredForm(label);
+    if (lstrcmpiA(subFile.c_str(), targetFile.c_str()) == 0 && lstrcmpiA(label.c_str(), targetSection.c_str()) == 0)
+      return true;
+    if (StoredMenuHolds(subFile, label, targetFile, targetSection, seen)) return true;
+  }
+  return false;
+}
 
 }  // namespace
+
+int DropWouldNestMenuInItself(GItem* items, const char* file, const char* section) {
+  if (!file || !section) return 0;
+  for (GItem* it = items; it; it = it->Next) {
+    if (it->TypeCode != ItemTypeSubINIItem) continue;
+    const std::string draggedFile = ResolveMenuFilePath(it->Cmd.c_str()).c_str();
+    if (lstrcmpiA(draggedFile.c_str(), file) == 0 && lstrcmpiA(it->Label.c_str(), section) == 0) return 1;
+    std::vector<std::string> seen;
+    if (StoredMenuHolds(draggedFile, it->Label.c_str(), file, section, seen)) return 1;
+  }
+  return 0;
+}
 
 int RecordHoldsItem(const char* section, const char* file, int N, GItem* item) {
   if (N < 1 || !item) return 0;
@@ -80,6 +123,12 @@ int SubINIItem::DropItems(GItem* items, GItem* reference, int position, DWORD* e
   HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   const std::string file = ResolveMenuFilePath(Cmd.c_str()).c_str();
   const std::string section = Label.c_str();
+  // A submenu stored into itself, or into one of its own submenus, would
+  // hold itself: the drop does nothing.
+  if (DropWouldNestMenuInItself(items, file.c_str(), section.c_str())) {
+    SetCursor(previous);
+    return 0;
+  }
   if (!MenuStoreWritable(file.c_str())) {
     DebugPrint("drop: the menu file %s cannot be written\n", file.c_str());
     SetCursor(previous);
@@ -148,24 +197,41 @@ int SubINIItem::DropItems(GItem* items, GItem* reference, int position, DWORD* e
   return stored ? 1 : 0;
 }
 
+int CheckTransferPaths(const char* directory, GItem* items) {
+  std::string element;
+  if (!SinglePathElement(directory, element)) {
+    ReportBadFileName(directory);
+    return 0;
+  }
+  for (GItem* it = items; it; it = it->Next) {
+    char path[MAX_PATH];
+    if (*DraggedItemPath(it, path) && !SinglePathElement(path, element)) {
+      ReportBadFileName(path);
+      return 0;
+    }
+  }
+  return 1;
+}
+
 int DropItemsIntoDirectory(GItem* directoryItem, const char* directory, GItem* items, DWORD* effect) {
   const DWORD requested = effect ? *effect : DropNone;
   if (effect) *effect = DropNone;
-  if (!directory || !*directory || !ListSafe(directory)) return 0;
+  if (!directory || !*directory) return 0;
   if (requested == DropCopy || requested == DropMove) {
+    // Every path is looked at before the first file moves.
+    if (!CheckTransferPaths(directory, items)) return 0;
+    std::string target;
+    SinglePathElement(directory, target);
     const bool move = requested == DropMove;
     bool sourceRemains = false;
     FileOperationSession session(static_cast<uint32_t>(Config.Confirm), 0);
     for (GItem* it = items; it; it = it->Next) {
       char path[MAX_PATH];
-      if (!*DraggedItemPath(it, path)) continue;
-      if (!ListSafe(path)) {
-        DebugPrint("drop: %s cannot be named to the file operations library\n", path);
-        return 0;
-      }
+      std::string source;
+      if (!*DraggedItemPath(it, path) || !SinglePathElement(path, source)) continue;
       // A Cancel in the dialog ends the drop even where the library skipped
       // the one file it was asking about and answered done.
-      const int done = session.CopyOrMove(path, directory, move ? 1 : 0);
+      const int done = session.CopyOrMove(source.c_str(), target.c_str(), move ? 1 : 0);
       if (done == 0 && !session.Cancelled) session.ReportFailure(path, directory);
       if (done != 1 || session.Cancelled) return 0;
       if (move) {

@@ -2,8 +2,12 @@
 #include "menuview/FileDrop.h"
 #include <shellapi.h>
 #include <shlobj.h>
+#include <string>
+#include "app/Texts.h"
 #include "base/FileBasics.h"
+#include "base/MsgBox.h"
 #include "items/GItem.h"
+#include "resources/LanguageStrings.h"
 #include "shell/DirItems.h"
 
 // The number of paths of a dropped-files list whose every path and final
@@ -39,8 +43,35 @@ static UINT CountDroppedFiles(HDROP drop) {
   return count;
 }
 
+int FindUnfitDroppedPath(HDROP drop, std::string* path) {
+  if (!drop) return 0;
+  const UINT count = CountDroppedFiles(drop);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+    if (length < MAX_PATH) continue;
+    if (path) {
+      std::string text(length + 1, '\0');
+      text.resize(DragQueryFileA(drop, i, &text[0], length + 1));
+      *path = text;
+    }
+    return 1;
+  }
+  return 0;
+}
+
+void ReportUnfitDroppedPath(const char* path) {
+  std::string text = LoadLanguageText(IDL_DROPPED_PATH_TOO_LONG);
+  text += path ? path : "";
+  char title[260];
+  LoadLanguageText(IDL_TITLE, title, sizeof title);
+  AppMessageBox(nullptr, text.c_str(), title, MB_OK | MB_ICONHAND | MB_TOPMOST);
+}
+
 GItem* ItemsFromDropList(HDROP drop) {
   if (!drop) return nullptr;
+  // A path cut to the buffer would name another file: a list with a path
+  // that does not fit gives no items at all.
+  if (FindUnfitDroppedPath(drop, nullptr)) return nullptr;
   const UINT count = CountDroppedFiles(drop);
   GItem* head = nullptr;
   GItem* last = nullptr;
@@ -65,7 +96,10 @@ GItem* ItemsFromDropList(HDROP drop) {
 
 GItem* ItemsFromDrop(HDROP drop, POINT* point, int finish) {
   if (!drop) return nullptr;
-  GItem* items = ItemsFromDropList(drop);
+  std::string unfit;
+  GItem* items = nullptr;
+  if (FindUnfitDroppedPath(drop, &unfit)) ReportUnfitDroppedPath(unfit.c_str());
+  else items = ItemsFromDropList(drop);
   if (point) DragQueryPoint(drop, point);
   if (finish) DragFinish(drop);
   return items;

@@ -58,6 +58,11 @@ DWORD ItemListModel::DragOverHitTest(GItem* items, DWORD keyState, POINT point, 
       drag.SetTarget(this, index, DropInto);
       return effect;
     }
+    // Let go over itself, the drag lands nowhere: not next to it either.
+    if (ChainDropsOnItself(entry, items)) {
+      drag.SetTarget(nullptr, -1, DropNoMark);
+      return DropNone;
+    }
   }
   if (entry->Origin) {
     effect = QueryDropEffectForChain(entry->Origin, items, keyState);

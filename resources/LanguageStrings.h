@@ -329,6 +329,7 @@
 #define IDL_TYPE_WITHOUT_EXTENSION         193   /* the type of a file without an extension */
 #define IDL_TYPE_UNKNOWN_SUFFIX            194   /* after an extension the table does not know */
 #define IDL_BAD_FILE_NAME                  7511  /* followed by the refused name */
+#define IDL_DROPPED_PATH_TOO_LONG          7512  /* followed by the refused path */
 
 /* Texts of the file-operation session (lang_fileops.rc). */
 #define IDL_NO_FILEOPS_LIBRARY             590

@@ -81,14 +81,6 @@ bool IsDrivesCommand(const Char& cmd) {
   return std::strcmp(cmd.c_str(), LoadProgramTextOr(IDS_MNU_DRIVES, "MNU_DRIVES", drives, sizeof drives)) == 0;
 }
 
-void ShowBadName(const char* name) {
-  std::string text = LoadLanguageText(IDL_BAD_FILE_NAME);
-  text += name ? name : "";
-  char title[260];
-  LoadLanguageText(IDL_TITLE, title, sizeof title);
-  AppMessageBox(nullptr, text.c_str(), title, MB_OK | MB_ICONHAND | MB_TOPMOST);
-}
-
 }  // namespace
 
 // ---- construction ----
@@ -224,8 +216,8 @@ char* DirItem::GetFilePath(char* buffer) {
 int DirItem::Rename(const char* newName) {
   // A new name is one component: a separator or a wildcard would move the
   // file elsewhere or name other files.
-  if (!newName || !*newName || std::strpbrk(newName, "\\/:*?\"<>|;")) {
-    ShowBadName(newName);
+  if (!newName || !*newName || std::strpbrk(newName, "\\/:*?\"<>|")) {
+    ReportBadFileName(newName);
     return 0;
   }
   const std::string source = Cmd.c_str();

@@ -38,13 +38,13 @@ bool Arrived(const Snapshot& source, const char* target) {
 
 }  // namespace
 
-bool IsSinglePath(const char* path) {
-  return path && *path && !std::strpbrk(path, ";*?");
-}
-
 bool TransferPath(FileOperationSession& session, const char* source, const char* destination, bool move,
                   bool intoDirectory) {
-  if (!IsSinglePath(source) || !IsSinglePath(destination)) return false;
+  std::string sourceElement, destinationElement;
+  if (!SinglePathElement(source, sourceElement) || !SinglePathElement(destination, destinationElement)) {
+    ReportBadFileName(SinglePathElement(source, sourceElement) ? destination : source);
+    return false;
+  }
   // An archive shown as a directory takes files as members.
   const bool archive = intoDirectory && IsArchiveFile(destination);
   std::string target = destination;
@@ -62,7 +62,7 @@ bool TransferPath(FileOperationSession& session, const char* source, const char*
     return false;
   }
   const Snapshot before = Take(source);
-  const int result = session.CopyOrMove(source, destination, move ? 1 : 0);
+  const int result = session.CopyOrMove(sourceElement.c_str(), destinationElement.c_str(), move ? 1 : 0);
   if (result == 0 && !session.Cancelled) session.ReportFailure(source, destination);
   if (result != 1) return false;
   // A rename that changes only the case finds its file at both names.

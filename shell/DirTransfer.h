@@ -6,14 +6,11 @@
 
 class FileOperationSession;
 
-// Whether a path may be handed to the file operations library as one path:
-// not empty, and without the list separator ';' or wildcards, which would
-// make it name other files.
-bool IsSinglePath(const char* path);
 // Copies or moves source into the directory destination (intoDirectory),
 // or to the path destination (a rename); true when the file or directory
 // arrived there (and, for a move, left its old place). A failure that the
-// library reports is told in a message box; a question the user answered
+// library reports is told in a message box, and so is a path that cannot be
+// handed to the library (SinglePathElement); a question the user answered
 // "No" is not.
 bool TransferPath(FileOperationSession& session, const char* source, const char* destination, bool move,
                   bool intoDirectory);

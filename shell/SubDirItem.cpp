@@ -174,6 +174,11 @@ int SubDirItem::InsertItemsAt(GItem* items, int, GItem*, DWORD* effect) {
     if (effect) *effect = DropNone;
     return 0;
   }
+  // Every path is looked at before the first file moves.
+  if (!CheckTransferPaths(destination.c_str(), items)) {
+    if (effect) *effect = DropNone;
+    return 0;
+  }
   const bool move = requested == DropMove;
   FileOperationSession session(static_cast<uint32_t>(Config.Confirm), 0);
   // Every item is tried; the answer is 1 only when each one arrived.

@@ -137,6 +137,40 @@ TEST(FopEngine, ListsPairElementByElementAndReuseTheLastOne) {
   EXPECT_FALSE(FileExists(tree.Path("Y.TXT")));
 }
 
+TEST(FopEngine, AQuotedElementKeepsItsSemicolons) {
+  TempTree tree;
+  tree.Write("A;B.TXT", "ab");
+  tree.Write("C.TXT", "c");
+  tree.Write("A", "not this");
+  tree.MakeDir("D;E");
+  tree.MakeDir("F");
+  Recorder rec;
+  Handle h(rec, Flags(1, 1, 0), tree.Root());
+  const std::string ab = tree.Path("A;B.TXT"), de = tree.Path("D;E");
+  // A quoted path between others, and a quoted target directory.
+  EXPECT_EQ(Lib().CopyFiles(h, ("C.TXT;\"" + ab + "\"").c_str(), ("\"" + de + "\"").c_str()), FOP_OK);
+  EXPECT_EQ(ReadFileText(tree.Path("D;E\\A;B.TXT")), "ab");
+  EXPECT_EQ(ReadFileText(tree.Path("D;E\\C.TXT")), "c");
+  EXPECT_FALSE(FileExists(tree.Path("D;E\\A"))) << "the name is not cut at its ';'";
+  EXPECT_EQ(Lib().MoveFiles(h, ("\"" + ab + "\"").c_str(), "F"), FOP_OK);
+  EXPECT_EQ(ReadFileText(tree.Path("F\\A;B.TXT")), "ab");
+  EXPECT_FALSE(FileExists(ab));
+  EXPECT_EQ(ReadFileText(tree.Path("A")), "not this");
+  EXPECT_EQ(Lib().DeleteFiles(h, "\"F\\A;B.TXT\""), FOP_OK);
+  EXPECT_FALSE(FileExists(tree.Path("F\\A;B.TXT")));
+  // The element of one path, as callers make it: quoted only when needed,
+  // refused when it holds a quote.
+  std::string element;
+  EXPECT_TRUE(FopListElement("C:\\X\\A.TXT", element));
+  EXPECT_EQ(element, "C:\\X\\A.TXT");
+  EXPECT_TRUE(FopListElement("C:\\X\\A;B.TXT", element));
+  EXPECT_EQ(element, "\"C:\\X\\A;B.TXT\"");
+  EXPECT_FALSE(FopListElement("C:\\X\\A\"B", element));
+  // An opening quote without a closing one is taken as it stands.
+  EXPECT_NE(Lib().CopyFiles(h, "\"C.TXT", "G.TXT"), FOP_OK);
+  EXPECT_FALSE(FileExists(tree.Path("G.TXT")));
+}
+
 // Source tree for the walks: .TXT files at three levels, others beside them.
 struct WalkTree : TempTree {
   WalkTree() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
@@ -21,6 +22,10 @@ using namespace shelltest;
 namespace {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// Whether a source of the table is made as a file: not "missing", and not a
+// wildcard, which names other files and no file of its own.
+bool Made(const char* name) { return std::string(name) != "missing" && !std::strpbrk(name, "*?"); }
 
 // Answers each question of the File-Action dialog with the given button.
 class Answerer {
@@ -135,6 +140,24 @@ TEST_F(DirDrops, BadInputLosesNothingAndTheResultSaysWhatHappened) {
        {false}, 1},
       {"rename: the file is gone", Op::Rename, 0, Target::Directory, {"missing"}, nullptr, 0, "NEW.TXT", 0, 0, {false},
        1},
+      // ';' separates the library's paths: a name that holds one is still
+      // one name.
+      {"insert: names with ';' arrive whole", Op::Insert, DropMove, Target::Directory, {"A;B.TXT", "C.TXT"}, nullptr,
+       0, nullptr, 1, DropMove, {true, true}, 0},
+      {"drop: a name with ';' between others", Op::Drop, DropMove, Target::Directory, {"ONE.TXT", "A;B.TXT", "C.TXT"},
+       nullptr, 0, nullptr, 1, DropMove, {true, true, true}, 0},
+      {"drop: a copy of a name with ';'", Op::Drop, DropCopy, Target::Directory, {"A;B;C.TXT"}, nullptr, 0, nullptr,
+       1, DropCopy, {true}, 0},
+      {"rename: to a name with ';'", Op::Rename, 0, Target::Directory, {"ONE.TXT"}, nullptr, 0, "A;B.TXT", 1, 0,
+       {true}, 0},
+      {"rename: a file whose name holds ';'", Op::Rename, 0, Target::Directory, {"A;B.TXT"}, nullptr, 0, "NEW.TXT", 1,
+       0, {true}, 0},
+      // A path that names other files is refused, and told, before any
+      // file moves.
+      {"drop: a wildcard after a file: nothing moves", Op::Drop, DropMove, Target::Directory, {"ONE.TXT", "*.TXT"},
+       nullptr, 0, nullptr, 0, DropNone, {false, false}, 1},
+      {"insert: a wildcard after a file: nothing moves", Op::Insert, DropMove, Target::Directory, {"ONE.TXT", "*.TXT"},
+       nullptr, 0, nullptr, 0, DropNone, {false, false}, 1},
   };
   for (const Case& c : cases) {
     testsupport::RemoveTree(source);
@@ -147,7 +170,7 @@ TEST_F(DirDrops, BadInputLosesNothingAndTheResultSaysWhatHappened) {
     std::vector<std::string> paths;
     for (const char* f : c.files) {
       paths.push_back(source + "\\" + f);
-      if (std::string(f) != "missing") WriteBytes(paths.back(), std::string("content of ") + f);
+      if (Made(f)) WriteBytes(paths.back(), std::string("content of ") + f);
     }
     if (c.inTheWay) WriteBytes(destination + "\\" + c.inTheWay, "in the way");
 
@@ -192,7 +215,7 @@ TEST_F(DirDrops, BadInputLosesNothingAndTheResultSaysWhatHappened) {
     const bool move = c.op == Op::Rename || c.effect == DropMove;
     std::vector<bool> arrived;
     for (size_t i = 0; i < paths.size(); ++i) {
-      if (std::string(c.files[i]) == "missing") {
+      if (!Made(c.files[i])) {
         arrived.push_back(false);
         continue;
       }

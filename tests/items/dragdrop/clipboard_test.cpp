@@ -14,6 +14,7 @@
 #include <vector>
 #include "DragDropTestSupport.h"
 #include "TestDataObject.h"
+#include "base/MsgBox.h"
 #include "items/ClipboardItems.h"
 #include "items/INIItem.h"
 #include "items/ItemClipboardExit.h"
@@ -378,6 +379,79 @@ TEST_F(ClipboardTest, OnlyALiveObjectOfThisProcessLendsItsItems) {
   EXPECT_NE(own->Items, chain) << "the object keeps a copy of its own";
   own->Release();
   DropChain(chain);
+}
+
+namespace {
+
+// The message boxes shown meanwhile and the text of the last one.
+int g_boxes = 0;
+std::string g_boxText;
+int CountBox(HWND, const char* text, const char*, UINT) {
+  ++g_boxes;
+  g_boxText = text ? text : "";
+  return IDOK;
+}
+
+// A dropped-files handle as a WM_DROPFILES message brings it.
+HGLOBAL DropHandle(const std::vector<std::string>& paths) {
+  const std::string bytes = TestDataObject::DropList(paths);
+  HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(GlobalLock(drop), bytes.data(), bytes.size());
+  GlobalUnlock(drop);
+  return drop;
+}
+
+}  // namespace
+
+TEST_F(ClipboardTest, ADroppedPathTooLongForTheProgramIsRefusedAndTold) {
+  // A file whose path has 259 characters, the most a path of the program
+  // holds; the same path with one more character would be cut back to it.
+  std::string fits = dir.path + "\\";
+  fits += std::string(259 - fits.size(), 'L');
+  WriteFileText(fits, "fits");
+  ASSERT_TRUE(Exists(fits));
+  const std::string cutToFits = fits + "X";
+  const std::string farAway = dir.path + "\\" + std::string(300, 'F');
+  struct Case {
+    const char* what;
+    std::vector<std::string> paths;
+    std::string labels;  // of the items, "" none
+    const std::string* told;
+  } cases[] = {
+      {"a path of 259 characters is taken", {fits, a}, std::string(259 - dir.path.size() - 1, 'L') + "|A.TXT",
+       nullptr},
+      {"one of 260 characters: the drop is refused", {a, cutToFits}, "", &cutToFits},
+      {"one of 300 characters", {farAway}, "", &farAway},
+  };
+  SetMessageBoxAnswerer(CountBox);
+  for (const Case& c : cases) {
+    // Dropped on a window.
+    g_boxes = 0;
+    g_boxText.clear();
+    HGLOBAL drop = DropHandle(c.paths);
+    GItem* items = ItemsFromDrop(static_cast<HDROP>(drop));
+    EXPECT_EQ(Labels(items), c.labels) << c.what;
+    EXPECT_EQ(GlobalSize(drop), 0u) << c.what << ": the handle is finished";
+    DropChain(items);
+    EXPECT_EQ(g_boxes, c.told ? 1 : 0) << c.what;
+    if (c.told) {
+      EXPECT_NE(g_boxText.find(*c.told), std::string::npos) << c.what << ": the box names the whole path";
+    }
+    // Offered by another program's data object: no items, and told when
+    // the program is asked to report it.
+    g_boxes = 0;
+    TestDataObject object;
+    object.Offer(CF_HDROP, TestDataObject::DropList(c.paths));
+    int owned = 0;
+    items = ItemsFromDataObject(&object, &owned);
+    EXPECT_EQ(Labels(items), c.labels) << c.what << ": from a data object";
+    if (owned) DropChain(items);
+    EXPECT_EQ(g_boxes, 0) << c.what << ": reading says nothing";
+    EXPECT_EQ(ReportUnfitDroppedFiles(&object), c.told ? 1 : 0) << c.what;
+    EXPECT_EQ(g_boxes, c.told ? 1 : 0) << c.what;
+  }
+  SetMessageBoxAnswerer(nullptr);
+  EXPECT_EQ(ReadFileText(fits), "fits");
 }
 
 TEST_F(ClipboardTest, AWindowsFileDropGivesItsItemsAndPointAndIsFinished) {

@@ -10,11 +10,18 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/CallServer.h"
+#include "base/MsgBox.h"
+#include "commands/CommandItems.h"
+#include "commands/ContextCommands.h"
+#include "commands/ItemContextMenu.h"
+#include "commands/MonitorItem.h"
+#include "commands/TaskList.h"
 #include "items/DropRules.h"
 #include "items/INIItem.h"
 #include "items/MoreItem.h"
 #include "items/SimpleItems.h"
 #include "shell/DirItems.h"
+#include "shell/ShellFolders.h"
 #include "winmgr/Pager.h"
 
 using namespace ddtest;
@@ -34,6 +41,9 @@ protected:
     Config.ShowZipAsDir = 1;
     for (const char* f : {"TEXT.TXT", "TOOL.EXE"}) WriteFileText(c.File(f), "x");
     CreateDirectoryA(c.File("SUBDIR").c_str(), nullptr);
+    CreateDirectoryA(c.File("SUBDIR\\DEEP").c_str(), nullptr);
+    // The directory things are dropped on: on C: beside them, not theirs.
+    CreateDirectoryA(c.File("DEST").c_str(), nullptr);
     for (const char* f : {"NOTE.TXT", "PROG.EXE", "PACK.ZIP"}) WriteFileText(z.File(f), "x");
   }
   void TearDown() override {
@@ -51,16 +61,32 @@ private:
 
 // What is dragged.
 enum class Drag {
-  FileC, FileZ, ProgramZ, DirC, Member, MenuEntry, Command, Submenu, Divider, Drives, TaskList, InternalSub,
+  FileC, FileZ, ProgramZ, Tool, DirC, Member, MenuEntry, Command, Submenu, Divider, Drives, TaskList, InternalSub,
   Shell, Task,
 };
 
 // What it is dragged onto.
 enum class Target {
-  Program, TextEntry, ProgramEntry, MemberEntry, MenuFile, DirC, Archive, Clipboard, Printer, Dustbin, VD,
-  OtherCommand, Collection, SysShelf, TaskListMenu, Empty, More, Window, ShellFs, ShellPrinters, ShellSendTo,
-  ShellBin, ShellPlain, FolderFs, FolderBin, FolderPlain,
+  Program, TextEntry, ProgramEntry, MemberEntry, MenuFile, DirC, OwnDirC, SubDirC, DeepDirC, Archive, Clipboard,
+  Printer, Dustbin, VD, OtherCommand, Collection, SysShelf, TaskListMenu, ContextMenu, ContextCommand,
+  ContextClipboard, ContextSubClipboard, NewItemClipboard, Monitor, MonitorClipboard, Empty, More, Window, ShellFs,
+  ShellPrinters, ShellSendTo, ShellBin, ShellPlain, FolderFs, FolderBin, FolderPlain,
 };
+
+// The message boxes shown meanwhile (the desktop entry's stand-in says that
+// desktops are not there yet when it is run).
+int g_boxes = 0;
+int CountBox(HWND, const char*, const char*, UINT) {
+  ++g_boxes;
+  return IDOK;
+}
+
+// An item whose Cmd is set after it was made, as a menu file gives it.
+template <class T>
+GItem* WithCmd(T* item, const char* cmd) {
+  item->Cmd = cmd;
+  return item;
+}
 
 }  // namespace
 
@@ -74,6 +100,7 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
       case Drag::FileC: return NewDirItem(text.c_str());
       case Drag::FileZ: return NewDirItem(note.c_str());
       case Drag::ProgramZ: return NewDirItem(program.c_str());
+      case Drag::Tool: return NewDirItem(tool.c_str());
       case Drag::DirC: return NewSubDirItem(subdir.c_str());
       case Drag::Member: return NewDirItem(member.c_str());
       case Drag::MenuEntry: {
@@ -96,16 +123,9 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
 
   HWND window = CreateWindowExA(0, "STATIC", "Drop rule window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 100,
                                 nullptr, nullptr, nullptr, nullptr);
-  auto internal = [](RuleItem* self, GItem* d, DWORD e, DWORD) { return InternalCommandDropRule(self, d, e); };
-  auto collection = [](RuleItem* self, GItem*, DWORD e, DWORD) { return CollectionDropRule(self, e); };
   auto shellItem = [](DWORD attributes, int folder) {
     return [attributes, folder](RuleItem* self, GItem* d, DWORD e, DWORD) {
       return ShellItemDropRule(self, attributes, folder, d, e);
-    };
-  };
-  auto shellFolder = [](DWORD attributes, int folder) {
-    return [attributes, folder](RuleItem* self, GItem* d, DWORD e, DWORD k) {
-      return ShellFolderDropRule(self->Cmd.c_str(), attributes, folder, d, e, k);
     };
   };
   const DWORD fsTarget = SFGAO_FILESYSTEM | SFGAO_DROPTARGET;
@@ -120,30 +140,42 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
       case Target::ProgramEntry: return NewDirItem(program.c_str());
       case Target::MemberEntry: return NewDirItem((pack + "/B.EXE").c_str());
       case Target::MenuFile: return new SubINIItem("Main", c.File("MAIN.MNU").c_str());
-      case Target::DirC: return NewSubDirItem(c.path.c_str());
+      case Target::DirC: return NewSubDirItem(c.File("DEST").c_str());
+      case Target::OwnDirC: return NewSubDirItem(c.path.c_str());
+      case Target::SubDirC: return NewSubDirItem(subdir.c_str());
+      case Target::DeepDirC: return NewSubDirItem((subdir + "\\DEEP").c_str());
       case Target::Archive: return NewSubDirItem(pack.c_str());
-      case Target::Clipboard: return new RuleItem(ItemTypeCBItem, "MNU_CLIPBOARD", internal);
-      case Target::Printer: return new RuleItem(ItemTypeInternalMNUExecItem, "MNU_PRINTER", internal);
-      case Target::Dustbin: return new RuleItem(ItemTypeInternalMNUExecItem, "MNU_DUSTBIN", internal);
-      case Target::VD: return new RuleItem(ItemTypeInternalMNUExecItem, "MNU_VD", internal);
-      case Target::OtherCommand: return new RuleItem(ItemTypeInternalMNUExecItem, "MNU_CONFIG", internal);
-      case Target::Collection: return new RuleItem(ItemTypeInternalMNUSubItem, "MNU_ITEMCOLLECTION", collection);
-      case Target::SysShelf: return new RuleItem(ItemTypeInternalMNUSubItem, "MNU_SYSSHELF", collection);
-      case Target::TaskListMenu: return new RuleItem(ItemTypeTaskListMenu, "MNU_TASKS", collection);
+      case Target::Clipboard: return new InternalMNUExecItem("MNU_CLIPBOARD");
+      case Target::Printer: return new InternalMNUExecItem("MNU_PRINTER");
+      case Target::Dustbin: return new InternalMNUExecItem("MNU_DUSTBIN");
+      case Target::VD: return new InternalMNUExecItem("MNU_VD");
+      case Target::OtherCommand: return new InternalMNUExecItem("MNU_CONFIG");
+      case Target::Collection: return new InternalMNUSubItem("Collection", "MNU_ITEMCOLLECTION", "", 0);
+      case Target::SysShelf: return new InternalMNUSubItem("Shelf", "MNU_SYSSHELF", "", 0);
+      case Target::TaskListMenu: {
+        GItem* it = new InternalMNUSubItem("Windows", "MNU_TASKS", "", 0);
+        it->TypeCode = ItemTypeTaskListMenu;
+        return it;
+      }
+      case Target::ContextMenu: return new ItemContextSubMenu(nullptr, nullptr);
+      case Target::ContextCommand: return new CBItem(nullptr, nullptr, CTX_EDITITEM);
+      case Target::ContextClipboard: return WithCmd(new CBItem(nullptr, nullptr, CTX_EDITITEM), "MNU_CLIPBOARD");
+      case Target::ContextSubClipboard: return WithCmd(new CBSubItem(nullptr, nullptr, CTX_EDITMENU), "MNU_CLIPBOARD");
+      case Target::NewItemClipboard:
+        return WithCmd(new HLCInsertNewTpyItem("New", nullptr, nullptr, nullptr), "MNU_CLIPBOARD");
+      case Target::Monitor: return new GMonitorItem(GMonitorItem::Clock, 0, 0);
+      case Target::MonitorClipboard: return WithCmd(new GMonitorItem(GMonitorItem::Clock, 0, 0), "MNU_CLIPBOARD");
       case Target::Empty: return new EmptyItem;
       case Target::More: return new MoreItem;
-      case Target::Window:
-        return new RuleItem(ItemTypeTaskItem, "", [window](RuleItem*, GItem*, DWORD, DWORD) {
-          return WindowDropRule(window);
-        });
+      case Target::Window: return new TaskItem(window);
       case Target::ShellFs: return new RuleItem(ItemTypeGShellItem, tool, shellItem(fsTarget, -1));
       case Target::ShellPrinters: return new RuleItem(ItemTypeGShellItem, "", shellItem(0, CSIDL_PRINTERS));
       case Target::ShellSendTo: return new RuleItem(ItemTypeGShellItem, "", shellItem(0, CSIDL_SENDTO));
       case Target::ShellBin: return new RuleItem(ItemTypeGShellItem, "", shellItem(0, CSIDL_BITBUCKET));
       case Target::ShellPlain: return new RuleItem(ItemTypeGShellItem, tool, shellItem(SFGAO_FILESYSTEM, -1));
-      case Target::FolderFs: return new RuleItem(ItemTypeGShellFolder, c.path, shellFolder(fsTarget, -1));
-      case Target::FolderBin: return new RuleItem(ItemTypeGShellFolder, "", shellFolder(0, CSIDL_BITBUCKET));
-      case Target::FolderPlain: return new RuleItem(ItemTypeGShellFolder, c.path, shellFolder(SFGAO_DROPTARGET, -1));
+      case Target::FolderFs: return NewShellFolderItem(c.path.c_str());
+      case Target::FolderBin: return CreateShellFolderItem("", CSIDL_BITBUCKET);
+      case Target::FolderPlain: return CreateShellFolderItem("", CSIDL_DRIVES);
     }
     return nullptr;
   };
@@ -161,6 +193,7 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
   const Case cases[] = {
       // The program rule, the default of every item.
       {"a text file onto a program: the program takes it", Target::Program, {Drag::FileC}, 0, 0, 1, kInternal},
+      {"a program's own file onto it: none", Target::Program, {Drag::Tool}, 0, 0, 1, 0},
       {"a menu entry naming a file onto a program", Target::Program, {Drag::MenuEntry}, 0, 0, 1, kInternal},
       {"an internal command item has no path: refused", Target::Program, {Drag::Command}, 0, 0, 1, 0},
       {"a file and then a command item together: refused", Target::Program, {Drag::FileC, Drag::Command}, 0, 0, 1, 0},
@@ -181,6 +214,13 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
       {"a program file without keys on Windows 4.x: link", Target::DirC, {Drag::ProgramZ}, 0, 0, 1, 4},
       {"a program file before Windows 4.x: copied as a file", Target::DirC, {Drag::ProgramZ}, 0, 0, 0, 1},
       {"a directory within its drive: move", Target::DirC, {Drag::DirC}, 0, 0, 1, 2},
+      // Nothing is dropped on itself.
+      {"a file into the directory it lies in: none", Target::OwnDirC, {Drag::FileC}, 0, kCtrl, 1, 0},
+      {"a directory into the one it lies in: none", Target::OwnDirC, {Drag::DirC}, 0, kShift, 1, 0},
+      {"a directory onto itself: none", Target::SubDirC, {Drag::DirC}, 0, kCtrl, 1, 0},
+      {"a directory into its own subdirectory: none", Target::DeepDirC, {Drag::DirC}, 0, kShift, 1, 0},
+      {"a file among others into its own directory: none", Target::OwnDirC, {Drag::FileZ, Drag::FileC}, 0, kShift,
+       1, 0},
       {"files of two drives: the answers disagree", Target::DirC, {Drag::FileC, Drag::FileZ}, 0, 0, 1, 0},
       {"files of two drives with Shift: both move", Target::DirC, {Drag::FileC, Drag::FileZ}, 0, kShift, 1, 2},
       {"a menu entry is no file of a directory", Target::DirC, {Drag::MenuEntry}, 0, 0, 1, 0},
@@ -221,6 +261,14 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
       {"the item collection after a link answer: none", Target::Collection, {Drag::MenuEntry}, 4, 0, 1, 0},
       {"the system shelf takes a copy", Target::SysShelf, {Drag::FileC, Drag::Command}, 0, 0, 1, 1},
       {"the task list takes nothing", Target::TaskListMenu, {Drag::FileC}, 0, 0, 1, 0},
+      {"the context menu takes nothing", Target::ContextMenu, {Drag::MenuEntry}, 0, 0, 1, 0},
+      // Every class of command item answers by the command rule.
+      {"a context command takes nothing", Target::ContextCommand, {Drag::FileC}, 0, 0, 1, 0},
+      {"a context command as the clipboard", Target::ContextClipboard, {Drag::FileC}, 0, 0, 1, kInternal},
+      {"a context submenu as the clipboard", Target::ContextSubClipboard, {Drag::FileC}, 0, 0, 1, kInternal},
+      {"a new-item entry as the clipboard", Target::NewItemClipboard, {Drag::MenuEntry}, 0, 0, 1, kInternal},
+      {"a monitor takes nothing", Target::Monitor, {Drag::FileC}, 0, 0, 1, 0},
+      {"a monitor as the clipboard", Target::MonitorClipboard, {Drag::Command}, 0, 0, 1, kInternal},
       // Entries that take nothing.
       {"the empty-menu placeholder: none", Target::Empty, {Drag::FileC}, 0, 0, 1, 0},
       {"the overflow entry: none", Target::More, {Drag::MenuEntry}, 0, 0, 1, 0},
@@ -233,13 +281,15 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
       {"a shell item that is no drop target: none", Target::ShellPlain, {Drag::FileC}, 0, 0, 1, 0},
       {"a file-system shell folder is a directory", Target::FolderFs, {Drag::FileZ}, 0, kShift, 1, 2},
       {"the recycle bin folder moves", Target::FolderBin, {Drag::FileC}, 0, 0, 1, 2},
-      {"a shell folder that is no file-system object: none", Target::FolderPlain, {Drag::FileC}, 0, 0, 1, 0},
+      {"a shell folder that is no file-system object (the computer): none", Target::FolderPlain, {Drag::FileC}, 0, 0,
+       1, 0},
   };
 
   // The window rule reaches the companion program's activation first: none
   // is started here.
   SetHelperServerCommandLine("no-such-companion.exe");
   ShowWindow(window, SW_MINIMIZE);
+  SetMessageBoxAnswerer(CountBox);
   DesktopPager fakePager;
   for (const Case& c : cases) {
     App.isWindows4 = c.win4;
@@ -257,14 +307,15 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
     }
     EXPECT_EQ(effect, c.expected) << c.what;
     if (c.target == Target::VD && c.pager) {
-      const int switched = static_cast<RuleItem*>(t)->executed;
-      EXPECT_EQ(switched, c.drag[0] == Drag::Task ? 0 : 1) << c.what << ": the desktop switch";
+      EXPECT_EQ(g_boxes, c.drag[0] == Drag::Task ? 0 : 1) << c.what << ": the desktop entry was run";
     }
+    g_boxes = 0;
     DropChain(chain);
     t->Release();
   }
   EXPECT_FALSE(IsIconic(window)) << "the window entry's window is restored";
   EXPECT_EQ(GetForegroundWindow(), window) << "and brought to the front";
+  SetMessageBoxAnswerer(nullptr);
   ResetHelperServerClient();
   SetHelperServerCommandLine(nullptr);
   DestroyWindow(window);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <ole2.h>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "DragDropTestSupport.h"
 #include "TestDataObject.h"
 #include "app/MouseHookManager.h"
+#include "base/MsgBox.h"
 #include "items/DragDrop.h"
 #include "items/DragState.h"
 #include "items/ItemExecution.h"
@@ -18,6 +20,7 @@
 #include "items/ItemDataObject.h"
 #include "items/ItemTree.h"
 #include "items/MenuFileCache.h"
+#include "menuview/FileDrop.h"
 #include "shell/DirItems.h"
 #include "shell/ShellFolders.h"
 
@@ -449,4 +452,151 @@ TEST_F(ListDrop, FilesDroppedOnTheRecycleBinEntryLeaveTheirFolder) {
   effect = kAll;
   EXPECT_EQ(Target()->Drop(&files, 0, POINTL{p.x, p.y}, &effect), S_OK);
   EXPECT_FALSE(Exists(doomed)) << "the file left its folder";
+}
+
+TEST_F(ListDrop, ADragLetGoOverItselfChangesNothing) {
+  // MAIN: a program on disk, an entry, the submenu Sub, then the directory
+  // TARGET, which holds A.TXT, and its subdirectory INNER.
+  const std::string tool = testsupport::BinDir() + "\\dragdrop_helper.exe";
+  WriteMenu(main, "Main", {{0, "Tool", tool}, {0, "E2", "p2.exe"}, {1, "Sub", sub}});
+  const std::string target = c.File("TARGET"), inner = c.File("TARGET\\INNER"), a = c.File("TARGET\\A.TXT");
+  CreateDirectoryA(inner.c_str(), nullptr);
+  WriteFileText(a, "a");
+  GItem* root = new SubINIItem("Main", main.c_str());
+  root->Expand();
+  AppendMenuItem(root, GItem::LastChild(root), NewSubDirItem(target.c_str()));
+  AppendMenuItem(root, GItem::LastChild(root), NewSubDirItem(inner.c_str()));
+  list.reset(new TestList(root, 300, 100));
+  root->Release();
+  const std::string mainBytes = ReadFileText(main), subBytes = ReadFileText(sub);
+
+  enum class Dragged { Entry, Files, ListMenu };
+  struct Case {
+    const char* what;
+    Dragged dragged;
+    int entry;                       // Entry: the list's entry dragged
+    std::vector<std::string> files;  // Files: the paths dragged
+    int onto;                        // the entry let go over (its middle); -1 the empty part
+    DWORD keys;
+  } cases[] = {
+      {"the program entry onto itself: not started with itself", Dragged::Entry, 0, {}, 0, 0},
+      {"the program's file onto its entry", Dragged::Files, 0, {tool}, 0, 0},
+      {"the submenu onto itself: no record of itself", Dragged::Entry, 2, {}, 2, 0},
+      {"the submenu onto itself with Shift: kept in its menu", Dragged::Entry, 2, {}, 2, MK_SHIFT},
+      {"the list's menu into its own submenu", Dragged::ListMenu, 0, {}, 2, 0},
+      {"the list's menu onto its own empty part", Dragged::ListMenu, 0, {}, -1, MK_SHIFT},
+      {"the directory onto its own entry", Dragged::Files, 0, {target}, 3, 0},
+      {"the directory onto its own entry with Ctrl", Dragged::Files, 0, {target}, 3, MK_CONTROL},
+      {"the directory into its own subdirectory", Dragged::Files, 0, {target}, 4, MK_SHIFT},
+      {"a file back into its directory with Ctrl", Dragged::Files, 0, {a}, 3, MK_CONTROL},
+      {"a file back into its directory", Dragged::Files, 0, {a}, 3, 0},
+  };
+  for (const Case& k : cases) {
+    IDataObject* object = nullptr;
+    TestDataObject files;
+    if (k.dragged == Dragged::Files) {
+      files.Offer(CF_HDROP, TestDataObject::DropList(k.files));
+      object = &files;
+    } else {
+      GItem* copy = k.dragged == Dragged::Entry ? CloneItemDetached(list->model->ItemAt(k.entry))
+                                                : new SubINIItem("Main", main.c_str());
+      object = new CItemObject(copy, 0);
+    }
+    const POINT p = k.onto < 0 ? list->EmptyPoint() : list->EntryPoint(k.onto, 12);
+    g_started.clear();
+    SetItemExecutionObserver(RecordStart);
+    EXPECT_EQ(DropAt(object, p, k.keys), static_cast<DWORD>(DROPEFFECT_NONE)) << k.what;
+    SetItemExecutionObserver(nullptr);
+    if (object != &files) object->Release();
+    EXPECT_TRUE(g_started.empty()) << k.what << ": nothing started";
+    EXPECT_EQ(ReadFileText(main), mainBytes) << k.what << ": the menu file is as it was";
+    EXPECT_EQ(ReadFileText(sub), subBytes) << k.what;
+    EXPECT_EQ(ReadFileText(a), "a") << k.what << ": the file is where it was";
+    EXPECT_TRUE(Exists(inner)) << k.what;
+    EXPECT_FALSE(Exists(c.File("TARGET\\INNER\\TARGET")) || Exists(c.File("TARGET\\TARGET"))) << k.what;
+  }
+  // A list of Sub alone does not know that Main holds it: Main dropped
+  // there would still be stored inside itself.
+  CloseList();
+  GItem* subRoot = new SubINIItem("Sub", sub.c_str());
+  subRoot->Expand();
+  list.reset(new TestList(subRoot, 300, 100));
+  subRoot->Release();
+  IDataObject* menu = new CItemObject(new SubINIItem("Main", main.c_str()), 0);
+  EXPECT_EQ(DropAt(menu, list->EmptyPoint(), 0), static_cast<DWORD>(DROPEFFECT_NONE)) << "a menu into its own submenu";
+  menu->Release();
+  EXPECT_EQ(ReadFileText(sub), subBytes) << "Sub holds no record of Main";
+  EXPECT_EQ(ReadFileText(main), mainBytes);
+}
+
+TEST_F(ListDrop, FilesDroppedThroughTheWindowAfterALinkOnlyDragAreCopied) {
+  OpenList();
+  const std::string one = z.File("ONE.TXT"), target = c.File("TARGET");
+  const POINT p = list->EntryPoint(7, 12);
+  // An OLE drag whose source allows links only passes over the list and
+  // leaves it.
+  TestDataObject linkOnly;
+  linkOnly.Offer(CF_HDROP, TestDataObject::DropList({z.File("TWO.TXT")}));
+  DWORD effect = DROPEFFECT_LINK;
+  Target()->DragEnter(&linkOnly, MK_LBUTTON, POINTL{p.x, p.y}, &effect);
+  effect = DROPEFFECT_LINK;
+  Target()->DragOver(MK_LBUTTON, POINTL{p.x, p.y + 1}, &effect);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE)) << "a copy is not what that source allows";
+  Target()->DragLeave();
+  // Then files arrive as the window library gets them: the drop query
+  // holds the dropped files, and the drop carries them out.
+  const std::string list1 = TestDataObject::DropList({one});
+  HGLOBAL drop = GlobalAlloc(GMEM_MOVEABLE, list1.size());
+  std::memcpy(GlobalLock(drop), list1.data(), list1.size());
+  GlobalUnlock(drop);
+  GItem* items = ItemsFromDrop(static_cast<HDROP>(drop), nullptr, 1);
+  ASSERT_NE(items, nullptr);
+  DragState& drag = DragState::Current;
+  drag.SetItems(items, 0x1234);
+  items->Release();
+  GItem* at = nullptr;
+  EXPECT_EQ(list->model->DragOverHitTest(drag.Items, 0, p, &at), static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(list->model->DropOnTarget(&drag, 0, DROPEFFECT_COPY), static_cast<DWORD>(DROPEFFECT_COPY));
+  drag.Reset();
+  EXPECT_EQ(ReadFileText(target + "\\ONE.TXT"), "ONE.TXT") << "the file was copied";
+  EXPECT_TRUE(Exists(one));
+}
+
+namespace {
+int g_boxes = 0;
+std::string g_boxText;
+int CountBox(HWND, const char* text, const char*, UINT) {
+  ++g_boxes;
+  g_boxText = text ? text : "";
+  return IDOK;
+}
+}  // namespace
+
+TEST_F(ListDrop, APathTooLongForTheProgramIsToldWhenLetGo) {
+  OpenList();
+  // Its first 259 characters name a file that exists.
+  std::string fits = z.path + "\\";
+  fits += std::string(259 - fits.size(), 'L');
+  WriteFileText(fits, "fits");
+  const std::string tooLong = fits + "X";
+  TestDataObject files;
+  files.Offer(CF_HDROP, TestDataObject::DropList({z.File("ONE.TXT"), tooLong}));
+  const POINT p = list->EntryPoint(7, 12);
+  g_boxes = 0;
+  SetMessageBoxAnswerer(CountBox);
+  DWORD effect = kAll;
+  Target()->DragEnter(&files, MK_LBUTTON, POINTL{p.x, p.y}, &effect);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE)) << "nothing can be dropped";
+  effect = kAll;
+  Target()->DragOver(MK_LBUTTON, POINTL{p.x, p.y + 1}, &effect);
+  EXPECT_EQ(g_boxes, 0) << "the drag says nothing while it moves";
+  effect = kAll;
+  EXPECT_EQ(Target()->Drop(&files, 0, POINTL{p.x, p.y}, &effect), E_FAIL);
+  SetMessageBoxAnswerer(nullptr);
+  EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+  EXPECT_EQ(g_boxes, 1) << "the drop tells why";
+  EXPECT_NE(g_boxText.find(tooLong), std::string::npos) << "naming the whole path";
+  EXPECT_FALSE(Exists(c.File("TARGET\\ONE.TXT")));
+  EXPECT_FALSE(Exists(c.File("TARGET") + fits.substr(fits.rfind('\\'))));
+  EXPECT_EQ(ReadFileText(fits), "fits");
 }
