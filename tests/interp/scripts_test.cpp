@@ -61,6 +61,9 @@ const struct ScriptCase {
      "5errors.ZOT, l: 5, in func: main: WHILE/WEND or DO/LOOP mismatch\n",
      1},
     {"gotomissing.ZOT", "gotomissing.ZOT, l: 2, in func: main: goto label not found\n", 1},
+    // a type block in a sub is read when the sub runs and passed over at
+    // the load and where it is skipped
+    {"typeinsub.ZOT", "ab3|end", 0},
 };
 
 }  // namespace
