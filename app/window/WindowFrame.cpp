@@ -16,7 +16,6 @@
 #include "winmgr/SystemMenu.h"
 #include "winmgr/WindowList.h"
 
-int FrameDestroyed = 0;
 FrameMetrics SharedFrameMetrics;
 
 void FrameMetrics::Fill() {
@@ -84,8 +83,25 @@ WindowFrame::WindowFrame(HWND hwnd, WNDPROC proc, MenuDrawStyle** holder, GItem*
   if (!metrics->captionHeight) metrics->Fill();
 }
 
+FrameWatch::FrameWatch(WindowFrame* frame) : frame_(frame) {
+  if (!frame_) return;
+  next_ = frame_->watches;
+  frame_->watches = this;
+}
+
+FrameWatch::~FrameWatch() {
+  if (!frame_) return;
+  for (FrameWatch** at = &frame_->watches; *at; at = &(*at)->next_) {
+    if (*at == this) {
+      *at = next_;
+      break;
+    }
+  }
+}
+
 WindowFrame::~WindowFrame() {
-  FrameDestroyed = 1;
+  for (FrameWatch* w = watches; w; w = w->next_) w->frame_ = nullptr;
+  watches = nullptr;
   // A style of the frame's own goes with it; the current one never does.
   if (styleHolder && *styleHolder && !(*styleHolder)->installed) {
     delete *styleHolder;
@@ -108,7 +124,6 @@ void WindowFrame::DeleteElements() {
 }
 
 void WindowFrame::AttachButtons() {
-  FrameDestroyed = 0;
   DeleteElements();
   if (!window) return;
   savedStyle = static_cast<uint32_t>(GetWindowLongPtrA(window, GWL_STYLE));
@@ -197,7 +212,8 @@ LRESULT WindowFrame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     window = hwnd;
     AttachButtons();
   }
-  FrameDestroyed = 0;
+  // The handlers below may run a modal popup or let other windows run.
+  FrameWatch alive(this);
   switch (message) {
     case WM_SETTEXT: {
       const char* t = reinterpret_cast<const char*>(lParam);
@@ -241,7 +257,7 @@ LRESULT WindowFrame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
       state |= StateActive;
       FrameButton* e = FindButton(static_cast<int>(wParam));
       const int consumed = !e ? 1 : (message == WM_NCLBUTTONDOWN ? e->ButtonDown() : e->DoubleClick());
-      if (FrameDestroyed) return 0;
+      if (alive.Gone()) return 0;
       if (consumed) passOn = 0;
       return 0;
     }
@@ -251,7 +267,7 @@ LRESULT WindowFrame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_NCRBUTTONDOWN:
     case WM_NCRBUTTONDBLCLK:
-      if (OpenSystemMenuAtCursor(hwnd) && !FrameDestroyed && IsWindow(hwnd)) passOn = 0;
+      if (OpenSystemMenuAtCursor(hwnd) && !alive.Gone() && IsWindow(hwnd)) passOn = 0;
       return 0;
     case WM_NCRBUTTONUP:
       passOn = 0;
@@ -261,7 +277,7 @@ LRESULT WindowFrame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
       if (wParam == ' ') {
         if (FrameButton* e = FindButton(kSysMenuButtonId)) {
           e->ButtonDown();
-          if (!FrameDestroyed && IsWindow(hwnd)) passOn = 0;
+          if (!alive.Gone() && IsWindow(hwnd)) passOn = 0;
         }
       }
       return 0;
@@ -275,7 +291,7 @@ LRESULT WindowFrame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
       bool ignored = false;
       const int code = static_cast<int>(HitTest(hwnd, MAKELPARAM(p.x, p.y), &ignored));
       PressedMouse(hwnd, message == WM_MOUSEMOVE ? WM_NCMOUSEMOVE : WM_NCLBUTTONUP, p, code);
-      if (message == WM_LBUTTONUP && !FrameDestroyed) {
+      if (message == WM_LBUTTONUP && !alive.Gone()) {
         ReleaseCapture();
         if (IsWindow(hwnd)) {
           pressedElement = 0;
@@ -301,13 +317,14 @@ LRESULT WindowFrame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
 void WindowFrame::PressedMouse(HWND hwnd, UINT message, POINT point, int code) {
   FrameButton* e = FindButton(pressedElement);
   if (!e) return;
+  FrameWatch alive(this);
   if (message == WM_NCMOUSEMOVE) {
-    if (e->MouseMove(point, code) && !FrameDestroyed) passOn = 0;
+    if (e->MouseMove(point, code) && !alive.Gone()) passOn = 0;
     return;
   }
   ReleaseCapture();
   const int consumed = e->ButtonUp(point, code);
-  if (FrameDestroyed) return;
+  if (alive.Gone()) return;
   pressedElement = 0;
   if (consumed && IsWindow(hwnd)) passOn = 0;
 }
@@ -379,10 +396,11 @@ LRESULT WindowFrame::OnSysCommand(HWND hwnd, WPARAM command) {
     skipDefault = 1;
     return 0;
   }
+  FrameWatch alive(this);
   if (c == 0xFF05 || c == 0xFF06) {
     CloseMenus();
     if (FrameButton* e = FindButton(kRollUpButtonId)) e->Action();
-    if (!FrameDestroyed && IsWindow(hwnd)) passOn = 0;
+    if (!alive.Gone() && IsWindow(hwnd)) passOn = 0;
     return 0;
   }
   if (c == 0xFF07) {
@@ -393,7 +411,7 @@ LRESULT WindowFrame::OnSysCommand(HWND hwnd, WPARAM command) {
       else if (object->windowKindFlags & ZWindow::KindHierList)
         HookManager.TileHierLists(hwnd);
     }
-    if (!FrameDestroyed) passOn = 0;
+    if (!alive.Gone()) passOn = 0;
     return 0;
   }
   return 0;
