@@ -21,7 +21,11 @@ bool Executing(LineParse* ps) { return ps->scope->state == kStateExecuting; }
 
 // A value that belongs to nobody: what a selector that has no effect on a
 // value of another kind yields, so that assigning to it changes nothing.
-Value* Unowned() { return NewVariant().Detach(); }
+Value* Unowned() {
+  Value* v = NewVariant().Detach();
+  v->flags |= kValueStandIn;
+  return v;
+}
 
 }  // namespace
 
@@ -129,8 +133,11 @@ Value* ActArithmetic(LineParse* ps, ArithmeticKind op, Value* left, Value* right
     case kArithMultiply: status = Multiply(result, left, right); break;
     case kArithDivide: status = Divide(result, left, right); break;
   }
-  if (status == kOperatorDivisionByZero) {
-    *end = ActionRuntimeError(ps, "division by zero");
+  if (status != kOperatorDone) {
+    const char* message = status == kOperatorDivisionByZero ? "division by zero"
+                          : status == kOperatorTextTooLong  ? "string too long"
+                                                            : "out of memory";
+    *end = ActionRuntimeError(ps, message);
     return nullptr;
   }
   if (!result) InternalPanic(-1, kPanicEmptyReference);

@@ -23,8 +23,13 @@ uint64_t Saturate(uint64_t a, uint64_t b) {
   return a * b;
 }
 
+// An array also makes one element of its own, the prototype that its
+// elements are cloned from, even when it has no elements at all: a type
+// holding itself through an empty array is as deep as one holding itself
+// directly.
 DeclarationCost ArrayCost(const std::vector<ArrayDim>& dims, const DeclarationCost& element) {
   DeclarationCost cost;
+  AddCost(cost, element);
   if (dims.empty()) return cost;
   uint64_t level = 1;
   for (size_t i = 0; i + 1 < dims.size(); ++i) {

@@ -111,7 +111,8 @@ struct DeclarationCost {
   bool OverLimit() const { return values > kMaxDeclaredValues || textBytes > kMaxDeclaredTextBytes; }
 };
 // The cost of one value of typeName (a built-in or a user type found from
-// scope), and of an array of them with dims.
+// scope), and of an array of them with dims (its prototype element
+// included).
 DeclarationCost CostOfType(ExecContext* scope, const char* typeName);
 DeclarationCost CostOfArray(const std::vector<ArrayDim>& dims, const DeclarationCost& element);
 

@@ -75,13 +75,18 @@ void WIO::PasteClipboard() {
   std::string text;
   if (HANDLE data = GetClipboardData(CF_TEXT)) {
     if (const char* p = static_cast<const char*>(GlobalLock(data))) {
-      text = p;
+      text.assign(p, strnlen(p, GlobalSize(data)));
       GlobalUnlock(data);
     }
   }
   CloseClipboard();
+  TypePasted(text.data(), text.size());
+}
+
+void WIO::TypePasted(const char* text, size_t size) {
+  const size_t n = text ? strnlen(text, size) : 0;
   // As if typed: a line break is the one Enter key.
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0; i < n; ++i) {
     if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') continue;
     OnChar(static_cast<unsigned char>(text[i]));
   }

@@ -82,6 +82,9 @@ public:
   // Scrolls so that the cursor shows; repaints everything after a jump,
   // else the lines from firstChanged to the current one.
   void KeepCursorVisible(int firstChanged);
+  // Types pasted text as keys: the size bytes at text, up to a zero among
+  // them (clipboard text of another program may lack its zero).
+  void TypePasted(const char* text, size_t size);
 
 private:
   void StoreChar(char c);

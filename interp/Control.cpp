@@ -17,6 +17,10 @@ bool Executes(LineParse* ps) {
   return s == kStateExecuting || s == kStateSkipping;
 }
 
+// A loop counts in a variable: a value standing in for a member or element
+// that does not exist would start afresh on every "next".
+int NotALoopVariable(LineParse* ps) { return ActionRuntimeError(ps, "FOR/NEXT needs a variable"); }
+
 // An "if" or "select case" whose branches are still open to be taken.
 bool Eligible(ControlEntry* e) { return e && e->flag == kStateExecuting && !e->done; }
 
@@ -214,6 +218,7 @@ void ActExitDo(LineParse* ps) {
 int ActFor(LineParse* ps, Value* target, Value* start, Value* bound, Value* step) {
   ExecContext* s = ps->scope;
   if (!Executes(ps)) return kGoOn;
+  if (Executing(ps) && target && (target->flags & kValueStandIn)) return NotALoopVariable(ps);
   if (Executing(ps) && target && start) target->Assign(start);
   // The bound is not tested here: the body always runs once.
   s->Push(TK_FOR, s->line, ValueRef(bound), s->state, ValueRef(step));
@@ -230,6 +235,7 @@ int ActNext(LineParse* ps, Value* target) {
   ControlEntry* e = s->Find(TK_FOR);
   if (!e || !e->value) return kResultError;
   if (!target) return kGoOn;
+  if (target->flags & kValueStandIn) return NotALoopVariable(ps);
   int32_t step = e->step ? e->step->GetLong() : 1;
   ValueRef candidate(target);
   ValueRef increment = NewInteger(step);

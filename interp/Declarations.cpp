@@ -71,10 +71,14 @@ void ActParameterStart(LineParse* ps) {
 
 void ActEndFunction(LineParse* ps) {
   if (ps->scope->state == kStatePreScan) ps->scope->state = kStateExecuting;
+  ps->scope->passingTypeBlock = false;
   ps->result = kResultEndFunction;
 }
 
-void ActEndSub(LineParse* ps) { ps->result = kResultEndFunction; }
+void ActEndSub(LineParse* ps) {
+  ps->scope->passingTypeBlock = false;
+  ps->result = kResultEndFunction;
+}
 
 int ActDeclare(LineParse* ps, Value* name, Value* typeName, Value* length) {
   ExecContext* s = ps->scope;
@@ -122,15 +126,19 @@ void ActDimension(LineParse* ps, Value* lower, Value* upper) {
 }
 
 int ActBareDeclaration(LineParse* ps) {
-  // A member line inside a type block; anywhere else a bare declaration
-  // is reported, whether the line runs, is skipped or only pre-scanned.
-  if (ps->scope->state == kStateTypeBlock) return kGoOn;
+  // A member line inside a type block, whether the block is read, skipped
+  // or only pre-scanned; anywhere else a bare declaration is reported.
+  ExecContext* s = ps->scope;
+  if (s->state == kStateTypeBlock) return kGoOn;
+  if (s->passingTypeBlock && (s->state == kStatePreScan || s->state == kStateSkipping)) return kGoOn;
   ConsolePrintf("Syntax error\n");
   return kResultError;
 }
 
 void ActType(LineParse* ps, Value* name) {
   ExecContext* s = ps->scope;
+  // A type block that is not read now: its member lines are passed over.
+  if (s->state == kStatePreScan || s->state == kStateSkipping) s->passingTypeBlock = true;
   if (s->state != kStateExecuting) return;
   TypeDescriptor* type = new TypeDescriptor(TextOf(name), s);
   SetOpenType(type);
@@ -146,7 +154,10 @@ int ActEndType(LineParse* ps) {
     s->state = kStateExecuting;
     return kGoOn;
   }
-  if (s->state == kStatePreScan || s->state == kStateSkipping) return kGoOn;
+  if (s->state == kStatePreScan || s->state == kStateSkipping) {
+    s->passingTypeBlock = false;
+    return kGoOn;
+  }
   ConsolePrintf("Syntax Error, no type\n");
   return kResultError;
 }

@@ -21,6 +21,7 @@
 #include "interp/Scanner.h"
 #include "interp/Scope.h"
 #include <cstring>
+#include <new>
 #include <string>
 
 // The token codes are fixed (Tokens.h): the generated ones must agree.
@@ -558,7 +559,15 @@ int BasicParse(ValueRef& holder, ExecContext* scope) {
   ps.scope = scope;
   ps.holder = &holder;
   SetCurrentScope(scope);
-  int status = bpparse(&ps);
+  int status;
+  try {
+    status = bpparse(&ps);
+  } catch (const std::bad_alloc&) {
+    // The memory ran out within the line: what it made so far is lost, and
+    // the function ends with a run-time error; the program goes on.
+    SetCurrentScope(outer ? outer : scope);
+    return ActionRuntimeError(&ps, "out of memory");
+  }
   // A call inside the line ran lines of its own: the caller's scope is the
   // current one again.
   SetCurrentScope(outer ? outer : scope);

@@ -1,4 +1,6 @@
 #include "interp/Operators.h"
+#include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -44,11 +46,21 @@ OperatorStatus Arithmetic(Arith op, ValueRef& result, Value* left, Value* right)
   if (!left->IsNumeric()) {
     if (op != kAdd) return kOperatorDone;
     // Concatenation; the first text is copied before the second conversion.
-    const char* a = left->GetText();
-    std::string text = a ? a : "";
-    const char* b = right->GetText();
-    if (b) text += b;
-    result = NewString(text.c_str());
+    std::string text;
+    try {
+      const char* a = left->GetText();
+      text = a ? a : "";
+      const char* b = right->GetText();
+      const size_t more = b ? std::strlen(b) : 0;
+      if (more > kMaxTextLength - text.size()) return kOperatorTextTooLong;
+      if (more) text.append(b, more);
+    } catch (const std::bad_alloc&) {
+      return kOperatorOutOfMemory;
+    }
+    ValueRef made = NewString(text.c_str());
+    // The string class gives the empty text when it gets no memory.
+    if (!made || std::strlen(made->GetText() ? made->GetText() : "") != text.size()) return kOperatorOutOfMemory;
+    result = made;
     return kOperatorDone;
   }
   Value* l = Unwrap(left);

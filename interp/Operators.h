@@ -8,7 +8,12 @@
 enum OperatorStatus {
   kOperatorDone,
   kOperatorDivisionByZero,  // integer or long division by zero: nothing produced
+  kOperatorTextTooLong,     // a concatenation beyond kMaxTextLength: nothing produced
+  kOperatorOutOfMemory,     // the result could not be made: nothing produced
 };
+
+// The longest text that a concatenation makes (bytes without the zero).
+const size_t kMaxTextLength = 16u * 1024 * 1024;
 
 OperatorStatus Add(ValueRef& result, Value* left, Value* right);
 OperatorStatus Subtract(ValueRef& result, Value* left, Value* right);

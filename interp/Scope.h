@@ -111,6 +111,7 @@ public:
   uint32_t debugFlags = 0;
   LineState lineState;
   SourceLine* resumeLine = nullptr;  // where a looping "next" goes on
+  bool passingTypeBlock = false;     // between "type" and "end type" while pre-scanning or skipping
 
   // Makes line the current line, read position 0, with the per-line state
   // (and any call left half assembled by an earlier line) cleared.

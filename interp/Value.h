@@ -25,6 +25,10 @@ enum : uint32_t {
   kDeclByVal = 4,
   kDeclGlobal = 8,
 };
+// Flag of a value that stands in for the member or element of a value that
+// has none (a selector on a value of another kind): it belongs to no
+// variable, and what is assigned to it is lost.
+constexpr uint32_t kValueStandIn = 0x10000;
 
 class StringValue;
 class RecordValue;

@@ -111,12 +111,21 @@ LRESULT ItemListWindow::OnRButtonDown(HWND h, int dbl, int x, int y, UINT keys) 
   if (!Model || index == -1) return 0;
   SelectListItem(this, index, 1);
   Model->SetSelection(index);
+  // Both the wait for the mark and the context menu let other windows run:
+  // this window may be closed meanwhile.
   PumpMessages(&App, 10);
+  if (!WindowObjectLives(h, this) || !Model) return 0;
   Model->DrawDropMark(index, 0);
   GItem* menu = NewItemContextSubMenu(Model, Model->ItemAt(index));
   if (!menu) return 0;
   DefaultProc(h, dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN, keys, MAKELPARAM(x, y));
-  if (!ShowItemContextMenu(this, menu)) {
+  if (!WindowObjectLives(h, this)) {
+    menu->Release();
+    return 0;
+  }
+  const int shown = ShowItemContextMenu(this, menu);
+  if (!WindowObjectLives(h, this)) return 0;
+  if (!shown) {
     if (!Config.DefaultKeyMapMode && Model) Model->SetSelection(-1);
     return 0;
   }

@@ -77,8 +77,9 @@ public:
   void ReloadModel();
   // Shows the item's submenu in this list in place of the one shown; the
   // submenu left behind goes onto the strip's history and its entry is
-  // selected when the new submenu holds it.
-  void BrowseInto(GItem* item);
+  // selected when the new submenu holds it. False when the window was
+  // closed while the list settled (the object is gone then).
+  bool BrowseInto(GItem* item);
   // Back into the newest container of the strip's history, leaving no new
   // history entry; 1 when it browsed.
   int BrowseBack();

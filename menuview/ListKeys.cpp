@@ -106,20 +106,27 @@ void ItemListWindow::OpenPopupBelowEntry(int index, GItem* item) {
   if (HookManager.popupItemOpener) HookManager.popupItemOpener(item, at, TPM_CENTERALIGN);
 }
 
-void ItemListWindow::BrowseInto(GItem* item) {
-  if (!Model || !item) return;
+bool ItemListWindow::BrowseInto(GItem* item) {
+  if (!Model || !item) return true;
   Model->SetSelection(-1);
   GItem* oldRoot = Model->Root;
   if (oldRoot) oldRoot->AddRef();
   GItem* clone = item->Clone();
   if (!clone) {
     if (oldRoot) oldRoot->Release();
-    return;
+    return true;
   }
   clone->DropLinks();
   ResolveInheritedSettings(clone, item);
   Model->Collapse(-1, Model->Root);
+  // Other windows run while the list settles: this one may be closed.
+  const HWND list = hwnd;
   PumpMessages(&App, 1);
+  if (!WindowObjectLives(list, this) || !Model) {
+    clone->Release();
+    if (oldRoot) oldRoot->Release();
+    return false;
+  }
   clone->Level = 0;
   // The clone's reference goes to the model.
   GItem* previous = Model->Root;
@@ -138,6 +145,7 @@ void ItemListWindow::BrowseInto(GItem* item) {
   if (index != -1 && Config.DefaultKeyMapMode && Model->Kind != ModelKindBrowserPane) Model->SetSelection(index);
   else SelectOnly(this, index != -1 ? index : 0);
   if (oldRoot) oldRoot->Release();
+  return true;
 }
 
 int ItemListWindow::BrowseBack() {
@@ -145,8 +153,9 @@ int ItemListWindow::BrowseBack() {
   if (!window || !window->Strip) return 0;
   GItem* container = window->Strip->PopHistory();
   if (!container) return 0;
-  BrowseInto(container);
+  const bool lives = BrowseInto(container);
   container->Release();
+  if (!lives) return 1;
   // Going back leaves no new history entry.
   if (GItem* pushed = window->Strip->PopHistory()) pushed->Release();
   return 1;

@@ -59,14 +59,11 @@ void ClosePager() {
   if (Pager->hwnd) SendMessageA(Pager->hwnd, WM_CLOSE, 0, 0);
 }
 
-// A submenu icon of the notification area opens its popup through the
-// trigger window, at the point and with the alignment stored there.
-void OpenTrayPopup(GItem* item, POINT at, UINT alignment) {
+// A submenu of a tray icon, or the submenu of a list entry opened by key,
+// opens as the popup through the trigger window.
+void PostPopupToTrigger(GItem* item, POINT at, UINT alignment) {
   GlobalMouseWindow* w = static_cast<GlobalMouseWindow*>(HookManager.triggerWindow);
-  if (!w || !w->hwnd) return;
-  w->popupPosition = at;
-  w->popupAlignment = alignment;
-  PostMessageA(w->hwnd, WM_POPUPITEM, 0, reinterpret_cast<LPARAM>(item));
+  if (w) w->PostPopup(item, at, alignment);
 }
 
 // The mouse triggers' pause around a tracked popup.
@@ -76,24 +73,6 @@ public:
   void InstallTriggers() override { InstallMouseTriggers(HookManager); }
 };
 TriggerPause g_triggerPause;
-
-// The item of the last popup a list key opened: held until the next one or
-// the end of the services, so that it outlives the posted message.
-GItem* g_keyPopupItem = nullptr;
-
-void ForgetKeyPopupItem() {
-  GItem* item = g_keyPopupItem;
-  g_keyPopupItem = nullptr;
-  if (item) item->Release();
-}
-
-void OpenKeyPopup(GItem* item, POINT at, UINT alignment) {
-  if (!item) return;
-  item->AddRef();
-  ForgetKeyPopupItem();
-  g_keyPopupItem = item;
-  OpenTrayPopup(item, at, alignment);
-}
 }  // namespace
 
 void StartHookServices(MouseHookManager& m) {
@@ -103,8 +82,8 @@ void StartHookServices(MouseHookManager& m) {
   if ((Config.MenuWMOldMMode || !App.isWindows4) && App.osKind != 0)
     _START_OLDMENUMENUHANDLER(Config.MenuWMPopupOverSubMarkWide, 1);
   m.triggerWindow = GlobalMouseWindow::CreateTriggerWindow();
-  Tray.popupOpener = OpenTrayPopup;
-  m.popupItemOpener = OpenKeyPopup;
+  Tray.popupOpener = PostPopupToTrigger;
+  m.popupItemOpener = PostPopupToTrigger;
   m.secondTimer = SetTimer(nullptr, 0, 1000, SecondTimerProc);
   if (Config.WithVirtualDesktop && !PagerWindowExists()) CreateDesktopPager();
   CreateDeskBar();
@@ -139,7 +118,6 @@ void StopHookServices(MouseHookManager& m) {
   TitleButtons.Remove();
   Tray.Remove();
   m.popupItemOpener = nullptr;
-  ForgetKeyPopupItem();
   CloseDeskBar();
   ListNode::FreeChain(m.stickyWindows);
   m.stickyWindows = nullptr;

@@ -88,8 +88,24 @@ LRESULT GlobalMouseWindow::OnUserMessage(HWND h, UINT message, WPARAM wParam, LP
   PopupItemPosition = POINT{-1, -1};
   GItem* item = reinterpret_cast<GItem*>(lParam);
   if (item && item == TitleButtons.currentItem) TitleButtons.Paint(GetForegroundWindow(), 0);
-  OpenMenuAt(item, static_cast<int>(wParam), itemPosition.x != -1 ? itemPosition : popupPosition);
+  OpenMenuAt(item, static_cast<int>(wParam & 1), itemPosition.x != -1 ? itemPosition : popupPosition);
+  if ((wParam & kPopupItemHeld) && item) item->Release();
   return 0;
+}
+
+void GlobalMouseWindow::PostPopup(GItem* item, POINT at, UINT alignment) {
+  if (!item || !hwnd) return;
+  popupPosition = at;
+  popupAlignment = alignment;
+  item->AddRef();
+  if (!PostMessageA(hwnd, WM_POPUPITEM, kPopupItemHeld, reinterpret_cast<LPARAM>(item))) item->Release();
+}
+
+LRESULT GlobalMouseWindow::OnDestroy(HWND h) {
+  MSG msg;
+  while (PeekMessageA(&msg, h, WM_POPUPITEM, WM_POPUPITEM, PM_REMOVE))
+    if ((msg.wParam & kPopupItemHeld) && msg.lParam) reinterpret_cast<GItem*>(msg.lParam)->Release();
+  return ZWindow::OnDestroy(h);
 }
 
 void GlobalMouseWindow::OpenTriggerMenu(GItem* item, int atCursor) { OpenMenuAt(item, atCursor, popupPosition); }

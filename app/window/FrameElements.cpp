@@ -298,12 +298,12 @@ int SysMenuButton::ButtonDown() {
     g_menuOpen = 0;
     return Release();
   }
-  FrameDestroyed = 0;
+  FrameWatch alive(frame);
   object->TrackPopup(popup, at, TPM_VERTICAL);
+  g_menuOpen = 0;
   // The window may have been closed from its own menu: then neither the
   // frame nor this element exists any more.
-  if (FrameDestroyed) return 1;
-  g_menuOpen = 0;
+  if (alive.Gone()) return 1;
   return Release();
 }
 

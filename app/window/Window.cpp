@@ -218,3 +218,7 @@ ZWindow* WindowObjectOf(HWND window) {
   if (!window) return nullptr;
   return static_cast<ZWindow*>(HookManager.FindWindowObject(WindowMapKey(window, kWindowObjectTag)));
 }
+
+bool WindowObjectLives(HWND window, const ZWindow* object) {
+  return object && window && IsWindow(window) && WindowObjectOf(window) == object;
+}

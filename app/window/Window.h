@@ -183,5 +183,10 @@ extern int PendingMnemonic;
 
 // The window object bound to a window handle, or null.
 ZWindow* WindowObjectOf(HWND window);
+// Whether the window still exists and is still bound to the object: the
+// check after a call that let other windows run (a message pump, a modal
+// menu), during which the window, and with it the object, may have gone.
+// The handle is the one read before that call.
+bool WindowObjectLives(HWND window, const ZWindow* object);
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK ZWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -221,8 +221,9 @@ extern "C" LRESULT CALLBACK ZWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
   if (WindowFrame* frame = w->frame) {
     frame->passOn = 1;
     frame->skipDefault = 0;
+    FrameWatch alive(frame);
     LRESULT r = frame->HandleMessage(hwnd, msg, wParam, lParam);
-    if (FrameDestroyed || !IsWindow(hwnd)) return r;
+    if (alive.Gone() || !IsWindow(hwnd)) return r;
     // The frame's handler may have let other windows run: look the object
     // up again by the handle rather than trusting the shared pointer.
     w = WindowObjectOf(hwnd);

@@ -14,7 +14,6 @@
 #include "menuview/PopupMenu.h"
 #include "draw/DrawRoutines.h"
 
-int FrameDestroyed = 0;
 FrameMetrics SharedFrameMetrics;
 
 void FrameMetrics::Fill() {
@@ -82,8 +81,25 @@ WindowFrame::WindowFrame(HWND hwnd, WNDPROC proc, MenuDrawStyle** holder, GItem*
   if (!metrics->captionHeight) metrics->Fill();
 }
 
+FrameWatch::FrameWatch(WindowFrame* frame) : frame_(frame) {
+  if (!frame_) return;
+  next_ = frame_->watches;
+  frame_->watches = this;
+}
+
+FrameWatch::~FrameWatch() {
+  if (!frame_) return;
+  for (FrameWatch** at = &frame_->watches; *at; at = &(*at)->next_) {
+    if (*at == this) {
+      *at = next_;
+      break;
+    }
+  }
+}
+
 WindowFrame::~WindowFrame() {
-  FrameDestroyed = 1;
+  for (FrameWatch* w = watches; w; w = w->next_) w->frame_ = nullptr;
+  watches = nullptr;
   // A style of the frame's own goes with it; the current one never does.
   if (styleHolder && *styleHolder && !(*styleHolder)->installed) {
     delete *styleHolder;
@@ -106,7 +122,6 @@ void WindowFrame::DeleteElements() {
 }
 
 void WindowFrame::AttachButtons() {
-  FrameDestroyed = 0;
   DeleteElements();
   if (!window) return;
   savedStyle = static_cast<uint32_t>(GetWindowLongPtrA(window, GWL_STYLE));
@@ -195,7 +210,8 @@ LRESULT WindowFrame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
     window = hwnd;
     AttachButtons();
   }
-  FrameDestroyed = 0;
+  // The handlers below may run a modal popup or let other windows run.
+  FrameWatch alive(this);
   switch (message) {
     case WM_SETTEXT: {
       const char* t = reinterpret_cast<const char*>(lParam);
@@ -239,7 +255,7 @@ LRESULT WindowFrame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
       state |= StateActive;
       FrameButton* e = FindButton(static_cast<int>(wParam));
       const int consumed = !e ? 1 : (message == WM_NCLBUTTONDOWN ? e->ButtonDown() : e->DoubleClick());
-      if (FrameDestroyed) return 0;
+      if (alive.Gone()) return 0;
       if (consumed) passOn = 0;
       return 0;
     }
@@ -249,7 +265,7 @@ LRESULT WindowFrame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_NCRBUTTONDOWN:
     case WM_NCRBUTTONDBLCLK:
-      if (OpenSystemMenuAtCursor(hwnd) && !FrameDestroyed && IsWindow(hwnd)) passOn = 0;
+      if (OpenSystemMenuAtCursor(hwnd) && !alive.Gone() && IsWindow(hwnd)) passOn = 0;
       return 0;
     case WM_NCRBUTTONUP:
       passOn = 0;
@@ -259,7 +275,7 @@ LRESULT WindowFrame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
       if (wParam == ' ') {
         if (FrameButton* e = FindButton(kSysMenuButtonId)) {
           e->ButtonDown();
-          if (!FrameDestroyed && IsWindow(hwnd)) passOn = 0;
+          if (!alive.Gone() && IsWindow(hwnd)) passOn = 0;
         }
       }
       return 0;
@@ -273,7 +289,7 @@ LRESULT WindowFrame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
       bool ignored = false;
       const int code = static_cast<int>(HitTest(hwnd, MAKELPARAM(p.x, p.y), &ignored));
       PressedMouse(hwnd, message == WM_MOUSEMOVE ? WM_NCMOUSEMOVE : WM_NCLBUTTONUP, p, code);
-      if (message == WM_LBUTTONUP && !FrameDestroyed) {
+      if (message == WM_LBUTTONUP && !alive.Gone()) {
         ReleaseCapture();
         if (IsWindow(hwnd)) {
           pressedElement = 0;
@@ -299,13 +315,14 @@ LRESULT WindowFrame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
 void WindowFrame::PressedMouse(HWND hwnd, UINT message, POINT point, int code) {
   FrameButton* e = FindButton(pressedElement);
   if (!e) return;
+  FrameWatch alive(this);
   if (message == WM_NCMOUSEMOVE) {
-    if (e->MouseMove(point, code) && !FrameDestroyed) passOn = 0;
+    if (e->MouseMove(point, code) && !alive.Gone()) passOn = 0;
     return;
   }
   ReleaseCapture();
   const int consumed = e->ButtonUp(point, code);
-  if (FrameDestroyed) return;
+  if (alive.Gone()) return;
   pressedElement = 0;
   if (consumed && IsWindow(hwnd)) passOn = 0;
 }
@@ -378,17 +395,18 @@ LRESULT WindowFrame::OnSysCommand(HWND hwnd, WPARAM command) {
     skipDefault = 1;
     return 0;
   }
+  FrameWatch alive(this);
   if (c == 0xFF05 || c == 0xFF06) {
     CloseMenus();
     if (FrameButton* e = FindButton(kRollUpButtonId)) e->Action();
-    if (!FrameDestroyed && IsWindow(hwnd)) passOn = 0;
+    if (!alive.Gone() && IsWindow(hwnd)) passOn = 0;
     return 0;
   }
   if (c == 0xFF07) {
     CloseMenus();
     ZWindow* object = WindowObjectOf(hwnd);
     if (object && FrameworkSlots.arrangeWindows) FrameworkSlots.arrangeWindows(hwnd, object->windowKindFlags);
-    if (!FrameDestroyed) passOn = 0;
+    if (!alive.Gone()) passOn = 0;
     return 0;
   }
   return 0;

@@ -11,6 +11,7 @@
 #include "base/Char.h"
 
 class FrameButton;
+class FrameWatch;
 class GItem;
 class MenuDrawStyle;
 
@@ -104,6 +105,8 @@ public:
   Char text;
 
 private:
+  friend class FrameWatch;
+  FrameWatch* watches = nullptr;  // told when the frame goes
   void DeleteElements();
   LRESULT OnCalcSize(HWND hwnd, LPARAM lParam);
   LRESULT OnGetText(WPARAM size, char* buffer);
@@ -140,8 +143,20 @@ public:
 // DrawStyle: 1, 2, 3 their variants, any other value the base frame.
 WindowFrame* CreateWindowFrame(HWND window, WNDPROC defaultProc, MenuDrawStyle** styleHolder, GItem* systemMenuItem);
 
-// Set when a frame was destroyed; cleared when a frame attaches its
-// elements and at the start of every WindowFrame::HandleMessage. Code that
-// ran a modal popup from a frame checks it and then touches neither the
-// frame nor its element.
-extern int FrameDestroyed;
+// Watches one frame across a call that may destroy it (a modal popup, a
+// pumped message, a sent one): Gone() tells afterwards whether that frame
+// was destroyed meanwhile; then neither it nor its elements may be
+// touched. Whatever happens to other frames does not count.
+class FrameWatch {
+public:
+  explicit FrameWatch(WindowFrame* frame);
+  ~FrameWatch();
+  FrameWatch(const FrameWatch&) = delete;
+  FrameWatch& operator=(const FrameWatch&) = delete;
+  bool Gone() const { return frame_ == nullptr; }
+
+private:
+  friend class WindowFrame;
+  WindowFrame* frame_;
+  FrameWatch* next_ = nullptr;
+};

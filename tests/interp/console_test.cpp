@@ -168,6 +168,33 @@ TEST_F(Console, PasteTypesTheClipboard) {
   EXPECT_STREQ("next", line);
 }
 
+// Pasted text is typed up to its zero, or up to the end of its block when
+// another program left the zero out: here the block ends where readable
+// memory ends.
+TEST_F(Console, PasteStopsAtTheEndOfAnUnterminatedBlock) {
+  ConsolePrintf("> ");
+  WIO* w = CurrentConsole();
+  ASSERT_TRUE(w);
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  const size_t page = info.dwPageSize;
+  char* pages = static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  ASSERT_TRUE(pages);
+  DWORD old = 0;
+  ASSERT_TRUE(VirtualProtect(pages + page, page, PAGE_NOACCESS, &old));
+  const char text[] = "no\r\nzero";
+  char* block = pages + page - (sizeof text - 1);
+  memcpy(block, text, sizeof text - 1);
+  w->TypePasted(block, sizeof text - 1);
+  Type(w, "\r");
+  char line[260];
+  ASSERT_TRUE(ConsoleGetLine(line, sizeof line));
+  EXPECT_STREQ("no", line);
+  ASSERT_TRUE(ConsoleGetLine(line, sizeof line));
+  EXPECT_STREQ("zero", line);
+  VirtualFree(pages, 0, MEM_RELEASE);
+}
+
 TEST_F(Console, MouseSelectionCopiesWithLineFeeds) {
   ConsolePrintf("first line\nsecond line\nthird");
   WIO* w = CurrentConsole();

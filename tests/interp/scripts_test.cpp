@@ -61,6 +61,21 @@ const struct ScriptCase {
      "5errors.ZOT, l: 5, in func: main: WHILE/WEND or DO/LOOP mismatch\n",
      1},
     {"gotomissing.ZOT", "gotomissing.ZOT, l: 2, in func: main: goto label not found\n", 1},
+    // a type block in a sub is read when the sub runs and passed over at
+    // the load and where it is skipped
+    {"typeinsub.ZOT", "ab3|end", 0},
+    // a type that holds itself through an array of no elements, or through
+    // an empty one, is as deep as one that holds itself directly
+    {"selfzero.ZOT", "aselfzero.ZOT, l: 7, in func: main: declaration size out of range\n", 1},
+    {"selfempty.ZOT", "aselfempty.ZOT, l: 6, in func: main: declaration size out of range\n", 1},
+    // an array of no elements still makes the element that its elements
+    // would be copied from: two holders of a 40 MB type are too large
+    {"holders.ZOT", "aholders.ZOT, l: 13, in func: main: declaration size out of range\n", 1},
+    // a text doubled beyond 16 MB
+    {"growth.ZOT", "....................growth.ZOT, l: 5, in func: main: string too long\n", 1},
+    // "for" and "next" on a member of a value that is no record
+    {"formember.ZOT", "formember.ZOT, l: 3, in func: main: FOR/NEXT needs a variable\n", 1},
+    {"nextmember.ZOT", "1nextmember.ZOT, l: 4, in func: main: FOR/NEXT needs a variable\n", 1},
 };
 
 }  // namespace

@@ -15,6 +15,10 @@
 #include "hooklib/qlhc32.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
+#include "items/ItemTree.h"
+#include "commands/TrayIcons.h"
+#include "menuview/PopupMenu.h"
+#include "shell/TrayNotify.h"
 
 using namespace menutest;
 
@@ -330,4 +334,88 @@ TEST(HookServices, StartAndStopBringTheServicesUpAndDown) {
   Config.MiddleTrigger = saved.MiddleTrigger;
   item->Release();
   SetMessageBoxAnswerer(nullptr);
+}
+
+namespace {
+BOOL IgnoreTrayCall(DWORD, NOTIFYICONDATAA*) { return TRUE; }
+std::string g_trackedRoot;
+void RecordTrackedRoot(PopupMenuModel* model, POINT, UINT) {
+  g_trackedRoot = model && model->Root ? model->Root->Label.c_str() : "";
+}
+// Ends a shown popup menu (a timer of the test while the popup tracks).
+void CALLBACK EndShownMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  for (HWND m = FindWindowExA(nullptr, nullptr, "#32768", nullptr); m; m = FindWindowExA(nullptr, m, "#32768", nullptr)) {
+    if (!IsWindowVisible(m)) continue;
+    KillTimer(nullptr, id);
+    EndMenu();
+    return;
+  }
+}
+}  // namespace
+
+// A press on a submenu's tray icon posts the popup to the trigger window.
+// The icons may be reloaded before that message is handled (the window
+// list changed, the settings were applied): the posted item stays until its
+// popup has opened, or until the trigger window goes with the services.
+TEST(HookServices, APendingTrayPopupKeepsItsItemThroughAReload) {
+  EnsureMenuEnvironment();
+  TempDir dir;
+  const std::string file = dir.File("TRAY.MNU");
+  WriteMenu(file, "T", {{0, "Plain", "a.exe"}, {1, "Sub", file}});
+  WriteMenu(file, "Sub", {{0, "Inner", "b.exe"}});
+  const TriggerMenu savedTrigger = Config.TaskbarTrigger;
+  const HWND savedListView = App.hDesktopListView;
+  const int savedVirtualDesktop = Config.WithVirtualDesktop, savedPrivateDesktop = Config.SavePrivateDesktop;
+  Config.WithVirtualDesktop = 0;
+  Config.SavePrivateDesktop = 0;
+  Config.TaskbarTrigger = TriggerMenu();
+  Config.TaskbarTrigger.Item = MenuItemFor(file, "T");
+  App.hDesktopListView = GetDesktopWindow();  // a shell with a notification area
+  SetTrayNotifier(IgnoreTrayCall);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "Shell_TrayWnd";
+  RegisterClassA(&wc);
+  HWND bar = FindWindowA("Shell_TrayWnd", nullptr);
+  const bool ownBar = bar == nullptr;
+  if (ownBar)
+    bar = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, GetSystemMetrics(SM_CYSCREEN) - 30,
+                          GetSystemMetrics(SM_CXSCREEN), 30, nullptr, nullptr, wc.hInstance, nullptr);
+  for (const bool stopFirst : {false, true}) {
+    const char* what = stopFirst ? "services stopped first" : "popup opened";
+    HookManager.Start();
+    ASSERT_NE(Tray.menu, nullptr) << what;
+    GItem* sub = FindItemById(Tray.menu->FirstChild, 1);
+    ASSERT_NE(sub, nullptr) << what;
+    ASSERT_STREQ(sub->Label.c_str(), "Sub") << what;
+    sub->AddRef();  // the test's own, to watch the others come and go
+    Tray.OnNotify(WM_LBUTTONDOWN, 1);
+    Tray.Reload();
+    EXPECT_EQ(sub->RefCount, 2) << what << ": the test's reference and the pending message's";
+    if (stopFirst) {
+      HookManager.Stop();
+    } else {
+      g_trackedRoot.clear();
+      SetTriggerMenuObserver(RecordTrackedRoot);
+      const UINT_PTR timer = SetTimer(nullptr, 0, 50, EndShownMenu);
+      EXPECT_TRUE(testsupport::PumpUntil([] { return !g_trackedRoot.empty(); }, 5000)) << what;
+      KillTimer(nullptr, timer);
+      SetTriggerMenuObserver(nullptr);
+      EXPECT_EQ(g_trackedRoot, "Sub") << what;
+      EXPECT_TRUE(testsupport::PumpUntil([] { return CurrentPopup == nullptr; }, 5000)) << what;
+      HookManager.Stop();
+    }
+    EXPECT_EQ(sub->RefCount, 1) << what << ": only the test's reference is left";
+    sub->Release();
+  }
+
+  if (ownBar) DestroyWindow(bar);
+  SetTrayNotifier(nullptr);
+  Config.TaskbarTrigger.Item->Release();
+  Config.TaskbarTrigger = savedTrigger;
+  App.hDesktopListView = savedListView;
+  Config.WithVirtualDesktop = savedVirtualDesktop;
+  Config.SavePrivateDesktop = savedPrivateDesktop;
+  _RemoveAllHooks();
 }

@@ -12,6 +12,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
+#include "program/HookServices.h"
 #include "base/MsgBox.h"
 #include "app/window/WindowFrame.h"
 #include "app/window/WindowSupport.h"
@@ -828,4 +829,61 @@ TEST_F(ListKeyTest, F4F5AndF8ReachTheirActions) {
   }
   testsupport::PumpUntil([w] { return !IsWindow(w); }, 3000);
   EXPECT_FALSE(IsWindow(w)) << "Ctrl+F4 closes the window";
+}
+
+namespace {
+HWND g_goneWhileShown = nullptr;
+void CALLBACK CloseUnderTheMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  if (!testsupport::VisibleMenu()) return;
+  KillTimer(nullptr, id);
+  DestroyWindow(g_goneWhileShown);
+  EndMenu();
+}
+}  // namespace
+
+// A list window lets other windows run while Enter browses into a submenu,
+// while a right click waits for the entry's mark and while the entry's
+// context menu is shown; its window may be closed meanwhile, and then
+// nothing of the list window or its model is touched again.
+TEST_F(ListKeyTest, AListWindowClosedWhileItWaitsIsLeftAlone) {
+  KeyMap::Reset(0);
+  enum How { EnterClosePending, RightClickClosePending, RightClickClosedUnderTheMenu };
+  const struct {
+    const char* what;
+    How how;
+  } cases[] = {
+      {"Enter on a submenu with a close waiting", EnterClosePending},
+      {"a right click with a close waiting", RightClickClosePending},
+      {"a right click, closed while the context menu shows", RightClickClosedUnderTheMenu},
+  };
+  for (const auto& c : cases) {
+    HWND w = Open(file, "Nav", false);
+    ASSERT_NE(w, nullptr) << c.what;
+    HWND box = Box(w);
+    Select(w, 4);
+    if (c.how == EnterClosePending) {
+      PostMessageA(w, WM_CLOSE, 0, 0);
+      SendMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
+    } else {
+      RECT r;
+      SendMessageA(box, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+      POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      POINT screen = p;
+      ClientToScreen(box, &screen);
+      SetCursorPos(screen.x, screen.y);
+      UINT_PTR timer = 0;
+      if (c.how == RightClickClosePending) {
+        PostMessageA(w, WM_CLOSE, 0, 0);
+      } else {
+        g_goneWhileShown = w;
+        timer = SetTimer(nullptr, 0, 30, CloseUnderTheMenu);
+      }
+      SendMessageA(box, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
+      if (timer) KillTimer(nullptr, timer);
+    }
+    Pump(50);
+    EXPECT_FALSE(IsWindow(w)) << c.what;
+    EXPECT_TRUE(Windows().empty()) << c.what;
+    ClosePopupMenuModel(HookManager, 1);
+  }
 }

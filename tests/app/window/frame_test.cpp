@@ -297,6 +297,85 @@ TEST_F(FrameTest, SystemMenuButtonAndAltSpaceOpenTheMenuBelowTheButton) {
   EXPECT_EQ(GItem::LiveItems(), itemsBefore) << "the frame's menu item and its copies are released";
 }
 
+namespace {
+// What happens to the other framed windows while the first one's menu is
+// shown: one may close, one may repaint its frame.
+HWND g_closedWhileShown = nullptr;
+HWND g_repaintedWhileShown = nullptr;
+void CloseAndRepaint() {
+  if (g_closedWhileShown) DestroyWindow(g_closedWhileShown);
+  if (g_repaintedWhileShown) SendMessageA(g_repaintedWhileShown, WM_NCPAINT, 1, 0);
+}
+}  // namespace
+
+// Whether a frame went while its system-menu popup was shown is a matter
+// of that frame alone: another frame that closes or repaints meanwhile
+// neither has the gone frame and its button written to nor keeps a live
+// frame's menu from opening again.
+TEST_F(FrameTest, AFrameGoneDuringAnotherFramesMenuLeavesEveryMenuWorking) {
+  testsupport::TempDir dir("qlframe");
+  const std::string file = dir.File("SYS.MNU");
+  WritePrivateProfileStringA("Sys", "1Type", "0", file.c_str());
+  WritePrivateProfileStringA("Sys", "1Label", "First", file.c_str());
+  WritePrivateProfileStringA("Sys", "1Cmd", "first.exe", file.c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
+  GItem* menu = new SubINIItem("Sys", file.c_str());
+  struct Case {
+    const char* what;
+    int windows;
+    int closed;     // the window closed while the first one's menu is shown, -1 none
+    int repainted;  // the window whose frame repaints after that, -1 none
+    int reopened;   // the window whose menu is opened afterwards
+  } cases[] = {
+      {"the first closes from its own menu", 2, 0, -1, 1},
+      {"the first closes from its own menu, the second repaints", 2, 0, 1, 1},
+      {"the second closes", 2, 1, -1, 0},
+      {"the third closes", 3, 2, -1, 0},
+      {"the third closes, the second repaints", 3, 2, 1, 0},
+      {"the first closes from its own menu, the third repaints", 3, 0, 2, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<FramedWindow*> windows;
+    for (int i = 0; i < c.windows; ++i) {
+      const RECT at = {100 + 60 * i, 100 + 60 * i, 400 + 60 * i, 300 + 60 * i};
+      windows.push_back(new FramedWindow(WS_OVERLAPPEDWINDOW | WS_VISIBLE, &GlobalDrawStyle, 0, menu, at));
+      ASSERT_NE(windows.back()->hwnd, nullptr) << c.what;
+    }
+    std::vector<HWND> handles;
+    for (FramedWindow* w : windows) handles.push_back(w->hwnd);
+    auto openMenu = [&](int i) {
+      const RECT window = WindowRect(handles[i]);
+      RECT button;
+      windows[i]->frame->FindButton(kSysMenuButtonId)->GetRect(&button);
+      g_menusSeen = 0;
+      SetTimer(nullptr, 0, 50, WatchMenu);
+      SendMessageA(handles[i], WM_NCLBUTTONDOWN, kSysMenuButtonId,
+                   MAKELPARAM(window.left + button.left, window.top + button.bottom));
+      ClosePopupMenuModel(HookManager, 1);
+      return g_menusSeen;
+    };
+    g_closedWhileShown = c.closed >= 0 ? handles[c.closed] : nullptr;
+    g_repaintedWhileShown = c.repainted >= 0 ? handles[c.repainted] : nullptr;
+    g_whileShown = CloseAndRepaint;
+    EXPECT_EQ(openMenu(0), 1) << c.what;
+    g_whileShown = nullptr;
+    if (c.closed >= 0) {
+      EXPECT_FALSE(IsWindow(handles[c.closed])) << c.what;
+    }
+    Pump(50);
+    EXPECT_EQ(openMenu(c.reopened), 1) << c.what << ": the menu opens again";
+    EXPECT_FALSE(windows[c.reopened]->frame->FindButton(kSysMenuButtonId)->pressed) << c.what;
+    if (c.closed != 0) {
+      EXPECT_EQ(windows[0]->frame->pressedElement, 0) << c.what << ": the first window's button was released";
+      EXPECT_FALSE(windows[0]->frame->FindButton(kSysMenuButtonId)->pressed) << c.what;
+    }
+    for (HWND h : handles)
+      if (IsWindow(h)) DestroyWindow(h);
+    Pump(50);
+  }
+  menu->Release();
+}
+
 TEST_F(FrameTest, DisplayAndColourChangesRepaintWithTheNewMetricsAndColours) {
   HWND stand = App.hMessageWindow;
   App.hMessageWindow = nullptr;
