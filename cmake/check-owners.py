@@ -24,7 +24,7 @@ import os
 import re
 import sys
 
-OWNERS = {os.path.join('app', 'base', 'Handles.h'), os.path.join('app', 'base', 'ShellOwners.cpp')}
+OWNERS = {os.path.join('base', 'Handles.h'), os.path.join('base', 'ShellOwners.cpp')}
 SKIP_DIRS = {'tests', '.git', 'docs', 'scripts'}
 CALL = re.compile(r'\b(ILFree|SHFree|CoTaskMemFree)\s*\(|->\s*Free\s*\(')
 
