@@ -138,6 +138,8 @@ int GlobalHotkeyTable::Add(int32_t code, GItem* item) {
 }
 
 int GlobalHotkeyTable::Remove(int32_t code) {
+  // A file that cannot be written keeps the hotkey, and is not touched.
+  if (!MenuStoreWritable(path.c_str())) return 0;
   const std::string key = std::to_string(code);
   const BOOL written =
       WritePrivateProfileStringA(ProgramText(IDS_GLOBAL_HOTKEYS).c_str(), key.c_str(), nullptr, path.c_str());
