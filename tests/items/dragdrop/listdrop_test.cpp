@@ -495,8 +495,10 @@ TEST_F(ListDrop, AMenuFileThatCannotTakeOrGiveRecordsStaysAsItWas) {
     else EXPECT_EQ(FileBytes(main), mainBefore) << "byte for byte";
     EXPECT_EQ(FileBytes(other), otherBefore) << "the dragged records stay, byte for byte";
     if (k.box) {
-      ASSERT_EQ(g_boxTexts.size(), 1u);
-      EXPECT_NE(g_boxTexts[0].find(k.box), std::string::npos) << g_boxTexts[0];
+      EXPECT_EQ(g_boxTexts.size(), 1u);
+      if (!g_boxTexts.empty()) {
+        EXPECT_NE(g_boxTexts[0].find(k.box), std::string::npos) << g_boxTexts[0];
+      }
     } else {
       EXPECT_TRUE(g_boxTexts.empty()) << g_boxTexts[0];
     }
