@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 #include "app/About.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
@@ -27,7 +28,6 @@
 #include "items/INIItem.h"
 #include "items/ItemExecution.h"
 #include "items/MenuFileCache.h"
-#include "items/ProfileStore.h"
 #include "menuview/History.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
@@ -133,36 +133,12 @@ void ToggleDesktopPager() {
   BringWindowToFront(pager->hwnd);
 }
 
-// Whether record changes to the file may be made; when not, the file error
-// box says why. Registry stores are always writable.
-bool MenuFileWritable(const Char& path) {
-  if (path.IsEmpty() || IsRegistryStoreName(path.c_str())) return true;
-  OFSTRUCT of = {};
-  of.cBytes = sizeof of;
-  const UINT mode = OF_READWRITE | OF_SHARE_DENY_NONE;
-  HFILE file = OpenFile(path.c_str(), &of, mode);
-  if (file != HFILE_ERROR) {
-    _lclose(file);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return true;
-    of.nErrCode = ERROR_ACCESS_DENIED;
-  }
-  ShowFileError(path.c_str(), mode, &of, nullptr);
-  return false;
-}
-
 // MNU_DUSTBIN: each dropped item leaves the menu it was dragged from. An
 // item whose menu file cannot be written stays, and the user is told.
 void RemoveDroppedItems(GItem* dropped) {
-  for (GItem* item = dropped; item;) {
-    GItem* next = item->Next;
-    if (GItem* origin = item->Origin) {
-      Char path;
-      ResolveChildStore(origin, item, path);
-      if (MenuFileWritable(path)) origin->RemoveChild(item);
-    }
-    item = next;
-  }
+  std::vector<ListedItem> entries;
+  for (GItem* item = dropped; item; item = item->Next) entries.push_back({item->Origin, item});
+  RemoveListedItems(entries, RemoveTellUser);
 }
 
 // MNU_GRPCVT: the group converter of the program directory writes

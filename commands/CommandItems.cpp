@@ -214,8 +214,8 @@ int InternalMNUSubItem::InsertChild(GItem*, GItem*, int) { return 1; }
 
 int InternalMNUSubItem::RemoveChild(GItem* child) {
   if (!child || !IsCommand(Cmd, IDS_MNU_LISTHOTKEYS) || !GlobalHotkeyTableExists()) return 0;
-  RemoveGlobalHotkey(std::atoi(child->Params.c_str()));
-  return 1;
+  // The table's file may refuse the change: then the hotkey stays.
+  return RemoveGlobalHotkey(std::atoi(child->Params.c_str()));
 }
 
 DWORD InternalMNUSubItem::QueryDropEffect(GItem*, DWORD effect, DWORD) { return CollectionDropRule(this, effect); }

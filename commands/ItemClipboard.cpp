@@ -1,11 +1,11 @@
 // The record of the last cut and the cut, copy and paste protocol.
 #include "commands/ItemClipboard.h"
-#include <algorithm>
 #include <cstdlib>
 #include <vector>
 #include "app/MouseHookManager.h"
 #include "base/Handles.h"
 #include "items/ClipboardItems.h"
+#include "items/DropRules.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
@@ -35,28 +35,13 @@ void AfterOperation(ClipboardCaller caller) {
   else ScheduleChangePropagation();
 }
 
-// Deletes the record of each item from the menu it was cut from, where
-// that record still holds the item: the highest record of a section first,
-// so that the records below keep their numbers.
+// Takes the record of each item out of the menu it was cut from, where
+// that record still holds the item.
 void RemoveSourceRecords(GItem* items, const std::vector<GItem*>& menus) {
-  struct Source {
-    GItem* menu;
-    GItem* item;
-  };
-  std::vector<Source> sources;
+  std::vector<ListedItem> sources;
   size_t k = 0;
-  for (GItem* it = items; it && k < menus.size(); it = it->Next, ++k) {
-    GItem* menu = menus[k];
-    Char path;
-    GItem* store = menu ? ResolveChildStore(menu, it, path) : nullptr;
-    if (store && !path.IsEmpty() && RecordHoldsItem(store->Label.c_str(), path.c_str(), it->RecordIndex, it))
-      sources.push_back({menu, it});
-  }
-  std::stable_sort(sources.begin(), sources.end(),
-                   [](const Source& a, const Source& b) { return a.item->RecordIndex > b.item->RecordIndex; });
-  for (const Source& s : sources) {
-    if (s.menu->RemoveChild(s.item)) HookManager.QueueChangedItem(s.menu);
-  }
+  for (GItem* it = items; it && k < menus.size(); it = it->Next, ++k) sources.push_back({menus[k], it});
+  RemoveListedItems(sources, RemoveRecordsOnly | RemoveTellUser);
 }
 
 }  // namespace
@@ -135,11 +120,14 @@ int PasteItems(ItemListModel* owner, ClipboardCaller caller) {
       sources.swap(g_cutSources);
       ItemClipboardClear();
     }
-    DWORD effect = static_cast<DWORD>(move);
+    // The receiving menu gives the move its meaning: a directory moves the
+    // files, a menu file takes the records. 0 asks for a copy.
+    DWORD effect = move ? static_cast<DWORD>(DropMove) : 0;
     if (owner) owner->DropItems(items, &effect, 0);
-    // A menu that took the items and kept the move flag stored them in
-    // another file or section than theirs: their own records go now.
-    if (owner && move && effect) RemoveSourceRecords(items, sources);
+    // A menu that took the items and kept the move stored them in another
+    // file or section than theirs: their own records go now. A refused or
+    // failed drop answers no effect and leaves them.
+    if (owner && move && effect == DropMove) RemoveSourceRecords(items, sources);
     ReleaseSources(sources);
     ReleaseChainReference(items);
   } else {

@@ -32,6 +32,8 @@ enum ClipboardCaller { ClipboardFromContextMenu = 0, ClipboardFromListKeys = 1 }
 int CutOrCopyItems(ItemListModel* owner, GItem* target, int cut, ClipboardCaller caller);
 // Paste of the clipboard's items into the owner's menu at its selection:
 // a move when they are the items of the last cut, and only once (the
-// record is emptied by that paste). The move flag handed to the owner's
-// drop (1 move, 0 copy); -1 when the clipboard held no items.
+// record is emptied by that paste). The owner's drop is asked for a move
+// (effect 2) or a copy (0); only a move it carried out into another file
+// or section takes the cut entries' records out of their menus. 1 for a
+// move, 0 for a copy; -1 when the clipboard held no items.
 int PasteItems(ItemListModel* owner, ClipboardCaller caller);

@@ -109,6 +109,12 @@ const char* DraggedItemPath(GItem* item, char* buffer) {
   return buffer;
 }
 
+int IsNamelessFileEntry(GItem* item) {
+  return item && (item->TypeCode == ItemTypeDirItem || item->TypeCode == ItemTypeSubDirItem) && item->Cmd.IsEmpty()
+             ? 1
+             : 0;
+}
+
 DWORD QueryDropEffectForChain(GItem* target, GItem* chain, DWORD keyState) {
   if (!target || !chain) return DropNone;
   // A drag let go over itself does nothing.
@@ -177,6 +183,7 @@ DWORD MenuFileDropRule(GItem* dragged, DWORD effect, DWORD keyState) {
       return SoFar(effect, DropNone, DropLink) ? DropLink : DropNone;
     case ItemTypeDirItem:
     case ItemTypeSubDirItem:
+      if (IsNamelessFileEntry(dragged)) return DropNone;
       return SoFar(effect, DropNone, DropLink) ? DropLink : DropNone;
     default:
       return DropNone;

@@ -50,6 +50,10 @@ int DropsIntoOwnPlace(const char* directory, GItem* dragged);
 // names an archive member. Empty when the item has none.
 const char* DraggedItemPath(GItem* item, char* buffer);
 
+// A file entry without a path: what stands for dragged data that names no
+// file (a name map). A menu file has nothing to store for it.
+int IsNamelessFileEntry(GItem* item);
+
 // The rule of program entries (the default of every item): a program target
 // takes any dragged item that has a path, as an argument (not its own).
 DWORD ProgramDropRule(GItem* target, GItem* dragged, DWORD effect);
@@ -62,7 +66,7 @@ DWORD InternalCommandDropRule(GItem* target, GItem* dragged, DWORD effect);
 // The item collection and the system shelf take copies.
 DWORD CollectionDropRule(GItem* target, DWORD effect);
 // A submenu stored in a menu file: stores menu items (link), moves them with
-// Shift; directory entries only as links.
+// Shift; directory entries only as links, and only those with a path.
 DWORD MenuFileDropRule(GItem* dragged, DWORD effect, DWORD keyState);
 // A directory or drive as target (its path): copies, moves or links files;
 // none for a path that would land on itself (DropsIntoOwnPlace).

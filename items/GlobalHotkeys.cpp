@@ -149,6 +149,8 @@ int GlobalHotkeyTable::Add(int32_t code, GItem* item) {
 }
 
 int GlobalHotkeyTable::Remove(int32_t code) {
+  // A file that cannot be written keeps the hotkey, and is not touched.
+  if (!MenuStoreWritable(path.c_str())) return 0;
   const bool written = WriteHotkeyFile(path.c_str(), std::to_string(code), nullptr);
   Unload();
   Load();

@@ -6,6 +6,7 @@
 #include "config/EditItemDialog.h"
 #include "items/GItem.h"
 #include "items/GlobalHotkeys.h"
+#include "items/INIItem.h"
 #include "menuview/ItemListModel.h"
 #include "resources/LanguageStrings.h"
 
@@ -151,7 +152,8 @@ void HotkeyListCommand::OnClick() {
       break;
     }
     case kDelete:
-      if (list->Root) list->Root->RemoveChild(entry);
+      // A hotkey file that refused the change is named with the reason.
+      if (list->Root && !list->Root->RemoveChild(entry)) MenuStoreWritable(GlobalHotkeys->path.c_str(), true);
       list->RefreshAll();
       break;
   }

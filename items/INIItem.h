@@ -4,6 +4,7 @@
 // user-defined menu.
 #pragma once
 #include <string>
+#include <vector>
 #include "items/GItem.h"
 #include "base/Char.h"
 
@@ -76,15 +77,35 @@ int ReadSectionInt(const char* section, const char* key, const char* file);
 GItem* ResolveChildStore(GItem* menu, GItem* child, Char& path);
 int ChildRecordExists(GItem* menu, GItem* child);
 int FindFreeItemIndex(const char* section, const char* file);
-// Deletes record N; the later records move down by one.
+// Deletes record N; the later records move down by one. 1 when the file
+// took the change; 0 when it could not be written and is as it was.
 int DeleteItemRecord(const char* section, int N, const char* file);
 // Writes item as record N; record N and the later ones move up by one.
 int InsertItemRecord(GItem* owner, GItem* item, const char* section, int N, const char* file);
-// Whether the menu file can take records (the registry store always; a
-// file that is read-only or cannot be opened for writing cannot).
-int MenuStoreWritable(const char* file);
+// Whether the menu file can take records (the registry store always, a
+// file not made yet too; a file that is read-only or cannot be opened for
+// writing cannot). With tellUser, a file that cannot is named in the file
+// error box with the reason.
+int MenuStoreWritable(const char* file, bool tellUser = false);
 // Whether record N of the section holds the item (its label and command).
 int RecordHoldsItem(const char* section, const char* file, int N, GItem* item);
+// An entry to take out of the menu that lists it: that menu and the entry,
+// or a copy of it that keeps its record number and its links to its menu.
+struct ListedItem {
+  GItem* menu;
+  GItem* item;
+};
+enum RemoveListedFlags {
+  RemoveTellUser = 1,    // a menu file that cannot be written is named in the file error box
+  RemoveRecordsOnly = 2  // only entries stored as menu-file records are taken out
+};
+// Takes each entry out of its menu through the menu's RemoveChild. A record
+// of a menu file goes only while it still holds its entry (label and
+// command) and its file can be written; records go from the highest of a
+// section down, so that the records still to go keep their numbers. Each
+// menu that lost an entry is queued as changed. The number of entries taken
+// out.
+int RemoveListedItems(const std::vector<ListedItem>& entries, int flags);
 // Whether two items' records lie in the same section of the same file
 // (the files compared resolved, ignoring case).
 int SameItemStore(GItem* a, GItem* b);

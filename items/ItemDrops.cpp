@@ -21,19 +21,6 @@
 
 namespace {
 
-// A stored text as the profile functions give it back: without blanks
-// around it and without one pair of enclosing double quotes.
-std::string StoredForm(const std::string& text) {
-  size_t a = 0, b = text.size();
-  while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
-  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
-  if (b - a >= 2 && text[a] == '"' && text[b - 1] == '"') {
-    ++a;
-    --b;
-  }
-  return text.substr(a, b - a);
-}
-
 // Where a dragged item's record lies, while the drop moves records around.
 struct DraggedRecord {
   std::string file;     // resolved menu file, empty when not in a menu file
@@ -95,45 +82,20 @@ int DropWouldNestMenuInItself(GItem* items, const char* file, const char* sectio
   return 0;
 }
 
-int RecordHoldsItem(const char* section, const char* file, int N, GItem* item) {
-  if (N < 1 || !item) return 0;
-  ItemRecord record;
-  if (!record.Read(section, file, N)) return 0;
-  return (StoredForm(record.fields[KeyLabel]) == StoredForm(item->Label.c_str()) &&
-          StoredForm(record.fields[KeyCmd]) == StoredForm(item->Cmd.c_str()))
-             ? 1
-             : 0;
-}
-
-int MenuStoreWritable(const char* file) {
-  if (IsRegistryStoreName(file)) return 1;
-  const DWORD attributes = GetFileAttributesA(file);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return 1;  // made by the first write
-  if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return 0;
-  HANDLE h = CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return 0;
-  CloseHandle(h);
-  return 1;
-}
-
 int SubINIItem::DropItems(GItem* items, GItem* reference, int position, DWORD* effect) {
   const DWORD requested = effect ? *effect : DropNone;
   if (effect) *effect = DropNone;
   if (!items) return 0;
-  HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  // A record of nothing would be an empty entry of the menu.
+  for (GItem* it = items; it; it = it->Next)
+    if (IsNamelessFileEntry(it)) return 0;
   const std::string file = ResolveMenuFilePath(Cmd.c_str()).c_str();
   const std::string section = Label.c_str();
   // A submenu stored into itself, or into one of its own submenus, would
   // hold itself: the drop does nothing.
-  if (DropWouldNestMenuInItself(items, file.c_str(), section.c_str())) {
-    SetCursor(previous);
-    return 0;
-  }
-  if (!MenuStoreWritable(file.c_str())) {
-    DebugPrint("drop: the menu file %s cannot be written\n", file.c_str());
-    SetCursor(previous);
-    return 0;
-  }
+  if (DropWouldNestMenuInItself(items, file.c_str(), section.c_str())) return 0;
+  if (!MenuStoreWritable(file.c_str(), true)) return 0;
+  HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   int N;
   if (!reference || reference == this || position == DropInto) N = FindFreeItemIndex(section.c_str(), file.c_str());
   else N = reference->RecordIndex + (position == DropBelow ? 1 : 0);

@@ -1,16 +1,75 @@
 // Editing the records of a menu section: deleting, inserting, replacing and
 // moving records so that every key of the later records shifts with them.
 #include <windows.h>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 #include "app/MouseHookManager.h"
+#include "app/SysUtil.h"
 #include "items/INIItem.h"
 #include "items/ItemPaths.h"
 #include "items/ItemRecord.h"
 #include "items/ItemTree.h"
 #include "items/MenuFileCache.h"
 #include "items/ProfileStore.h"
+
+namespace {
+
+// A stored text as the profile functions give it back: without blanks
+// around it and without one pair of enclosing double quotes.
+std::string StoredForm(const std::string& text) {
+  size_t a = 0, b = text.size();
+  while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
+  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+  if (b - a >= 2 && text[a] == '"' && text[b - 1] == '"') {
+    ++a;
+    --b;
+  }
+  return text.substr(a, b - a);
+}
+
+// Why a menu file cannot take records: 0 when it can, else the system's
+// error code.
+DWORD MenuStoreError(const char* file) {
+  if (!file || !*file || IsRegistryStoreName(file)) return 0;
+  const DWORD attributes = GetFileAttributesA(file);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return 0;  // made by the first write
+  if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return ERROR_ACCESS_DENIED;
+  HANDLE h = CreateFileA(file, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error ? error : ERROR_ACCESS_DENIED;
+  }
+  CloseHandle(h);
+  return 0;
+}
+
+}  // namespace
+
+int MenuStoreWritable(const char* file, bool tellUser) {
+  const DWORD error = MenuStoreError(file);
+  if (!error) return 1;
+  if (tellUser) {
+    OFSTRUCT of = {};
+    of.cBytes = sizeof of;
+    of.nErrCode = static_cast<WORD>(error);
+    lstrcpynA(of.szPathName, file, sizeof of.szPathName);
+    ShowFileError(file, OF_READWRITE | OF_SHARE_DENY_NONE, &of, nullptr);
+  }
+  return 0;
+}
+
+int RecordHoldsItem(const char* section, const char* file, int N, GItem* item) {
+  if (N < 1 || !item) return 0;
+  ItemRecord record;
+  if (!record.Read(section, file, N)) return 0;
+  return (StoredForm(record.fields[KeyLabel]) == StoredForm(item->Label.c_str()) &&
+          StoredForm(record.fields[KeyCmd]) == StoredForm(item->Cmd.c_str()))
+             ? 1
+             : 0;
+}
 
 void ItemRecord::Clear() {
   for (auto& f : fields) f.clear();
@@ -65,7 +124,8 @@ int FindFreeItemIndex(const char* section, const char* file) {
 // section is held for the move (ProfileSectionEdit), so that a file costs
 // one read and one write of the section instead of a rewrite per key.
 int DeleteItemRecord(const char* section, int N, const char* file) {
-  if (N < 1) return 0;
+  if (N < 1 || !MenuStoreWritable(file)) return 0;
+  const long failures = ProfileWriteFailures();
   {
     ProfileSectionEdit edit(section, file);
     DeleteItemRecordKeys(section, N, file);
@@ -78,7 +138,7 @@ int DeleteItemRecord(const char* section, int N, const char* file) {
     }
   }
   DropCachedMenusOfFile(file);
-  return 1;
+  return ProfileWriteFailures() == failures ? 1 : 0;
 }
 
 int InsertItemRecord(GItem* owner, GItem* item, const char* section, int N, const char* file) {
@@ -134,8 +194,51 @@ int SubINIItem::RemoveChild(GItem* child) {
   if (!ChildRecordExists(this, child)) return 0;
   Char path;
   GItem* store = ResolveChildStore(this, child, path);
-  DeleteItemRecord(store->Label.c_str(), child->RecordIndex, path.c_str());
-  return 1;
+  return DeleteItemRecord(store->Label.c_str(), child->RecordIndex, path.c_str());
+}
+
+int RemoveListedItems(const std::vector<ListedItem>& entries, int flags) {
+  struct Removal {
+    GItem* menu;
+    GItem* item;
+    std::string file;  // resolved menu file; empty when the entry is no record of one
+    std::string section;
+  };
+  std::vector<Removal> removals;
+  for (const ListedItem& e : entries) {
+    if (!e.menu || !e.item) continue;
+    Char path;
+    GItem* store = ResolveChildStore(e.menu, e.item, path);
+    if (!store) continue;
+    const bool record = !path.IsEmpty() && store->TypeCode == ItemTypeSubINIItem;
+    if (!record && (flags & RemoveRecordsOnly)) continue;
+    removals.push_back({e.menu, e.item, record ? path.c_str() : "", record ? store->Label.c_str() : ""});
+  }
+  // The highest record first: deleting a record moves only those above it.
+  std::stable_sort(removals.begin(), removals.end(), [](const Removal& a, const Removal& b) {
+    return a.item->RecordIndex > b.item->RecordIndex;
+  });
+  std::vector<std::string> refused;  // files found unwritable, each named once
+  int removed = 0;
+  for (const Removal& r : removals) {
+    if (!r.file.empty()) {
+      bool known = false;
+      for (const std::string& f : refused) known = known || lstrcmpiA(f.c_str(), r.file.c_str()) == 0;
+      if (known) continue;
+      if (!MenuStoreWritable(r.file.c_str(), (flags & RemoveTellUser) != 0)) {
+        refused.push_back(r.file);
+        continue;
+      }
+      // A record that no longer holds its entry (the file changed meanwhile)
+      // belongs to another entry now: it stays.
+      if (!RecordHoldsItem(r.section.c_str(), r.file.c_str(), r.item->RecordIndex, r.item)) continue;
+    }
+    if (r.menu->RemoveChild(r.item)) {
+      HookManager.QueueChangedItem(r.menu);
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 int SubINIItem::InsertChild(GItem* reference, GItem* newItem, int after) {
@@ -186,10 +289,6 @@ struct TrackedRecords {
 }  // namespace
 
 int SubINIItem::InsertItemsAt(GItem* items, int position, GItem* reference, DWORD* effect) {
-  HCURSOR oldCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-  // Its views and its cached copies are refreshed once the change has settled.
-  HookManager.QueueChangedItem(this);
-  ScheduleChangePropagation();
   const bool move = effect && *effect;
   const int after = position == -2;
   // Position -2 appends: after the last entry of the menu.
@@ -197,13 +296,16 @@ int SubINIItem::InsertItemsAt(GItem* items, int position, GItem* reference, DWOR
   Char path;
   GItem* store = reference && reference != this ? ResolveChildStore(this, reference, path) : nullptr;
   // A file that cannot take records is left as it is, and so are the
-  // records that a move would have taken from it.
+  // records that a move would have taken from it; the user is told why.
   const Char ownFile = ResolveMenuFilePath(Cmd.c_str());
-  if (!MenuStoreWritable(path.IsEmpty() ? ownFile.c_str() : path.c_str())) {
+  if (!MenuStoreWritable(path.IsEmpty() ? ownFile.c_str() : path.c_str(), true)) {
     if (effect) *effect = 0;
-    SetCursor(oldCursor);
     return 0;
   }
+  HCURSOR oldCursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  // Its views and its cached copies are refreshed once the change has settled.
+  HookManager.QueueChangedItem(this);
+  ScheduleChangePropagation();
   int ok = 1;
   int moved = 0;
   if (store && !path.IsEmpty() && ChildRecordExists(this, reference)) {

@@ -12,6 +12,7 @@
 #include "menuview/ListModels.h"
 #include "menuview/SelfDrawing.h"
 #include "draw/DrawRoutines.h"
+#include "resources/LanguageStrings.h"
 
 namespace {
 
@@ -225,7 +226,8 @@ GItem* HierListModel::CopySelectedItems() {
 // ------------------------------------------------------------ refused edits
 
 int HierListModel::RefuseEdit() {
-  if (HWND list = ListBox()) ShowResourceErrorBox(list);
+  // The list shows menus as they are: their entries change in the menus.
+  if (HWND list = ListBox()) ShowRefusal(IDL_LIST_NOT_EDITABLE, IDL_TITLE, MB_OK | MB_ICONHAND, nullptr, list, true);
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <shellapi.h>
 #include <new>
 #include <string>
+#include <vector>
 #include "app/AppConfig.h"
 #include "app/MouseHookManager.h"
 #include "base/MsgBox.h"
@@ -339,9 +340,13 @@ void ItemListModel::DropItems(GItem* items, DWORD* effect, int where) {
   }
   if (IsLocked(menu)) {
     ShowRefusal(IDL_LOCKED_DROP, IDL_TITLE, MB_OK | MB_ICONHAND);
+    // Nothing was taken: the caller keeps every source as it is.
+    if (effect) *effect = 0;
   } else if (menu && menu->InsertItemsAt(items, index, reference, effect)) {
     HookManager.QueueChangedItem(menu);
     ScheduleChangePropagation();
+  } else if (effect) {
+    *effect = 0;
   }
   ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
   ModelOptions &= static_cast<uint8_t>(~CommandActive);
@@ -427,6 +432,9 @@ void ItemListModel::DeleteSelectedItems(int leaveFiles) {
   bool ask = (Config.Confirm & 1) != 0;
   HWND view = ViewHwnd();
   bool stopped = false;
+  // The entries are taken out together once every question is answered:
+  // one at a time, each deletion would move the records of the others.
+  std::vector<ListedItem> doomed;
   for (GItem* copy = chain; copy && !stopped; copy = copy->Next) {
     GItem* menu = copy->Origin;
     if (!menu || !menu->SubItemFlags || !menu->IsMenuFileSubmenu) continue;
@@ -446,11 +454,9 @@ void ItemListModel::DeleteSelectedItems(int leaveFiles) {
       else if (answer != IDYES) stopped = true;
       if (stopped) break;
     }
-    if (menu->RemoveChild(target)) {
-      HookManager.QueueChangedItem(menu);
-      ScheduleChangePropagation();
-    }
+    doomed.push_back({menu, target});
   }
+  if (RemoveListedItems(doomed, RemoveTellUser)) ScheduleChangePropagation();
   ReleaseItemChain(chain);
   chain->DropLinks();
   chain->Release();

@@ -83,6 +83,8 @@ public:
   virtual void Refresh(int index, int dropCachedMenu);                                    // 24
   virtual GItem* ItemAt(int index);                                                       // 25
   // where: -2 into the root, 1 below the entry, other values at the entry.
+  // *effect: the move asked for (0 copy); what the receiving menu left of it,
+  // 0 when it refused the items or took none.
   virtual void DropItems(GItem* items, DWORD* effect, int where);                         // 26
   virtual void EditSelectedItem();                                                        // 27
   virtual void DeleteSelectedItems(int leaveFiles);                                       // 28

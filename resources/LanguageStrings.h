@@ -83,6 +83,7 @@
 #define IDL_LOCKED_DELETE                  516
 #define IDL_LOCKED_NEW                     517
 #define IDL_LOCKED_DROP                    518
+#define IDL_LIST_NOT_EDITABLE              11131 /* an edit of the entries of a hierarchical list itself */
 #define IDL_SORTED_MENU                    585
 #define IDL_START_FAILED                   1281
 #define IDL_START_OPEN_VERB                1282  /* "open", when the start named no verb */
@@ -330,6 +331,7 @@
 #define IDL_TYPE_UNKNOWN_SUFFIX            194   /* after an extension the table does not know */
 #define IDL_BAD_FILE_NAME                  7511  /* followed by the refused name */
 #define IDL_DROPPED_PATH_TOO_LONG          7512  /* followed by the refused path */
+#define IDL_FOLDER_WITHOUT_FILES           11130 /* a paste into a shell folder that is no directory */
 
 /* Texts of the file-operation session (lang_fileops.rc). */
 #define IDL_NO_FILEOPS_LIBRARY             590

@@ -137,6 +137,11 @@ public:
   void TakeSettingsOf(GItem* source);
   static void CopyFrom(SubDirItem* source, SubDirItem* target);
   static int IsEqualTo(SubDirItem* a, SubDirItem* b, int ignorePlacement);
+  // The pasted items' files copied (effect 0 or 1) or moved (2) into the
+  // directory; only entries that stand for files are moved, the others'
+  // files are copied. 1 when every item arrived; *effect: 0 when none did,
+  // 1 when a move left any source in place, else the effect asked.
+  int TransferItemsInto(const char* destination, GItem* items, DWORD* effect);
 
   SubDirFilterInfo Filter;
 };

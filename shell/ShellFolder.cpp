@@ -10,6 +10,7 @@
 #include <new>
 #include "app/AppConfig.h"
 #include "app/Texts.h"
+#include "base/MsgBox.h"
 #include "items/DropRules.h"
 #include "items/ItemDrops.h"
 #include "items/SimpleItems.h"
@@ -209,6 +210,20 @@ int GShellFolder::DropItems(GItem* items, GItem*, int, DWORD* effect) {
     return 0;
   }
   return DropItemsIntoDirectory(this, path, items, effect);
+}
+
+int GShellFolder::InsertItemsAt(GItem* items, int, GItem*, DWORD* effect) {
+  char path[MAX_PATH] = "";
+  if (items) GetFilePath(path);
+  if (!path[0]) {
+    if (effect) *effect = DropNone;
+    if (!items) return 0;
+    char title[260];
+    LoadLanguageText(IDL_TITLE, title, sizeof title);
+    AppMessageBox(nullptr, LoadLanguageText(IDL_FOLDER_WITHOUT_FILES), title, MB_OK | MB_ICONHAND | MB_TOPMOST);
+    return 0;
+  }
+  return TransferItemsInto(path, items, effect);
 }
 
 int GShellFolder::ReplaceChild(GItem*, GItem*) { return 0; }

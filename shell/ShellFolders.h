@@ -26,6 +26,9 @@ public:
   int Execute(GItem* droppedItems) override;
   DWORD QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) override;
   int DropItems(GItem* items, GItem* reference, int position, DWORD* effect) override;
+  // A paste: into the folder's file path; a folder without one (the
+  // computer, the control panel, the recycle bin) refuses with a message.
+  int InsertItemsAt(GItem* items, int position, GItem* reference, DWORD* effect) override;
   int Write(int N, const char* file, GItem* owner) override;
   int Read(int N, const char* file, GItem* owner) override;
   int ReplaceChild(GItem* oldChild, GItem* edited) override;

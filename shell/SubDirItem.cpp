@@ -164,7 +164,6 @@ int SubDirItem::IsEqual(GItem* other, int ignorePlacement) {
 void SubDirItem::Expand() { BuildDirectorySubmenu(this); }
 
 int SubDirItem::InsertItemsAt(GItem* items, int, GItem*, DWORD* effect) {
-  const DWORD requested = effect ? *effect : DropNone;
   if (IsDrivesCommand(Cmd) || !items) {
     if (effect) *effect = DropNone;
     return 0;
@@ -174,25 +173,35 @@ int SubDirItem::InsertItemsAt(GItem* items, int, GItem*, DWORD* effect) {
     if (effect) *effect = DropNone;
     return 0;
   }
+  return TransferItemsInto(destination.c_str(), items, effect);
+}
+
+int SubDirItem::TransferItemsInto(const char* destination, GItem* items, DWORD* effect) {
+  const DWORD requested = effect ? *effect : DropNone;
   // Every path is looked at before the first file moves.
-  if (!CheckTransferPaths(destination.c_str(), items)) {
+  if (!CheckTransferPaths(destination, items)) {
     if (effect) *effect = DropNone;
     return 0;
   }
-  const bool move = requested == DropMove;
   FileOperationSession session(static_cast<uint32_t>(Config.Confirm), 0);
   // Every item is tried; the answer is 1 only when each one arrived.
-  bool all = true, any = false;
+  bool all = true, any = false, allMoved = true;
   for (GItem* it = items; it; it = it->Next) {
+    // A menu entry names a program or document of its own: pasting the
+    // entry into a directory copies that file and never takes it away.
+    const int type = it->TypeCode;
+    const bool move = requested == DropMove && (type == ItemTypeDirItem || type == ItemTypeSubDirItem ||
+                                                 type == ItemTypeGShellItem || type == ItemTypeGShellFolder);
     char path[MAX_PATH] = "";
     const bool arrived = *DraggedItemPath(it, path) && !session.Cancelled &&
-                         TransferPath(session, path, destination.c_str(), move, true);
+                         TransferPath(session, path, destination, move, true);
     all = all && arrived;
     any = any || arrived;
+    allMoved = allMoved && arrived && move;
     if (arrived && move && it->Origin) HookManager.QueueChangedItem(it->Origin);
   }
   if (any) HookManager.QueueChangedItem(this);
-  if (effect) *effect = !any ? DropNone : move && !all ? DropCopy : requested;
+  if (effect) *effect = !any ? DropNone : requested == DropMove && !allMoved ? DropCopy : requested;
   return all ? 1 : 0;
 }
 

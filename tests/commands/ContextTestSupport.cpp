@@ -93,8 +93,9 @@ GItem* TestListModel::CopySelectedItems() {
     GItem* item = ItemAt(index);
     GItem* copy = item ? item->Clone() : nullptr;
     if (!copy) continue;
+    // As a list window's copy: the menu it is listed in stays known, so
+    // that a move can take its record out of it.
     copy->SetNext(nullptr);
-    copy->SetContainer(nullptr);
     copy->SetFirstChild(nullptr);
     if (last) {
       last->SetNext(copy);

@@ -10,6 +10,7 @@
 #include "CommandTestSupport.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "app/MouseHookManager.h"
 #include "items/ClipboardItems.h"
 #include "items/ItemClipboardExit.h"
 #include "shell/FileTypes.h"
@@ -591,6 +592,8 @@ TEST_F(Execute, TheDustbinRemovesDroppedEntriesFromTheirMenuFile) {
   GetPrivateProfileStringA("Menu", "3Type", "", label, sizeof label, file.c_str());
   EXPECT_STREQ(label, "");
   dragged->Release();
+  // The menu that lost the entry was queued for its views.
+  HookManager.PropagateChangedItems();
   DropMenu(menu);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <ole2.h>
 #include <windows.h>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
+#include "commands/CommandItems.h"
 #include "commands/ContextCommands.h"
 #include "commands/ItemClipboard.h"
 #include "items/ClipboardItems.h"
@@ -21,6 +23,7 @@
 #include "items/ItemClipboardExit.h"
 #include "items/ItemExecution.h"
 #include "items/ItemTree.h"
+#include "items/MenuFileCache.h"
 #include "items/SimpleItems.h"
 #include "menuview/ItemColumns.h"
 #include "resources/LanguageStrings.h"
@@ -327,6 +330,60 @@ TEST_F(ContextCommandsTest, DeletingAnEntryOfAMenuFileLeavesTheFileItNames) {
   EXPECT_EQ(RecordLabels(file, "List"), "One|Three");
   EXPECT_EQ(ReadBytes(program), "MZ") << "the program file stays";
   for (const Box& b : Boxes) EXPECT_EQ(b.text.find(NotYet(IDS_CAP_FILE_MANAGER)), std::string::npos) << b.text;
+}
+
+TEST_F(ContextCommandsTest, SeveralEntriesOfASortedMenuLeaveWithTheirOwnRecords) {
+  // The list shows the records sorted by label, so the three entries
+  // selected are records 2, 4 and 3: each deletion moves the records above
+  // it, and still exactly those three go.
+  struct Case {
+    const char* what;
+    std::function<void(TestListModel*)> remove;
+  } cases[] = {
+      {"dropped on the dustbin",
+       [](TestListModel* m) {
+         GItem* dragged = m->CopySelectedItems();
+         auto* bin = new InternalMNUExecItem("MNU_DUSTBIN");
+         EXPECT_EQ(bin->Execute(dragged), 1);
+         bin->Release();
+         ReleaseChainReference(dragged);
+       }},
+      {"Delete entry",
+       [](TestListModel* m) {
+         const int32_t confirm = Config.Confirm;
+         Config.Confirm &= ~1;
+         auto* entry = new CBItem(m, m->ItemAt(0), CTX_DELETEITEM);
+         EXPECT_EQ(entry->Execute(nullptr), 1);
+         entry->Release();
+         Config.Confirm = confirm;
+       }},
+  };
+  const std::string expected = dir.File("EXPECTED.MNU");
+  WriteRecords(expected, "List", {{"0", "Delta", "d.exe"}, {"0", "Echo", "e.exe"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteRecords(file, "List", {{"0", "Delta", "d.exe"},
+                                {"0", "Alpha", "a.exe"},
+                                {"0", "Charlie", "c.exe"},
+                                {"0", "Bravo", "b.exe"},
+                                {"0", "Echo", "e.exe"}});
+    FlushMenuFileCache();
+    GItem* root = new SubINIItem("List", file.c_str());
+    root->Expand();
+    ASSERT_NE(root->SubItemFlags, nullptr);
+    root->SubItemFlags->iSortItems = ColumnLabel;
+    SortSubmenu(root);
+    auto* sorted = new TestListModel(root);
+    root->Release();
+    ASSERT_EQ(sorted->Entries(), "Alpha|Bravo|Charlie|Delta|Echo");
+    sorted->Select({0, 1, 2});
+    Boxes.clear();
+    c.remove(sorted);
+    EXPECT_TRUE(Boxes.empty()) << Boxes[0].text;
+    EXPECT_EQ(ReadBytes(file), ReadBytes(expected)) << "byte for byte";
+    sorted->Release();
+    HookManager.PropagateChangedItems();
+  }
 }
 
 TEST_F(ContextCommandsTest, DeletingAnEntryOfADirectoryMenuGoesOnToItsFile) {

@@ -4,6 +4,7 @@
 // the list's drop and the file, and what is left at the end.
 #include <gtest/gtest.h>
 #include <ole2.h>
+#include <shlobj.h>
 #include <windows.h>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "ContextTestSupport.h"
 #include "app/AppConfig.h"
 #include "app/MouseHookManager.h"
+#include "commands/CommandItems.h"
 #include "commands/ContextCommands.h"
 #include "commands/ItemClipboard.h"
 #include "items/ClipboardItems.h"
@@ -19,6 +21,8 @@
 #include "items/ItemClipboardExit.h"
 #include "items/ItemTree.h"
 #include "resources/LanguageStrings.h"
+#include "shell/DirItems.h"
+#include "shell/ShellFolders.h"
 #include "tests/support/TestSupport.h"
 
 using namespace cmdtest;
@@ -78,14 +82,14 @@ TEST_F(ItemClipboardTest, APasteIsAMoveOnlyForTheItemsOfTheLastCut) {
   struct Case {
     const char* what;
     std::function<void(ItemClipboardTest&)> steps;
-    DWORD move;  // the flag handed to the list's drop
+    DWORD move;  // the effect handed to the list's drop: a move, or 0 for a copy
   } cases[] = {
       {"cut two, paste",
        [](ItemClipboardTest& t) {
          t.model->Select({0, 1});
          t.Run(CTX_CUT, 0);
        },
-       1},
+       DROPEFFECT_MOVE},
       {"cut, copy others, paste",
        [](ItemClipboardTest& t) {
          t.model->Select({0});
@@ -115,7 +119,7 @@ TEST_F(ItemClipboardTest, APasteIsAMoveOnlyForTheItemsOfTheLastCut) {
          WritePrivateProfileStringA("List", "2Label", "Renamed", t.file.c_str());
          t.model->RefreshAll();
        },
-       1},
+       DROPEFFECT_MOVE},
       {"cut, files that another process put there, paste",
        [](ItemClipboardTest& t) {
          t.model->Select({0});
@@ -181,7 +185,7 @@ TEST_F(ItemClipboardTest, ACutMovesOnceThroughTheContextMenuAndTheKeysAlike) {
          auto* paste = new CBItem(m, m->ItemAt(0), CTX_PASTE);
          paste->Execute(nullptr);
          paste->Release();
-         return static_cast<int>(m->drops.back());
+         return m->drops.back() == DROPEFFECT_MOVE ? 1 : static_cast<int>(m->drops.back());
        }},
       {"list keys", [](TestListModel* m) { EXPECT_EQ(CutOrCopyItems(m, nullptr, 1, ClipboardFromListKeys), 1); },
        [](TestListModel* m) { return PasteItems(m, ClipboardFromListKeys); }},
@@ -271,6 +275,119 @@ TEST_F(ItemClipboardTest, AMovePasteThatFailsLeavesTheSourcesInPlace) {
     SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     SetFileAttributesA(other.c_str(), FILE_ATTRIBUTE_NORMAL);
     PutItemOnClipboard(nullptr, 0);
+  }
+}
+
+TEST_F(ItemClipboardTest, ARefusedPasteLeavesTheCutEntriesInTheirMenuFile) {
+  // After a cut, a paste that the target refuses or cannot take moves
+  // nothing: the cut entries' menu file stays byte for byte, and so does the
+  // target's. Only the refusals that have a reason to give show one box.
+  const std::string other = dir.File("OTHER.MNU");
+  struct Case {
+    const char* what;
+    std::function<GItem*()> target;  // the root of the list pasted into, one reference
+    std::function<void(TestListModel*)> prepare;
+    std::function<std::string()> box;  // the box's text, or a part of it; empty: no box
+  } cases[] = {
+      {"a locked menu", [&] { return static_cast<GItem*>(new SubINIItem("Other", other.c_str())); },
+       [](TestListModel* m) { m->Root->SubItemFlags->bLocked = 1; }, [] { return Language(IDL_LOCKED_DROP); }},
+      {"a task list", [] { return CreateInternalSubItem("MNU_TASKS", "", "Windows"); }, nullptr,
+       [] { return std::string(); }},
+      {"a menu file that cannot be written",
+       [&] { return static_cast<GItem*>(new SubINIItem("Other", other.c_str())); },
+       [&](TestListModel*) { SetFileAttributesA(other.c_str(), FILE_ATTRIBUTE_READONLY); }, [&] { return other; }},
+      {"a shell folder without files", [] { return CreateShellFolderItem("Computer", CSIDL_DRIVES); }, nullptr,
+       [] { return Language(IDL_FOLDER_WITHOUT_FILES); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteRecords(file, "List", {{"0", "One", "one.exe"},
+                                {"0", "Two", "two.exe"},
+                                {"0", "Three", "three.exe"},
+                                {"0", "Four", "four.exe"}});
+    WriteRecords(other, "Other", {{"0", "Else", "else.exe"}});
+    model->RefreshAll();
+    model->Select({0, 1});
+    Run(CTX_CUT, 0);
+    GItem* root = c.target();
+    ASSERT_NE(root, nullptr);
+    TestListModel* target = new TestListModel(root);
+    root->Release();
+    target->Select({});
+    if (c.prepare) c.prepare(target);
+    const std::string before = ReadBytes(file), otherBefore = ReadBytes(other);
+    Boxes.clear();
+    EXPECT_EQ(PasteItems(target, ClipboardFromContextMenu), 1) << "the items of the cut";
+    EXPECT_EQ(ReadBytes(file), before) << "the cut entries stay, byte for byte";
+    EXPECT_EQ(ReadBytes(other), otherBefore);
+    const std::string box = c.box();
+    if (box.empty()) {
+      EXPECT_TRUE(Boxes.empty());
+    } else {
+      ASSERT_EQ(Boxes.size(), 1u);
+      EXPECT_NE(Boxes[0].text.find(box), std::string::npos) << Boxes[0].text;
+    }
+    target->Release();
+    SetFileAttributesA(other.c_str(), FILE_ATTRIBUTE_NORMAL);
+    HookManager.PropagateChangedItems();
+    PutItemOnClipboard(nullptr, 0);
+    ItemClipboardClear();
+  }
+}
+
+TEST_F(ItemClipboardTest, ACutAndPasteBetweenDirectoryListsMovesTheFiles) {
+  // Into a directory menu, and into a shell folder over a directory: the
+  // files leave their old directory.
+  auto directoryMenu = [](const std::string& path) {
+    SubDirItem* menu = new SubDirItem;
+    menu->InitItemPart();
+    menu->Label = "Directory";
+    menu->Cmd = path.c_str();
+    SubDirFilterInfo& f = menu->Filter;
+    f.bDeapSearch = f.bOnlyDocs = f.bOnlyExes = f.bWithoutDirs = f.bWithUpperDirs = f.bDirsByPattern = 0;
+    return menu;
+  };
+  struct Case {
+    const char* what;
+    std::function<GItem*(const std::string&)> target;  // over the directory, one reference
+  } cases[] = {
+      {"a directory menu", [&](const std::string& path) { return static_cast<GItem*>(directoryMenu(path)); }},
+      {"a shell folder", [](const std::string& path) { return NewShellFolderItem(path.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string from = dir.File("FROM"), to = dir.File("TO");
+    testsupport::RemoveTree(from);
+    testsupport::RemoveTree(to);
+    CreateDirectoryA(from.c_str(), nullptr);
+    CreateDirectoryA(to.c_str(), nullptr);
+    WriteBytes(from + "\\A.TXT", "a");
+    WriteBytes(from + "\\B.TXT", "b");
+    SubDirItem* source = directoryMenu(from);
+    TestListModel* fromList = new TestListModel(source);
+    source->Release();
+    ASSERT_EQ(fromList->Entries(), "A.TXT|B.TXT");
+    fromList->Select({0, 1});
+    EXPECT_EQ(CutOrCopyItems(fromList, nullptr, 1, ClipboardFromContextMenu), 1);
+    GItem* root = c.target(to);
+    ASSERT_NE(root, nullptr);
+    TestListModel* toList = new TestListModel(root);
+    root->Release();
+    toList->Select({});
+    Boxes.clear();
+    EXPECT_EQ(PasteItems(toList, ClipboardFromContextMenu), 1);
+    ASSERT_EQ(toList->drops.size(), 1u);
+    EXPECT_EQ(toList->drops[0], static_cast<DWORD>(DROPEFFECT_MOVE));
+    EXPECT_EQ(ReadBytes(to + "\\A.TXT"), "a");
+    EXPECT_EQ(ReadBytes(to + "\\B.TXT"), "b");
+    EXPECT_EQ(GetFileAttributesA((from + "\\A.TXT").c_str()), INVALID_FILE_ATTRIBUTES) << "moved, not copied";
+    EXPECT_EQ(GetFileAttributesA((from + "\\B.TXT").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(Boxes.empty()) << (Boxes.empty() ? "" : Boxes[0].text);
+    toList->Release();
+    fromList->Release();
+    HookManager.PropagateChangedItems();
+    PutItemOnClipboard(nullptr, 0);
+    ItemClipboardClear();
   }
 }
 

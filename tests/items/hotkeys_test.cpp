@@ -252,6 +252,11 @@ TEST_F(Hotkeys, TheHotkeyListNamesEachHotkeyAndDeletingAnEntryDeletesItsKey) {
   EXPECT_EQ(Value(kAltCtrlE), "<none>");
   EXPECT_EQ(Value(kShiftF5), "Type=0^Label=Viewer^Cmd=viewer.exe") << "only its own key goes";
   EXPECT_EQ(GlobalHotkeys->codes, (std::vector<int32_t>{kShiftF5, 131141, 262214, 69}));
+  // A file that refuses the change: the entry answers that it stays.
+  SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(list->RemoveChild(list->FirstChild->Next), 0) << "a failed write is no removal";
+  SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(Value(kShiftF5), "Type=0^Label=Viewer^Cmd=viewer.exe");
   DropMenu(list);
 }
 
@@ -338,6 +343,7 @@ TEST_F(Hotkeys, TheListButtonsRefreshTheListAfterEachChange) {
     int refreshes;
     int edits;
     const char* editorValue;  // the Alt+Ctrl+E key afterwards
+    bool readOnly = false;    // the hotkey file refuses changes
   } cases[] = {
       {"an edit that was saved", HotkeyListCommand::kEdit, 0, true, 0, 1, 1, "Type=0^Label=Editor^Cmd=notepad.exe"},
       {"an edit that was cancelled", HotkeyListCommand::kEdit, 0, true, 1, 0, 1,
@@ -347,6 +353,8 @@ TEST_F(Hotkeys, TheListButtonsRefreshTheListAfterEachChange) {
       {"a deletion", HotkeyListCommand::kDelete, 0, true, 0, 1, 0, "<none>"},
       {"a deletion without the table", HotkeyListCommand::kDelete, 0, false, 0, 0, 0,
        "Type=0^Label=Editor^Cmd=notepad.exe"},
+      {"a deletion the file refuses", HotkeyListCommand::kDelete, 0, true, 0, 1, 0,
+       "Type=0^Label=Editor^Cmd=notepad.exe", true},
       {"a new entry the dialog did not make", HotkeyListCommand::kNew, -1, true, 0, 0, 0,
        "Type=0^Label=Editor^Cmd=notepad.exe"},
   };
@@ -375,18 +383,20 @@ TEST_F(Hotkeys, TheListButtonsRefreshTheListAfterEachChange) {
       ASSERT_EQ(list.ItemAt(list.selected), edited) << c.what << ": " << Labels(root->FirstChild);
     }
     g_listBoxes = 0;
+    if (c.readOnly) SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
     {
       ZPropertyPage page;
       auto* command = new HotkeyListCommand(nullptr, 1001, &page, &list, c.mode);
       command->OnClick();
     }
+    SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(list.refreshes, c.refreshes) << c.what;
     if (edited) {
       EXPECT_EQ(edited->edits, c.edits) << c.what;
     }
     EXPECT_EQ(Value(kAltCtrlE), c.editorValue) << c.what;
-    EXPECT_EQ(g_listBoxes, c.mode == HotkeyListCommand::kNew ? 1 : 0)
-        << c.what << ": the Edit Item dialog says it is not there yet";
+    EXPECT_EQ(g_listBoxes, c.mode == HotkeyListCommand::kNew || c.readOnly ? 1 : 0)
+        << c.what << ": the Edit Item dialog says it is not there yet; a refused deletion says why";
     list.Root = nullptr;
     DropMenu(root);
   }

@@ -388,8 +388,8 @@ TEST_F(ListTest, EditsInPlaceAreRefusedAndTheListStaysAsItWas) {
     const size_t before = g_boxes.size();
     EXPECT_EQ(c.edit(), 0) << c.what;
     ASSERT_EQ(g_boxes.size(), before + 1) << c.what;
-    EXPECT_EQ(g_boxes.back().first, Language(IDL_RESOURCE_ERROR)) << c.what;
-    EXPECT_EQ(g_boxes.back().second, Language(IDL_RESOURCE_ERROR_TITLE)) << c.what;
+    EXPECT_EQ(g_boxes.back().first, Language(IDL_LIST_NOT_EDITABLE)) << c.what << ": a refusal of its own";
+    EXPECT_EQ(g_boxes.back().second, Language(IDL_TITLE)) << c.what;
     EXPECT_EQ(Entries(model), "A|Sub1>|F") << c.what;
   }
   extra->Release();

@@ -82,6 +82,11 @@ private:
 };
 
 int Box(HWND, const char*, const char*, UINT) { return IDOK; }
+std::vector<std::string> g_boxTexts;
+int RecordBox(HWND, const char* text, const char*, UINT) {
+  g_boxTexts.push_back(text ? text : "");
+  return IDOK;
+}
 
 class BadInput : public ::testing::Test {
 protected:
@@ -227,8 +232,10 @@ TEST_F(BadInput, ForeignClaimsEmptyListsAndUnwritableMenusChangeNothing) {
       {"the program's items onto a menu file that cannot be written", own, true, S_OK},
   };
   const std::string mainBefore = ReadFileText(menu), otherBefore = ReadFileText(other);
+  SetMessageBoxAnswerer(RecordBox);
   for (const Case& k : cases) {
     if (k.readOnlyMenu) SetFileAttributesA(menu.c_str(), FILE_ATTRIBUTE_READONLY);
+    g_boxTexts.clear();
     OpenList();
     for (const POINT p : {list->EntryPoint(0, 12), list->EntryPoint(1, -2), list->EmptyPoint()}) {
       DWORD effect = kAll;
@@ -241,6 +248,9 @@ TEST_F(BadInput, ForeignClaimsEmptyListsAndUnwritableMenusChangeNothing) {
     SetFileAttributesA(menu.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadFileText(menu), mainBefore) << k.what;
     EXPECT_EQ(ReadFileText(other), otherBefore) << k.what;
+    // A file that refuses the drop is named, once for each drop.
+    EXPECT_EQ(g_boxTexts.size(), k.readOnlyMenu ? 3u : 0u) << k.what;
+    for (const std::string& text : g_boxTexts) EXPECT_NE(text.find(menu), std::string::npos) << text;
   }
   EXPECT_EQ(chain->Label.c_str(), std::string("Planted"));
   own->Release();

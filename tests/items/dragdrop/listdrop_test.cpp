@@ -434,6 +434,81 @@ TEST_F(ListDrop, ANameMapStandsAsOneEmptyFileEntry) {
   Target()->DragLeave();
 }
 
+namespace {
+
+std::string FileBytes(const std::string& file) {
+  std::string bytes;
+  HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<missing>";
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got) bytes.append(buffer, got);
+  CloseHandle(h);
+  return bytes;
+}
+
+std::vector<std::string> g_boxTexts;
+int SeeBox(HWND, const char* text, const char*, UINT) {
+  g_boxTexts.push_back(text ? text : "");
+  return IDOK;
+}
+
+}  // namespace
+
+TEST_F(ListDrop, AMenuFileThatCannotTakeOrGiveRecordsStaysAsItWas) {
+  // A move out of a file that cannot be written stores the items and is
+  // told as the copy it was; a drop into such a file stores nothing and
+  // says which file refused; a name map names nothing to store.
+  struct Case {
+    const char* what;
+    bool mainReadOnly, otherReadOnly, nameMap;
+    DWORD told;
+    const char* main;  // the labels MAIN ends with; null: MAIN byte for byte as it was
+    const char* box;   // a part of the one box shown; null: none
+  } cases[] = {
+      {"a move out of a read-only file is a copy", false, true, false, DROPEFFECT_COPY,
+       "E1|E2|Sub|E4|E5|O1|O2|O3|E6|E7", nullptr},
+      {"a drop into a read-only file", true, false, false, DROPEFFECT_NONE, nullptr, "MAIN.MNU"},
+      {"a name map", false, false, true, DROPEFFECT_NONE, nullptr, nullptr},
+  };
+  SetMessageBoxAnswerer(SeeBox);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    WriteMenus();
+    OpenList();
+    const std::string mainBefore = FileBytes(main), otherBefore = FileBytes(other);
+    if (k.mainReadOnly) SetFileAttributesA(main.c_str(), FILE_ATTRIBUTE_READONLY);
+    if (k.otherReadOnly) SetFileAttributesA(other.c_str(), FILE_ATTRIBUTE_READONLY);
+    g_boxTexts.clear();
+    if (k.nameMap) {
+      TestDataObject map;
+      map.Offer(ItemFormats().FileNameMap, std::string("ONE.TXT\0\0", 9));
+      EXPECT_EQ(DropAt(&map, list->EntryPoint(4, -2), 0), k.told);
+      EXPECT_EQ(DropAt(&map, list->EmptyPoint(), 0), k.told) << "nor into the list's own menu";
+    } else {
+      IDataObject* items = OtherItems();
+      EXPECT_EQ(DropAt(items, list->EntryPoint(4, -2), MK_SHIFT), k.told);
+      items->Release();
+    }
+    SetFileAttributesA(main.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesA(other.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (k.main) EXPECT_EQ(MenuLabels(main, "Main"), k.main);
+    else EXPECT_EQ(FileBytes(main), mainBefore) << "byte for byte";
+    EXPECT_EQ(FileBytes(other), otherBefore) << "the dragged records stay, byte for byte";
+    if (k.box) {
+      EXPECT_EQ(g_boxTexts.size(), 1u);
+      if (!g_boxTexts.empty()) {
+        EXPECT_NE(g_boxTexts[0].find(k.box), std::string::npos) << g_boxTexts[0];
+      }
+    } else {
+      EXPECT_TRUE(g_boxTexts.empty()) << g_boxTexts[0];
+    }
+    CloseList();
+  }
+  SetMessageBoxAnswerer(nullptr);
+}
+
 TEST_F(ListDrop, FilesDroppedOnTheRecycleBinEntryLeaveTheirFolder) {
   GItem* root = new SubINIItem("Main", main.c_str());
   root->Expand();
