@@ -87,6 +87,9 @@ int InsertItemRecord(GItem* owner, GItem* item, const char* section, int N, cons
 // writing cannot). With tellUser, a file that cannot is named in the file
 // error box with the reason.
 int MenuStoreWritable(const char* file, bool tellUser = false);
+// A stored text as the profile functions give it back: without blanks
+// around it and without one pair of enclosing double quotes.
+std::string StoredForm(const std::string& text);
 // Whether record N of the section holds the item (its label and command).
 int RecordHoldsItem(const char* section, const char* file, int N, GItem* item);
 // An entry to take out of the menu that lists it: that menu and the entry,

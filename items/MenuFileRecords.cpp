@@ -17,19 +17,6 @@
 
 namespace {
 
-// A stored text as the profile functions give it back: without blanks
-// around it and without one pair of enclosing double quotes.
-std::string StoredForm(const std::string& text) {
-  size_t a = 0, b = text.size();
-  while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
-  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
-  if (b - a >= 2 && text[a] == '"' && text[b - 1] == '"') {
-    ++a;
-    --b;
-  }
-  return text.substr(a, b - a);
-}
-
 // Why a menu file cannot take records: 0 when it can, else the system's
 // error code.
 DWORD MenuStoreError(const char* file) {
@@ -47,6 +34,17 @@ DWORD MenuStoreError(const char* file) {
 }
 
 }  // namespace
+
+std::string StoredForm(const std::string& text) {
+  size_t a = 0, b = text.size();
+  while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
+  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+  if (b - a >= 2 && text[a] == '"' && text[b - 1] == '"') {
+    ++a;
+    --b;
+  }
+  return text.substr(a, b - a);
+}
 
 int MenuStoreWritable(const char* file, bool tellUser) {
   const DWORD error = MenuStoreError(file);
