@@ -492,11 +492,46 @@ TEST_F(ShellItems, AFolderTakesDropsAndAFileGivesItsData) {
 
 namespace {
 std::string g_select;
-// Selects g_select in the browser, then presses the button.
-int CALLBACK AnswerBrowser(HWND window, UINT message, LPARAM, LPARAM answer) {
-  if (message != BFFM_INITIALIZED) return 0;
-  SendMessageA(window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(g_select.c_str()));
-  PostMessageA(window, WM_COMMAND, static_cast<WPARAM>(answer), 0);
+WPARAM g_answer = 0;
+bool g_answered = false;
+DWORD g_asked = 0;
+void PressAnswer(HWND window) {
+  if (g_answered) return;
+  g_answered = true;
+  PostMessageA(window, WM_COMMAND, g_answer, 0);
+}
+// Selects g_select in the browser, then presses the button: OK once the
+// browser reports the folder selected (Wine fills its tree after the
+// initialisation notice: a selection asked for before then is lost, and an
+// OK answers with the tree's root), Cancel at once. The selection is asked
+// for again every 100 ms until the browser reports it; should it never come,
+// the button is pressed after five seconds all the same, and the test fails
+// on the answer instead of waiting for ever.
+int CALLBACK AnswerBrowser(HWND window, UINT message, LPARAM value, LPARAM answer) {
+  if (message == BFFM_INITIALIZED) {
+    g_answer = static_cast<WPARAM>(answer);
+    g_answered = false;
+    SendMessageA(window, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(g_select.c_str()));
+    if (g_answer != IDOK) {
+      PressAnswer(window);
+      return 0;
+    }
+    g_asked = GetTickCount();
+    SetTimer(window, 0x51EC, 100, [](HWND w, UINT, UINT_PTR id, DWORD) {
+      if (g_answered || GetTickCount() - g_asked > 5000) {
+        KillTimer(w, id);
+        PressAnswer(w);
+        return;
+      }
+      // Asked again until the tree, filled meanwhile, takes the selection.
+      SendMessageA(w, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(g_select.c_str()));
+    });
+  }
+  if (message == BFFM_SELCHANGED && g_answer == IDOK && value) {
+    char path[MAX_PATH] = "";
+    if (SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(value), path) && lstrcmpiA(path, g_select.c_str()) == 0)
+      PressAnswer(window);
+  }
   return 0;
 }
 }  // namespace
