@@ -753,6 +753,12 @@ std::string Keys() {
 bool WaitUntilKeysArrive(HWND hwnd) {
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < 5000) {
+    // The late focus change may also have taken the activation away: the
+    // window is brought back before each probe.
+    if (GetForegroundWindow() != hwnd || GetFocus() != hwnd) {
+      testsupport::ActivateAndWait(hwnd);
+      SetFocus(hwnd);
+    }
     g_received.clear();
     g_recording = true;
     EmulateKeyEvent(VK_F24, KEYMODE_DOWN, 0);
@@ -776,8 +782,8 @@ bool WaitUntilKeysArrive(HWND hwnd) {
 TEST_F(InputEmulationTest, EmulatedKeysReachTheFocusWindow) {
   App.osKind = 2;
   HWND hwnd = PrepareTarget(this, FrontWindow(2));
-  ASSERT_EQ(GetFocus(), hwnd);
   ASSERT_TRUE(WaitUntilKeysArrive(hwnd)) << "the keyboard input never reached the window";
+  ASSERT_EQ(GetFocus(), hwnd);
   g_recording = true;
   EmulateKeyEvent('Q', KEYMODE_DOWNUP, KEYMOD_SHIFT);
   EmulateKeyEvent('W', KEYMODE_DOWN, 0);
