@@ -193,18 +193,22 @@ void ReportFileOperationFailure(const char* source, const char* destination, con
     text += "\r\r";
     text += reason;
   }
-  char title[260];
-  LoadLanguageText(IDL_TITLE, title, sizeof title);
-  AppMessageBox(nullptr, text.c_str(), title, MB_OK | MB_ICONHAND | MB_TOPMOST);
+  ShowFileError(text.c_str());
 }
 
-void ReportBadFileName(const char* name) {
-  std::string text = LoadLanguageText(IDL_BAD_FILE_NAME);
-  text += name ? name : "";
+void ShowFileError(const char* text) {
   char title[260];
   LoadLanguageText(IDL_TITLE, title, sizeof title);
-  AppMessageBox(nullptr, text.c_str(), title, MB_OK | MB_ICONHAND | MB_TOPMOST);
+  AppMessageBox(nullptr, text, title, MB_OK | MB_ICONHAND | MB_TOPMOST);
 }
+
+void ReportRefusedPath(UINT textId, const char* path) {
+  std::string text = LoadLanguageText(textId);
+  text += path ? path : "";
+  ShowFileError(text.c_str());
+}
+
+void ReportBadFileName(const char* name) { ReportRefusedPath(IDL_BAD_FILE_NAME, name); }
 
 bool SinglePathElement(const char* path, std::string& element) {
   element.clear();

@@ -123,6 +123,10 @@ void ReportFileOperationFailure(const char* source, const char* destination, con
 // Tells the user in one message box that the name cannot be used as a file
 // name (or handed to the file operations library), naming it.
 void ReportBadFileName(const char* name);
+// The file error box: the text under the program's title.
+void ShowFileError(const char* text);
+// The text of textId followed by the path, in the file error box.
+void ReportRefusedPath(UINT textId, const char* path);
 // Whether a path can be handed to the file operations library as the one
 // file or directory it names: not empty, without wildcards, and in a form
 // the library's lists carry (FopListElement), which goes into element.

@@ -5,7 +5,7 @@
 #include <string>
 #include "app/Texts.h"
 #include "base/FileBasics.h"
-#include "base/MsgBox.h"
+#include "items/FileOperationSession.h"
 #include "items/GItem.h"
 #include "resources/LanguageStrings.h"
 #include "shell/DirItems.h"
@@ -59,13 +59,7 @@ int FindUnfitDroppedPath(HDROP drop, std::string* path) {
   return 0;
 }
 
-void ReportUnfitDroppedPath(const char* path) {
-  std::string text = LoadLanguageText(IDL_DROPPED_PATH_TOO_LONG);
-  text += path ? path : "";
-  char title[260];
-  LoadLanguageText(IDL_TITLE, title, sizeof title);
-  AppMessageBox(nullptr, text.c_str(), title, MB_OK | MB_ICONHAND | MB_TOPMOST);
-}
+void ReportUnfitDroppedPath(const char* path) { ReportRefusedPath(IDL_DROPPED_PATH_TOO_LONG, path); }
 
 GItem* ItemsFromDropList(HDROP drop) {
   if (!drop) return nullptr;

@@ -10,8 +10,8 @@
 #include <new>
 #include "app/AppConfig.h"
 #include "app/Texts.h"
-#include "base/MsgBox.h"
 #include "items/DropRules.h"
+#include "items/FileOperationSession.h"
 #include "items/ItemDrops.h"
 #include "items/SimpleItems.h"
 #include "resources/LanguageStrings.h"
@@ -218,9 +218,7 @@ int GShellFolder::InsertItemsAt(GItem* items, int, GItem*, DWORD* effect) {
   if (!path[0]) {
     if (effect) *effect = DropNone;
     if (!items) return 0;
-    char title[260];
-    LoadLanguageText(IDL_TITLE, title, sizeof title);
-    AppMessageBox(nullptr, LoadLanguageText(IDL_FOLDER_WITHOUT_FILES), title, MB_OK | MB_ICONHAND | MB_TOPMOST);
+    ShowFileError(LoadLanguageText(IDL_FOLDER_WITHOUT_FILES));
     return 0;
   }
   return TransferItemsInto(path, items, effect);
