@@ -21,6 +21,7 @@
 #include "items/ItemTree.h"
 #include "menuview/ContextMenuOpener.h"
 #include "menuview/ItemListModel.h"
+#include "menuview/PopupMenu.h"
 #include "shell/DirItems.h"
 #include "tests/support/TestSupport.h"
 
