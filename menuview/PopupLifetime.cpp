@@ -16,6 +16,14 @@ HWND PreviousForegroundWindow = nullptr;
 int TitleBarRepaintRequest = 0;
 
 namespace {
+// Lets go of the current popup: it is no longer current before its last
+// reference may go.
+void DropCurrentPopup() {
+  PopupMenuModel* popup = CurrentPopup;
+  CurrentPopup = nullptr;
+  if (popup) popup->Release();
+}
+
 void CALLBACK PopupCloseTimerProc(HWND, UINT, UINT_PTR, DWORD) {
   // While a menu message is being handed to the popup it must not go.
   if (InPopupCallback) return;
@@ -23,10 +31,7 @@ void CALLBACK PopupCloseTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     KillTimer(nullptr, HookManager.popupCloseTimer);
     HookManager.popupCloseTimer = 0;
   }
-  if (PopupMenuModel* popup = CurrentPopup) {
-    CurrentPopup = nullptr;
-    popup->Release();
-  }
+  DropCurrentPopup();
 }
 }  // namespace
 
@@ -50,11 +55,7 @@ void ClosePopupMenuModel(MouseHookManager& m, int release) {
     KillTimer(nullptr, m.popupCloseTimer);
     m.popupCloseTimer = 0;
   }
-  if (release && !InPopupCallback) {
-    PopupMenuModel* popup = CurrentPopup;
-    CurrentPopup = nullptr;
-    popup->Release();
-  }
+  if (release && !InPopupCallback) DropCurrentPopup();
 }
 
 namespace {
@@ -62,11 +63,6 @@ void PopupMenuSelect(HWND window, HMENU menu, UINT itemId, HMENU submenu, int me
   if (CurrentPopup) CurrentPopup->SelectFromMenu(window, menu, itemId, submenu, menuFlags);
 }
 LRESULT PopupMenuChar(int character) { return CurrentPopup ? MenuCharResult(CurrentPopup, character) : 0; }
-void DropCurrentPopup() {
-  PopupMenuModel* popup = CurrentPopup;
-  CurrentPopup = nullptr;
-  if (popup) popup->Release();
-}
 PopupMenuModel* CreateFramePopup(GItem* root, const RECT* clickRect) {
   PopupMenuModel* popup = CreatePopupMenuModel(HookManager, root, &GlobalDrawStyle);
   if (popup && clickRect) PopupClickRect = *clickRect;
