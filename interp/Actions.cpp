@@ -17,8 +17,6 @@ Value* Share(Value* v) {
   return v;
 }
 
-bool Executing(LineParse* ps) { return ps->scope->state == kStateExecuting; }
-
 // A value that belongs to nobody: what a selector that has no effect on a
 // value of another kind yields, so that assigning to it changes nothing.
 Value* Unowned() {
@@ -28,6 +26,8 @@ Value* Unowned() {
 }
 
 }  // namespace
+
+bool Executing(LineParse* ps) { return ps->scope->state == kStateExecuting; }
 
 int ActionRuntimeError(LineParse* ps, const char* message) {
   ReportRuntimeError(ps->scope->function, ps->scope, message);

@@ -21,6 +21,10 @@ enum CompareKind {
 enum LogicKind { kLogicOr, kLogicAnd, kLogicXor };
 enum LoopKind { kLoopPlain, kLoopWhile, kLoopUntil };
 
+// Whether the line's scope executes (rather than skipping, pre-scanning,
+// binding or listing).
+bool Executing(LineParse* ps);
+
 // Expressions, names and selectors (Actions.cpp).
 Value* ActLiteral(LineParse* ps, Value* token);
 Value* ActName(LineParse* ps, Value* name);

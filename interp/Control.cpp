@@ -11,7 +11,6 @@
 namespace {
 
 bool Truth(Value* v) { return v && v->IsTrue(); }
-bool Executing(LineParse* ps) { return ps->scope->state == kStateExecuting; }
 bool Executes(LineParse* ps) {
   int32_t s = ps->scope->state;
   return s == kStateExecuting || s == kStateSkipping;

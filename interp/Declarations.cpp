@@ -51,11 +51,11 @@ int ActLibraryHeader(LineParse* ps, Value* name, Value* library, Value* typeName
       s->function->libraryName = TextOf(library);
       s->function->kind = kFunctionLibrary;
     }
-    if (!LookupVariable(s, TextOf(name))) {
-      VariableRef result = DeclareVariable(s, TextOf(name), 0, TextOf(typeName));
-      if (!result) return OutOfRange(ps);
-      AddVariable(s, result, 0);
-    }
+    // The result variable belongs to the call, whatever an enclosing
+    // scope holds under the same name.
+    VariableRef result = DeclareVariable(s, TextOf(name), 0, TextOf(typeName));
+    if (!result) return OutOfRange(ps);
+    AddVariable(s, result, 0);
   } else if (s->state == kStatePreScan && s->module) {
     if (!s->module->functions.empty()) s->module->functions.back()->kind = kFunctionLibrary;
     ps->result = kResultEndFunction;

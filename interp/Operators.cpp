@@ -8,13 +8,6 @@ namespace {
 enum Arith { kAdd, kSubtract, kMultiply, kDivide };
 enum Compare { kLess, kGreater, kLessEqual, kGreaterEqual, kEqual };
 
-// The left operand with variants unwrapped; null when a variant is empty.
-Value* Unwrap(Value* v) {
-  int guard = 0;
-  while (v && v->type == kTypeVariant && guard++ < 64) v = static_cast<VariantValue*>(v)->content.get();
-  return v;
-}
-
 // 32-bit arithmetic with wrap-around, computed without signed overflow.
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
@@ -63,7 +56,7 @@ OperatorStatus Arithmetic(Arith op, ValueRef& result, Value* left, Value* right)
     result = made;
     return kOperatorDone;
   }
-  Value* l = Unwrap(left);
+  Value* l = Unwrapped(left);
   if (!l) return kOperatorDone;
   int32_t n = 0;
   switch (l->type) {
@@ -102,7 +95,7 @@ bool Compared(Compare op, T a, T b) {
 void Comparison(Compare op, ValueRef& result, Value* left, Value* right) {
   if (!left || !right) return;
   if (op != kEqual && !left->IsNumeric()) return;
-  Value* l = Unwrap(left);
+  Value* l = Unwrapped(left);
   if (!l) return;
   bool truth;
   switch (l->type) {

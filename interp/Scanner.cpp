@@ -36,10 +36,8 @@ const Keyword kKeywords[] = {
 };
 static_assert(sizeof kKeywords / sizeof kKeywords[0] == 49, "the keyword table has 49 entries");
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+bool IsNameChar(char c) { return IsLetter(c) || IsDecimalDigit(c) || c == '_'; }
 bool IsSuffix(char c) { return c == '$' || c == '%' || c == '!' || c == '#'; }
 
 bool IsSingleCharToken(char c) { return c && std::strchr("$%!#&+-*/()=,.:><[]", c) != nullptr; }
@@ -83,11 +81,11 @@ bool g_quiet = false;  // no console messages while looking ahead at a line
 
 int KeywordToken(const char* text, size_t length) {
   if (!length) return 0;
-  char first = Lower(text[0]);
+  char first = LowerAscii(text[0]);
   for (const Keyword& k : kKeywords) {
     if (k.length != length || k.text[0] != first) continue;
     size_t i = 0;
-    while (i < length && Lower(text[i]) == k.text[i]) ++i;
+    while (i < length && LowerAscii(text[i]) == k.text[i]) ++i;
     if (i == length) return k.token;
   }
   return 0;
@@ -115,7 +113,7 @@ int ScanToken(ValueRef& holder) {
 
     // Comments: "'", ";" or a word beginning with "rem", to the line end.
     if (c == '\'' || c == ';' ||
-        (Lower(c) == 'r' && Lower(in.At(p + 1)) == 'e' && Lower(in.At(p + 2)) == 'm')) {
+        (LowerAscii(c) == 'r' && LowerAscii(in.At(p + 1)) == 'e' && LowerAscii(in.At(p + 2)) == 'm')) {
       int32_t e = p;
       while (text[e] && text[e] != '\n') in.At(e++);
       in.At(e);  // the line end (or the end) that stops the comment
@@ -125,13 +123,13 @@ int ScanToken(ValueRef& holder) {
 
     // Numbers: an optional "-", digits, and a fraction only with digits on
     // both sides of the point.
-    if (IsDigit(c) || (c == '-' && IsDigit(in.At(p + 1)))) {
+    if (IsDecimalDigit(c) || (c == '-' && IsDecimalDigit(in.At(p + 1)))) {
       int32_t start = p, d = (c == '-') ? p + 1 : p;
       int32_t e = d;
-      while (IsDigit(in.At(e))) ++e;
-      if (text[e] == '.' && IsDigit(in.At(e + 1))) {
+      while (IsDecimalDigit(in.At(e))) ++e;
+      if (text[e] == '.' && IsDecimalDigit(in.At(e + 1))) {
         int32_t f = e + 1;
-        while (IsDigit(in.At(f))) ++f;
+        while (IsDecimalDigit(in.At(f))) ++f;
         std::string number(text + start, static_cast<size_t>(f - start));
         double v = std::strtod(number.c_str(), nullptr);
         float fv = v > 3.4028234663852886e38 ? HUGE_VALF : (v < -3.4028234663852886e38 ? -HUGE_VALF : static_cast<float>(v));
@@ -148,17 +146,17 @@ int ScanToken(ValueRef& holder) {
 
     // "&H" with decimal digits read as hexadecimal; "&" with digits a long.
     if (c == '&') {
-      if (in.At(p + 1) == 'H' && IsDigit(in.At(p + 2))) {
+      if (in.At(p + 1) == 'H' && IsDecimalDigit(in.At(p + 2))) {
         int32_t e = p + 2;
         uint32_t n = 0;
-        while (IsDigit(in.At(e))) n = n * 16u + static_cast<uint32_t>(text[e++] - '0');
+        while (IsDecimalDigit(in.At(e))) n = n * 16u + static_cast<uint32_t>(text[e++] - '0');
         SetHolder(holder, IntegerLiteral(n));
         scope->scanPos = e;
         return TK_INTEGER;
       }
-      if (IsDigit(in.At(p + 1))) {
+      if (IsDecimalDigit(in.At(p + 1))) {
         int32_t e = p + 1;
-        while (IsDigit(in.At(e))) ++e;
+        while (IsDecimalDigit(in.At(e))) ++e;
         SetHolder(holder, NewLong(static_cast<int32_t>(DecimalDigits(text, p + 1, e))));
         scope->scanPos = e;
         return TK_INTEGER;
@@ -190,7 +188,7 @@ int ScanToken(ValueRef& holder) {
       size_t length = static_cast<size_t>(e - p);
       // "else if" and "end if": exactly one blank and the word "if".
       if (!suffix && text[e] == ' ' && (KeywordToken(text + p, length) == TK_ELSE || KeywordToken(text + p, length) == TK_END) &&
-          Lower(in.At(e + 1)) == 'i' && Lower(in.At(e + 2)) == 'f' && !IsNameChar(in.At(e + 3)) &&
+          LowerAscii(in.At(e + 1)) == 'i' && LowerAscii(in.At(e + 2)) == 'f' && !IsNameChar(in.At(e + 3)) &&
           !IsSuffix(text[e + 3])) {
         int token = KeywordToken(text + p, length + 3);
         scope->scanPos = e + 3;

@@ -14,8 +14,9 @@
 #include <string>
 
 // --- function calls: replaced by the dispatcher with script functions,
-// built-ins and library calls. This one knows only "print" and records
-// every call it is asked for. ---------------------------------------------
+// built-ins and library calls. This one knows only "print", records every
+// call it is asked for, and says so when a script calls one of its own
+// functions or a library function. -----------------------------------------
 
 namespace {
 std::vector<RecordedCall> g_calls;
@@ -61,14 +62,26 @@ int CallFunction(ExecContext* scope, const char* name, Value* result) {
     if (result) result->Assign(NewInteger(0).get());
     return 0;
   }
-  if (scope->function) return ReportRuntimeError(scope->function, scope, "Function not found");
-  ConsolePrintf("Error: Function \"%s\" not found!\n", name ? name : "");
+  ScriptFunction* own = scope->environment ? FindFunctionAnywhere(scope->environment, name) : nullptr;
+  if (!own && scope->module) own = scope->module->Find(name);
+  if (!own) {
+    if (scope->function) return ReportRuntimeError(scope->function, scope, "Function not found");
+    ConsolePrintf("Error: Function \"%s\" not found!\n", name ? name : "");
+    return -1;
+  }
+  const char* missing = own->kind == kFunctionLibrary
+                            ? "calls to library functions are not available yet in this version"
+                            : "calls to the script's own functions are not available yet in this version";
+  if (scope->function) return ReportRuntimeError(scope->function, scope, missing);
+  ConsolePrintf("Error: Function \"%s\": %s\n", name ? name : "", missing);
   return -1;
 }
 
 // --- modules: replaced by the module loader with the preprocessor,
 // "#include"/"#uses" and library sources. This one reads one file and
-// pre-scans it. ----------------------------------------------------------
+// pre-scans it; it says so for each preprocessor line, which the grammar
+// then reads as a statement ("#if" as "if", "#const" as an assignment,
+// "#include" and "#uses" as nothing). -----------------------------------
 
 int AddScriptFunction(Module* module, const char* name, int32_t extraArguments) {
   if (!name || !*name) {
@@ -96,6 +109,18 @@ SourceLine* AddSourceLine(Module* module, const char* text) {
   if (!module->sourceLines.empty()) module->sourceLines.back()->next = added;
   module->sourceLines.push_back(std::move(line));
   return added;
+}
+
+void ReportPreprocessorLines(Module* module) {
+  for (const auto& line : module->sourceLines) {
+    if (line->text.c_str()[0] != '#') continue;
+    int tokens[2] = {0, 0};
+    LeadingTokens(line->text.c_str(), tokens, 2);
+    const char* what = tokens[1] == TK_INCLUDE || tokens[1] == TK_USES
+                           ? "\"#include\" and \"#uses\" are not available yet in this version: the file is not loaded"
+                           : "the preprocessor is not available yet in this version: the line is read as a statement";
+    ConsolePrintf("%s, l: %d: %s\n", module->name.c_str(), static_cast<int>(line->number), what);
+  }
 }
 
 int PreInterpret(Module* module) {
@@ -150,6 +175,7 @@ int LoadModuleText(Module* module, const char* name, const char* text) {
     at += n;
   }
   if (module->sourceLines.empty()) return 0;
+  ReportPreprocessorLines(module);
   return PreInterpret(module);
 }
 
@@ -164,6 +190,7 @@ int LoadModuleFile(Module* module, const char* fileName) {
   while (std::fgets(buf, sizeof buf, f)) AddSourceLine(module, buf);
   std::fclose(f);
   if (module->sourceLines.empty()) return 0;
+  ReportPreprocessorLines(module);
   return PreInterpret(module);
 }
 
@@ -217,7 +244,8 @@ int RunProgram(int argc, char** argv, bool closeConsoles) {
 }
 
 // --- debugger: replaced by the step prompt, tracing and the views. This
-// one always goes on, unless a test asked it to stop. ---------------------
+// one always goes on, unless a test asked it to stop; a "stop" line is
+// answered with a note that the debugger is not there. ---------------------
 
 namespace {
 long g_stopAfter = 0;
@@ -230,6 +258,10 @@ void SetDebugStopAfter(long count) {
 }
 
 int DebugLineHook(ExecContext* scope) {
+  if (scope && (scope->debugFlags & kDebugStep)) {
+    scope->debugFlags &= ~static_cast<uint32_t>(kDebugStep);
+    ConsolePrintf("stop: the debugger is not available yet in this version: the script goes on.\n");
+  }
   if (g_stopAfter <= 0) return 0;
   return ++g_linesSeen > g_stopAfter ? 1 : 0;
 }

@@ -18,10 +18,6 @@ const char* IntegerText(int32_t n) {
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 int32_t TruncateToInt32(double d) {
@@ -37,7 +33,7 @@ int32_t LeadingInteger(const char* text) {
   bool negative = false;
   if (*text == '-' || *text == '+') negative = *text++ == '-';
   uint32_t n = 0;
-  while (IsDigit(*text)) n = n * 10u + static_cast<uint32_t>(*text++ - '0');
+  while (IsDecimalDigit(*text)) n = n * 10u + static_cast<uint32_t>(*text++ - '0');
   if (negative) n = 0u - n;
   return static_cast<int32_t>(n);
 }
@@ -49,11 +45,11 @@ double LeadingFloat(const char* text) {
   const char* p = text;
   if (*p == '-' || *p == '+') ++p;
   const char* digits = p;
-  while (IsDigit(*p)) ++p;
+  while (IsDecimalDigit(*p)) ++p;
   bool any = p > digits;
   if (*p == '.') {
     const char* f = p + 1;
-    while (IsDigit(*f)) ++f;
+    while (IsDecimalDigit(*f)) ++f;
     if (f > p + 1) any = true;
     if (any) p = f;
   }
@@ -61,8 +57,8 @@ double LeadingFloat(const char* text) {
   if (*p == 'e' || *p == 'E') {
     const char* e = p + 1;
     if (*e == '-' || *e == '+') ++e;
-    if (IsDigit(*e)) {
-      while (IsDigit(*e)) ++e;
+    if (IsDecimalDigit(*e)) {
+      while (IsDecimalDigit(*e)) ++e;
       p = e;
     }
   }
@@ -80,7 +76,7 @@ double LeadingFloat(const char* text) {
 
 bool SameName(const char* a, const char* b) {
   if (!a || !b) return false;
-  while (*a && Lower(*a) == Lower(*b)) {
+  while (*a && LowerAscii(*a) == LowerAscii(*b)) {
     ++a;
     ++b;
   }
@@ -359,10 +355,14 @@ ValueRef VariantValue::Clone() {
   return ValueRef::Adopt(v);
 }
 
-int32_t VariantValue::EffectiveType() const {
-  const Value* v = this;
+const Value* Unwrapped(const Value* v) {
   int guard = 0;
   while (v && v->type == kTypeVariant && guard++ < 64) v = static_cast<const VariantValue*>(v)->content.get();
+  return v;
+}
+
+int32_t VariantValue::EffectiveType() const {
+  const Value* v = Unwrapped(this);
   return v ? v->type : kTypeNil;
 }
 

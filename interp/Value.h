@@ -236,3 +236,12 @@ int32_t LeadingInteger(const char* text);
 double LeadingFloat(const char* text);
 // ASCII comparison without regard to case; null equals nothing.
 bool SameName(const char* a, const char* b);
+// The ASCII letter case and digits that names, keywords and numbers of the
+// language are read with, whatever the C locale says.
+inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value that a chain of variants holds (v itself when it is no
+// variant); null when a variant of the chain is empty.
+const Value* Unwrapped(const Value* v);
+inline Value* Unwrapped(Value* v) { return const_cast<Value*>(Unwrapped(static_cast<const Value*>(v))); }

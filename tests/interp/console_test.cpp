@@ -154,6 +154,50 @@ TEST_F(Console, TypedKeysMakeAnEditedLine) {
   EXPECT_EQ(255, (w->keyWrite - w->keyRead + 256) % 256);
 }
 
+TEST_F(Console, WaitKeyGivesACharacterOrAKeyCodeTimes256) {
+  ConsolePrintf("D> ");
+  WIO* w = CurrentConsole();
+  ASSERT_TRUE(w);
+  const struct {
+    UINT message;
+    WPARAM key;
+    UINT thenMessage;  // 0: none
+    WPARAM thenKey;
+    int expected;
+  } rows[] = {
+      {WM_CHAR, 'g', 0, 0, 'g'},
+      {WM_CHAR, 'G', 0, 0, 'G'},
+      {WM_KEYDOWN, VK_RETURN, 0, 0, 3328},
+      {WM_KEYDOWN, VK_F1, 0, 0, 28672},
+      {WM_KEYDOWN, VK_F8, 0, 0, 30464},
+      {WM_KEYDOWN, VK_LEFT, 0, 0, VK_LEFT * 256},
+      // a key among the letters and digits waits for its character
+      {WM_KEYDOWN, VK_LWIN, WM_CHAR, 'q', 'q'},
+  };
+  for (const auto& row : rows) {
+    PostMessageA(w->hwnd, row.message, row.key, 1);
+    if (row.thenMessage) PostMessageA(w->hwnd, row.thenMessage, row.thenKey, 1);
+    EXPECT_EQ(row.expected, ConsoleWaitKey()) << row.key;
+    // What the key left behind (a character translated from it) is not
+    // the next row's.
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageA(&m);
+    }
+    w->keyRead = w->keyWrite;
+  }
+  // The key waited for goes nowhere else: the line input sees none of it.
+  EXPECT_EQ("D> ", w->Text());
+
+  // The console closed while waiting: 0.
+  PostMessageA(w->hwnd, WM_CLOSE, 0, 0);
+  EXPECT_EQ(0, ConsoleWaitKey());
+  EXPECT_EQ(0, OpenConsoleCount());
+  // Without a console there is nothing to wait for.
+  EXPECT_EQ(0, ConsoleWaitKey());
+}
+
 TEST_F(Console, PasteTypesTheClipboard) {
   ConsolePrintf("> ");
   WIO* w = CurrentConsole();

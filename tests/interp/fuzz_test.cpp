@@ -4,7 +4,9 @@
 // internal error a script may cause is a type that no scope declares.
 #include <gtest/gtest.h>
 #include "interp/Parser.h"
+#include "interp/Scanner.h"
 #include "interp/StandIns.h"
+#include "interp/Tokens.h"
 #include "tests/interp/InterpTestSupport.h"
 #include <windows.h>
 #include <cctype>
@@ -133,6 +135,29 @@ private:
   std::mt19937 random_;
 };
 
+// What a parse may return: its own codes and those of the actions, each
+// of which the executor acts on.
+bool DefinedResult(int result) {
+  static const int kResults[] = {kResultOk,      kResultError,      kResultStackOverflow, TK_IF,
+                                 TK_THEN_ANDMORE, TK_ELSE_ANDMORE,  TK_LABEL,             TK_GOTO,
+                                 TK_DO,          TK_WHILE,          TK_LOOP,              TK_WEND,
+                                 TK_FOR,         TK_FUNCTION,       TK_INCLUDE,           TK_USES,
+                                 TK_DIALOG,      kResultExitFunction, kResultExitDo,      kResultEndFunction,
+                                 kResultExitFor, kResultRuntimeError};
+  for (int r : kResults)
+    if (r == result) return true;
+  return false;
+}
+
+// A type name can only be missing where a line names one after "as".
+bool NamesAType(const std::string& line) {
+  int tokens[256];
+  int n = LeadingTokens(line.c_str(), tokens, 256);
+  for (int i = 0; i < n; ++i)
+    if (tokens[i] == TK_AS) return true;
+  return n == 256;
+}
+
 bool OnlyTheUndeclaredType(const std::vector<std::string>& boxes) {
   for (const std::string& b : boxes)
     if (b.find("Panic: An internal error occured in the interpreter:\nType: '") != 0 ||
@@ -151,7 +176,6 @@ TEST(Fuzz, MutatedLinesParseInEveryState) {
   Mutator mutate(20261217);
   ConsoleCapture console;
   EndCatcher catcher;
-  int panics = 0;
   for (int n = 0; n < 3000; ++n) {
     std::string line = mutate.Line(lines[mutate.Below(lines.size())]);
     for (int32_t state : {kStateExecuting, kStateSkipping, kStatePreScan}) {
@@ -159,17 +183,17 @@ TEST(Fuzz, MutatedLinesParseInEveryState) {
       try {
         LineRunner run(state);
         int result = run.Parse(line);
-        EXPECT_TRUE(result >= 0 && result <= 1005) << result << " " << line.substr(0, 60);
+        EXPECT_TRUE(DefinedResult(result)) << result << " " << line.substr(0, 60);
+        EXPECT_TRUE(EndCatcher::Boxes().empty()) << line.substr(0, 60);
       } catch (const ProgramEnded& e) {
-        ++panics;
         EXPECT_EQ(-1, e.code);
         EXPECT_TRUE(OnlyTheUndeclaredType(EndCatcher::Boxes())) << line.substr(0, 60);
+        EXPECT_TRUE(NamesAType(line)) << line.substr(0, 60);
       }
       SetCurrentScope(nullptr);
-      console.Take();
+      EXPECT_EQ(std::string::npos, console.Take().find("internal error")) << line.substr(0, 60);
     }
   }
-  EXPECT_LT(panics, 100);
 }
 
 TEST(Fuzz, MutatedScriptsRunToTheirEnd) {
@@ -187,7 +211,9 @@ TEST(Fuzz, MutatedScriptsRunToTheirEnd) {
       EXPECT_TRUE(OnlyTheUndeclaredType(run.boxes)) << text;
     } else {
       EXPECT_TRUE(run.boxes.empty()) << text;
+      EXPECT_TRUE(run.mainResult == -99 || run.mainResult == 0 || run.mainResult == 1) << run.mainResult << text;
     }
+    EXPECT_EQ(std::string::npos, run.output.find("internal error")) << text;
     SetCurrentScope(nullptr);
   }
 }

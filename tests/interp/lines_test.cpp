@@ -122,40 +122,74 @@ TEST(Lines, DeepParenthesesWithinTheStackLimitParse) {
   EXPECT_EQ("", console.Take());
 }
 
-TEST(InternalErrors, PanicBoxShowsThePosition) {
+TEST(InternalErrors, ScriptLinesNamingAnUndeclaredTypeShowThePosition) {
+  // The one internal error that a script line can cause: the box shows
+  // the module, the line and the read position where the declaration ran.
+  const struct {
+    int32_t state;
+    const char* line;
+    const char* box;
+  } rows[] = {
+      {kStateExecuting, "dim p as NoSuchType\n", "m.ZOT: 2\n\tdim p as NoSuchType\n/\\"},
+      // the comment was read to end the line
+      {kStateExecuting, "global g as NoSuchType ' note\n", "m.ZOT: 2\n\tglobal g as NoSuchType ' note\n/\\"},
+      {kStateExecuting, "dim a[2] as NoSuchType\n", "m.ZOT: 2\n\tdim a[2] as NoSuchType\n/\\"},
+      // a parameter, declared when the "," after it was read
+      {kStateBinding, "sub s(a as NoSuchType, b)\n", "m.ZOT: 2\n\tsub s(a as NoSuchType,/\\ b)\n"},
+  };
+  for (const auto& row : rows) {
+    ConsoleCapture console;
+    EndCatcher catcher;
+    EndCatcher::ClearBoxes();
+    int code = 0;
+    try {
+      LineRunner run(row.state);
+      run.Parse(row.line);
+    } catch (const ProgramEnded& e) {
+      code = e.code;
+    }
+    SetCurrentScope(nullptr);
+    EXPECT_EQ(-1, code) << row.line;
+    EXPECT_EQ("Type: 'NoSuchType' cannot be found\n", console.Take()) << row.line;
+    ASSERT_EQ(1u, EndCatcher::Boxes().size()) << row.line;
+    EXPECT_EQ(std::string("Panic: An internal error occured in the interpreter:\nType: 'NoSuchType' cannot be "
+                          "found\n\n\n") +
+                  row.box,
+              EndCatcher::Boxes()[0])
+        << row.line;
+  }
+}
+
+TEST(InternalErrors, GuardTextsOfTheReport) {
+  // The indexed texts guard values and bindings that the interpreter's own
+  // logic supplies: every action checks its operands before it uses them,
+  // and a call binds only values it holds, so no script line reaches these.
+  // The report is therefore checked by raising it here, before any line is
+  // parsed.
   EndCatcher catcher;
   const struct {
     int index;
-    bool withScope;
-    const char* box;
+    const char* text;
   } rows[] = {
-      {1, true,
-       "Panic: An internal error occured in the interpreter:\noperator*() with IRef == NULL\n\n"
-       "m.ZOT: 2\n\tx =/\\ y\n"},
-      {2, false,
-       "Panic: An internal error occured in the interpreter:\nArgVar::Set() && ArgVar::Var == 0\n\n"
-       "No current scope"},
-      {9, false, "Panic: An internal error -1 occured in the interpreter!\n\nNo current scope"},
+      {0, "An internal error occured in the interpreter:\nUnknown internal Error"},
+      {1, "An internal error occured in the interpreter:\noperator*() with IRef == NULL"},
+      {2, "An internal error occured in the interpreter:\nArgVar::Set() && ArgVar::Var == 0"},
+      {3, "An internal error occured in the interpreter:\nTCollection::operator[idx] index out of range"},
+      {4, "An internal error -1 occured in the interpreter!"},
+      {-1, "An internal error -1 occured in the interpreter!"},
   };
   for (const auto& row : rows) {
     EndCatcher::ClearBoxes();
-    LineRunner run;
-    SourceLine line;
-    line.text = "x = y\n";
-    line.number = 2;
-    run.Scope().StartLine(&line);
-    run.Scope().readPos = 3;
-    SetCurrentScope(row.withScope ? &run.Scope() : nullptr);
+    SetCurrentScope(nullptr);
     int code = 0;
     try {
       InternalPanic(-1, row.index);
     } catch (const ProgramEnded& e) {
       code = e.code;
     }
-    SetCurrentScope(nullptr);
-    EXPECT_EQ(-1, code);
-    ASSERT_EQ(1u, EndCatcher::Boxes().size());
-    EXPECT_EQ(row.box, EndCatcher::Boxes()[0]);
+    EXPECT_EQ(-1, code) << row.index;
+    ASSERT_EQ(1u, EndCatcher::Boxes().size()) << row.index;
+    EXPECT_EQ(std::string("Panic: ") + row.text + "\n\nNo current scope", EndCatcher::Boxes()[0]) << row.index;
   }
 }
 

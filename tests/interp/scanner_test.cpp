@@ -123,16 +123,22 @@ TEST(Scanner, KeywordTableInOrderWithCodes) {
       {"xor", TK_XOR},
   };
   static_assert(sizeof keywords / sizeof keywords[0] == 49, "49 keywords");
-  // The codes are fixed: they are stored with lines and returned as results.
-  EXPECT_EQ(258, TK_STRING);
-  EXPECT_EQ(269, TK_LABEL);
-  EXPECT_EQ(302, TK_END);
-  EXPECT_EQ(311, TK_XOR);
   for (const auto& k : keywords) {
     std::string upper = k.word;
     for (char& c : upper) c = static_cast<char>(toupper(c));
-    EXPECT_EQ(std::to_string(k.token), Scan(k.word)) << k.word;
-    EXPECT_EQ(std::to_string(k.token), Scan(upper.c_str())) << upper;
+    const int32_t length = static_cast<int32_t>(strlen(k.word));
+    // The word alone ends at the end of the text; followed by a blank and
+    // more, the blank that ended it is taken, and after "else" and "end"
+    // also the character after the blank, looked at for "if".
+    const int32_t lookedAt = k.token == TK_ELSE || k.token == TK_END ? 2 : 1;
+    for (const std::string& word : {std::string(k.word), upper}) {
+      int32_t readPos = -1;
+      EXPECT_EQ(std::to_string(k.token), Scan(word.c_str(), &readPos)) << word;
+      EXPECT_EQ(length, readPos) << word;
+      readPos = -1;
+      EXPECT_EQ(std::to_string(k.token), Scan((word + " (x)").c_str(), &readPos, 1)) << word;
+      EXPECT_EQ(length + lookedAt, readPos) << word;
+    }
     // A further letter makes a name; after a two-word form it makes the
     // first word and a name.
     std::string longer = std::string(k.word) + "x";

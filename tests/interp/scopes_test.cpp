@@ -207,3 +207,41 @@ TEST(Headers, CallScopeDeclaresParametersAndResult) {
   ASSERT_TRUE(module->Find("s"));
   SetCurrentScope(nullptr);
 }
+
+TEST(Headers, LibraryHeaderDeclaresItsResultBesideAGlobalOfTheSameName) {
+  // The result variable of a library function belongs to the call even
+  // when a global, or a variable of the module, carries the function's
+  // name.
+  ConsoleCapture console;
+  const struct {
+    const char* before;  // the module's lines above the declaration
+    const char* name;
+    const char* outer;  // the other variable afterwards
+  } rows[] = {
+      {"global Ticks as string\nTicks = \"kept\"\n", "Ticks", "string:kept"},
+      {"Ticks = \"kept\"\n", "TICKS", "variant(string):kept"},
+      {"", "Ticks", "none"},
+  };
+  for (const auto& row : rows) {
+    ZEnvironment environment;
+    Module* module = environment.NewModule("lib.ZOT");
+    std::string text = std::string(row.before) + "declare function " + row.name +
+                       " lib \"kernel32.dll\" (a as long, byval b) as long\n";
+    ASSERT_TRUE(LoadModuleText(module, "lib.ZOT", text.c_str())) << row.before;
+    EXPECT_EQ("", console.Take()) << row.before;
+    ScriptFunction* f = module->Find("ticks");
+    ASSERT_TRUE(f) << row.before;
+    EXPECT_EQ(kFunctionLibrary, f->kind) << row.before;
+    std::unique_ptr<ExecContext> scope(CreateCallScope(f, &module->scope, &module->scope));
+    ASSERT_TRUE(scope) << row.before;
+    EXPECT_STREQ("kernel32.dll", f->libraryName.c_str()) << row.before;
+    std::string names;
+    for (Variable* v : scope->VariablesFrontFirst())
+      names += std::string(v->name.c_str()) + ":" + Describe(v->value.get()) + " ";
+    EXPECT_EQ("b:variant(empty) a:long:0 " + std::string(row.name) + ":long:0 ", names) << row.before;
+    Variable* outer = LookupVariable(&module->scope, "ticks");
+    EXPECT_EQ(row.outer, Describe(outer ? outer->value.get() : nullptr)) << row.before;
+    scope.reset();
+    SetCurrentScope(nullptr);
+  }
+}

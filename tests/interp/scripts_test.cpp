@@ -76,6 +76,46 @@ const struct ScriptCase {
     // "for" and "next" on a member of a value that is no record
     {"formember.ZOT", "formember.ZOT, l: 3, in func: main: FOR/NEXT needs a variable\n", 1},
     {"nextmember.ZOT", "1nextmember.ZOT, l: 4, in func: main: FOR/NEXT needs a variable\n", 1},
+    // calls to a library function and to a sub of the script's own say
+    // that they are not there yet; the sub's argument keeps its value; an
+    // unknown name is not found
+    {"calls.ZOT",
+     "calls.ZOT, l: 7, in func: main: calls to library functions are not available yet in this version\n"
+     "|calls.ZOT, l: 10, in func: main: calls to the script's own functions are not available yet in this "
+     "version\n"
+     "2|calls.ZOT, l: 13, in func: main: Function not found\nnosuch",
+     0},
+    // "stop" says that there is no debugger and goes on; a skipped one
+    // says nothing
+    {"stop.ZOT", "a|stop: the debugger is not available yet in this version: the script goes on.\nb|c", 0},
+    // each preprocessor line says at the load that it is not there yet;
+    // "#if" then runs as "if", "#const" as an assignment
+    {"preprocessor.ZOT",
+     "preprocessor.ZOT, l: 1: the preprocessor is not available yet in this version: the line is read as a "
+     "statement\n"
+     "preprocessor.ZOT, l: 2: \"#include\" and \"#uses\" are not available yet in this version: the file is "
+     "not loaded\n"
+     "preprocessor.ZOT, l: 3: \"#include\" and \"#uses\" are not available yet in this version: the file is "
+     "not loaded\n"
+     "preprocessor.ZOT, l: 5: the preprocessor is not available yet in this version: the line is read as a "
+     "statement\n"
+     "preprocessor.ZOT, l: 7: the preprocessor is not available yet in this version: the line is read as a "
+     "statement\n"
+     "preprocessor.ZOT, l: 9: the preprocessor is not available yet in this version: the line is read as a "
+     "statement\n"
+     "three|3",
+     0},
+    // a dialog block at the load and one that runs say that dialogs are
+    // not there yet and are passed over; a skipped one says nothing
+    {"dialog.ZOT",
+     "Dialogs are not available yet in this version: the dialog block is skipped.\n"
+     "a|Dialogs are not available yet in this version: the dialog block is skipped.\nb|c",
+     0},
+    // "select case" compares with case values read while skipping: a name
+    // stands for its own text, even when a variable has that name
+    {"select_name.ZOT", "blue-or-green|text|name", 0},
+    // a one-line "if" in skipped lines neither runs nor opens a block
+    {"skipped_oneline.ZOT", "else-branch case-two end", 0},
 };
 
 }  // namespace
