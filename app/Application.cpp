@@ -32,13 +32,18 @@ HandlerSlots FrameworkSlots = {};
 
 namespace {
 int g_osKindOverride = -1;
+int g_windows4Override = -1;
 }  // namespace
 
-void SetOSKindOverride(int osKind) { g_osKindOverride = osKind; }
+void SetOSKindOverride(int osKind, int windows4) {
+  g_osKindOverride = osKind;
+  g_windows4Override = osKind >= 0 ? windows4 : -1;
+}
 void ApplicationObject::DetectOS() {
   isWindows4 = (LOBYTE(LOWORD(GetVersion())) > 3) ? 1 : 0;
   if (g_osKindOverride >= 0) {
     osKind = g_osKindOverride;
+    if (g_windows4Override >= 0) isWindows4 = g_windows4Override ? 1 : 0;
     if (osKind == 1) isWindows4 = 1;
     return;
   }

@@ -1,8 +1,7 @@
 #include "draw/CaptionResources.h"
 #include <cstring>
-#include "base/ModuleText.h"
+#include "draw/DrawRoutines.h"
 #include "draw/GdiHandles.h"
-#include "resources/ProgramStrings.h"
 
 namespace {
 
@@ -82,16 +81,9 @@ void CaptionResources::Create(int drawStyle) {
 
   // 4: the small caption: the button face with its own small font.
   smallCaption.colors = buttonFace;
-  LOGFONTA small = {};
-  GetObjectA(GetStockObject(SYSTEM_FONT), sizeof small, &small);
-  char face[LF_FACESIZE] = "";
-  LoadProgramText(IDS_MS_SANS_SERIF, face, sizeof face);
-  lstrcpynA(small.lfFaceName, face[0] ? face : "MS Sans Serif", LF_FACESIZE);
-  small.lfHeight = -11;
-  small.lfWidth = 0;
+  LOGFONTA small;
+  SmallSansSerifLogFont(&small);
   small.lfWeight = FW_NORMAL;
-  small.lfItalic = FALSE;
-  small.lfUnderline = FALSE;
   smallCaption.activeFont = smallCaption.inactiveFont = GdiFont(&small);
   smallCaption.activeText = smallCaption.inactiveText = RGB(0, 0, 0);
 

@@ -1,7 +1,9 @@
 #include "draw/DrawRoutines.h"
 #include <cstdlib>
 #include <cstring>
+#include "base/ModuleText.h"
 #include "draw/GdiHandles.h"
+#include "resources/ProgramStrings.h"
 
 namespace {
 
@@ -278,12 +280,27 @@ int GetCaptionHeight() { return GetSystemMetrics(SM_CYCAPTION); }
 static HFONT g_dialogFont = nullptr;
 static int g_dialogFontUsers = 0;
 
+void SmallSansSerifLogFont(LOGFONTA* font) {
+  if (!font) return;
+  *font = LOGFONTA();
+  GetObjectA(GetStockObject(SYSTEM_FONT), sizeof *font, font);
+  char face[LF_FACESIZE] = "";
+  LoadProgramText(IDS_MS_SANS_SERIF, face, sizeof face);
+  lstrcpynA(font->lfFaceName, face[0] ? face : "MS Sans Serif", LF_FACESIZE);
+  font->lfHeight = -11;
+  font->lfWidth = 0;
+  font->lfItalic = FALSE;
+  font->lfUnderline = FALSE;
+}
+
 HFONT AcquireDialogFont() {
   if (!g_dialogFont) {
-    NONCLIENTMETRICSA metrics = {};
-    metrics.cbSize = sizeof metrics;
-    if (SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-      g_dialogFont = GdiFont(&metrics.lfMessageFont);
+    LOGFONTA font;
+    SmallSansSerifLogFont(&font);
+    font.lfWeight = 100;
+    font.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    g_dialogFont = GdiFont(&font);
+    // Only a font mapper that refuses even this one gets the GUI font.
     if (!g_dialogFont) {
       LOGFONTA lf = {};
       GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);

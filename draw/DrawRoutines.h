@@ -46,7 +46,14 @@ void ReleaseIconBitsCache();
 int GetDisplayColorFormat(BYTE* planes, BYTE* bitsPerPixel);
 int GetCaptionHeight();
 
+// The program's small sans-serif font as a LOGFONT: the system font's with
+// the face of the program's string IDS_MS_SANS_SERIF, 11 pixels high (-11),
+// the width left to the font mapper, neither italic nor underlined. Callers
+// set the weight (and what else differs) before creating it.
+void SmallSansSerifLogFont(LOGFONTA* font);
+
 // The shared dialog font, reference counted: the font is made on the first
-// acquire and deleted when the last holder releases it.
+// acquire and deleted when the last holder releases it. It is the small
+// sans-serif font with weight 100 and a variable-pitch Swiss family.
 HFONT AcquireDialogFont();
 void ReleaseDialogFont();

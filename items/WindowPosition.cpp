@@ -194,6 +194,10 @@ BOOL ApplyWindowPosition(const WindowPosition* record, HWND window) {
   if (r.iMaxY != -1) wp.ptMaxPosition.y = r.iMaxY;
   LONG width = wp.rcNormalPosition.right - wp.rcNormalPosition.left;
   LONG height = wp.rcNormalPosition.bottom - wp.rcNormalPosition.top;
+  // A size below one pixel (a damaged record) would leave a window that
+  // cannot be seen or taken: the window keeps its own.
+  if (r.iNormDX < 1) r.iNormDX = -1;
+  if (r.iNormDY < 1) r.iNormDY = -1;
   // The edges not set keep the current ones; a new left or top edge moves
   // the window and keeps its size unless a size is set too.
   if (r.iNormX != -1) {

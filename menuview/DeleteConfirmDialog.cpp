@@ -40,6 +40,13 @@ void DeleteItemConfirmDialog::AfterInit() {
   }
 }
 
+// Cancel (Escape or the close box) never reaches the command handler: the
+// dialog closes on it at once, and it answers "stop" as the stop button does.
+int DeleteItemConfirmDialog::CanClose(int* id) {
+  if (id && *id == IDCANCEL) *id = AnswerStop;
+  return 1;
+}
+
 void DeleteItemConfirmDialog::OnCommand(HWND, int id, HWND, int) {
   switch (id) {
     case IDYES:
@@ -47,9 +54,6 @@ void DeleteItemConfirmDialog::OnCommand(HWND, int id, HWND, int) {
     case AnswerAll:
     case AnswerStop:
       EndDialog(id);
-      break;
-    case IDCANCEL:
-      EndDialog(AnswerStop);
       break;
     default:
       break;

@@ -15,6 +15,8 @@ public:
   DeleteItemConfirmDialog(HWND owner, GItem* item, int hasNext);
   ~DeleteItemConfirmDialog() override;
   void AfterInit() override;
+  // Cancel closes the dialog with the answer 102.
+  int CanClose(int* id) override;
   void OnCommand(HWND window, int id, HWND control, int notification) override;
 
   // The message of the question for an item.

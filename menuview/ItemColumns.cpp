@@ -109,6 +109,8 @@ int ColumnCaptionTable::Width(uint32_t bit, MenuDrawStyle* style) {
 
 void ColumnCaptionTable::Clear() { g_captions = CaptionTable(); }
 
+const MenuDrawStyle* ColumnCaptionTable::MeasuredWith() { return g_captions.measuredWith; }
+
 UINT ItemTypeCaptionId(int typeCode) {
   switch (typeCode) {
     case ItemTypeGItem: return IDL_TYPE_ITEM;

@@ -81,7 +81,11 @@ class ColumnCaptionTable {
 public:
   // 0 for a bit whose index is 31 or more (and for bit 0).
   static int Width(uint32_t bit, MenuDrawStyle* style);
+  // Forgets the widths and the style they were measured with (at exit,
+  // before the style goes).
   static void Clear();
+  // The style the widths were measured with; null while none are.
+  static const MenuDrawStyle* MeasuredWith();
 };
 
 // The OR of the bits of the item's columns in the default part set (0 or 1).

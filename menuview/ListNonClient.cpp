@@ -268,7 +268,10 @@ LRESULT ItemListWindow::OnWindowPosChanged(HWND h, WINDOWPOS* pos) {
 LRESULT ItemListWindow::OnHScroll(HWND h, HWND bar, int code, int position) {
   const LRESULT r = DefaultProc(h, WM_HSCROLL, MAKEWPARAM(code, static_cast<WORD>(position)),
                                 reinterpret_cast<LPARAM>(bar));
+  // With a bottom bar the header takes the bar's position; without one it
+  // follows the message itself.
   if (HorzScrollBar) ButtonBarHeaderFollows(HorzScrollBar, SB_THUMBPOSITION, HorzScrollBar->ReadPosition());
+  else if (Header) Header->OnHScroll(code, position);
   return r;
 }
 

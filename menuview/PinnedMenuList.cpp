@@ -263,7 +263,10 @@ LRESULT PinnedMenuList::OnLButtonUp(HWND h, int x, int y, UINT keys) {
   }
   if (ListFlags & SubmenuOpen) return 0;
   PressedEntry = -1;
-  const LRESULT r = DefaultProc(h, WM_LBUTTONUP, keys, at);
+  // The list window's own release: it also ends a capture that the list
+  // took while the button moved over its entries, which the list box,
+  // not tracking a press of its own, would keep.
+  const LRESULT r = ItemListWindow::OnLButtonUp(h, x, y, keys);
   SetListSelection(this, -1);
   return r;
 }

@@ -22,6 +22,7 @@
 #include "items/MenuFileCache.h"
 #include "items/TriggerMenus.h"
 #include "menuview/DrawStyle.h"
+#include "menuview/ItemColumns.h"
 #include "draw/DrawRoutines.h"
 #include "resources/ProgramStrings.h"
 #include "shell/DesktopItems.h"
@@ -69,6 +70,8 @@ void ApplicationObject::ReleaseResources() {
   DestroyIconDatabases(this);
   delete GlobalDrawStyle;
   GlobalDrawStyle = nullptr;
+  // The header widths were measured with that style.
+  ColumnCaptionTable::Clear();
   ClearItemClipboardAtExit();
   DragState::Current.Clear();
   FreeResourceLibrary(this);

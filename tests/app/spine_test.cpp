@@ -10,6 +10,8 @@
 #include "base/Messages.h"
 #include "program/MessageWindow.h"
 #include "app/Splash.h"
+#include "menuview/DrawStyle.h"
+#include "menuview/ItemColumns.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -148,6 +150,10 @@ TEST(Shutdown, RunsItsStepsInOrderOnceAndQuits) {
   ASSERT_NE(AppHookEventRecord, nullptr);
   EXPECT_EQ(StartupInProgress, 0);
   EXPECT_EQ(IsSplashShown(), 0) << "the configuration asks for no splash window";
+  // A list header measured its column widths in the draw style.
+  ASSERT_NE(GlobalDrawStyle, nullptr);
+  EXPECT_GT(ColumnCaptionTable::Width(ColumnLabel, GlobalDrawStyle), 0);
+  EXPECT_EQ(ColumnCaptionTable::MeasuredWith(), GlobalDrawStyle);
 
   g_steps.clear();
   SetShutdownStepObserver(RecordStep);
@@ -163,6 +169,7 @@ TEST(Shutdown, RunsItsStepsInOrderOnceAndQuits) {
   EXPECT_EQ(AppHookEventRecord, nullptr);
   EXPECT_EQ(App.hResourceLibrary, nullptr);
   EXPECT_FALSE(IsWindow(App.hMessageWindow));
+  EXPECT_EQ(ColumnCaptionTable::MeasuredWith(), nullptr) << "no widths of the deleted draw style are kept";
 
   // The posted WM_QUIT ends a message loop with code 0.
   MSG m;

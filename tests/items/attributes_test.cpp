@@ -67,6 +67,7 @@ TEST_F(Attributes, AppliedPositionsSetOnlyWhatTheRecordHolds) {
       {"horizontal only", WS_OVERLAPPEDWINDOW, 120, 250, -1, -1, {120, 60, 370, 260}},
       {"vertical, keeps its height", WS_OVERLAPPEDWINDOW, -1, -1, 90, -1, {50, 90, 350, 290}},
       {"no sizing border keeps its size", WS_POPUP | WS_CAPTION | WS_SYSMENU, 10, 400, 20, 400, {10, 20, 310, 220}},
+      {"a size below one pixel keeps the window's", WS_OVERLAPPEDWINDOW, 120, -99999, 70, 0, {120, 70, 420, 270}},
   };
   for (const Case& c : cases) {
     HWND w = MakeWindow(c.style, 50, 60, 300, 200);

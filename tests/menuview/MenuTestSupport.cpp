@@ -13,6 +13,16 @@ void RebuildDrawStyle() {
   if (GlobalDrawStyle) GlobalDrawStyle->installed = 1;
 }
 
+ScopedOsKind::ScopedOsKind(int osKind, int windows4) {
+  SetOSKindOverride(osKind, windows4);
+  App.DetectOS();
+}
+
+ScopedOsKind::~ScopedOsKind() {
+  SetOSKindOverride(-1);
+  App.DetectOS();
+}
+
 void EnsureMenuEnvironment() {
   if (!App.hInstance) App.hInstance = GetModuleHandleA(nullptr);
   if (!App.hResourceLibrary) App.hResourceLibrary = LoadLibraryA("QLRC32E.DLL");

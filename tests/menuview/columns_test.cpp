@@ -259,15 +259,24 @@ TEST_F(ColumnsTest, TheTextsAreInTheLanguageLibrary) {
   for (UINT id : ids) EXPECT_FALSE(Language(id).empty()) << id;
   for (UINT id = IDL_TYPE_ITEM; id <= IDL_TYPE_MENU; ++id) EXPECT_FALSE(Language(id).empty()) << id;
   for (UINT id = IDL_WIDTH_NAME; id <= IDL_WIDTH_EXTENSION; ++id) EXPECT_FALSE(Language(id).empty()) << id;
-  // Each type code answers the name of its kind.
+  // Each type code answers the language text of its kind's name: the
+  // table of type codes and text ids, any other code a plain entry's.
+  const struct {
+    int code;
+    UINT id;
+  } types[] = {
+      {0, 195},  {1, 196},  {2, 197},  {3, 198},  {4, 199},  {5, 200},  {6, 201},  {7, 55},
+      {9, 202},  {10, 203}, {12, 204}, {14, 59},  {15, 59},  {17, 205}, {19, 203}, {20, 206},
+      {21, 207}, {50, 208}, {51, 209}, {60, 210}, {61, 211}, {8, 195},  {11, 195}, {99, 195},
+  };
   GItem* item = new GItem;
   char text[260];
-  for (int code : {static_cast<int>(ItemTypeGItem), static_cast<int>(ItemTypeSubINIItem), static_cast<int>(ItemTypeSubDirItem), static_cast<int>(ItemTypeHMenuSubItem), 99}) {
-    item->TypeCode = code;
+  for (const auto& t : types) {
+    EXPECT_EQ(ItemTypeCaptionId(t.code), t.id) << "type " << t.code;
+    item->TypeCode = t.code;
     ASSERT_EQ(item->GetColumnText(ColumnType, text), 1);
-    EXPECT_EQ(std::string(text), Language(ItemTypeCaptionId(code))) << code;
+    EXPECT_EQ(std::string(text), Language(t.id)) << "type " << t.code;
   }
-  EXPECT_EQ(std::string(Language(ItemTypeCaptionId(99))), Language(IDL_TYPE_ITEM)) << "unknown codes: a plain entry";
   EXPECT_EQ(item->GetColumnText(ColumnSize, text), 0) << "a plain entry has no size";
   EXPECT_STREQ(text, "");
   item->Release();

@@ -24,7 +24,8 @@ using namespace menutest;
 namespace {
 
 // What the timer does at each question: the button to press (IDCANCEL
-// stands for the Escape key), and what it saw.
+// stands for the Escape key, kCloseBox for the close box), and what it saw.
+constexpr int kCloseBox = -1;
 std::vector<int> g_answers;
 struct Seen {
   std::string message;
@@ -59,6 +60,8 @@ void CALLBACK AnswerDialog(HWND, UINT, UINT_PTR, DWORD) {
     HWND focus = GetDlgItem(dialog, IDYES);
     PostMessageA(focus, WM_KEYDOWN, VK_ESCAPE, 0);
     PostMessageA(focus, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+  } else if (answer == kCloseBox) {
+    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
   } else {
     PostMessageA(GetDlgItem(dialog, answer), BM_CLICK, 0, 0);
   }
@@ -145,6 +148,7 @@ TEST_F(DeleteConfirmTest, TheAnswersDecideWhichRecordsStay) {
       {"all the rest at the first", {101}, "", 1},
       {"stop at the second keeps it and the rest", {IDYES, 102}, "One|Two", 2},
       {"Escape stops like stop", {IDCANCEL}, "One|Two|Three", 1},
+      {"the close box stops like stop", {IDYES, kCloseBox}, "One|Two", 2},
   };
   Config.Confirm = 63;
   for (const Case& c : cases) {
@@ -155,6 +159,21 @@ TEST_F(DeleteConfirmTest, TheAnswersDecideWhichRecordsStay) {
     model->DeleteSelectedItems(1);
     EXPECT_EQ(Left(), c.left) << c.what;
     EXPECT_EQ(g_seen.size(), c.asked) << c.what;
+  }
+}
+
+// Cancel is the stop answer itself, not some other end code that the caller
+// happens to treat as a stop.
+TEST_F(DeleteConfirmTest, EscapeAndTheCloseBoxAnswerStop) {
+  for (int press : {IDCANCEL, kCloseBox}) {
+    SCOPED_TRACE(press == IDCANCEL ? "Escape" : "the close box");
+    GItem* item = new INIItem;
+    item->Label = "Kept";
+    g_answers = {press};
+    g_seen.clear();
+    EXPECT_EQ(AskDeleteItem(nullptr, item, 1), DeleteItemConfirmDialog::AnswerStop);
+    EXPECT_EQ(g_seen.size(), 1u);
+    item->Release();
   }
 }
 

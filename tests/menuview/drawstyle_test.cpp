@@ -139,6 +139,48 @@ TEST_F(DrawStyleTest, DividerIsABlackLineOverAWhiteLine) {
   EXPECT_EQ(c.Pixel(5, 4), Config.ClrBackground);
 }
 
+// Before Windows 4.x each entry carries its share of a raised frame around
+// the whole list: white on the left and, on the first entry, along the top;
+// black on the right and, on the last entry, along the bottom. Windows 4.x
+// only fills the background.
+TEST_F(DrawStyleTest, OlderSystemsFrameTheListThroughItsEntriesBackgrounds) {
+  GItem* list = new INIItem;
+  GItem* first = new INIItem;
+  GItem* last = new INIItem;
+  list->SetFirstChild(first);
+  first->SetContainer(list);
+  first->SetNext(last);
+  last->SetContainer(list);
+  // The fill leaves the rectangle's right and bottom edges (x 39, y 9) to
+  // the frame's lines.
+  const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0), back = Config.ClrBackground;
+  const COLORREF canvasColour = RGB(10, 200, 10);
+  struct Case {
+    const char* what;
+    int windows4;
+    GItem* item;
+    COLORREF left, top, right, bottom;
+  } cases[] = {
+      {"4.x, first", 1, first, back, back, canvasColour, canvasColour},
+      {"4.x, last", 1, last, back, back, canvasColour, canvasColour},
+      {"older, first", 0, first, white, white, black, canvasColour},
+      {"older, last", 0, last, white, back, black, black},
+  };
+  for (const Case& c : cases) {
+    ScopedOsKind os(c.windows4 ? 2 : 0, c.windows4);
+    Canvas canvas(40, 10, canvasColour);
+    RECT r = {0, 0, 39, 9};
+    style_->PaintBackground(canvas.dc, &r, c.item, 0, 0);
+    EXPECT_EQ(canvas.Pixel(0, 5), c.left) << c.what;
+    EXPECT_EQ(canvas.Pixel(20, 0), c.top) << c.what;
+    EXPECT_EQ(canvas.Pixel(39, 5), c.right) << c.what;
+    EXPECT_EQ(canvas.Pixel(20, 9), c.bottom) << c.what;
+    EXPECT_EQ(canvas.Pixel(20, 5), back) << c.what;
+  }
+  for (GItem* it : {first, last, list}) it->DropLinks();
+  for (GItem* it : {first, last, list}) it->Release();
+}
+
 TEST_F(DrawStyleTest, DropMarkDrawnTwiceLeavesNothing) {
   for (int kind = 0; kind < 3; ++kind) {
     Canvas c(30, 12, RGB(100, 50, 25));

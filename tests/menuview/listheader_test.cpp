@@ -447,9 +447,11 @@ TEST_F(ListHeaderTest, ScrolledSidewaysTheHeaderIsDrawnThatFarLeftAlsoAfterAResi
   ASSERT_GT(type, 40);
   EXPECT_TRUE(leftEdgeDrawnAt(type));
   ScrollList(40);
+  EXPECT_EQ(header->HorzPosition, 40) << "the header followed the list box's own scrolling";
+  EXPECT_EQ(header->RepaintIfScrolled(), 0) << "unchanged";
+  header->HorzPosition = 0;  // as a header that missed the scrolling
   EXPECT_EQ(header->RepaintIfScrolled(), 1);
   EXPECT_EQ(header->HorzPosition, 40);
-  EXPECT_EQ(header->RepaintIfScrolled(), 0) << "unchanged";
   EXPECT_TRUE(leftEdgeDrawnAt(type - 40));
   EXPECT_FALSE(leftEdgeDrawnAt(type));
   DragEdge(0, 15);
@@ -572,6 +574,29 @@ TEST_F(ListHeaderTest, TheBottomBarTakesItsListsHeaderAlong) {
   ButtonBarHeaderFollows(&bar, SB_TOP, 0);
   EXPECT_EQ(header->HorzPosition, 0);
   window->HorzScrollBar = made;
+}
+
+// Without a bottom bar the list box's own horizontal scrolling reaches the
+// header with the message's code and position.
+TEST_F(ListHeaderTest, WithoutABottomBarTheHeaderFollowsTheListsScrollMessages) {
+  GItem* root = Top(0x2000 | 0x1000 | 0x400 | 1);
+  Show(root, 1, 200);
+  root->Release();
+  ASSERT_EQ(window->HorzScrollBar, nullptr);
+  SendMessageA(g_list, LB_SETHORIZONTALEXTENT, 600, 0);
+  struct Case {
+    const char* what;
+    int code, position, lines;
+    int expected;
+  } cases[] = {
+      {"line steps: the list box's offset", SB_LINERIGHT, 0, 30, 30},
+      {"a thumb position: the message's", SB_THUMBPOSITION, 25, 1, 25},
+      {"to the left end", SB_TOP, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < c.lines; ++i) SendMessageA(g_list, WM_HSCROLL, MAKEWPARAM(c.code, c.position), 0);
+    EXPECT_EQ(header->HorzPosition, c.expected) << c.what;
+  }
 }
 
 TEST_F(ListHeaderTest, EntriesDrawTheirColumnsUnderTheHeaderAlsoScrolledSideways) {

@@ -373,6 +373,32 @@ TEST_F(ListNonClientTest, DraggingTheBottomThumbSendsAThumbPositionPerChangeAndN
   EXPECT_EQ(ScrollTracking.PressedPart, 0);
 }
 
+// Older systems take the bottom bar's thumb position as a percentage of
+// the scrollable width (the extent less the client width).
+TEST_F(ListNonClientTest, OlderSystemsGetTheBottomThumbPositionAsAPercentageOfTheScrollableWidth) {
+  Fill(5);
+  SendMessageA(list_, LB_SETHORIZONTALEXTENT, 400, 0);
+  Reframe();
+  ASSERT_EQ(Client().cx, 200);
+  struct Case {
+    int windows4, code, position, sent;
+  } cases[] = {
+      {1, SB_THUMBPOSITION, 100, 100},
+      {0, SB_THUMBPOSITION, 100, 50},
+      {0, SB_THUMBPOSITION, 200, 100},
+      {0, SB_LINERIGHT, 7, 7},
+  };
+  for (const Case& c : cases) {
+    ScopedOsKind os(c.windows4 ? 2 : 0, c.windows4);
+    g_seen.clear();
+    Bottom()->SendScroll(list_, 0, c.code, c.position);
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].message, static_cast<UINT>(WM_HSCROLL));
+    EXPECT_EQ(g_seen[0].code, c.code);
+    EXPECT_EQ(g_seen[0].position, c.sent) << "Windows 4.x " << c.windows4 << ", position " << c.position;
+  }
+}
+
 TEST_F(ListNonClientTest, AFarVerticalThumbDragMovesTheListBoxToTheThumb) {
   Fill(300);
   Reframe();

@@ -465,6 +465,64 @@ TEST_F(ListTest, APinnedListEndsInItsOverflowEntryEarlierThanThePopup) {
   EXPECT_LT(listed - 1, popupKept);
 }
 
+// New entries of a pinned list: 0, -1 and 1 put them at the top, -2 after
+// the last entry, any other index before that entry; the placeholder of an
+// empty menu gives way to them. Each becomes a child of the list's root.
+TEST_F(ListTest, PinnedListEntriesGoInAtTheTopAtTheEndAndOntoThePlaceholder) {
+  const std::string file = dir.File("INS.MNU");
+  struct Case {
+    const char* what;
+    std::vector<Entry> menu;
+    int index;
+    const char* entries;
+  } cases[] = {
+      {"index 0: at the top", {{0, "A", "a.exe"}, {0, "B", "b.exe"}, {0, "C", "c.exe"}}, 0, "X|Y|A|B|C"},
+      {"index -1: at the top", {{0, "A", "a.exe"}, {0, "B", "b.exe"}, {0, "C", "c.exe"}}, -1, "X|Y|A|B|C"},
+      {"index 1: at the top", {{0, "A", "a.exe"}, {0, "B", "b.exe"}, {0, "C", "c.exe"}}, 1, "X|Y|A|B|C"},
+      {"index -2: after the last", {{0, "A", "a.exe"}, {0, "B", "b.exe"}, {0, "C", "c.exe"}}, -2, "A|B|C|X|Y"},
+      {"index 2: before that entry", {{0, "A", "a.exe"}, {0, "B", "b.exe"}, {0, "C", "c.exe"}}, 2, "A|B|X|Y|C"},
+      {"onto the placeholder at the top", {}, 0, "X|Y"},
+      {"onto the placeholder with -2", {}, -2, "X|Y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileA(file.c_str());
+    WriteMenu(file, "Ins", c.menu);
+    FlushMenuFileCache();
+    GItem* root = Menu("INS.MNU", "Ins");
+    Show(new PinnedMenuModel(root, nullptr), false);
+    root->Release();
+    if (c.menu.empty()) {
+      ASSERT_NE(model->ItemAt(0), nullptr);
+      ASSERT_EQ(model->ItemAt(0)->TypeCode, ItemTypeEmptyItem) << "the empty menu's placeholder";
+      ASSERT_EQ(model->ItemAt(1), nullptr);
+    }
+    GItem* x = new INIItem;
+    x->Label = "X";
+    GItem* y = new INIItem;
+    y->Label = "Y";
+    x->SetNext(y);
+    y->Release();
+    EXPECT_EQ(model->InsertEntries(c.index, x, 1), 1);
+    x->Release();
+    EXPECT_EQ(Entries(model), c.entries);
+    EXPECT_EQ(SendMessageA(g_list, LB_GETCOUNT, 0, 0), Count(model)) << "one list entry per item";
+    std::string chain;
+    for (GItem* it = model->Root->FirstChild; it; it = it->Next) {
+      chain += std::string(chain.empty() ? "" : "|") + it->Label.c_str();
+      EXPECT_EQ(it->Container, model->Root) << it->Label.c_str();
+      EXPECT_EQ(it->Origin, model->Root) << it->Label.c_str();
+      EXPECT_EQ(it->Level, model->Root->Level + 1) << it->Label.c_str();
+    }
+    EXPECT_EQ(chain, c.entries) << "the root's children in the list's order";
+    delete window;
+    window = nullptr;
+    g_list = nullptr;
+    DestroyWindow(host);
+    host = nullptr;
+  }
+}
+
 TEST_F(ListTest, RefreshInPlacePatchesTheListAndTellsItsWindowOnce) {
   const std::string file = dir.File("PIN.MNU");
   WriteMenu(file, "Pin", {{0, "A", "a.exe"}, {0, "B", "b.exe"}, {0, "C", "c.exe"}});

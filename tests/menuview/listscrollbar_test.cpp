@@ -164,18 +164,66 @@ TEST_F(ListScrollBarTest, LookOnesThumbStaysInsideAShortTrackAndDragsForward) {
   EXPECT_GT(previous, first) << "down the bar scrolls down";
 }
 
+// Windows 4.x scales the usable track to the top indices (maximum - page +
+// 1), older systems to the whole range (maximum - minimum).
 TEST_F(ListScrollBarTest, PositionFromPointScalesTheUsableTrackToTheTopIndices) {
-  if (!App.isWindows4) GTEST_SKIP() << "the table is for Windows 4.x";
   GlobalDrawStyle = looks_[2].get();
   SelfVertScrollBar bar(nullptr);
   bar.OwnerWindow = list_;
   bar.Maximum = 40, bar.Page = 9;
   ScrollTracking.GrabOffset = 0;
-  // usable track 50 for 32 top indices; the thumb's centre 7 below its top
+  // usable track 50; the thumb's centre 7 below its top
   struct Case {
-    int y, position;
-  } cases[] = {{0, 0}, {25, 0}, {40, 9}, {100, 40}};
-  for (const Case& c : cases) EXPECT_EQ(bar.PosFromPoint(At(190, c.y)), c.position) << "y " << c.y;
+    int windows4, y, position;
+  } cases[] = {
+      {1, 0, 0}, {1, 25, 0}, {1, 40, 9}, {1, 60, 22}, {1, 100, 40},
+      {0, 0, 0}, {0, 25, 0}, {0, 40, 12}, {0, 60, 28}, {0, 100, 40},
+  };
+  for (const Case& c : cases) {
+    ScopedOsKind os(c.windows4 ? 2 : 0, c.windows4);
+    EXPECT_EQ(bar.PosFromPoint(At(190, c.y)), c.position) << "Windows 4.x " << c.windows4 << ", y " << c.y;
+  }
+}
+
+namespace {
+WPARAM g_scrolled = 0;
+LRESULT CALLBACK RecordScroll(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_VSCROLL) g_scrolled = wParam;
+  return DefWindowProcA(w, message, wParam, lParam);
+}
+}  // namespace
+
+// Older systems take a thumb position as a percentage of the entries;
+// other codes and Windows 4.x pass the position as it is.
+TEST_F(ListScrollBarTest, OlderSystemsGetTheThumbPositionAsAPercentageOfTheEntries) {
+  GlobalDrawStyle = looks_[0].get();
+  Fill(40);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = RecordScroll;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "QLScrollRecorder";
+  RegisterClassA(&wc);
+  HWND recorder = CreateWindowA("QLScrollRecorder", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(recorder, nullptr);
+  SelfVertScrollBar bar(nullptr);
+  bar.OwnerWindow = list_;
+  struct Case {
+    int windows4, code, position, sent;
+  } cases[] = {
+      {1, SB_THUMBPOSITION, 10, 10},
+      {0, SB_THUMBPOSITION, 10, 25},
+      {0, SB_THUMBPOSITION, 39, 97},
+      {0, SB_THUMBTRACK, 10, 10},
+  };
+  for (const Case& c : cases) {
+    ScopedOsKind os(c.windows4 ? 2 : 0, c.windows4);
+    g_scrolled = 0xFFFFFFFF;
+    bar.SendScroll(recorder, 1, c.code, c.position);
+    EXPECT_EQ(LOWORD(g_scrolled), c.code) << "Windows 4.x " << c.windows4 << ", " << c.position;
+    EXPECT_EQ(HIWORD(g_scrolled), c.sent) << "Windows 4.x " << c.windows4 << ", " << c.position;
+  }
+  DestroyWindow(recorder);
 }
 
 TEST_F(ListScrollBarTest, ASmallThumbDragScrollsTheListBoxLineByLineToTheEntry) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -32,6 +33,9 @@
 #include "menuview/PopupMenu.h"
 #include "draw/GdiHandles.h"
 #include "resources/LanguageStrings.h"
+#include "shell/DirItems.h"
+#include "app/Intl.h"
+#include "app/SysUtil.h"
 
 using namespace menutest;
 
@@ -279,6 +283,15 @@ TEST_F(MenuWindowTest, BadStackEntriesStillOpenAWindow) {
     ASSERT_NE(w, nullptr) << v[0];
     EXPECT_TRUE(IsWindowVisible(w)) << v[0];
     EXPECT_EQ(Key("LastItem"), "0") << v[0];
+    // Reachable and usable: on the work area, neither collapsed nor larger
+    // than the work area.
+    RECT work, r = WindowRect(w), on;
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_TRUE(IntersectRect(&on, &r, &work)) << v[0] << ": off the work area";
+    EXPECT_GE(r.right - r.left, GetSystemMetrics(SM_CXMIN)) << v[0];
+    EXPECT_GE(r.bottom - r.top, GetSystemMetrics(SM_CYMIN)) << v[0];
+    EXPECT_LE(r.right - r.left, work.right - work.left) << v[0];
+    EXPECT_LE(r.bottom - r.top, work.bottom - work.top) << v[0];
     DestroyWindow(w);
   }
 }
@@ -369,6 +382,103 @@ TEST_F(MenuWindowTest, AMenuSplitByMoreShowsAllItsEntriesAsAList) {
   ASSERT_LT(EntryCount(w), 80) << "the pinned menu splits";
   ASSERT_NE(ConvertToHierList(w), nullptr);
   EXPECT_EQ(EntryCount(w), 80);
+}
+
+// The window's item placement: without a record the menu opens at the
+// given point and gets none; a stored record places it and takes the
+// fitted size; a show command of 0 builds it hidden.
+TEST_F(MenuWindowTest, APinnedMenuWithAStoredPositionOpensThereWithItsFittedSize) {
+  struct Case {
+    const char* what;
+    bool stored;
+    int showCmd;
+    POINT at;  // where the window is expected
+    bool shown;
+  } cases[] = {
+      {"no record", false, 0, {50, 60}, true},
+      {"a stored position", true, SW_SHOWNORMAL, {200, 150}, true},
+      {"a stored show command 0", true, 0, {200, 150}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GItem* item = MenuItemFor(file, "Sub");
+    GItem* copy = item->Clone();
+    copy->DropLinks();
+    item->Release();
+    if (c.stored) {
+      copy->WindowPosition = new WindowPosition;
+      copy->WindowPosition->iShowCmd = c.showCmd;
+      copy->WindowPosition->iNormX = 200;
+      copy->WindowPosition->iNormY = 150;
+      copy->WindowPosition->iNormDX = 500;
+      copy->WindowPosition->iNormDY = 450;
+    }
+    ASSERT_EQ(OpenPinnedMenuWindow(copy, POINT{50, 60}, 0), 1);
+    HWND w = nullptr;
+    for (HWND h : Windows())
+      if (auto* o = dynamic_cast<PinnedMenuWindow*>(WindowObjectOf(h)))
+        if (o->GetModel() && o->GetModel()->Root == copy) w = h;
+    ASSERT_NE(w, nullptr);
+    const RECT r = WindowRect(w);
+    EXPECT_EQ(r.left, c.at.x);
+    EXPECT_EQ(r.top, c.at.y);
+    EXPECT_EQ(IsWindowVisible(w) != 0, c.shown);
+    EXPECT_LT(r.right - r.left, 500) << "sized to its entries";
+    EXPECT_LT(r.bottom - r.top, 450) << "sized to its entries";
+    if (c.stored) {
+      ASSERT_NE(copy->WindowPosition, nullptr);
+      EXPECT_EQ(copy->WindowPosition->iNormDX, r.right - r.left) << "the fitted size is stored";
+      EXPECT_EQ(copy->WindowPosition->iNormDY, r.bottom - r.top);
+      EXPECT_EQ(copy->WindowPosition->iShowCmd, c.showCmd) << "the show command is put back";
+    } else {
+      EXPECT_EQ(copy->WindowPosition, nullptr) << "no record is left on the item";
+    }
+    copy->Release();
+    DestroyWindow(w);
+    Pump(50);
+  }
+}
+
+// A release that is not over the pressed entry goes through the list
+// window's own handling, which also ends a capture the list took while the
+// button moved over its entries.
+TEST_F(MenuWindowTest, APinnedListReleaseOffThePressedEntryEndsTheListsCapture) {
+  HWND w = OpenPinned(file, "Sub", POINT{100, 100});
+  ASSERT_NE(w, nullptr);
+  auto* list = dynamic_cast<PinnedMenuList*>(ObjectOf(w)->List);
+  ASSERT_NE(list, nullptr);
+  RECT entry;
+  SendMessageA(list->hwnd, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&entry));
+  // As a move with the button held over an ordinary entry leaves it.
+  SetCapture(list->hwnd);
+  list->PressedEntry = -1;
+  SendMessageA(list->hwnd, WM_LBUTTONUP, 0, MAKELPARAM(entry.left + 4, (entry.top + entry.bottom) / 2));
+  EXPECT_NE(GetCapture(), list->hwnd) << "the list keeps no capture after the release";
+  EXPECT_EQ(list->PressedEntry, -1);
+  EXPECT_EQ(SendMessageA(list->hwnd, LB_GETSEL, 1, 0), 0) << "and no selection";
+  ReleaseCapture();
+}
+
+// Only Windows 4.x gives the menu windows their taskbar buttons and makes
+// them control parents.
+TEST_F(MenuWindowTest, TheMenuWindowsExtendedStylesFollowTheOsKind) {
+  for (int windows4 : {1, 0}) {
+    ScopedOsKind os(windows4 ? 2 : 0, windows4);
+    HWND hier = OpenHier();
+    HWND pinned = OpenPinned(file, "Sub", POINT{100, 100});
+    ASSERT_NE(hier, nullptr);
+    ASSERT_NE(pinned, nullptr);
+    for (HWND w : {hier, pinned}) {
+      const LONG_PTR ex = GetWindowLongPtrA(w, GWL_EXSTYLE);
+      const char* what = w == hier ? "hierarchical list" : "pinned menu";
+      EXPECT_TRUE(ex & WS_EX_NOPARENTNOTIFY) << what << ", Windows 4.x " << windows4;
+      EXPECT_EQ(ex & (WS_EX_CONTROLPARENT | WS_EX_APPWINDOW), windows4 ? WS_EX_CONTROLPARENT | WS_EX_APPWINDOW : 0)
+          << what << ", Windows 4.x " << windows4;
+    }
+    DestroyWindow(hier);
+    DestroyWindow(pinned);
+    Pump(50);
+  }
 }
 
 namespace {
@@ -475,6 +585,50 @@ TEST_F(MenuWindowTest, ButtonsActOnPressOrOnReleaseOverThemselves) {
   SendMessageA(strip->Window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
   EXPECT_EQ(g_notYet.size(), 1u) << "released over itself: acts";
   SetMessageBoxAnswerer(nullptr);
+}
+
+namespace {
+RECT g_historyRect;
+int g_pressedWhileOpen = 0;
+void CALLBACK SeeHistoryAndClose(HWND, UINT, UINT_PTR, DWORD) {
+  HWND menuWindow = FindWindowA("#32768", nullptr);
+  if (!menuWindow || !IsWindowVisible(menuWindow)) return;
+  GetWindowRect(menuWindow, &g_historyRect);
+  g_pressedWhileOpen = PressedPartCode;
+  EndMenu();
+}
+}  // namespace
+
+// The history button acts on the press: its menu drops down at once, above
+// the button and from its left edge, with the button drawn pressed, and no
+// release is needed.
+TEST_F(MenuWindowTest, TheHistoryButtonOpensItsMenuOnThePress) {
+  HWND w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  MenuWindowStrip* strip = ObjectOf(w)->Strip;
+  ASSERT_NE(strip, nullptr);
+  GItem* container = new INIItem;
+  container->Label = "Seen";
+  container->Cmd = file.c_str();
+  strip->PushHistory(container);
+  container->Release();
+  PanelButton* button = strip->FindButton(55);
+  ASSERT_NE(button, nullptr);
+  UpdateWindow(strip->Window);
+  const int x = (button->Rect.left + button->Rect.right) / 2, y = (button->Rect.top + button->Rect.bottom) / 2;
+  POINT corner = {button->Rect.left, button->Rect.top};
+  ClientToScreen(strip->Window, &corner);
+  SetRectEmpty(&g_historyRect);
+  g_pressedWhileOpen = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, SeeHistoryAndClose);
+  SendMessageA(strip->Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  KillTimer(nullptr, timer);
+  ASSERT_FALSE(IsRectEmpty(&g_historyRect)) << "the menu opened on the press";
+  EXPECT_EQ(g_pressedWhileOpen, 55) << "drawn pressed while open";
+  EXPECT_LE(std::abs(g_historyRect.left - corner.x), 1);
+  EXPECT_LE(std::abs(g_historyRect.bottom - corner.y), 1) << "above the button";
+  EXPECT_EQ(PressedPartCode, 0) << "the press ended with the menu";
+  Pump(700);
 }
 
 namespace {
@@ -633,7 +787,6 @@ TEST_F(MenuWindowTest, PinnedListSubmenusFollowTheOsKind) {
   RECT entry;
   SendMessageA(list->hwnd, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&entry));
   MapWindowPoints(list->hwnd, nullptr, reinterpret_cast<POINT*>(&entry), 2);
-  const int savedWindows4 = App.isWindows4, savedOsKind = App.osKind;
   struct PlaceCase {
     int windows4, osKind;
     int left;  // the popup's left edge, from the entry's right edge
@@ -643,8 +796,7 @@ TEST_F(MenuWindowTest, PinnedListSubmenusFollowTheOsKind) {
   };
   for (const PlaceCase& c : places) {
     SCOPED_TRACE(c.windows4);
-    App.isWindows4 = c.windows4;
-    App.osKind = c.osKind;
+    ScopedOsKind os(c.osKind, c.windows4);
     SubmenuOpenTime = static_cast<DWORD>(-1);
     SetRectEmpty(&g_popupRect);
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, MeasurePopupAndClose);
@@ -669,8 +821,7 @@ TEST_F(MenuWindowTest, PinnedListSubmenusFollowTheOsKind) {
       {"on 4.x, on the open entry", 1, 0, 2, 0},
   };
   for (const ReleaseCase& c : releases) {
-    App.isWindows4 = c.windows4;
-    App.osKind = c.windows4 ? 2 : 0;
+    ScopedOsKind os(c.windows4 ? 2 : 0, c.windows4);
     ClickReplayed = c.replayed;
     RECT r;
     SendMessageA(list->hwnd, LB_GETITEMRECT, static_cast<WPARAM>(c.index), reinterpret_cast<LPARAM>(&r));
@@ -683,8 +834,6 @@ TEST_F(MenuWindowTest, PinnedListSubmenusFollowTheOsKind) {
     EXPECT_EQ(SubmenuMouseHook(7, 0, &event, reinterpret_cast<uintptr_t>(list)), c.swallowed) << c.what;
   }
   ClickReplayed = 0;
-  App.isWindows4 = savedWindows4;
-  App.osKind = savedOsKind;
 }
 
 namespace {
@@ -716,7 +865,81 @@ TEST_F(MenuWindowTest, TheStatusFormatsTakeTheirValuesInOrder) {
   char expected[260];
   wsprintfA(expected, Language(IDL_STATUS_SELECTION).c_str(), 2, "0");
   EXPECT_STREQ(object->Strip->Parts[0]->Text.c_str(), expected);
+  EXPECT_STREQ(object->Strip->Parts[1]->Text.c_str(), "") << "a menu file is no directory";
   EXPECT_STREQ(object->Strip->Parts[2]->Text.c_str(), "") << "no path for two entries";
+}
+
+namespace {
+std::string Formatted(const std::string& format, const std::string& a, int b, const std::string& c) {
+  char text[600];
+  wsprintfA(text, format.c_str(), a.c_str(), b, c.c_str());
+  return text;
+}
+std::string Thousands(int64_t n) {
+  char out[64];
+  FormatThousands(n, out);
+  return out;
+}
+}  // namespace
+
+// In a directory's list: the selection's count and bytes, the directory's
+// kilobytes, entries and free megabytes, and the one selected file's path.
+TEST_F(MenuWindowTest, TheStatusOfADirectoryListNamesItsSizeEntriesFreeSpaceAndTheFile) {
+  const std::string folder = dir.File("files");
+  ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const struct { const char* name; int bytes; } files[] = {{"a.txt", 2048}, {"b.txt", 3072}};
+  for (const auto& f : files) {
+    FILE* out = std::fopen((folder + "\\" + f.name).c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    const std::string bytes(static_cast<size_t>(f.bytes), 'x');
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    std::fclose(out);
+  }
+  GItem* shown = NewSubDirItem(folder.c_str());
+  ASSERT_NE(shown, nullptr);
+  dynamic_cast<SubDirItem*>(shown)->InitItemPart();
+  ASSERT_TRUE(OpenHierListWindow(shown));
+  shown->Release();
+  HWND w = nullptr;
+  for (HWND h : Windows())
+    if (ObjectOf(h) && ObjectOf(h)->GetModel() && ObjectOf(h)->GetModel()->Root == shown) w = h;
+  ASSERT_NE(w, nullptr);
+  MenuWindow* object = ObjectOf(w);
+  ItemListModel* model = object->GetModel();
+  int a = -1, b = -1;
+  for (int i = 0; model->ItemAt(i); ++i) {
+    if (model->ItemAt(i)->Cmd.c_str() == folder + "\\a.txt") a = i;
+    if (model->ItemAt(i)->Cmd.c_str() == folder + "\\b.txt") b = i;
+  }
+  ASSERT_NE(a, -1);
+  ASSERT_NE(b, -1);
+  // The free space may move while the test runs: either reading will do.
+  auto freeMegabytes = [&] { return Thousands(GetDriveFreeBytes(folder.c_str()) >> 20); };
+  const std::string format = Language(IDL_STATUS_DIRECTORY);
+  struct Case {
+    const char* what;
+    std::vector<int> selected;
+    int count, bytes;
+    std::string path;
+  } cases[] = {
+      {"one file", {a}, 1, 2048, folder + "\\a.txt"},
+      {"both files", {a, b}, 2, 5120, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessageA(object->List->hwnd, LB_SETSEL, FALSE, -1);
+    for (int i : c.selected) SendMessageA(object->List->hwnd, LB_SETSEL, TRUE, i);
+    const std::string before = freeMegabytes();
+    object->Strip->UpdateStatus(model);
+    const std::string after = freeMegabytes();
+    char expected[260];
+    wsprintfA(expected, Language(IDL_STATUS_SELECTION).c_str(), c.count, Thousands(c.bytes).c_str());
+    EXPECT_STREQ(object->Strip->Parts[0]->Text.c_str(), expected);
+    const std::string directory = object->Strip->Parts[1]->Text.c_str();
+    EXPECT_TRUE(directory == Formatted(format, "5", 2, before) || directory == Formatted(format, "5", 2, after))
+        << directory << " (free " << before << " MB)";
+    EXPECT_EQ(std::string(object->Strip->Parts[2]->Text.c_str()), c.path);
+  }
 }
 
 namespace {

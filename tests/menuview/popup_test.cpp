@@ -3,6 +3,7 @@
 // and a real tracking that paints, runs the chosen entry and frees all.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,8 @@
 #include "app/MouseHookManager.h"
 #include "program/TriggerWindow.h"
 #include "app/WinUtil.h"
+#include "app/window/FrameElements.h"
+#include "app/window/WindowFrame.h"
 #include "base/Messages.h"
 #include "base/MsgBox.h"
 #include "items/GItem.h"
@@ -23,6 +26,7 @@
 #include "items/MoreItem.h"
 #include "items/SimpleItems.h"
 #include "menuview/DrawStyle.h"
+#include "menuview/ItemListWindow.h"
 #include "draw/GdiHandles.h"
 #include "menuview/MenuWindows.h"
 #include "menuview/PopupMenu.h"
@@ -434,7 +438,21 @@ TEST_F(PopupTest, ClickingTheTitleTearsTheMenuOffUnlessItMayNotBePinned) {
     if (c.entries == 2) {
       EXPECT_EQ(client.bottom, last.bottom + 2) << c.what << ": as high as its entries";
     }
-    EXPECT_GE(client.right, 2 * GetSystemMetrics(SM_CXSIZE) / 2) << c.what;
+    // As wide as its widest entry, and at least as wide as the two caption
+    // buttons (system menu and roll-up) and 2 pixels.
+    auto* object = dynamic_cast<MenuWindow*>(WindowObjectOf(window));
+    ASSERT_NE(object, nullptr) << c.what;
+    ASSERT_NE(object->frame, nullptr) << c.what;
+    int buttons = 0;
+    for (int id : {kSysMenuButtonId, kRollUpButtonId}) {
+      FrameButton* button = object->frame->FindButton(id);
+      ASSERT_NE(button, nullptr) << c.what << ": caption button " << id;
+      RECT b;
+      button->GetRect(&b);
+      ASSERT_GT(b.right - b.left, 0) << c.what << ": caption button " << id;
+      buttons += b.right - b.left;
+    }
+    EXPECT_EQ(client.right, std::max(object->List->WidestEntry(), buttons + 2)) << c.what;
     EXPECT_EQ(FileBytes(file), before) << c.what << ": the menu file is unchanged";
     DestroyWindow(window);
     model->Release();
@@ -466,7 +484,6 @@ TEST_F(PopupTest, AMenuAtTheCursorIsPlacedByPopupAlign) {
   SetTriggerMenuObserver(RecordAlignment);
   const int savedAlign = Config.PopupAlign;
   const int savedRightTrack = Config.RightTrackRButtonMenus;
-  const int savedWindows4 = App.isWindows4;
   struct Case {
     const char* what;
     int popupAlign, rightTrack, windows4;
@@ -483,7 +500,7 @@ TEST_F(PopupTest, AMenuAtTheCursorIsPlacedByPopupAlign) {
   for (const Case& c : cases) {
     Config.PopupAlign = c.popupAlign;
     Config.RightTrackRButtonMenus = c.rightTrack;
-    App.isWindows4 = c.windows4;
+    ScopedOsKind os(2, c.windows4);
     SetCursorPos(cursor.x, cursor.y);
     SetRectEmpty(&g_menuRect);
     g_alignment = 0;
@@ -500,7 +517,6 @@ TEST_F(PopupTest, AMenuAtTheCursorIsPlacedByPopupAlign) {
     EXPECT_LE(std::abs(g_menuRect.top - cursor.y), 2) << c.what;
     Pump(700);
   }
-  App.isWindows4 = savedWindows4;
   Config.PopupAlign = savedAlign;
   Config.RightTrackRButtonMenus = savedRightTrack;
   SetTriggerMenuObserver(nullptr);

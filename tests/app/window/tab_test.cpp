@@ -8,6 +8,9 @@
 #include "TestSupport.h"
 #include "app/window/PropertyPage.h"
 #include "app/window/TabControl.h"
+#include "base/ModuleText.h"
+#include "draw/DrawRoutines.h"
+#include "resources/ProgramStrings.h"
 
 using namespace wintest;
 
@@ -262,6 +265,36 @@ TEST_F(TabTest, ASheetWithoutTabControlAddsNoPage) {
   plain.DoModal();
   EXPECT_EQ(index, -1);
   EXPECT_EQ(page.pageIndex, -1);
+}
+
+// The tabs' font: the system font with the program's sans-serif face, 11
+// pixels, weight 100 and a variable-pitch Swiss family, made once for every
+// holder and deleted with the last.
+TEST_F(TabTest, TheDialogFontIsTheSmallSansSerifSharedByItsHolders) {
+  LOGFONTA system = {};
+  ASSERT_NE(GetObjectA(GetStockObject(SYSTEM_FONT), sizeof system, &system), 0);
+  char face[LF_FACESIZE] = "";
+  LoadProgramText(IDS_MS_SANS_SERIF, face, sizeof face);
+  ASSERT_STRNE(face, "");
+  HFONT font = AcquireDialogFont();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(AcquireDialogFont(), font) << "a second holder gets the same font";
+  LOGFONTA lf = {};
+  ASSERT_EQ(GetObjectA(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
+  EXPECT_STREQ(lf.lfFaceName, face);
+  EXPECT_EQ(lf.lfHeight, -11);
+  EXPECT_EQ(lf.lfWidth, 0);
+  EXPECT_EQ(lf.lfWeight, 100);
+  EXPECT_EQ(lf.lfItalic, 0);
+  EXPECT_EQ(lf.lfUnderline, 0);
+  EXPECT_EQ(lf.lfPitchAndFamily, VARIABLE_PITCH | FF_SWISS);
+  EXPECT_EQ(lf.lfCharSet, system.lfCharSet) << "the rest is the system font's";
+  EXPECT_EQ(lf.lfStrikeOut, system.lfStrikeOut);
+  EXPECT_EQ(lf.lfQuality, system.lfQuality);
+  ReleaseDialogFont();
+  EXPECT_NE(GetObjectType(font), 0u) << "still held once";
+  ReleaseDialogFont();
+  EXPECT_EQ(GetObjectType(font), 0u) << "the last holder deleted it";
 }
 
 }  // namespace
