@@ -102,7 +102,8 @@ TEST_F(ShellFolders, MyComputerListsTheDrivesAndControlPanel) {
     EXPECT_EQ(computer->TypeCode, ItemTypeGShellFolder);
     computer->Expand();
     for (const char* drive : {"C:", "Z:"}) {
-      GItem* entry = c.internalDirs ? ChildWithCommand(computer, drive) : ChildWithCommand(computer, std::string(drive) + "\\");
+      // A root keeps its backslash either way.
+      GItem* entry = ChildWithCommand(computer, std::string(drive) + "\\");
       ASSERT_NE(entry, nullptr) << drive << " with " << c.internalDirs << ": " << Listing(computer);
       EXPECT_EQ(entry->TypeCode, c.driveType) << drive;
       EXPECT_TRUE(entry->HasSubmenu) << drive;
@@ -111,6 +112,16 @@ TEST_F(ShellFolders, MyComputerListsTheDrivesAndControlPanel) {
         TShellItem shell((std::string(drive) + "\\").c_str());
         EXPECT_EQ(std::string(entry->Label.c_str()), shell.GetDisplayName(SHGDN_NORMAL).c_str()) << drive;
       }
+    }
+    if (c.internalDirs) {
+      // C:'s own listing holds its entries, not the drives submenu of a
+      // bare drive.
+      GItem* root = ChildWithCommand(computer, "C:\\");
+      ASSERT_NE(root, nullptr);
+      root->Expand();
+      ASSERT_NE(root->FirstChild, nullptr);
+      for (GItem* it = root->FirstChild; it; it = it->Next)
+        EXPECT_NE(it->TypeCode, ItemTypeDrivesItem) << Listing(root);
     }
     GItem* panel = ChildLabelled(computer, controlPanel);
     ASSERT_NE(panel, nullptr) << Listing(computer);
