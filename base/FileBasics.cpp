@@ -9,6 +9,15 @@ bool FindFileEntry(const char* path, WIN32_FIND_DATAA& fd) {
   return static_cast<bool>(find);
 }
 
+bool EntryExists(const char* path) { return path && *path && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool NamesShortcut(const char* text) {
+  if (!text) return false;
+  for (const char* c = text; c[0] && c[1] && c[2] && c[3]; ++c)
+    if (c[0] == '.' && (c[1] | 0x20) == 'l' && (c[2] | 0x20) == 'n' && (c[3] | 0x20) == 'k') return true;
+  return false;
+}
+
 bool DirectoryExists(const char* path) {
   if (!path || !*path) return false;
   size_t n = std::strlen(path);

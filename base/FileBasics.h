@@ -11,6 +11,10 @@
 bool DirectoryExists(const char* path);
 // The directory entry of path; false when there is none.
 bool FindFileEntry(const char* path, WIN32_FIND_DATAA& fd);
+// Whether a file or a directory of that path exists (a name is taken).
+bool EntryExists(const char* path);
+// Whether the text names a shortcut file: it holds ".LNK" in any case.
+bool NamesShortcut(const char* text);
 // The directory part of a path: the text before its last backslash or
 // slash ("." when it has none; a drive root keeps its backslash).
 std::string DirectoryOfPath(const std::string& path);

@@ -200,12 +200,14 @@ public:
   // release; only owners count as live lists.
   static LPITEMIDLIST Alloc(UINT size);
   static void Free(LPITEMIDLIST list);
-  // Bytes of the list with its terminator (0 for no list), and its ids.
+  // Bytes of the list with its terminator (2 for no list: the terminator
+  // a list would need), and its ids.
   static UINT GetSize(LPCITEMIDLIST list);
   static int GetItemCount(LPCITEMIDLIST list);
   static TPidl Copy(LPCITEMIDLIST list);
-  // The last id alone; all ids but the last (no list when one or none
-  // remain); the ids of a followed by those of b.
+  // The last id alone (a lone terminator for a lone terminator); all ids
+  // but the last (no list when one or none remain); the ids of a followed
+  // by those of b.
   static TPidl GetLastItem(LPCITEMIDLIST list);
   static TPidl StripLastItem(LPCITEMIDLIST list);
   static TPidl Concat(LPCITEMIDLIST a, LPCITEMIDLIST b);

@@ -85,7 +85,7 @@ LPITEMIDLIST TPidl::release() {
 }
 
 UINT TPidl::GetSize(LPCITEMIDLIST list) {
-  if (!list) return 0;
+  if (!list) return 2;
   UINT size = 2;
   for (LPCITEMIDLIST id = list; id->mkid.cb; id = Next(id)) size += id->mkid.cb;
   return size;
@@ -104,7 +104,9 @@ TPidl TPidl::Copy(LPCITEMIDLIST list) {
 }
 
 TPidl TPidl::GetLastItem(LPCITEMIDLIST list) {
-  if (!list || !list->mkid.cb) return TPidl();
+  if (!list) return TPidl();
+  // The desktop's empty list is its own last item.
+  if (!list->mkid.cb) return CopyBytes(list, 0);
   LPCITEMIDLIST last = list;
   for (LPCITEMIDLIST id = Next(list); id->mkid.cb; id = Next(id)) last = id;
   return CopyBytes(last, last->mkid.cb);
@@ -118,9 +120,9 @@ TPidl TPidl::StripLastItem(LPCITEMIDLIST list) {
 }
 
 TPidl TPidl::Concat(LPCITEMIDLIST a, LPCITEMIDLIST b) {
+  if (!b) return Copy(a);
   UINT first = a ? GetSize(a) - 2 : 0;
   UINT second = GetSize(b);
-  if (!second) return Copy(a);
   LPITEMIDLIST block = Alloc(first + second);
   if (!block) return TPidl();
   if (first) std::memcpy(block, a, first);

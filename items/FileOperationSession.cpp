@@ -16,6 +16,7 @@
 #include "resources/FileManagerResources.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
+#include "archive/ArchiveAccess.h"
 #include "archive/ArchiveRequest.h"
 
 Char CurrentArchiveMember;
@@ -316,6 +317,35 @@ int FileOperationSession::AskFileAction(const char* action, const char* from, co
 
 // ---------------------------------------------------------------- the archiver kit
 
+namespace {
+
+// The file an extraction writes: the member's own name in the target
+// directory, or the target itself when it names a file; empty without one.
+std::string ExtractionTargetOf(const ArchiveRequest* request, const char* name) {
+  if (!request->Directory || !*request->Directory) return "";
+  if (!FileOperationSession::DirectoryExists(request->Directory)) return request->Directory;
+  const char* base = name;
+  for (const char* c = name; *c; ++c)
+    if (*c == '/' || *c == '\\') base = c + 1;
+  std::string target = request->Directory;
+  if (target.back() != '\\') target += '\\';
+  return target + base;
+}
+
+// Whether the member the kit is about to write would replace something,
+// never judged by a name in the current directory: in an append the member
+// of that name in the archive; in an extraction the file it would write.
+bool MemberWouldReplace(const ArchiveRequest* request, const char* name) {
+  const bool append = (request->Options & (kArchiveOptOneFile | kArchiveOptWholeDir)) != 0;
+  if (append) {
+    if (!request->Archive || !*request->Archive) return false;
+    return ArchiveMemberExists((std::string(request->Archive) + "/" + name).c_str()) != 0;
+  }
+  return FileOperationSession::FileExists(ExtractionTargetOf(request, name).c_str()) != 0;
+}
+
+}  // namespace
+
 int FileOperationSession::ArchiveCallback(void* object, int code, ArchiveRequest* request) {
   auto* session = static_cast<FileOperationSession*>(object);
   if (!session || !request) return 0;
@@ -328,19 +358,7 @@ int FileOperationSession::ArchiveCallback(void* object, int code, ArchiveRequest
       const char* name = request->CurrentFile ? request->CurrentFile : "";
       CurrentArchiveMember = name;
       if (!(session->Flags & FileConfirmArchiveOverwrite) || !name[0]) return 0;
-      // The file the member would overwrite: a name without a directory is
-      // taken in the target directory of an extraction.
-      char target[MAX_PATH];
-      const bool append = (request->Options & (kArchiveOptOneFile | kArchiveOptWholeDir)) != 0;
-      if (!append && request->Directory && *request->Directory && !std::strchr(name, ':') &&
-          name[0] != '\\' && name[0] != '/') {
-        std::snprintf(target, sizeof target, "%s\\%s", request->Directory, name);
-        for (char* c = target; *c; ++c)
-          if (*c == '/') *c = '\\';
-      } else {
-        lstrcpynA(target, name, sizeof target);
-      }
-      if (!FileExists(target)) return 0;
+      if (!MemberWouldReplace(request, name)) return 0;
       char question[MAX_PATH] = "";
       if (session->ResourceModule) LoadStringA(session->ResourceModule, IDF_OVERWRITE_FILE, question, MAX_PATH - 1);
       const int answer = session->AskFileAction(question, "", name, kModeOverwrite);

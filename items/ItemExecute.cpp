@@ -5,6 +5,7 @@
 #include <string>
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
+#include "base/FileBasics.h"
 #include "base/MsgBox.h"
 #include "app/Texts.h"
 #include "config/RunDialog.h"
@@ -32,13 +33,6 @@ void RecordInRecentMenu(GItem* item) {
   AddToRecentMenu(item);
 }
 
-std::string Upper(const char* s) {
-  std::string u = s ? s : "";
-  for (char& c : u) c = static_cast<char>(reinterpret_cast<UINT_PTR>(CharUpperA(
-                        reinterpret_cast<LPSTR>(static_cast<UINT_PTR>(static_cast<unsigned char>(c))))));
-  return u;
-}
-
 WindowPosition DefaultPlacement() {
   WindowPosition p;
   p.SetDefaults();
@@ -59,7 +53,7 @@ bool Prepare(GItem* item, GItem* extraItems, bool first, Prepared& out) {
   out.parameters = item->Params;
   // A shortcut item's Params are the link's own arguments, which the link
   // passes when it starts its target: given again they would arrive twice.
-  if (item->IsShortcut && Upper(out.command.c_str()).find(".LNK") != std::string::npos) out.parameters.Clear();
+  if (item->IsShortcut && NamesShortcut(out.command.c_str())) out.parameters.Clear();
   if (extraItems && first) {
     Char collected;
     if (CollectItemPaths(extraItems, collected)) {
@@ -220,7 +214,7 @@ INT_PTR ExecuteFileItem(ApplicationObject* app, GItem* item, int alternate, GIte
     temp->Storable = 1;
     temp->Params = p.parameters;
     temp->WorkDir = p.directory;
-    if (Upper(temp->Cmd.c_str()).find(".LNK") != std::string::npos) {
+    if (NamesShortcut(temp->Cmd.c_str())) {
       ShortcutInfo info = {};
       if (ReadShortcut(&info, temp->Cmd.c_str())) {
         temp->Cmd = info.target;

@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "app/Intl.h"
 #include "app/Texts.h"
+#include "base/FileBasics.h"
 #include "base/MsgBox.h"
 #include "items/DropRules.h"
 #include "items/FileOperationSession.h"
@@ -45,13 +46,6 @@ Z_FILE_INFORMATION::~Z_FILE_INFORMATION() { delete archiveMember; }
 
 namespace {
 
-bool NamesShortcut(const char* text) {
-  std::string upper = text ? text : "";
-  if (upper.size() < 3) return false;
-  CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
-  return upper.find(".LNK") != std::string::npos;
-}
-
 // The text after the last dot of a file name; empty without a dot, for a
 // name that ends with its dot, and for "." and "..".
 const char* ExtensionOf(const char* name) {
@@ -74,11 +68,6 @@ void SetIconUp(GItem* item, const char* file, int index) {
   if (!item->ItemIcons) return;
   item->ItemIcons->IconUpFile = file;
   item->ItemIcons->IconUpIndex = index;
-}
-
-bool IsDrivesCommand(const Char& cmd) {
-  char drives[32];
-  return std::strcmp(cmd.c_str(), LoadProgramTextOr(IDS_MNU_DRIVES, "MNU_DRIVES", drives, sizeof drives)) == 0;
 }
 
 }  // namespace

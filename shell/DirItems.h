@@ -162,6 +162,8 @@ public:
 
 // A new empty file entry (DirItem) with one reference, or null.
 GItem* NewEmptyDirItem();
+// Whether a command is the drives submenu's ("MNU_DRIVES").
+bool IsDrivesCommand(const Char& cmd);
 // A new file entry for a path (DirItem) with one reference, or null.
 GItem* NewDirItem(const char* path);
 // A new directory submenu for a path dropped from another program, with

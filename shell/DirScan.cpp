@@ -55,14 +55,6 @@ struct ScanContext {
 
 bool IsDots(const char* name) { return name[0] == '.' && (!name[1] || (name[1] == '.' && !name[2])); }
 
-bool NamesShortcut(const char* name) {
-  const size_t n = std::strlen(name);
-  for (size_t i = 0; i + 4 <= n; ++i)
-    if (name[i] == '.' && (name[i + 1] | 0x20) == 'l' && (name[i + 2] | 0x20) == 'n' && (name[i + 3] | 0x20) == 'k')
-      return true;
-  return false;
-}
-
 }  // namespace
 
 GItem* LinkAfter(SubDirItem* menu, GItem* last, GItem* item) {

@@ -6,6 +6,7 @@
 #include "app/Application.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
+#include "base/FileBasics.h"
 #include "items/ItemExecute.h"
 #include "shell/PathResolution.h"
 #include "menuview/DrawStyle.h"
@@ -171,9 +172,7 @@ HICON LoadFileIcon(const char* path, int index) {
   auto internal = [](int n) { return CopyIcon(LoadIconFromLocation(InternalIconName(), n)); };
   if (HICON icon = LoadIconFromLocation(path, index)) return IsInternal(path) ? CopyIcon(icon) : icon;
   if (App.isWindows4) {
-    std::string upper(path);
-    CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
-    if (upper.find(".LNK") != std::string::npos) {
+    if (NamesShortcut(path)) {
       ShortcutInfo link = {};
       if (ReadShortcut(&link, path) && link.iconFile[0]) {
         if (HICON icon = LoadIconFromLocation(link.iconFile, link.iconIndex))

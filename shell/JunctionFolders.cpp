@@ -2,6 +2,7 @@
 #include <objbase.h>
 #include <cstring>
 #include <string>
+#include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "items/ProfileStore.h"
 #include "resources/ProgramStrings.h"
@@ -29,12 +30,6 @@ int ParseBracedClsid(const char* text, CLSID* out) {
 std::string ProgramText(UINT id, const char* fallback) {
   char text[64];
   return LoadProgramTextOr(id, fallback, text, sizeof text);
-}
-
-// Whether a file exists (and is no directory).
-bool IsFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
@@ -93,7 +88,7 @@ GItem* CreateJunctionFolderItem(GItem*, const char* path) {
     return nullptr;
   }
   std::string ini = std::string(path) + ProgramText(IDS_DESKTOP_INI, "\\DESKTOP.INI");
-  if (ini.size() >= MAX_PATH || !IsFile(ini)) return nullptr;
+  if (ini.size() >= MAX_PATH || !FileOrMemberExists(ini.c_str())) return nullptr;
   char buffer[MAX_PATH];
   lstrcpynA(buffer, ini.c_str(), sizeof buffer);
   return CreateJunctionFolder(buffer);

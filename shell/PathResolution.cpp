@@ -5,18 +5,12 @@
 #include "app/Application.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
+#include "base/FileBasics.h"
+#include "items/GItem.h"
 #include "resources/ProgramStrings.h"
 #include "shell/Shortcuts.h"
 
 namespace {
-
-// Whether the text, upper-cased, holds ".LNK".
-bool NamesShortcut(const char* text) {
-  std::string upper = text ? text : "";
-  if (upper.size() < 4) return false;
-  CharUpperBuffA(&upper[0], static_cast<DWORD>(upper.size()));
-  return upper.find(".LNK") != std::string::npos;
-}
 
 // The target of the shortcut file at path, or false.
 bool ShortcutTarget(const char* path, std::string& target) {
@@ -75,6 +69,12 @@ void ExpandEnvironmentRefs(Char& path) {
     s.replace(open, close - open + 1, value);
     path = s.c_str();
   }
+}
+
+Char ResolvedCommand(const GItem* item) {
+  Char path = item->Cmd;
+  ResolveItemPath(path);
+  return path;
 }
 
 void ResolveItemPath(Char& path, ShortcutStep step) {

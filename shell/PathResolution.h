@@ -6,6 +6,8 @@
 #pragma once
 #include "base/Char.h"
 
+class GItem;
+
 // Whether a shortcut file named by the whole path is followed to its
 // target. A caller that needs the shortcut file itself (to start it, or to
 // show its properties) skips that step; a shortcut used as a directory on
@@ -17,6 +19,8 @@ enum class ShortcutStep { Follow, Skip };
 // else a shortcut that names the directory part. What cannot be resolved
 // stays as it was, without a message.
 void ResolveItemPath(Char& path, ShortcutStep step = ShortcutStep::Follow);
+// An item's command resolved so.
+Char ResolvedCommand(const GItem* item);
 // "MNU_SHELLDIR " anywhere in the path, followed by a folder's name: the
 // whole path becomes that shell folder's path; 1 when it was replaced.
 int ResolveShellDirName(Char& path);

@@ -39,6 +39,10 @@ void ShellEnumerator::Fetch() {
     return;
   }
   if (index_ == -1) ShellErrorReporter(kShellErrEnumAtEnd);
+  FetchNext();
+}
+
+void ShellEnumerator::FetchNext() {
   current_.reset();
   LPITEMIDLIST raw = nullptr;
   const HRESULT hr = ShellCheck(get()->Next(1, &raw, nullptr), kShellErrEnumNext);
@@ -61,15 +65,17 @@ TRelativePidl ShellEnumerator::operator++(int) {
     index_ = -1;
     return TRelativePidl();
   }
+  // Reading at the end is reported once, by Current.
   TRelativePidl element = Current();
-  Fetch();
+  FetchNext();
   if (index_ != -1) ++index_;
   return element;
 }
 
 TRelativePidl ShellEnumerator::operator--(int) {
   TRelativePidl element = Current();
-  At(index_ - 1);
+  // At the end there is nowhere to go, and Current has said so.
+  if (index_ != -1) At(index_ - 1);
   return element;
 }
 
@@ -97,13 +103,21 @@ TRelativePidl ShellEnumerator::At(int index) {
     return TRelativePidl();
   }
   if (index == index_) return Element();
-  if (index > index_ && index_ != -1) {
+  // No element lies before the first; an enumerator at its end stays
+  // there until it is reset, so stepping on never starts the listing over.
+  if (index < 0) {
+    index_ = -1;
+    current_.reset();
+    ShellErrorReporter(kShellErrEnumAtEnd);
+    return TRelativePidl();
+  }
+  if (index > index_) {
     Skip(static_cast<ULONG>(index - index_ - 1));
   } else {
     Reset();
     Skip(static_cast<ULONG>(index));
   }
-  Fetch();
+  FetchNext();
   if (index_ == -1) {
     ShellErrorReporter(kShellErrEnumAtEnd);
     return TRelativePidl();

@@ -149,13 +149,11 @@ int GShellFolder::EnumerateShellFolder() {
       Char path;
       if (Config.UseInternalDirAsDefault && child.HasAttributes(SFGAO_FILESYSTEM)) path = child.GetPath();
       if (path.Len() == 3) {
-        // A drive's root is listed by the program's own directory menus.
+        // A drive's root is listed by the program's own directory menus. It
+        // keeps its backslash: the bare "X:" is the drives submenu's form,
+        // whose listing starts with the drives.
         SubDirItem* drive = new (std::nothrow) SubDirItem(path.c_str());
-        if (drive) {
-          drive->InitItemPart();
-          const char bare[3] = {path.c_str()[0], ':', 0};
-          drive->Cmd = bare;
-        }
+        if (drive) drive->InitItemPart();
         item = drive;
       } else {
         item = new (std::nothrow) GShellFolder(this, child);

@@ -26,8 +26,6 @@ bool MakeLink(TComRef<IShellLinkA>& link, TComRef<IPersistFile>& file) {
   return SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.OutPtr())));
 }
 
-bool FileExistsAt(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
-
 // The characters a file name cannot hold become '_', so that a label never
 // names a file outside the directory.
 std::string FileNameFromLabel(const char* label) {
@@ -51,16 +49,9 @@ std::string FreeLinkName(const std::string& directory, const std::string& stem) 
     if (n > 1) path += " (" + std::to_string(n) + ")";
     path += ".lnk";
     if (path.size() >= MAX_PATH) return std::string();
-    if (!FileExistsAt(path.c_str())) return path;
+    if (!EntryExists(path.c_str())) return path;
   }
   return std::string();
-}
-
-std::string ResolvedCommand(GItem* item) {
-  if (!item) return std::string();
-  Char path = item->Cmd;
-  ResolveItemPath(path);
-  return path.c_str();
 }
 
 }  // namespace
@@ -85,7 +76,7 @@ int ShortcutInfo::Load(HWND owner) {
   if (link->GetPath(path, MAX_PATH, &found, SLGP_SHORTPATH) != S_OK || !path[0]) return 1;
   // The system's resolve fails for a target that has gone; Wine's answers
   // success without looking, so the target is looked for here.
-  if (!FileExistsAt(path)) return 1;
+  if (!EntryExists(path)) return 1;
   Copy(target, path);
   Copy(targetName, found.cFileName);
   if (FAILED(link->GetDescription(description, MAX_PATH))) description[0] = 0;
@@ -150,7 +141,7 @@ int ReadShortcut(ShortcutInfo* info, const char* linkPath) {
 
 int ReadDirectoryShortcut(ShortcutInfo* info, GItem* directoryItem, const char* fileName, const char* directory) {
   if (!info || !fileName || !*fileName) return 0;
-  std::string path = directory && *directory ? directory : ResolvedCommand(directoryItem);
+  std::string path = directory && *directory ? directory : (directoryItem ? ResolvedCommand(directoryItem).c_str() : "");
   if (!path.empty() && path.back() != '\\') path += '\\';
   path += fileName;
   if (path.size() >= MAX_PATH) return 0;
@@ -174,13 +165,13 @@ int ReadDirectoryShortcut(ShortcutInfo* info, GItem* directoryItem, const char* 
 int SaveShortcut(ShortcutInfo* info) {
   if (!info) return 0;
   if (info->hotkey == 0) info->hotkey = 0xFFFF;
-  if (!FileExistsAt(info->linkFile)) return info->CreateLinkFile() ? 1 : 0;
+  if (!EntryExists(info->linkFile)) return info->CreateLinkFile() ? 1 : 0;
   return info->UpdateLinkFile();
 }
 
 int WriteItemShortcut(ShortcutInfo* info, GItem* directoryItem, GItem* item, const char* fileName) {
   if (!info || !item) return 0;
-  const std::string directory = ResolvedCommand(directoryItem);
+  const std::string directory = (directoryItem ? ResolvedCommand(directoryItem).c_str() : "");
   std::string link;
   if (fileName && *fileName) {
     link = directory;

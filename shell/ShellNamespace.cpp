@@ -62,7 +62,9 @@ TShellItem::TShellItem(const char* path, bool reportErrors, HWND window) {
   size_t length = path ? std::strlen(path) : 0;
   TRelativePidl parsed;
   HRESULT hr = E_FAIL;
-  if (length + 2 <= sizeof buffer) {
+  // Up to 259 characters and the terminator; a drive letter with its
+  // colon has room for the backslash.
+  if (length < sizeof buffer) {
     std::memcpy(buffer, path ? path : "", length + 1);
     if (length == 2 && buffer[1] == ':') lstrcatA(buffer, "\\");
     TShellItem desktop(window, CSIDL_DESKTOP);
@@ -104,7 +106,9 @@ void TShellItem::SplitAbsolute(const TPidl& absolute) {
   if (!relative_) return;
   TComRef<IShellFolder> desktop = DesktopFolder();
   if (!desktop) return;
-  if (absolute.GetItemCount() == 1) {
+  // A child of the desktop, and the desktop itself (a lone terminator),
+  // are held in the desktop folder.
+  if (absolute.GetItemCount() <= 1) {
     parent_ = std::move(desktop);
     return;
   }
@@ -167,8 +171,12 @@ TRelativePidl TShellItem::GetParent() const {
     pair.folder = parent_;
     return pair;
   }
+  // The parent of a child of the desktop is the desktop: its list is the
+  // lone terminator left when the one id goes.
+  TPidl absolute = GetAbsolutePidl();
+  TPidl parentList = absolute.GetItemCount() == 1 ? TPidl(TPidl::Alloc(2)) : absolute.StripLastItem();
   TShellItem parent;
-  parent.SplitAbsolute(GetAbsolutePidl().StripLastItem());
+  parent.SplitAbsolute(parentList);
   pair.pidl = std::move(parent.relative_);
   pair.folder = std::move(parent.parent_);
   return pair;

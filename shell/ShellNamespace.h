@@ -176,6 +176,8 @@ public:
 
 private:
   TRelativePidl Element() const;
+  // Reads the next child into the current list; the end sets index -1.
+  void FetchNext();
   int index_ = 0;
   TPidl current_;
   TComRef<IShellFolder> folder_;

@@ -32,14 +32,6 @@ bool IsCommandText(const Char& cmd, UINT id, const char* fallback) {
   return std::strcmp(cmd.c_str(), LoadProgramTextOr(id, fallback, text, sizeof text)) == 0;
 }
 
-bool IsDrivesCommand(const Char& cmd) { return IsCommandText(cmd, IDS_MNU_DRIVES, "MNU_DRIVES"); }
-
-Char ResolvedCommand(const GItem* item) {
-  Char path = item->Cmd;
-  ResolveItemPath(path);
-  return path;
-}
-
 int OptionOf(const SubDirFilterInfo& f, DirOption option) {
   switch (option) {
     case DirOption::DeapSearch: return f.bDeapSearch;
@@ -54,6 +46,8 @@ int OptionOf(const SubDirFilterInfo& f, DirOption option) {
 }
 
 }  // namespace
+
+bool IsDrivesCommand(const Char& cmd) { return IsCommandText(cmd, IDS_MNU_DRIVES, "MNU_DRIVES"); }
 
 SubDirFilterInfo* GetDirFilterInfo(GItem* item) {
   SubDirItem* menu = dynamic_cast<SubDirItem*>(item);
@@ -122,8 +116,7 @@ GItem* CreateSubDirItemFromRecord(int N, const char* file, GItem* owner) {
   char cmd[kItemValueSize + 1] = "";
   ReadItemKey(owner, N, ItemKeyName(KeyCmd), cmd, file, kItemValueSize);
   char name[64];
-  if (std::strcmp(cmd, LoadProgramTextOr(IDS_MNU_DRIVES, "MNU_DRIVES", name, sizeof name)) == 0)
-    return new (std::nothrow) DrivesItem;
+  if (IsDrivesCommand(Char(cmd))) return new (std::nothrow) DrivesItem;
   if (App.isWindows4 && std::strcmp(cmd, LoadProgramTextOr(IDS_MNU_SHELLFOLDER, "MNU_SHELLFOLDER", name, sizeof name)) == 0)
     return NewShellFolderFromRecord();
   return new (std::nothrow) SubDirItem;

@@ -53,7 +53,7 @@ TEST(ShellOwners, ListArithmeticOnHandMadeLists) {
   };
   const Ids_t none{"<none>"};
   const Row rows[] = {
-      {{}, 0, 2, none, none},  // the desktop: a lone terminator
+      {{}, 0, 2, {}, none},  // the desktop: a lone terminator, its own last item
       {{"a"}, 1, 5, {"a"}, none},
       {{"ab", "cde"}, 2, 11, {"cde"}, {"ab"}},
       {{"x", "yy", "zzz"}, 3, 14, {"zzz"}, {"x", "yy"}},
@@ -71,7 +71,9 @@ TEST(ShellOwners, ListArithmeticOnHandMadeLists) {
   }
   EXPECT_EQ(Ids(TPidl()), none);
   EXPECT_EQ(TPidl().GetItemCount(), 0);
-  EXPECT_EQ(TPidl().GetSize(), 0u);
+  EXPECT_EQ(TPidl().GetSize(), 2u) << "no list counts the terminator it would need";
+  EXPECT_EQ(TPidl::GetSize(nullptr), 2u);
+  EXPECT_EQ(Ids(TPidl::GetLastItem(nullptr)), none);
   EXPECT_EQ(LivePidlCount(), livePidls);
 }
 
@@ -83,6 +85,8 @@ TEST(ShellOwners, ConcatJoinsListsAndAnEmptyFirstGivesTheSecond) {
     EXPECT_EQ(Ids(TPidl::Concat(nullptr, c.get())), (Ids_t{"ccc"}));
     EXPECT_EQ(Ids(TPidl::Concat(terminator.get(), c.get())), (Ids_t{"ccc"}));
     EXPECT_EQ(Ids(TPidl::Concat(ab.get(), terminator.get())), (Ids_t{"a", "bb"}));
+    EXPECT_EQ(Ids(TPidl::Concat(ab.get(), nullptr)), (Ids_t{"a", "bb"}));
+    EXPECT_EQ(Ids(TPidl::Concat(nullptr, nullptr)), (Ids_t{"<none>"}));
     EXPECT_EQ(TPidl::Concat(ab.get(), c.get()).GetSize(), 14u);
     EXPECT_EQ(LivePidlCount(), livePidls + 3);
   }

@@ -242,6 +242,29 @@ TEST_F(DirScan, AnEmptyDirectoryListsItsPlaceholder) {
             placeholder);
 }
 
+// Entries whose paths would pass 259 characters are left out, never cut
+// to another name; a directory too long to search lists its placeholder.
+TEST_F(DirScan, PathsTooLongForTheScanAreLeftOut) {
+  // The system's wide calls make what its narrow ones cannot name.
+  auto wide = [](const std::string& text) { return std::wstring(text.begin(), text.end()); };
+  const std::string fits = root.path + "\\" + std::string(249 - root.path.size(), 'd');
+  ASSERT_EQ(fits.size(), 250u);
+  const std::string tooLong = fits + "\\" + std::string(261 - fits.size(), 'e');
+  ASSERT_EQ(tooLong.size(), 262u);
+  ASSERT_TRUE(CreateDirectoryW(wide(fits).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(wide(tooLong).c_str(), nullptr));
+  const std::string longName = fits + "\\LONGNAME.TXT";  // 263 characters
+  HANDLE h = CreateFileW(wide(longName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  WriteSizedFile(fits + "\\A.TXT", 1);  // 256 characters
+  const std::string placeholder = Language(IDL_EMPTY_DIRECTORY);
+  EXPECT_EQ(List(fits, nullptr), "A.TXT") << "the directory of 262 characters and the long file are left out";
+  EXPECT_EQ(List(tooLong, nullptr), placeholder);
+  DeleteFileW(wide(longName).c_str());
+  RemoveDirectoryW(wide(tooLong).c_str());
+}
+
 // The host's own path of a directory of the prefix.
 std::string HostPath(const std::string& path) {
   typedef char*(CDECL * ToUnix)(const WCHAR*);

@@ -70,20 +70,63 @@ TEST(KeyedTree, AnEmptyKeyFindsTheSentinel) {
   tree.Insert(new CountedNode("B", 2));
   EXPECT_EQ(Found(tree, ""), tree.Sentinel());
   EXPECT_EQ(Found(tree, "K")->serial, 1);
+}
 
-  // The same holds for the file-type records: a lone "." names the empty
-  // extension, whose record has every field empty.
-  FileTypeRecord header;
-  FileTypeRecord* sentinelKind = static_cast<FileTypeRecord*>(header.CreateEmpty());
-  ASSERT_NE(sentinelKind, nullptr);
-  EXPECT_EQ(sentinelKind->AsFileTypeRecord(), sentinelKind);
-  EXPECT_EQ(sentinelKind->AsIconIndexEntry(), nullptr);
-  EXPECT_TRUE(sentinelKind->extension.IsEmpty() && sentinelKind->openCommand.IsEmpty() &&
-              sentinelKind->typeName.IsEmpty() && sentinelKind->iconFile.IsEmpty());
-  delete sentinelKind;
-  IconIndexEntry entry;
-  EXPECT_EQ(entry.AsFileTypeRecord(), nullptr);
-  EXPECT_EQ(entry.AsIconIndexEntry(), &entry);
+// The trees of the file-type table and of an icon index, looked up as their
+// owners look them up: an empty key (a lone ".") finds the sentinel, a
+// record of the tree's own class with every field empty.
+TEST(KeyedTree, TheRecordTreesAnswerAnEmptyKeyWithAnEmptyRecordOfTheirClass) {
+  KeyedTree types;
+  ASSERT_TRUE(types.Init(new FileTypeRecord));
+  for (const char* ext : {"TXT", "BMP", "ZIP"}) {
+    auto* record = new FileTypeRecord;
+    record->extension = ext;
+    record->openCommand = (std::string(ext) + ".EXE").c_str();
+    record->typeName = (std::string(ext) + " file").c_str();
+    record->iconIndex = 3;
+    types.Insert(record);
+  }
+  FileTypeRecord typeProbe;
+  typeProbe.extension = "BMP";
+  KeyedTreeNode* found = types.Find(typeProbe);
+  ASSERT_NE(found, nullptr);
+  ASSERT_NE(found->AsFileTypeRecord(), nullptr);
+  EXPECT_STREQ(found->AsFileTypeRecord()->typeName.c_str(), "BMP file");
+  EXPECT_EQ(found->AsIconIndexEntry(), nullptr);
+  typeProbe.extension = "";
+  found = types.Find(typeProbe);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, types.Sentinel());
+  const FileTypeRecord* none = found->AsFileTypeRecord();
+  ASSERT_NE(none, nullptr);
+  EXPECT_TRUE(none->extension.IsEmpty() && none->openCommand.IsEmpty() && none->typeName.IsEmpty() &&
+              none->iconFile.IsEmpty());
+  EXPECT_EQ(none->iconIndex, 0);
+  typeProbe.extension = "DOC";
+  EXPECT_EQ(types.Find(typeProbe), nullptr);
+
+  KeyedTree icons;
+  ASSERT_TRUE(icons.Init(new IconIndexEntry));
+  int offset = 0;
+  for (const char* key : {"C:\\A.EXE,0", "C:\\B.EXE,1"}) {
+    auto* entry = new IconIndexEntry;
+    entry->key = key;
+    entry->offset = offset += 100;
+    icons.Insert(entry);
+  }
+  IconIndexEntry iconProbe;
+  iconProbe.key = "C:\\B.EXE,1";
+  found = icons.Find(iconProbe);
+  ASSERT_NE(found, nullptr);
+  ASSERT_NE(found->AsIconIndexEntry(), nullptr);
+  EXPECT_EQ(found->AsIconIndexEntry()->offset, 200);
+  EXPECT_EQ(found->AsFileTypeRecord(), nullptr);
+  iconProbe.key = "";
+  found = icons.Find(iconProbe);
+  ASSERT_EQ(found, icons.Sentinel());
+  ASSERT_NE(found->AsIconIndexEntry(), nullptr);
+  EXPECT_TRUE(found->AsIconIndexEntry()->key.IsEmpty());
+  EXPECT_EQ(found->AsIconIndexEntry()->offset, 0);
 }
 
 TEST(KeyedTree, DestroyingDeletesEachNodeOnce) {

@@ -102,7 +102,8 @@ TEST_F(ShellFolders, MyComputerListsTheDrivesAndControlPanel) {
     EXPECT_EQ(computer->TypeCode, ItemTypeGShellFolder);
     computer->Expand();
     for (const char* drive : {"C:", "Z:"}) {
-      GItem* entry = c.internalDirs ? ChildWithCommand(computer, drive) : ChildWithCommand(computer, std::string(drive) + "\\");
+      // A root keeps its backslash either way.
+      GItem* entry = ChildWithCommand(computer, std::string(drive) + "\\");
       ASSERT_NE(entry, nullptr) << drive << " with " << c.internalDirs << ": " << Listing(computer);
       EXPECT_EQ(entry->TypeCode, c.driveType) << drive;
       EXPECT_TRUE(entry->HasSubmenu) << drive;
@@ -111,6 +112,16 @@ TEST_F(ShellFolders, MyComputerListsTheDrivesAndControlPanel) {
         TShellItem shell((std::string(drive) + "\\").c_str());
         EXPECT_EQ(std::string(entry->Label.c_str()), shell.GetDisplayName(SHGDN_NORMAL).c_str()) << drive;
       }
+    }
+    if (c.internalDirs) {
+      // C:'s own listing holds its entries, not the drives submenu of a
+      // bare drive.
+      GItem* root = ChildWithCommand(computer, "C:\\");
+      ASSERT_NE(root, nullptr);
+      root->Expand();
+      ASSERT_NE(root->FirstChild, nullptr);
+      for (GItem* it = root->FirstChild; it; it = it->Next)
+        EXPECT_NE(it->TypeCode, ItemTypeDrivesItem) << Listing(root);
     }
     GItem* panel = ChildLabelled(computer, controlPanel);
     ASSERT_NE(panel, nullptr) << Listing(computer);
@@ -146,16 +157,76 @@ TEST_F(ShellFolders, AFolderThatListsNothingShowsTheEmptyEntry) {
   }
 }
 
-TEST_F(ShellFolders, TheRecycleBinTakesDroppedFiles) {
-  WriteBytes(dir.File("TRASH.TXT"), "x");
-  GItem* bin = CreateShellFolderItem("", CSIDL_BITBUCKET);
-  GItem* dropped = NewDirItem(dir.File("TRASH.TXT").c_str());
-  EXPECT_EQ(bin->QueryDropEffect(dropped, 0, 0), 2u);
-  DWORD effect = 2;
-  EXPECT_EQ(bin->DropItems(dropped, nullptr, 0, &effect), 1);
-  EXPECT_EQ(FileSize(dir.File("TRASH.TXT")), -1) << "the file left its folder";
-  dropped->Release();
-  bin->Release();
+TEST_F(ShellFolders, TheRecycleBinTakesDroppedFilesAndArgumentItems) {
+  const struct {
+    const char* what;
+    bool run;  // run with argument items, else dropped on
+  } rows[] = {{"dropped", false}, {"run with argument items", true}};
+  for (const auto& row : rows) {
+    const std::string file = dir.File(row.run ? "RUN.TXT" : "TRASH.TXT");
+    WriteBytes(file, "x");
+    GItem* bin = CreateShellFolderItem("", CSIDL_BITBUCKET);
+    GItem* dropped = NewDirItem(file.c_str());
+    EXPECT_EQ(bin->QueryDropEffect(dropped, 0, 0), 2u) << row.what;
+    DWORD effect = 2;
+    EXPECT_EQ(row.run ? bin->Execute(dropped) : bin->DropItems(dropped, nullptr, 0, &effect), 1) << row.what;
+    EXPECT_EQ(FileSize(file), -1) << row.what << ": the file left its folder";
+    dropped->Release();
+    bin->Release();
+  }
+}
+
+// A folder read back from a menu file takes pasted entries as its
+// directory does; one without a file-system path refuses them and says so.
+TEST_F(ShellFolders, APasteIntoAStoredFolderCopiesOrMovesTheFiles) {
+  const std::string menuFile = dir.File("PASTE.MNU");
+  CreateDirectoryA(dir.File("INTO").c_str(), nullptr);
+  auto stored = [&](const char* params) {
+    WritePrivateProfileStringA("Main", "1Type", "8", menuFile.c_str());
+    WritePrivateProfileStringA("Main", "1Label", "Into", menuFile.c_str());
+    WritePrivateProfileStringA("Main", "1Cmd", "MNU_SHELLFOLDER", menuFile.c_str());
+    WritePrivateProfileStringA("Main", "1Params", params, menuFile.c_str());
+    SubINIItem owner("Main", menuFile.c_str());
+    GItem* folder = CreateSubDirItemFromRecord(1, menuFile.c_str(), &owner);
+    if (folder && !folder->Read(1, menuFile.c_str(), &owner)) {
+      folder->Release();
+      folder = nullptr;
+    }
+    return folder;
+  };
+  const struct {
+    const char* what;
+    std::string params;
+    DWORD effect;
+    int result;
+    DWORD effectAfter;
+    bool sourceStays, arrives;
+    int boxes;
+  } rows[] = {
+      {"a copy", dir.File("INTO"), DROPEFFECT_COPY, 1, DROPEFFECT_COPY, true, true, 0},
+      {"a move", dir.File("INTO"), DROPEFFECT_MOVE, 1, DROPEFFECT_MOVE, false, true, 0},
+      {"My Computer has no files", "17", DROPEFFECT_COPY, 0, DROPEFFECT_NONE, true, false, 1},
+  };
+  int serial = 0;
+  for (const auto& row : rows) {
+    const std::string name = "PASTED" + std::to_string(++serial) + ".TXT";
+    const std::string source = dir.File(name);
+    WriteBytes(source, "pasted");
+    GItem* folder = stored(row.params.c_str());
+    ASSERT_NE(folder, nullptr) << row.what;
+    ASSERT_EQ(folder->TypeCode, ItemTypeGShellFolder) << row.what;
+    GItem* pasted = NewDirItem(source.c_str());
+    BoxCounter boxes;
+    DWORD effect = row.effect;
+    EXPECT_EQ(folder->InsertItemsAt(pasted, 0, nullptr, &effect), row.result) << row.what;
+    EXPECT_EQ(effect, row.effectAfter) << row.what;
+    EXPECT_EQ(boxes.Count(), row.boxes) << row.what;
+    EXPECT_EQ(ReadBytes(source), row.sourceStays ? "pasted" : "") << row.what;
+    EXPECT_EQ(FileSize(source), row.sourceStays ? 6 : -1) << row.what;
+    EXPECT_EQ(FileSize(dir.File("INTO\\" + name)), row.arrives ? 6 : -1) << row.what;
+    pasted->Release();
+    folder->Release();
+  }
 }
 
 TEST_F(ShellFolders, ALinkDropMakesAShortcutNamedAfterTheTarget) {

@@ -227,14 +227,40 @@ TEST_F(ShellItems, TheEnumeratorWalksEveryChildAndReportsReadsPastTheEnd) {
     again.At(0);
     --again;
     EXPECT_EQ(again.Index(), -1);
-    EXPECT_TRUE(Reported(kShellErrEnumAtEnd));
+    EXPECT_EQ(std::count(ShellReports().begin(), ShellReports().end(), kShellErrEnumAtEnd), 1);
+
+    // At the end every way of reading or stepping says so exactly once,
+    // and none of them starts the listing over; only a reset does.
+    const struct {
+      const char* what;
+      TRelativePidl (*step)(ShellEnumerator&);
+    } rows[] = {
+        {"postfix increment", [](ShellEnumerator& at) { return at++; }},
+        {"postfix decrement", [](ShellEnumerator& at) { return at--; }},
+        {"prefix increment", [](ShellEnumerator& at) { return ++at; }},
+        {"prefix decrement", [](ShellEnumerator& at) { return --at; }},
+        {"current", [](ShellEnumerator& at) { return at.Current(); }},
+        {"the first element", [](ShellEnumerator& at) { return at.At(0); }},
+        {"the second element", [](ShellEnumerator& at) { return at.At(1); }},
+    };
+    for (const auto& row : rows) {
+      ShellEnumerator ended(folder, nullptr, SHCONTF_NONFOLDERS);
+      while (ended.Index() != -1) ended++;
+      ShellReports().clear();
+      EXPECT_FALSE(row.step(ended).pidl) << row.what;
+      EXPECT_EQ(ended.Index(), -1) << row.what;
+      EXPECT_EQ(ShellReports(), std::vector<int>{kShellErrEnumAtEnd}) << row.what;
+      ended.Reset();
+      EXPECT_TRUE(TShellItem(ended.At(1)).IsValid()) << row.what;
+      EXPECT_EQ(ended.Index(), 1) << row.what;
+    }
   }
   ShellReports().clear();
   TShellItem empty(dir.File("EMPTY").c_str());
   ShellEnumerator none(empty, nullptr, -1);
   EXPECT_EQ(none.Index(), -1) << "an empty folder is at its end at once";
   EXPECT_FALSE(TShellItem(none++).IsValid());
-  EXPECT_TRUE(Reported(kShellErrEnumAtEnd));
+  EXPECT_EQ(ShellReports(), std::vector<int>{kShellErrEnumAtEnd});
 }
 
 TEST_F(ShellItems, FileOperationsFollowTheObjectTheyMoved) {

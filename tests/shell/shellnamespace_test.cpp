@@ -147,6 +147,48 @@ TEST_F(ShellNamespace, AnUnparsableOrOverlongPathGivesAnInvalidItem) {
   }
 }
 
+TEST_F(ShellNamespace, APathFillsItsBufferUpTo259Characters) {
+  ReporterScope reporter;
+  const std::string base = dir.path + "\\";
+  const struct {
+    size_t length;
+    bool valid;
+  } rows[] = {{258, true}, {259, true}, {260, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.length);
+    ASSERT_LT(base.size() + 10, row.length);
+    const std::string path = base + std::string(row.length - base.size() - 4, 'p') + ".txt";
+    ASSERT_EQ(path.size(), row.length);
+    // A file of 259 characters is the longest the system makes.
+    if (row.valid) shelltest::WriteBytes(path, "text");
+    ShellReports().clear();
+    TShellItem item(path.c_str(), true);
+    EXPECT_EQ(item.IsValid(), row.valid ? 1 : 0);
+    EXPECT_EQ(lstrcmpiA(item.GetPath().c_str(), row.valid ? path.c_str() : ""), 0) << item.GetPath().c_str();
+    EXPECT_EQ(std::count(ShellReports().begin(), ShellReports().end(), kShellErrParsePath), row.valid ? 0 : 1);
+    if (row.valid) DeleteFileA(path.c_str());
+  }
+}
+
+TEST_F(ShellNamespace, TheParentOfAChildOfTheDesktopIsTheDesktop) {
+  // My Computer is one id below the desktop.
+  TShellItem computer(nullptr, CSIDL_DRIVES);
+  ASSERT_EQ(computer.IsValid(), 1);
+  ASSERT_EQ(computer.GetAbsolutePidl().GetItemCount(), 1);
+  TShellItem desktop(nullptr, CSIDL_DESKTOP);
+  TRelativePidl pair = computer.GetParent();
+  ASSERT_TRUE(pair.pidl) << "a lone terminator, not no list";
+  EXPECT_EQ(pair.pidl.GetItemCount(), 0);
+  EXPECT_EQ(pair.pidl.GetSize(), 2u);
+  EXPECT_EQ(pair.folder.get(), desktop.ParentFolder());
+  TShellItem parent(pair);
+  ASSERT_EQ(parent.IsValid(), 1);
+  const std::string desktopName = desktop.GetDisplayName(SHGDN_FORPARSING).c_str();
+  EXPECT_FALSE(desktopName.empty());
+  EXPECT_EQ(std::string(parent.GetDisplayName(SHGDN_FORPARSING).c_str()), desktopName);
+  EXPECT_EQ(static_cast<short>(LOWORD(parent.Compare(desktop))), 0);
+}
+
 TEST_F(ShellNamespace, AFakeFolderShowsFailuresNamesAndOtherSuccessCodes) {
   ReporterScope reporter;
   FakeFolder fake;

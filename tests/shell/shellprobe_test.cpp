@@ -1,8 +1,9 @@
 // What the shell of this platform does with the calls the shell items lean
 // on: file context menus, CompareIDs, SetNameOf, the Printers folder's
-// children, SHAddToRecentDocs and IExtractIconA. Each finding is printed
-// ("shell probe: ..."); only what the platform has been seen to do is
-// asserted, so the probe keeps running where a later Wine does more.
+// children, SHAddToRecentDocs, IExtractIconA and class texts. Each finding
+// is printed ("shell probe: ...") and what the shell items rely on is
+// asserted; where a later Wine may do more (Printers' children), the
+// assertion holds either way.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <shlobj.h>
@@ -140,11 +141,14 @@ TEST_F(ShellProbe, PrintersChildren) {
   const HRESULT hr = SHGetSpecialFolderLocation(nullptr, CSIDL_PRINTERS, &list);
   TPidl printers(list);
   Finding("SHGetSpecialFolderLocation(CSIDL_PRINTERS)", Hr(hr));
-  if (!printers) return;
+  // The Printers shell folder is made and bound like any special folder.
+  ASSERT_EQ(hr, S_OK);
+  ASSERT_TRUE(printers);
   TComRef<IShellFolder> bound;
   const HRESULT b = desktop->BindToObject(printers.get(), nullptr, IID_IShellFolder, bound.OutVoid());
   Finding("bind to Printers", Hr(b));
-  if (!bound) return;
+  ASSERT_EQ(b, S_OK);
+  ASSERT_TRUE(bound);
   TComRef<IEnumIDList> items;
   const HRESULT e = bound->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, items.OutPtr());
   std::string names;
@@ -160,9 +164,16 @@ TEST_F(ShellProbe, PrintersChildren) {
         WideCharToMultiByte(CP_ACP, 0, static_cast<wchar_t*>(w.get()), -1, text, sizeof text, nullptr, nullptr);
       }
       names += std::string(count++ ? ", " : "") + text;
+      EXPECT_NE(text[0], 0) << "a listed printer has a name";
     }
   }
   Finding("Printers children", "EnumObjects " + Hr(e) + ", " + std::to_string(count) + ": " + names);
+  // A folder that cannot be listed hands out no enumerator, so its menu
+  // shows the empty entry (Wine: E_NOTIMPL).
+  EXPECT_EQ(FAILED(e), !items);
+  if (FAILED(e)) {
+    EXPECT_EQ(count, 0);
+  }
 }
 
 TEST_F(ShellProbe, AddToRecentDocs) {
@@ -212,14 +223,25 @@ TEST_F(ShellProbe, ExtractIconA) {
   }
 }
 
-// A class id read from a file: what the parser does with a text that is
-// no braced class id.
+// A class id read from a file: the parser reads a text without braces as a
+// program id, never as a class id, which is why the junction folders take
+// only braced texts to it.
 TEST(ShellProbeClassText, CLSIDFromStringWithoutBraces) {
-  for (const wchar_t* text : {L"Shell.Application", L"6A1F0B52-3C1D-4E8B-9B0E-5D2C7A1E4F01", L"NoSuchProgram.Id"}) {
+  const struct {
+    const wchar_t* text;
+    bool aClass;
+  } rows[] = {
+      {L"Shell.Application", true},                       // a registered program id
+      {L"6A1F0B52-3C1D-4E8B-9B0E-5D2C7A1E4F01", false},  // a class id's digits alone
+      {L"NoSuchProgram.Id", false},
+  };
+  for (const auto& row : rows) {
     CLSID out;
-    const HRESULT hr = CLSIDFromString(const_cast<wchar_t*>(text), &out);
+    const HRESULT hr = CLSIDFromString(const_cast<wchar_t*>(row.text), &out);
     char name[64];
-    WideCharToMultiByte(CP_ACP, 0, text, -1, name, sizeof name, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, row.text, -1, name, sizeof name, nullptr, nullptr);
     Finding((std::string("CLSIDFromString ") + name).c_str(), Hr(hr) + (out == GUID_NULL ? " null" : " a class"));
+    EXPECT_EQ(SUCCEEDED(hr), row.aClass) << name;
+    EXPECT_EQ(out != GUID_NULL, row.aClass) << name;
   }
 }

@@ -22,6 +22,7 @@
 #include "items/SimpleItems.h"
 #include "shell/DirItems.h"
 #include "shell/ShellFolders.h"
+#include "shell/ShellItems.h"
 #include "winmgr/Pager.h"
 
 using namespace ddtest;
@@ -95,6 +96,10 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
   const std::string note = z.File("NOTE.TXT"), program = z.File("PROG.EXE"), pack = z.File("PACK.ZIP");
   const std::string member = pack + "/A.TXT";
 
+  HWND window = CreateWindowExA(0, "STATIC", "Drop rule window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 100,
+                                nullptr, nullptr, nullptr, nullptr);
+  // Control Panel: a shell object outside the file system that takes no drop.
+  auto controlPanel = [] { return new GShellItem(nullptr, CSIDL_CONTROLS); };
   auto dragged = [&](Drag d) -> GItem* {
     switch (d) {
       case Drag::FileC: return NewDirItem(text.c_str());
@@ -109,26 +114,30 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
         it->Cmd = text.c_str();
         return it;
       }
-      case Drag::Command: return new RuleItem(ItemTypeInternalMNUExecItem, "MNU_CONFIG");
+      case Drag::Command: return new InternalMNUExecItem("MNU_CONFIG");
       case Drag::Submenu: return new SubINIItem("Sub", "SUB.MNU");
       case Drag::Divider: return new HDivItem;
-      case Drag::Drives: return new RuleItem(ItemTypeDrivesItem, "MNU_DRIVES");
-      case Drag::TaskList: return new RuleItem(ItemTypeTaskListMenu, "MNU_TASKS");
-      case Drag::InternalSub: return new RuleItem(ItemTypeInternalMNUSubItem, "MNU_LISTSUBMENUS");
-      case Drag::Shell: return new RuleItem(ItemTypeGShellItem, text);
-      case Drag::Task: return new RuleItem(ItemTypeTaskItem, "");
+      case Drag::Drives: return new DrivesItem;
+      case Drag::TaskList: {
+        GItem* it = new InternalMNUSubItem("Windows", "MNU_TASKS", "", 0);
+        it->TypeCode = ItemTypeTaskListMenu;
+        return it;
+      }
+      case Drag::InternalSub: return new InternalMNUSubItem("Lists", "MNU_LISTSUBMENUS", "", 0);
+      case Drag::Shell: return controlPanel();
+      case Drag::Task: return new TaskItem(window);
     }
     return nullptr;
   };
 
-  HWND window = CreateWindowExA(0, "STATIC", "Drop rule window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 100,
-                                nullptr, nullptr, nullptr, nullptr);
-  auto shellItem = [](DWORD attributes, int folder) {
-    return [attributes, folder](RuleItem* self, GItem* d, DWORD e, DWORD) {
-      return ShellItemDropRule(self, attributes, folder, d, e);
-    };
+  // A shell item listed in a special folder, its origin.
+  auto inFolder = [&](int csidl) -> GItem* {
+    GItem* folder = CreateShellFolderItem("", csidl);
+    GItem* item = controlPanel();
+    item->SetOrigin(folder);
+    folder->Release();
+    return item;
   };
-  const DWORD fsTarget = SFGAO_FILESYSTEM | SFGAO_DROPTARGET;
   auto target = [&](Target t) -> GItem* {
     switch (t) {
       case Target::Program: {
@@ -168,11 +177,11 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
       case Target::Empty: return new EmptyItem;
       case Target::More: return new MoreItem;
       case Target::Window: return new TaskItem(window);
-      case Target::ShellFs: return new RuleItem(ItemTypeGShellItem, tool, shellItem(fsTarget, -1));
-      case Target::ShellPrinters: return new RuleItem(ItemTypeGShellItem, "", shellItem(0, CSIDL_PRINTERS));
-      case Target::ShellSendTo: return new RuleItem(ItemTypeGShellItem, "", shellItem(0, CSIDL_SENDTO));
-      case Target::ShellBin: return new RuleItem(ItemTypeGShellItem, "", shellItem(0, CSIDL_BITBUCKET));
-      case Target::ShellPlain: return new RuleItem(ItemTypeGShellItem, tool, shellItem(SFGAO_FILESYSTEM, -1));
+      case Target::ShellFs: return new GShellItem(tool.c_str());
+      case Target::ShellPrinters: return inFolder(CSIDL_PRINTERS);
+      case Target::ShellSendTo: return inFolder(CSIDL_SENDTO);
+      case Target::ShellBin: return inFolder(CSIDL_BITBUCKET);
+      case Target::ShellPlain: return controlPanel();
       case Target::FolderFs: return NewShellFolderItem(c.path.c_str());
       case Target::FolderBin: return CreateShellFolderItem("", CSIDL_BITBUCKET);
       case Target::FolderPlain: return CreateShellFolderItem("", CSIDL_DRIVES);

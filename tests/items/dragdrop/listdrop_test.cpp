@@ -376,9 +376,17 @@ TEST_F(ListDrop, TheDropSourceEndsTheDragAndShowsItsCursors) {
     auto* source = new CDropSource(object, f.items, list->model);
     for (const Continue& c : continues)
       EXPECT_EQ(source->QueryContinueDrag(c.escape, c.keys), c.expected) << c.what;
+    SetCursor(nullptr);
     EXPECT_EQ(source->GiveFeedback(f.effect), f.expected) << f.what;
     if (f.expected == S_OK) {
-      EXPECT_NE(GetCursor(), nullptr) << f.what;
+      // The cursor made for that effect, and a different one per effect.
+      const DragCursor& made = f.effect == DROPEFFECT_COPY   ? source->CopyCursor
+                               : f.effect == DROPEFFECT_LINK ? source->LinkCursor
+                                                             : source->NoneCursor;
+      ASSERT_NE(made.Handle, nullptr) << f.what;
+      EXPECT_EQ(GetCursor(), made.Handle) << f.what;
+      EXPECT_NE(source->CopyCursor.Handle, source->NoneCursor.Handle) << f.what;
+      EXPECT_NE(source->CopyCursor.Handle, source->LinkCursor.Handle) << f.what;
     }
     source->Release();
     object->Release();

@@ -273,6 +273,10 @@ TEST_F(Session, AProtectedFileIsAskedAboutWithItsInformation) {
   SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// The handler called as the kit calls it, with the session as the
+// request's owner. No copy of the program hands the kit an owner yet: the
+// archive copies run inside dirops32, whose requests carry none, so there
+// the kit goes on without asking.
 TEST_F(Session, TheArchiverKitsProgressAndQuestionsGoThroughTheSession) {
   SetArchiveProgressHandler(FileOperationSession::ArchiveCallback);
   WriteFileText(dst.File("README.TXT"), "there");
@@ -318,6 +322,56 @@ TEST_F(Session, TheArchiverKitsProgressAndQuestionsGoThroughTheSession) {
       EXPECT_EQ(ArchiveProgress(4, &request), 2) << c.what;
     }
   }
+  SetArchiveProgressHandler(nullptr);
+}
+
+// The overwrite question is about the file the member would replace: a
+// member of the archive in an append, the file in the target of an
+// extraction; never a file of that name in the current directory.
+TEST_F(Session, TheOverwriteQuestionLooksAtWhatTheMemberWouldReplace) {
+  SetArchiveProgressHandler(FileOperationSession::ArchiveCallback);
+  WriteFileText(src.File("README.TXT"), "new");
+  WriteFileText(dst.File("README.TXT"), "there");
+  WriteFileText(src.File("OTHER.TXT"), "other");
+  const std::string with = dst.File("WITH.ZIP"), without = dst.File("WITHOUT.ZIP");
+  ASSERT_EQ(AppendToArchive(nullptr, src.File("README.TXT").c_str(), with.c_str()), 1);
+  ASSERT_EQ(AppendToArchive(nullptr, src.File("OTHER.TXT").c_str(), without.c_str()), 1);
+  char saved[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, saved);
+  SetCurrentDirectoryA(dst.path.c_str());  // where the bare name is a file
+  const uint32_t append = kArchiveOptDefault | kArchiveOptOneFile;
+  const std::string intoFile = dst.File("README.TXT"), otherFile = dst.File("NEW.TXT");
+  const struct {
+    const char* what;
+    uint32_t options;
+    const char* archive;
+    const char* directory;
+    bool asked;
+  } rows[] = {
+      {"an append onto a member of that name", append, with.c_str(), src.path.c_str(), true},
+      {"a whole directory onto a member of that name", kArchiveOptOneFile | kArchiveOptWholeDir, with.c_str(),
+       src.path.c_str(), true},
+      {"an append into an archive without it", append, without.c_str(), src.path.c_str(), false},
+      {"an extraction into a directory holding the file", kArchiveOptDefault, with.c_str(), dst.path.c_str(), true},
+      {"an extraction onto an existing file", kArchiveOptDefault, with.c_str(), intoFile.c_str(), true},
+      {"an extraction to a new file", kArchiveOptDefault, with.c_str(), otherFile.c_str(), false},
+  };
+  for (const auto& row : rows) {
+    FileOperationSession session(63, 0);
+    ArchiveRequest request;
+    InitArchiveRequest(&request);
+    request.OwnerObject = &session;
+    request.Options = row.options;
+    request.Archive = row.archive;
+    request.Directory = row.directory;
+    char name[MAX_PATH] = "README.TXT";
+    request.CurrentFile = name;
+    Clicker clicker({IDC_FILE_ACTION_NO});
+    EXPECT_EQ(ArchiveProgress(2, &request), 0) << row.what;
+    EXPECT_EQ(clicker.questions(), row.asked ? 1 : 0) << row.what;
+    EXPECT_EQ(std::string(name), row.asked ? "" : "README.TXT") << row.what << ": No skips the member";
+  }
+  SetCurrentDirectoryA(saved);
   SetArchiveProgressHandler(nullptr);
 }
 
