@@ -280,10 +280,16 @@ TEST_F(DirColumnsTest, DirectoriesDrivesArchivesAndFileSystemFoldersListTheirCol
   // The captions the sort submenu and the header show.
   ColumnList list;
   archive->GetColumns(&list);
-  EXPECT_EQ(std::string(FindColumnRecord(&list, ColumnRatio)->caption.c_str()), Language(IDL_COLUMN_RATIO));
-  EXPECT_EQ(std::string(FindColumnRecord(&list, ColumnPacked)->caption.c_str()), Language(IDL_COLUMN_PACKED));
-  EXPECT_EQ(std::string(FindColumnRecord(&list, SortSubmenusFirst)->caption.c_str()),
-            Language(IDL_SORT_FOLDERS_FIRST));
+  struct Caption {
+    uint32_t bit;
+    UINT caption;
+  } captions[] = {{ColumnRatio, IDL_COLUMN_RATIO},
+                  {ColumnPacked, IDL_COLUMN_PACKED},
+                  {SortSubmenusFirst, IDL_SORT_FOLDERS_FIRST}};
+  for (const Caption& c : captions) {
+    const ColumnRecord* r = FindColumnRecord(&list, c.bit);
+    EXPECT_TRUE(r && std::string(r->caption.c_str()) == Language(c.caption)) << "caption of " << c.bit;
+  }
   for (GItem* item : {static_cast<GItem*>(plain), static_cast<GItem*>(shown), static_cast<GItem*>(archive),
                       static_cast<GItem*>(drives), static_cast<GItem*>(fileSystem),
                       static_cast<GItem*>(virtualFolder)})
