@@ -13,11 +13,13 @@
 #include "items/GItem.h"
 #include "draw/DrawRoutines.h"
 #include "menuview/AccessKeys.h"
+#include "menuview/ItemColumns.h"
 #include "draw/GdiHandles.h"
 #include "shell/FileIcons.h"
 #include "shell/IconDatabase.h"
 
 int ItemBarDrawing = 0;
+int NameColumnWidth = 0;
 
 namespace {
 
@@ -156,15 +158,54 @@ void MenuDrawStyle::MeasureLabel(SIZE* size, GItem* item) {
   if (menu && menu->SubItemFlags && menu->SubItemFlags->Unnamed3 < size->cy) menu->SubItemFlags->Unnamed3 = size->cy;
 }
 
-void MenuDrawStyle::MeasureColumns(SIZE* size, GItem* item, int* nameWidth) {
+namespace {
+// The room between the name column and the first detail column.
+constexpr int kNameColumnGap = 8;
+}  // namespace
+
+void MenuDrawStyle::DirEntryCells(GItem* item, int x, int nameWidth, bool texts, std::vector<DirEntryCell>* cells) {
+  if (!cells) return;
+  cells->clear();
+  if (!item) return;
+  DirEntryCell name;
+  name.left = x;
+  name.right = x + nameWidth;
+  name.column = ColumnLabel;
+  if (texts) LabelWithAccessKey(item, name.text);
+  cells->push_back(name);
+  // The columns are those of the menu that lists the entry.
+  GItem* menu = item->Origin ? item->Origin : item->Container;
+  if (!menu) return;
+  ColumnList columns;
+  if (menu->GetColumns(&columns) <= 0) return;
+  int left = name.right + kNameColumnGap;
+  for (const ColumnRecord* r = columns.records; r; r = NextColumnRecord(&columns, r)) {
+    if (r->bit == ColumnEnd) break;
+    if (!(r->style & ColumnStyleShown) || r->bit == ColumnLabel || r->bit == ColumnNoSort) continue;
+    DirEntryCell cell;
+    cell.left = left;
+    cell.right = left + r->width;
+    cell.column = r->bit;
+    cell.rightAligned = (r->style & ColumnStyleHeaderB) != 0;
+    if (texts) {
+      char text[260] = "";
+      if (item->GetColumnText(static_cast<int>(r->bit), text)) cell.text = text;
+    }
+    cells->push_back(cell);
+    left = cell.right;
+  }
+}
+
+void MenuDrawStyle::MeasureDirEntryLabel(SIZE* size, GItem* item) {
   if (!size) return;
   size->cx = size->cy = 0;
-  if (nameWidth) *nameWidth = 0;
+  NameColumnWidth = 0;
   if (!item) return;
-  // The detail columns are measured empty: the column model of the list
-  // views will measure an entry's columns here.
-  GItem* menu = item->Container;
-  if (menu && menu->SubItemFlags) menu->SubItemFlags->Unnamed3 = size->cy;
+  MeasureLabel(size, item);
+  NameColumnWidth = size->cx;
+  std::vector<DirEntryCell> cells;
+  DirEntryCells(item, 0, size->cx, false, &cells);
+  if (cells.size() > 1) size->cx = cells.back().right;
 }
 
 void MenuDrawStyle::LabelSpacing(SIZE* size, GItem*) {
@@ -463,7 +504,28 @@ void MenuDrawStyle::DrawItemLabel(HDC dc, const RECT* rect, const char* text, GI
       shown = label.c_str();
     }
     RECT t = r;
-    DrawTextA(dc, shown, -1, &t, DT_SINGLELINE | DT_VCENTER);
+    if (!text && item && item->IsDirEntry && NameColumnWidth > 0) {
+      // A directory entry in a hierarchical list: its details follow the
+      // name column, which all entries of the list share.
+      shown = nullptr;
+      std::vector<DirEntryCell> cells;
+      DirEntryCells(item, r.left, NameColumnWidth, true, &cells);
+      for (const DirEntryCell& cell : cells) {
+        if (cell.text.IsEmpty()) continue;
+        RECT c = {cell.left, r.top, cell.right, r.bottom};
+        if (cell.column == ColumnLabel) {
+          DrawTextA(dc, cell.text.c_str(), -1, &c, DT_SINGLELINE | DT_VCENTER);
+          continue;
+        }
+        c.left += 2;
+        c.right -= 2;
+        char fitted[260];
+        FitText(cell.text.c_str(), c.right - c.left, fitted, sizeof fitted);
+        DrawTextA(dc, fitted, -1, &c, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (cell.rightAligned ? DT_RIGHT : 0));
+      }
+    } else {
+      DrawTextA(dc, shown, -1, &t, DT_SINGLELINE | DT_VCENTER);
+    }
   } else {
     PaintColumns(dc, &r, item, header);
   }

@@ -5,6 +5,8 @@
 // exist: the base class (look 0) and MenuDrawStyle1..3.
 #pragma once
 #include <windows.h>
+#include <cstdint>
+#include <vector>
 #include "base/Char.h"
 #include "draw/CaptionResources.h"
 #include "draw/DrawRoutines.h"
@@ -76,9 +78,20 @@ public:
   // ---- non-virtual operations ----
   void TextExtent(SIZE* size, const char* text);
   void LabelExtent(SIZE* size, GItem* item);
-  // Extent of an entry's shown detail columns; the width of column 1 is
-  // stored in *nameWidth when asked.
-  void MeasureColumns(SIZE* size, GItem* item, int* nameWidth = nullptr);
+  // The line of a directory entry in a list without a column header: its
+  // label in a name column, then the detail columns that the entry's menu
+  // shows (its shown parts), each as wide as its column in a header.
+  struct DirEntryCell {
+    int left = 0, right = 0;
+    uint32_t column = 0;      // the column bit; 1 for the label
+    bool rightAligned = false;
+    Char text;                // the entry's text of the column, when asked
+  };
+  // The extent of that line; sets NameColumnWidth to the label's width.
+  void MeasureDirEntryLabel(SIZE* size, GItem* item);
+  // The cells of the line from x, the name column nameWidth wide; with
+  // texts, each cell's text (the label with its access-key mark).
+  void DirEntryCells(GItem* item, int x, int nameWidth, bool texts, std::vector<DirEntryCell>* cells);
   // text null: the item's label with its access-key mark.
   void DrawItemLabel(HDC dc, const RECT* rect, const char* text, GItem* item, UINT action, UINT state,
                      ListHeader* header);
@@ -232,3 +245,10 @@ void RebuildCaptionResources();
 
 // Set by the deskbar's item bar while it measures or paints its buttons.
 extern int ItemBarDrawing;
+
+// The shared width of the name column of directory entries painted without
+// a column header. The hierarchical list sets it to its widest label before
+// it paints an entry and back to 0 afterwards; measuring a directory entry
+// sets it to that entry's label width. While it is 0, a directory entry
+// shows its label alone.
+extern int NameColumnWidth;

@@ -51,8 +51,20 @@ void HierListModel::MeasureItem(HWND window, MEASUREITEMSTRUCT* record, ULONG_PT
 void HierListModel::MeasureLabel(SIZE* size, GItem* item) {
   MenuDrawStyle* style = Style();
   if (!style || !size) return;
-  style->MeasureLabel(size, item);
-  WidestLabelWidth = std::max<int32_t>(WidestLabelWidth, size->cx);
+  NameColumnWidth = 0;
+  int name;
+  if (Kind == ModelKindHierList && item && item->IsDirEntry) {
+    // The label with the entry's details; the label alone is the name.
+    style->MeasureDirEntryLabel(size, item);
+    name = NameColumnWidth;
+  } else {
+    style->MeasureLabel(size, item);
+    name = size->cx;
+  }
+  // Deeper entries start further right: the widest name is kept from the
+  // left edge of the entries, so that the details of all levels line up.
+  const int indent = item && Kind == ModelKindHierList ? item->Level * kIndent : 0;
+  WidestLabelWidth = std::max<int32_t>(WidestLabelWidth, name + indent);
 }
 
 int HierListModel::ItemHeight(GItem* item) {
@@ -99,6 +111,12 @@ void HierListModel::DrawItem(HWND, DRAWITEMSTRUCT* record, ULONG_PTR itemData) {
   const UINT action = record->itemAction;
   const UINT state = record->itemState;
   const int indent = Kind == ModelKindHierList ? item->Level * kIndent : 0;
+  // The name column of directory entries ends where the widest label of
+  // the list ends; other views paint their labels alone.
+  struct SharedNameColumn {
+    explicit SharedNameColumn(int width) { NameColumnWidth = width > 0 ? width : 0; }
+    ~SharedNameColumn() { NameColumnWidth = 0; }
+  } nameColumn(Kind == ModelKindHierList ? WidestLabelWidth - indent : 0);
   if (item->SelfDrawing) {
     DRAWITEMSTRUCT shifted = *record;
     shifted.rcItem.left += indent;

@@ -13,10 +13,11 @@
 
 namespace {
 
-// The caption whose width is a column's header width, by bit index.
+// The caption whose width is a column's header width, by bit index (bit
+// 0x40 is the ratio of archive members, 0x80 their packed size).
 UINT WidthCaptionId(int index) {
   static const UINT ids[] = {IDL_WIDTH_NAME,    IDL_WIDTH_SIZE,   IDL_WIDTH_DATE,   IDL_WIDTH_TIME,
-                             IDL_WIDTH_ATTRIBUTES, IDL_WIDTH_FOLDER, IDL_WIDTH_PACKED, IDL_WIDTH_RATIO,
+                             IDL_WIDTH_ATTRIBUTES, IDL_WIDTH_FOLDER, IDL_WIDTH_RATIO, IDL_WIDTH_PACKED,
                              IDL_WIDTH_RESERVED};
   if (index >= 0 && index < static_cast<int>(sizeof ids / sizeof ids[0])) return ids[index];
   if (index == 10) return IDL_WIDTH_TYPE;
@@ -70,6 +71,25 @@ int FillMenuFileColumns(ColumnList* list, uint32_t parts) {
   n = AddColumnRecord(list, n, ColumnParameters, IDL_COLUMN_PARAMETERS, true,
                       Shown(parts, ColumnParameters, 0x97, 0x87));
   n = AddColumnRecord(list, n, SortSubmenusFirst, IDL_SORT_SUBMENUS_FIRST, false, 0x22);
+  n = AddColumnRecord(list, n, SortDescending, IDL_SORT_DESCENDING, false, 0x22);
+  return n;
+}
+
+int FillDirectoryColumns(ColumnList* list, uint32_t parts, bool archive) {
+  int n = FillItemColumns(list, parts);
+  n = AddColumnRecord(list, n, ColumnSize, IDL_COLUMN_SIZE, true, Shown(parts, ColumnSize, 0x9F, 0x8F));
+  n = AddColumnRecord(list, n, ColumnDate, IDL_COLUMN_DATE, true, Shown(parts, ColumnDate, 0x9B, 0x8B));
+  n = AddColumnRecord(list, n, ColumnTime, IDL_COLUMN_TIME, true, Shown(parts, ColumnTime, 0x9B, 0x8B));
+  n = AddColumnRecord(list, n, ColumnAttributes, IDL_COLUMN_ATTRIBUTES, true,
+                      Shown(parts, ColumnAttributes, 0x9B, 0x8B));
+  n = AddColumnRecord(list, n, ColumnSortKeyOnly, IDL_COLUMN_EXTENSION, false, 0x02);
+  n = AddColumnRecord(list, n, ColumnFolder, IDL_COLUMN_FOLDER, true, Shown(parts, ColumnFolder, 0x1F, 0x0F));
+  if (archive) {
+    // The ratio, then the packed size, which is one of the default parts.
+    n = AddColumnRecord(list, n, ColumnRatio, IDL_COLUMN_RATIO, true, Shown(parts, ColumnRatio, 0x1F, 0x0F));
+    n = AddColumnRecord(list, n, ColumnPacked, IDL_COLUMN_PACKED, true, Shown(parts, ColumnPacked, 0x9B, 0x8B));
+  }
+  n = AddColumnRecord(list, n, SortSubmenusFirst, IDL_SORT_FOLDERS_FIRST, false, 0x22);
   n = AddColumnRecord(list, n, SortDescending, IDL_SORT_DESCENDING, false, 0x22);
   return n;
 }

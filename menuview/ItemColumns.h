@@ -22,8 +22,8 @@ enum : uint32_t {
   ColumnTime = 0x8,
   ColumnAttributes = 0x10,
   ColumnFolder = 0x20,
-  ColumnPacked = 0x40,
-  ColumnRatio = 0x80,
+  ColumnRatio = 0x40,   // archive members: the compression ratio
+  ColumnPacked = 0x80,  // archive members: the packed size
   ColumnType = 0x400,
   ColumnSortKeyOnly = 0x800,
   ColumnCommand = 0x1000,
@@ -59,10 +59,13 @@ struct ColumnList {
   ColumnRecord records[kSize];
 };
 
-// The column lists of the item kinds: every item; menu-file submenus.
+// The column lists of the item kinds: every item; menu-file submenus;
+// directory submenus (also the drives list and file-system shell folders),
+// with the archive members' columns when the directory is an archive.
 // parts: the listing submenu's iShowItemParts. The number of records.
 int FillItemColumns(ColumnList* list, uint32_t parts);
 int FillMenuFileColumns(ColumnList* list, uint32_t parts);
+int FillDirectoryColumns(ColumnList* list, uint32_t parts, bool archive);
 // Adds one record at position n (caption from the language library, width
 // from the caption table when sized); n + 1.
 int AddColumnRecord(ColumnList* list, int n, uint32_t bit, UINT captionId, bool sized, uint32_t style);

@@ -128,6 +128,9 @@ public:
   int GetIconLocation(char* buffer, int* index, int selected) override;
   int Execute(GItem* droppedItems) override;
   DWORD QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) override;
+  // The columns of files and folders (with an archive's members' columns
+  // when the directory is an archive); the drives list has the same.
+  int GetColumns(ColumnList* list) override;
   int GetColumnText(int column, char* buffer) override;
 
   // Stored Type 8, type code 14, the submenu, directory-menu and storable flags.

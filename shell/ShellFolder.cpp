@@ -226,6 +226,10 @@ int GShellFolder::ReplaceChild(GItem*, GItem*) { return 0; }
 int GShellFolder::InsertChild(GItem*, GItem*, int) { return 0; }
 int GShellFolder::RemoveChild(GItem*) { return 0; }
 
+int GShellFolder::GetColumns(ColumnList* list) {
+  return Shell.HasAttributes(SFGAO_FILESYSTEM) ? SubDirItem::GetColumns(list) : GItem::GetColumns(list);
+}
+
 int GShellFolder::GetColumnText(int column, char* buffer) { return ShellColumnText(this, column, buffer); }
 
 // ---------------------------------------------------------------- menu files

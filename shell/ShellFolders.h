@@ -34,6 +34,9 @@ public:
   int ReplaceChild(GItem* oldChild, GItem* edited) override;
   int InsertChild(GItem* reference, GItem* newItem, int after) override;
   int RemoveChild(GItem* child) override;
+  // A file-system folder lists the columns of directories, any other
+  // folder those of every item.
+  int GetColumns(ColumnList* list) override;
   int GetColumnText(int column, char* buffer) override;
 
   // Appends one item per child of the shell folder; 1 when it has children.

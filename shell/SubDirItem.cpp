@@ -16,6 +16,7 @@
 #include "items/FileOperationSession.h"
 #include "items/ItemDrops.h"
 #include "items/ItemRecord.h"
+#include "menuview/ItemColumns.h"
 #include "menuview/ItemListModel.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
@@ -255,6 +256,11 @@ int SubDirItem::Execute(GItem* droppedItems) { return GItem::Execute(droppedItem
 DWORD SubDirItem::QueryDropEffect(GItem* dragged, DWORD effect, DWORD keyState) {
   const Char directory = ResolvedCommand(this);
   return DirectoryDropRule(directory.c_str(), dragged, effect, keyState);
+}
+
+int SubDirItem::GetColumns(ColumnList* list) {
+  if (!list) return 0;
+  return FillDirectoryColumns(list, SubItemFlags ? SubItemFlags->iShowItemParts : 0, IsArchiveFile(Cmd.c_str()) != 0);
 }
 
 int SubDirItem::GetColumnText(int column, char* buffer) {
