@@ -212,11 +212,6 @@ private:
   void ButtonFrame(HDC dc, const RECT& rect, int pressed);
 };
 
-// A frame in the stock pens: raised is white from (left, bottom) up to
-// (left, top) and on to (right, top), black on to (right, bottom) and back
-// to (left, bottom); sunken swaps the pens.
-void StockFrame(HDC dc, const RECT& r, bool raised);
-
 // The end areas of look 1's scroll bars (which have no arrows): raised,
 // sunken when pressed.
 void PaintScrollEnd(MenuDrawStyle* style, HDC dc, const RECT* rect, int flags);
