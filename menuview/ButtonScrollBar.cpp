@@ -301,7 +301,7 @@ void ButtonScrollBar::PaintButtons(HDC dc, const RECT& bar, int part) {
     const bool sunken = (b->ButtonFlags & PanelButton::On) || (part != 0 && part == b->Id && current == b->Id);
     if (style->Caption.buttonFace.activeBrush) FillRect(dc, &r, style->Caption.buttonFace.activeBrush);
     b->Paint(dc, &r, sunken ? 1 : 0, style->Caption.smallCaption);
-    StockFrame(dc, r, !sunken);
+    Frame3D(dc, r, !sunken);
   }
 }
 
@@ -316,7 +316,7 @@ void ButtonScrollBar::Paint(HDC dc, int part) {
     RECT panel = bar;
     InflateRect(&panel, -1, -1);
     if (style->Caption.scroll.activeBrush) FillRect(dc, &panel, style->Caption.scroll.activeBrush);
-    StockFrame(dc, panel, true);
+    Frame3D(dc, panel, true);
     if (buttonPart) PaintButtons(dc, bar, part);
     return;
   }

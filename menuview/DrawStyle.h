@@ -155,8 +155,9 @@ private:
 };
 
 // Look 1: rounded label bands, grip-lined captions, arrow-box system-menu
-// buttons, banded sizing edges whose plain edges move the window, arrows in
-// place of tree lines, thumbs that hold the line arrows.
+// buttons, a raised sizing frame in the border colour with banded edges
+// whose plain edges move the window, arrows in place of tree lines, thumbs
+// that hold the line arrows.
 class MenuDrawStyle1 : public MenuDrawStyle {
 public:
   explicit MenuDrawStyle1(const AppConfig* record);
@@ -172,6 +173,7 @@ public:
   void PaintRollUpButton(HDC dc, int x, int y, int width, int height, int pressed, int rolledUp) override;
   void PaintSysMenuButton(HDC dc, HWND window, const RECT* rect, int pressed) override;
   void PaintCaptionText(HDC dc, const RECT* rect, const char* text, int pressed, int active, int centred) override;
+  void PaintFrame(HDC dc, const RECT* rect, int active) override;
   void PaintFrameEdge(HDC dc, const RECT* rect, int hitTest, int active, int pressed) override;
   int MapHitTest(int hitTest) override;
   void ScrollArrow(HDC dc, const RECT* rect, int direction, int flags) override;
@@ -179,7 +181,8 @@ public:
   void ScrollTrack(HDC dc, const RECT* rect, int flags) override;
 };
 // Look 2: raised selection frames, deep dividers, an embossed close button,
-// a bar-glyph system-menu button and eight raised sizing pieces.
+// a bar-glyph system-menu button, a white and black border and eight raised
+// sizing pieces on the border colour.
 class MenuDrawStyle2 : public MenuDrawStyle {
 public:
   explicit MenuDrawStyle2(const AppConfig* record);
@@ -196,6 +199,8 @@ public:
   void DropMark(HDC dc, const RECT* rect, GItem* item, int kind) override;
   void PaintCloseButton(HDC dc, const RECT* rect, int clicks, int pressed, HICON icon) override;
   void PaintSysMenuButton(HDC dc, HWND window, const RECT* rect, int pressed) override;
+  void PaintBorder(HDC dc, const RECT* rect, int active) override;
+  void PaintFrame(HDC dc, const RECT* rect, int active) override;
   void PaintFrameEdge(HDC dc, const RECT* rect, int hitTest, int active, int pressed) override;
   void ScrollArrow(HDC dc, const RECT* rect, int direction, int flags) override;
   void ScrollTrack(HDC dc, const RECT* rect, int flags) override;
@@ -224,11 +229,6 @@ private:
   // The frame of look 3's frame buttons: raised, sunken when pressed.
   void ButtonFrame(HDC dc, const RECT& rect, int pressed);
 };
-
-// A frame in the stock pens: raised is white from (left, bottom) up to
-// (left, top) and on to (right, top), black on to (right, bottom) and back
-// to (left, bottom); sunken swaps the pens.
-void StockFrame(HDC dc, const RECT& r, bool raised);
 
 // The end areas of look 1's scroll bars (which have no arrows): raised,
 // sunken when pressed.

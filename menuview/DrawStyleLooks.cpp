@@ -20,7 +20,7 @@ HGDIOBJ Stock(int id) { return GetStockObject(id); }
 // sunken (look 3).
 void SelectionFrame(HDC dc, const RECT& r, bool raised) {
   const RECT inner = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-  StockFrame(dc, inner, raised);
+  Frame3D(dc, inner, raised);
 }
 
 // Fills the divider's background and draws its lines: each (dx, dy, pen).
@@ -116,20 +116,6 @@ void TrackWithEdges(const CaptionResources& c, HDC dc, const RECT* rect, int fla
 }
 
 }  // namespace
-
-// A raised frame: white from (left, bottom) to (left, top) to (right, top),
-// black on to (right, bottom) and (left, bottom); sunken swaps the pens.
-void StockFrame(HDC dc, const RECT& r, bool raised) {
-  HGDIOBJ old = SelectObject(dc, Stock(raised ? WHITE_PEN : BLACK_PEN));
-  MoveToEx(dc, r.left, r.bottom, nullptr);
-  LineTo(dc, r.left, r.top);
-  LineTo(dc, r.right, r.top);
-  SelectObject(dc, Stock(raised ? BLACK_PEN : WHITE_PEN));
-  LineTo(dc, r.right, r.bottom);
-  LineTo(dc, r.left, r.bottom);
-  SelectObject(dc, old);
-}
-
 
 // ================================================================ look 1
 
@@ -279,7 +265,7 @@ void MenuDrawStyle1::ScrollThumb(HDC dc, RECT* rect, int flags) {
     ScrollArrow(dc, &first, vertical ? ArrowUp : ArrowLeft, (flags & 8) ? 1 : 0);
   }
   const RECT middle = third > 0 ? span(start + third, start + 2 * third - 1) : r;
-  StockFrame(dc, middle, true);
+  Frame3D(dc, middle, true);
   if ((flags & 1) && third > 0) {
     // The grip circle of a pressed thumb, centred across the bar.
     RECT c = middle;
@@ -536,11 +522,11 @@ void MenuDrawStyle3::ScrollThumb(HDC dc, RECT* rect, int flags) {
     rect->bottom -= 1;
   }
   if (Caption.buttonFace.activeBrush) FillRect(dc, rect, Caption.buttonFace.activeBrush);
-  StockFrame(dc, *rect, !(flags & 1));
+  Frame3D(dc, *rect, !(flags & 1));
 }
 
 void PaintScrollEnd(MenuDrawStyle* style, HDC dc, const RECT* rect, int flags) {
   if (!style || !dc || !rect) return;
   if (style->Caption.buttonFace.activeBrush) FillRect(dc, rect, style->Caption.buttonFace.activeBrush);
-  StockFrame(dc, *rect, !(flags & 1));
+  Frame3D(dc, *rect, !(flags & 1));
 }

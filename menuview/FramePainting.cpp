@@ -100,6 +100,20 @@ void FillPolygon(HDC dc, const POINT* p, int n, HBRUSH brush) {
 
 RECT Shrunk(const RECT* rect) { return RECT{rect->left, rect->top, rect->right - 1, rect->bottom - 1}; }
 
+// The band of the sizing frame all round the window, SM_CXFRAME wide at
+// the sides and SM_CYFRAME high at the top and bottom: the ground on which
+// the sizing pieces are drawn, so that no pixel of the frame is left over
+// from what the window covered before.
+void FillFrameBand(HDC dc, const RECT& r, HBRUSH brush) {
+  if (!brush) return;
+  const int f = GetSystemMetrics(SM_CXFRAME), g = GetSystemMetrics(SM_CYFRAME);
+  const RECT bands[4] = {{r.left, r.top, r.left + f, r.bottom},
+                         {r.right - f, r.top, r.right, r.bottom},
+                         {r.left, r.top, r.right, r.top + g},
+                         {r.left, r.bottom - g, r.right, r.bottom}};
+  for (const RECT& band : bands) FillRect(dc, &band, brush);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------ caption buttons
@@ -226,7 +240,31 @@ void MenuDrawStyle::PaintBorder(HDC dc, const RECT* rect, int) {
   FaceBevel(dc, Caption, rect->left, rect->top, rect->right - 1, rect->bottom - 1, true);
 }
 
+void MenuDrawStyle2::PaintBorder(HDC dc, const RECT* rect, int) {
+  if (!dc || !rect) return;
+  // Raised in white and black, as the look's sizing pieces are.
+  Bevel(dc, rect->left, rect->top, rect->right - 1, rect->bottom - 1, static_cast<HPEN>(GetStockObject(WHITE_PEN)),
+        static_cast<HPEN>(GetStockObject(BLACK_PEN)));
+}
+
 void MenuDrawStyle::PaintFrame(HDC, const RECT*, int) {}
+
+void MenuDrawStyle1::PaintFrame(HDC dc, const RECT* rect, int active) {
+  if (!dc || !rect) return;
+  // The band in the border colour, raised along the window's outer edge;
+  // the banded edges and the corner pieces come on top of it.
+  FillFrameBand(dc, *rect, active ? Caption.border.activeBrush : Caption.border.inactiveBrush);
+  const RECT r = Shrunk(rect);
+  Bevel(dc, r.left, r.top, r.right, r.bottom, Caption.border.lightPen, Caption.border.darkPen);
+}
+
+void MenuDrawStyle2::PaintFrame(HDC dc, const RECT* rect, int active) {
+  if (!dc || !rect) return;
+  // The band in the border colour: it shows between the eight raised
+  // pieces and along their inner side.
+  GdiObject<HBRUSH> brush(GdiSolidBrush(GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)));
+  FillFrameBand(dc, *rect, brush.get());
+}
 
 void MenuDrawStyle::PaintFrameEdge(HDC dc, const RECT* rect, int hitTest, int active, int) {
   if (!dc || !rect) return;

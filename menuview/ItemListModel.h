@@ -141,6 +141,9 @@ public:
   MenuDrawStyle* Style() const;
   // The column header of the view window (kinds 4 and 7), or null.
   virtual ListHeader* Header() { return nullptr; }
+  // After a change of the selection: the caption strip of the view's
+  // window, when there is one, shows this model and its selection.
+  void UpdateStrip();
   // After the item's shown parts changed: the detail columns of the
   // hierarchical lists and browser panes are computed again.
   void UpdateColumns(GItem* item);

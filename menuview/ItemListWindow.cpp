@@ -70,6 +70,10 @@ ItemListWindow::~ItemListWindow() {
   }
 }
 
+void ItemListWindow::SelectionNotify(UINT, LRESULT) {
+  if (Model) Model->UpdateStrip();
+}
+
 HierListView::HierListView(HWND listBox, ZWindow* parent, ListItemModel* model, int withHeader)
     : ItemListWindow(listBox, parent, model, withHeader) {
   CreateScrollBars();

@@ -31,6 +31,8 @@ public:
   ~ItemListWindow() override;
 
   HWND ListBoxWindow() override { return hwnd; }
+  // A selection set by the program: the window's strip follows it.
+  void SelectionNotify(UINT message, LRESULT result) override;
 
   LRESULT OnEraseBkgnd(HWND hwnd, HDC dc) override;
   LRESULT OnLButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;

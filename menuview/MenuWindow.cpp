@@ -59,7 +59,7 @@ ItemListModel* MenuWindow::GetIconSource() { return GetModel(); }
 LRESULT MenuWindow::DefCommand(HWND h, int id, HWND control, int code) {
   const LRESULT r = ZWindow::DefCommand(h, id, control, code);
   if (code == LBN_SELCHANGE && GetModel()) {
-    if (Strip) Strip->RefreshTexts(GetModel());
+    if (Strip) Strip->UpdateStatus(GetModel());
   }
   return r;
 }

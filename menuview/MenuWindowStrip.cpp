@@ -1,25 +1,18 @@
-// The caption strips of the menu windows, their buttons and the history of
-// containers shown before.
+// The caption strips of the menu windows, their buttons and the status
+// texts about the list's selection (the history button: History.cpp).
 #include "menuview/MenuWindowStrip.h"
 #include <new>
 #include <string>
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/Intl.h"
-#include "app/NotYet.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
-#include "app/MouseHookManager.h"
 #include "app/window/ToolTip.h"
-#include "commands/CommandFillers.h"
-#include "commands/CommandItems.h"
-#include "commands/NotYetEntry.h"
 #include "items/GItem.h"
-#include "items/ItemAttributes.h"
 #include "items/ItemTree.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/ItemListModel.h"
-#include "menuview/PopupMenu.h"
 #include "draw/GdiHandles.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
@@ -29,109 +22,6 @@ int CurrentPartCode = 0;
 
 int ReadSupportCmdLine() {
   return static_cast<int>(GetPrivateProfileIntA("CmdLine", "SupportCmdLine", 0, Config.IniPath.c_str()));
-}
-
-// ------------------------------------------------------------ history button
-
-HistoryButton::HistoryButton(int kind, uint32_t buttonFlags, const char* text, ItemListModel* model)
-    : PanelButton(kind, buttonFlags, text), Model(model) {
-  KindFlags = KindButton | KindHistory;
-  if (Model) Model->AddRef();
-}
-
-HistoryButton::~HistoryButton() {
-  if (Model) Model->Release();
-  Model = nullptr;
-  while (GItem* entry = Pop()) entry->Release();
-}
-
-int HistoryButton::Count() const {
-  int n = 0;
-  for (GItem* e = History; e; e = e->Next) ++n;
-  return n;
-}
-
-GItem* HistoryButton::Pop() {
-  GItem* entry = History;
-  if (!entry) return nullptr;
-  // The head reference goes to the caller; the next entry becomes the head
-  // with a reference of its own.
-  GItem* next = entry->Next;
-  if (next) next->AddRef();
-  entry->SetNext(nullptr);
-  History = next;
-  return entry;
-}
-
-void HistoryButton::Push(GItem* item) {
-  if (!item) return;
-  GItem* previous = nullptr;
-  GItem* found = History;
-  for (; found; previous = found, found = found->Next)
-    if (!lstrcmpA(found->Cmd.c_str(), item->Cmd.c_str())) break;
-  GItem* entry = nullptr;
-  if (!found) {
-    entry = item->Clone();
-    if (!entry) return;
-    entry->DropLinks();
-  } else if (!previous) {
-    return;  // the newest already
-  } else {
-    entry = found;
-    entry->AddRef();
-    previous->SetNext(found->Next);   // releases previous's hold on found
-    entry->SetNext(nullptr);
-  }
-  if (entry->IsDirEntry && strchr(entry->Cmd.c_str(), ':')) entry->Label = entry->Cmd.c_str();
-  // The chain's head reference passes on to the entry's link.
-  GItem* head = History;
-  entry->SetNext(head);
-  if (head) head->Release();
-  History = entry;
-  // The 21st entry drops the oldest.
-  int n = 1;
-  GItem* last = History;
-  while (last->Next && n < kHistoryLimit) {
-    last = last->Next;
-    ++n;
-  }
-  if (last->Next) last->SetNext(nullptr);
-}
-
-int HistoryButton::Action(HWND owner) {
-  if (!owner) return 0;
-  GItem* menu = nullptr;
-  char label[260];
-  if (Kind == 6) {
-    // The directory chooser, from the drives down.
-    menu = CreateGotoItem(Model, nullptr);
-    if (menu) menu->Label = LoadLanguageText(IDL_GOTO_MENU, label, sizeof label);
-  } else if (Kind == 5) {
-    menu = CreateInternalSubItem("MNU_CONTHISTSTACK", nullptr, LoadLanguageText(IDL_HISTORY_MENU, label, sizeof label));
-  } else if (Kind == 7) {
-    // The command-line pane is still to come.
-    ShowNotYetAvailable(IDS_CAP_COMMAND_LINE);
-    return PanelButton::Action(owner);
-  }
-  if (!menu) return 0;
-  if (menu->SubItemFlags) {
-    menu->SubItemFlags->bWithoutHead = 1;
-    menu->SubItemFlags->bNoPin = 1;
-    menu->SubItemFlags->bShowWithIcons = 0;
-    menu->SubItemFlags->bLocked = 1;
-  }
-  ClosePopupMenuModel(HookManager, 1);
-  PopupMenuModel* popup = CreatePopupMenuModel(HookManager, menu, &GlobalDrawStyle);
-  if (!popup) {
-    menu->Release();
-    return 0;
-  }
-  menu->Release();
-  POINT at = {Rect.left, Rect.top};
-  ClientToScreen(owner, &at);
-  ZWindow* object = WindowObjectOf(owner);
-  if (object) object->TrackPopup(popup, at, TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | TPM_VERTICAL);
-  return 1;
 }
 
 // ------------------------------------------------------------ strip window
@@ -335,7 +225,12 @@ MenuWindowStrip::MenuWindowStrip(HWND parent) : CaptionStrip(parent) {
   Parts[2]->TextFlags = StripPart::TextRight;
 }
 
-MenuWindowStrip::~MenuWindowStrip() { SetModel(nullptr); }
+MenuWindowStrip::~MenuWindowStrip() {
+  // A model that outlives its window (a command still holds it) no longer
+  // reaches the strip.
+  if (Model && Model->Owner == this) Model->Owner = nullptr;
+  SetModel(nullptr);
+}
 
 void MenuWindowStrip::SetModel(ItemListModel* model) {
   if (model) model->AddRef();
@@ -423,4 +318,11 @@ void MenuWindowStrip::UpdateStatus(ItemListModel* model) {
     ReleaseItemChain(chain);
     chain->Release();
   }
+}
+
+void ItemListModel::UpdateStrip() {
+  auto* strip = static_cast<MenuWindowStrip*>(Owner);
+  if (!strip) return;
+  strip->SetModel(this);
+  strip->UpdateStatus(this);
 }

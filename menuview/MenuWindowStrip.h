@@ -42,8 +42,13 @@ public:
   GItem* Pop();
   int Count() const;
 
+  // The button when it still exists and is the one that was given this
+  // serial number, else null.
+  static HistoryButton* Living(HistoryButton* button, uint32_t serial);
+
   GItem* History = nullptr;
   ItemListModel* Model = nullptr;
+  uint32_t Serial = 0;  // a number of its own, never given twice
 };
 
 constexpr int kHistoryLimit = 20;
@@ -94,7 +99,6 @@ public:
   ~MenuWindowStrip() override;
   void SetModel(ItemListModel* model);
   void UpdateStatus(ItemListModel* model);
-  void RefreshTexts(ItemListModel* model) { UpdateStatus(model); }
   // The buttons of a hierarchical list (history, go-to, command line when
   // enabled); 0 when none are added.
   int AddButtons(ItemListModel* model);

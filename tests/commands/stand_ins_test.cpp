@@ -110,8 +110,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
       {"deskbar all-tasks menu", IDS_CAP_DESKBAR, nullptr,
        [] { return OpenedCommand("MNU_QLTASKSSYSMENUDOWITHALL"); }},
       {"deskbar properties menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKPROPSUB"); }},
-      {"history submenu", IDS_CAP_HISTORY, nullptr, [] { return OpenedCommand("MNU_CONTHISTSTACK"); }},
-      {"history entry", IDS_CAP_HISTORY, [] { EXPECT_EQ(RunLeaf("MNU_CONTHISTSTACK_ITEM"), 0); }, nullptr},
       {"copy files", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_COPYFILES); }, nullptr},
       {"move files", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_MOVEFILES); }, nullptr},
       {"delete files", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_DELETEFILES); }, nullptr},
@@ -185,7 +183,7 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
   // Every capability still to come; one that is built leaves the list.
   const UINT capabilities[] = {IDS_CAP_CONFIG_DIALOG, IDS_CAP_RUN_DIALOG,     IDS_CAP_ITEM_PROPERTIES,
                                IDS_CAP_PAGER,         IDS_CAP_DESKTOPS,       IDS_CAP_DESKBAR,
-                               IDS_CAP_HISTORY,        IDS_CAP_COMMAND_LINE,
+                               IDS_CAP_COMMAND_LINE,
                                IDS_CAP_BROWSER,        IDS_CAP_EDIT_ITEM_DIALOG,
                                IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_ARCHIVE_FOLDERS};
   for (UINT id : capabilities) {

@@ -210,3 +210,58 @@ TEST_F(LooksTest, TracksAndArrowsOfLooksTwoAndThreeShowTheirEdges) {
     }
   }
 }
+
+// The frame and the border of each look on a bitmap, by named pixels: the
+// base paints no frame; look 1 lays its frame band in the border colour
+// with a raised outer edge; look 2 lays the band without one (its pieces
+// come on top); looks 2 and 3 draw their border in white and black.
+TEST_F(LooksTest, FrameAndBorderOfEachLookByNamedPixels) {
+  const int f = GetSystemMetrics(SM_CXFRAME), g = GetSystemMetrics(SM_CYFRAME);
+  ASSERT_GE(f, 3);
+  ASSERT_GE(g, 3);
+  const COLORREF border = GetSysColor(COLOR_ACTIVEBORDER);
+  const COLORREF groupLight = PenColour(looks[1]->Caption.border.lightPen);
+  const COLORREF groupDark = PenColour(looks[1]->Caption.border.darkPen);
+  const COLORREF faceLight = PenColour(looks[0]->Caption.buttonFace.lightPen);
+  const COLORREF faceDark = PenColour(looks[0]->Caption.buttonFace.darkPen);
+  enum Part { Frame, Border };
+  struct Row {
+    int look;
+    Part part;
+    const char* what;
+    int x, y;
+    COLORREF colour;
+  } rows[] = {
+      {0, Frame, "base: no band", f / 2, 40, kFill},
+      {0, Frame, "base: no outer edge", 0, 40, kFill},
+      {1, Frame, "look 1: the left band", f - 1, 40, border},
+      {1, Frame, "look 1: the top band", 50, g - 1, border},
+      {1, Frame, "look 1: the right band", 100 - f, 40, border},
+      {1, Frame, "look 1: the bottom band", 50, 80 - g, border},
+      {1, Frame, "look 1: inside the band", f, 40, kFill},
+      {1, Frame, "look 1: light outer edge at the left", 0, 40, groupLight},
+      {1, Frame, "look 1: dark outer edge at the right", 99, 40, groupDark},
+      {1, Frame, "look 1: dark outer edge at the bottom", 50, 79, groupDark},
+      {2, Frame, "look 2: the left band up to the edge", 0, 40, border},
+      {2, Frame, "look 2: the left band's inner column", f - 1, 40, border},
+      {2, Frame, "look 2: the top band's inner row", 50, g - 1, border},
+      {2, Frame, "look 2: the bottom right corner", 99, 79, border},
+      {2, Frame, "look 2: inside the band", f, 40, kFill},
+      {0, Border, "base: highlight on the left", 0, 40, faceLight},
+      {0, Border, "base: shadow on the right", 99, 40, faceDark},
+      {1, Border, "look 1: the base's shadow at the bottom", 50, 79, faceDark},
+      {2, Border, "look 2: white on the left", 0, 40, kWhite},
+      {2, Border, "look 2: white at the top", 50, 0, kWhite},
+      {2, Border, "look 2: black on the right", 99, 40, kBlack},
+      {2, Border, "look 2: black at the bottom", 50, 79, kBlack},
+      {2, Border, "look 2: nothing inside", 1, 40, kFill},
+      {3, Border, "look 3: look 2's black on the right", 99, 40, kBlack},
+  };
+  const RECT r = {0, 0, 100, 80};
+  for (const Row& row : rows) {
+    Canvas canvas(100, 80, kFill);
+    if (row.part == Frame) looks[row.look]->PaintFrame(canvas.dc, &r, 1);
+    else looks[row.look]->PaintBorder(canvas.dc, &r, 1);
+    EXPECT_EQ(canvas.Pixel(row.x, row.y), row.colour) << row.what;
+  }
+}

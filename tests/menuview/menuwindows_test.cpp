@@ -15,6 +15,8 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "base/MsgBox.h"
+#include "app/window/DialogControls.h"
+#include "commands/CommandItems.h"
 #include "app/window/ToolTip.h"
 #include "app/window/WindowFrame.h"
 #include "items/GItem.h"
@@ -24,6 +26,7 @@
 #include "items/INIItem.h"
 #include "items/SimpleItems.h"
 #include "menuview/DrawStyle.h"
+#include "menuview/History.h"
 #include "menuview/ItemListWindow.h"
 #include "menuview/ListModels.h"
 #include "menuview/ListWindows.h"
@@ -978,4 +981,131 @@ TEST_F(MenuWindowTest, AWindowWithoutItsListFailsToOpenAndLeavesNothing) {
     if (!made) ReleaseItemChain(copy);
     copy->Release();
   }
+}
+
+namespace {
+std::string g_historyShown;
+UINT_PTR g_historyTimer = 0;
+HWND g_historyOwner = nullptr;
+
+// Once the history menu shows: its entries as text, then 's' chooses the
+// entry of the submenu "Sub".
+void CALLBACK DumpHistoryAndChoose(HWND, UINT, UINT_PTR, DWORD) {
+  HWND menuWindow = FindWindowA("#32768", nullptr);
+  if (!menuWindow || !IsWindowVisible(menuWindow)) return;
+  KillTimer(nullptr, g_historyTimer);
+  g_historyTimer = 0;
+  g_historyShown = DumpMenu(reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0)));
+  PostMessageA(g_historyOwner, WM_CHAR, 's', 0);
+}
+
+// The labels of the list's entries, "|" between them.
+std::string ListLabels(ItemListWindow* list) {
+  std::string s;
+  const int count = static_cast<int>(SendMessageA(list->hwnd, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    GItem* item = list->Model->ItemAt(i);
+    if (!s.empty()) s += "|";
+    s += item ? item->Label.c_str() : "?";
+  }
+  return s;
+}
+
+int IndexOfLabel(ItemListWindow* list, const char* label) {
+  const int count = static_cast<int>(SendMessageA(list->hwnd, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i)
+    if (GItem* item = list->Model->ItemAt(i); item && !std::strcmp(item->Label.c_str(), label)) return i;
+  return -1;
+}
+}  // namespace
+
+// A list browsed into two submenus: the history button drops down the
+// containers shown before, newest first; choosing one shows that menu in
+// the list again and puts the one left behind in front of the history.
+// The strip's status follows the selections the list sets itself.
+TEST_F(MenuWindowTest, TheHistoryMenuBrowsesBackIntoAContainerShownBefore) {
+  // Each submenu in a file of its own: the history tells containers apart
+  // by their command.
+  const std::string inner = dir.File("INNER.MNU"), deeper = dir.File("DEEPER.MNU");
+  WriteMenu(file, "Sub", {{0, "Alpha", "a.exe"}, {0, "Beta", "b.exe"}, {1, "Inner", inner}});
+  WriteMenu(inner, "Inner", {{0, "Deep", "d.exe"}, {1, "Deeper", deeper}});
+  WriteMenu(deeper, "Deeper", {{0, "Bottom", "x.exe"}});
+  HWND w = OpenHier();
+  ASSERT_NE(w, nullptr);
+  MenuWindow* object = ObjectOf(w);
+  ItemListWindow* list = object->List;
+  MenuWindowStrip* strip = object->Strip;
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(strip, nullptr);
+  ASSERT_TRUE(list->BrowseInto(list->Model->ItemAt(IndexOfLabel(list, "Inner"))));
+  ASSERT_TRUE(list->BrowseInto(list->Model->ItemAt(IndexOfLabel(list, "Deeper"))));
+  EXPECT_EQ(ListLabels(list), "Bottom");
+  auto* history = static_cast<HistoryButton*>(strip->FindButton(55));
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(Labels(history->History), "Inner|Sub");
+
+  // The button drops its menu down as soon as it is pressed.
+  UpdateWindow(strip->Window);
+  const int x = (history->Rect.left + history->Rect.right) / 2, y = (history->Rect.top + history->Rect.bottom) / 2;
+  g_historyShown.clear();
+  g_historyOwner = w;
+  g_historyTimer = SetTimer(nullptr, 0, 100, DumpHistoryAndChoose);
+  SendMessageA(strip->Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  KillTimer(nullptr, g_historyTimer);
+  EXPECT_EQ(g_historyShown, "Inner|Sub") << "the history, newest first, without a head entry";
+  EXPECT_EQ(PressedPartCode, 0);
+  for (int i = 0; i < 100 && ListLabels(list) != "Alpha|Beta|Inner"; ++i) Pump(20);
+  EXPECT_EQ(ListLabels(list), "Alpha|Beta|Inner") << "the chosen container is shown";
+  EXPECT_STREQ(list->Model->Root->Label.c_str(), "Sub");
+  EXPECT_EQ(Labels(history->History), "Deeper|Inner|Sub") << "the container left behind comes first";
+
+  // The status texts follow the selection that the list sets.
+  char expected[260];
+  wsprintfA(expected, Language(IDL_STATUS_SELECTION).c_str(), 1, "0");
+  EXPECT_STREQ(strip->Parts[0]->Text.c_str(), expected) << "browsing selected one entry";
+  SelectListItem(list, 1, 1);
+  wsprintfA(expected, Language(IDL_STATUS_SELECTION).c_str(), 2, "0");
+  EXPECT_STREQ(strip->Parts[0]->Text.c_str(), expected) << "a second entry selected";
+  Pump(700);
+}
+
+// The history submenu reaches its button only while the button exists:
+// afterwards the submenu builds nothing and its entries open nothing.
+TEST_F(MenuWindowTest, AHistoryEntryOfAButtonThatWentOpensNothing) {
+  auto* button = new HistoryButton(5, PanelButton::ActsOnPress, "", nullptr);
+  for (const char* label : {"One", "Two"}) {
+    GItem* item = Container(label, label);
+    button->Push(item);
+    item->Release();
+  }
+  GItem* submenu = CreateInternalSubItem("MNU_CONTHISTSTACK", nullptr, "History");
+  ASSERT_NE(submenu, nullptr);
+  AsCommandItem(submenu)->Param = new HistoryButtonParam(button);
+  EXPECT_EQ(BuildHistoryMenu(submenu), 1);
+  EXPECT_EQ(Labels(submenu->FirstChild), "Two|One");
+  GItem* entry = submenu->FirstChild;
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->Origin, submenu);
+  EXPECT_EQ(entry->Level, submenu->Level + 1);
+  auto* ref = dynamic_cast<ItemRefParam*>(AsCommandItem(entry)->Param);
+  ASSERT_NE(ref, nullptr);
+  EXPECT_STREQ(ref->Item()->Label.c_str(), "Two");
+  EXPECT_EQ(OpenHistoryEntry(entry), 0) << "a button without a list window browses nothing";
+  // A copy of the submenu still leads to the button.
+  GItem* copy = submenu->Clone();
+  auto* copied = dynamic_cast<HistoryButtonParam*>(AsCommandItem(copy)->Param);
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->Button(), button);
+  delete button;
+  EXPECT_EQ(copied->Button(), nullptr) << "the button went";
+  EXPECT_EQ(OpenHistoryEntry(entry), 0);
+  GItem* again = CreateInternalSubItem("MNU_CONTHISTSTACK", nullptr, "History");
+  AsCommandItem(again)->Param = copied->Clone();
+  EXPECT_EQ(BuildHistoryMenu(again), 0);
+  EXPECT_EQ(again->FirstChild, nullptr);
+  again->Release();
+  copy->DropLinks();
+  copy->Release();
+  ReleaseItemChain(submenu);
+  submenu->Release();
 }

@@ -664,3 +664,64 @@ TEST_F(FrameTest, AFullDragNeedsANormalWindowAndItsHook) {
   EXPECT_FALSE(FullDragRunning());
   DestroyWindow(w->hwnd);
 }
+
+// Each look paints the parts of a sizable window's frame and of a bordered
+// window's outline: the window is first covered with a colour that no look
+// uses, then its frame is repainted, and named pixels of each part are
+// read back. A look that paints a part with nothing, or with another
+// look's colours, leaves a row wrong.
+TEST_F(FrameTest, EachLookPaintsTheNamedPixelsOfItsFrameParts) {
+  constexpr COLORREF kUnpainted = RGB(1, 2, 3);
+  const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+  const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), shadow = GetSysColor(COLOR_BTNSHADOW);
+  constexpr COLORREF kBorderColour = 0xFF000001;  // the active or inactive border colour
+  const int Wd = 300, Ht = 200;                   // the window's size
+  enum Part { Sizing, Outline };
+  struct Row {
+    int look;
+    Part part;
+    const char* what;
+    POINT at;
+    COLORREF colour;
+  } rows[] = {
+      {0, Sizing, "base: white outer line of the left edge", {0, Ht / 2}, white},
+      {0, Sizing, "base: the left edge's band", {F - 1, Ht / 2}, kBorderColour},
+      {1, Sizing, "look 1: black outer band of the left edge", {0, Ht / 2}, black},
+      {1, Sizing, "look 1: border colour inside the band", {F - 1, Ht / 2}, kBorderColour},
+      {2, Sizing, "look 2: white outer line of the left piece", {0, Ht / 2}, white},
+      {2, Sizing, "look 2: the ground inside the left piece", {F - 1, Ht / 2}, kBorderColour},
+      {2, Sizing, "look 2: the ground below the top piece", {Wd / 2, G - 1}, kBorderColour},
+      {3, Sizing, "look 3: white outer line", {0, Ht / 2}, white},
+      {3, Sizing, "look 3: the left band", {1, Ht / 2}, kBorderColour},
+      {3, Sizing, "look 3: black inner line", {F - 1, Ht / 2}, black},
+      {0, Outline, "base: highlight on the left", {0, Ht / 2}, light},
+      {0, Outline, "base: shadow on the right", {Wd - 1, Ht / 2}, shadow},
+      {1, Outline, "look 1: highlight on the left", {0, Ht / 2}, light},
+      {1, Outline, "look 1: shadow at the bottom", {Wd / 2, Ht - 1}, shadow},
+      {2, Outline, "look 2: white on the left", {0, Ht / 2}, white},
+      {2, Outline, "look 2: black on the right", {Wd - 1, Ht / 2}, black},
+      {2, Outline, "look 2: black at the bottom", {Wd / 2, Ht - 1}, black},
+      {3, Outline, "look 3: as look 2, black on the right", {Wd - 1, Ht / 2}, black},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const DWORD style = row.part == Sizing ? WS_OVERLAPPEDWINDOW : (WS_POPUP | WS_BORDER | WS_SYSMENU);
+    auto* w = new FramedWindow(style | WS_VISIBLE, &styles_[row.look], 0, nullptr, RECT{120, 120, 120 + Wd, 120 + Ht});
+    ASSERT_NE(w->hwnd, nullptr);
+    Pump(20);
+    {
+      HDC dc = GetWindowDC(w->hwnd);
+      GdiObject<HBRUSH> brush(GdiSolidBrush(kUnpainted));
+      const RECT all = {0, 0, Wd, Ht};
+      FillRect(dc, &all, brush.get());
+      ReleaseDC(w->hwnd, dc);
+    }
+    ASSERT_EQ(WindowPixel(w->hwnd, row.at.x, row.at.y), kUnpainted);
+    RedrawWindow(w->hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    const COLORREF expected =
+        row.colour == kBorderColour ? GetSysColor(w->frame->IsActive() ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
+                                    : row.colour;
+    EXPECT_EQ(WindowPixel(w->hwnd, row.at.x, row.at.y), expected) << "look " << row.look;
+    DestroyWindow(w->hwnd);
+  }
+}
