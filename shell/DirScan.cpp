@@ -65,7 +65,7 @@ bool NamesShortcut(const char* name) {
 
 }  // namespace
 
-GItem* LinkAfter(SubDirItem* menu, GItem* last, GItem* item) {
+GItem* LinkAfter(GItem* menu, GItem* last, GItem* item) {
   if (!item) return last;
   if (!menu->FirstChild) {
     menu->SetFirstChild(item);
