@@ -358,6 +358,11 @@ TEST_F(ArchiveFolders, AnUnlistableArchiveGivesNoChildrenAndNoMessage) {
   ziptest::ZipBuilder().Stored("README.TXT", "read me").Write(good);
   WriteBytes(damaged, "PK\x03\x04 this is no archive at all");
   ziptest::ZipBuilder().Write(empty);
+  // Names long enough that the listing overflows the kit's 65,535 bytes.
+  const std::string full = dir.File("FULL.ZIP");
+  ziptest::ZipBuilder many;
+  for (int i = 0; i < 400; ++i) many.Stored(std::string(200, 'n') + std::to_string(i), "x");
+  many.Write(full);
   struct Case {
     const char* what;
     std::string zip;
@@ -367,6 +372,7 @@ TEST_F(ArchiveFolders, AnUnlistableArchiveGivesNoChildrenAndNoMessage) {
       {"a damaged archive", damaged, nullptr},
       {"an empty archive", empty, nullptr},
       {"a missing archive", dir.File("GONE.ZIP"), nullptr},
+      {"a listing beyond the kit's buffer", full, nullptr},
   };
   for (const Case& c : cases) {
     SetArchiveKitLibraryName(c.kit);
@@ -479,6 +485,20 @@ TEST_F(ArchiveFolders, ATypeWithoutProgramSaysSoOnTheWorkerAndLeavesNothing) {
   EXPECT_EQ(box.flags & MB_ICONMASK, static_cast<UINT>(MB_ICONHAND));
   EXPECT_NE(box.thread, GetCurrentThreadId()) << "shown by the worker";
   ExpectNothingLeft("no program");
+}
+
+TEST_F(ArchiveFolders, AProgramThatCannotStartSaysSoWithItsCommandLineAndGoes) {
+  const std::string zip = dir.File("T.ZIP");
+  ziptest::ZipBuilder().Stored("NOT A PROGRAM.EXE", "this is no program").Write(zip);
+  DirItem* item = MemberItem(zip + "/NOT A PROGRAM.EXE");
+  ASSERT_EQ(OpenArchiveMember(item), 1);
+  item->Release();
+  EXPECT_EQ(WaitWorkers(), std::vector<DWORD>{0});
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].text.substr(0, 21), "Cannot Open process \"") << g_boxes[0].text;
+  EXPECT_NE(g_boxes[0].text.find("\\NOT A PROGRAM.EXE\"!"), std::string::npos) << "the quoted command line";
+  EXPECT_EQ(g_boxes[0].title, Language(IDL_TITLE));
+  ExpectNothingLeft("a program that cannot start");
 }
 
 TEST_F(ArchiveFolders, TwoOpeningsOfOneMemberGetTwoCopies) {
