@@ -172,15 +172,15 @@ int OpenArchiveMember(GItem* item) {
   // directory, or that names several members at once, is refused before
   // anything is copied.
   const char* name = MemberLastComponent(member);
-  std::string element;
-  if (IsUnsafeMemberName(member) || !*name || !SinglePathElement(memberPath, element)) {
+  std::string source, destination;
+  if (IsUnsafeMemberName(member) || !*name || !SinglePathElement(memberPath, source)) {
     ReportFileOperationFailure(memberPath, nullptr, nullptr);
     return 0;
   }
   DWORD error = 0;
   const std::string directory = MakeFreshDirectory(temp, "qlz", error);
   const std::string target = directory + "\\" + name;
-  if (directory.empty() || target.size() >= MAX_PATH) {
+  if (directory.empty() || target.size() >= MAX_PATH || !SinglePathElement(directory.c_str(), destination)) {
     RemoveOpeningDirectory(directory);
     ReportFileOperationFailure(memberPath, directory.empty() ? temp : target.c_str(), nullptr);
     return 0;
@@ -193,7 +193,7 @@ int OpenArchiveMember(GItem* item) {
   std::string reason;
   {
     FileOperationSession session(0, 1);
-    copied = session.CopyOrMove(memberPath, directory.c_str(), 0);
+    copied = session.CopyOrMove(source.c_str(), destination.c_str(), 0);
     cancelled = session.Cancelled != 0;
     usable = copied != -1;
     reason = session.LastError.text;

@@ -408,8 +408,9 @@ TEST_F(ArchiveFolders, ADocumentOpensWithItsProgramAndGoesWhenItEnds) {
       .Stored("My Notes.qlzt", "notes")
       .Stored("docs/NOTE.qlzt", "in docs")
       .Stored("docs\\BACK.qlzt", "written with a backslash")
+      .Stored("Notes; draft.qlzt", "a list separator in the name")
       .Write(zip);
-  for (const char* member : {"My Notes.qlzt", "docs/NOTE.qlzt", "docs\\BACK.qlzt"}) {
+  for (const char* member : {"My Notes.qlzt", "docs/NOTE.qlzt", "docs\\BACK.qlzt", "Notes; draft.qlzt"}) {
     SCOPED_TRACE(member);
     DeleteFileA(log.c_str());
     ResetEvent(go);
