@@ -60,3 +60,24 @@ std::string MakeTemporaryFile(const std::string& dir, DWORD& error) {
   }
   return "";
 }
+
+std::string MakeFreshDirectory(const std::string& dir, const char* prefix, DWORD& error) {
+  static LONG serial = 0;
+  const DWORD process = GetCurrentProcessId();
+  const std::string base = dir.empty() || dir.back() == '\\' ? dir : dir + "\\";
+  error = ERROR_SUCCESS;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[64];
+    wsprintfA(name, "%s%lx-%lx", prefix ? prefix : "", process,
+              static_cast<unsigned long>(InterlockedIncrement(&serial)));
+    const std::string path = base + name;
+    if (path.size() >= MAX_PATH) {
+      error = ERROR_FILENAME_EXCED_RANGE;
+      return "";
+    }
+    if (CreateDirectoryA(path.c_str(), nullptr)) return path;
+    error = GetLastError();
+    if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return "";
+  }
+  return "";
+}

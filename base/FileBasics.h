@@ -22,3 +22,7 @@ std::string DirectoryOfPath(const std::string& path);
 // error set. The name is made only of this process's id and a counter, so
 // that a file of the same directory is never taken over.
 std::string MakeTemporaryFile(const std::string& dir, DWORD& error);
+// Makes a new empty directory of a unique name in dir; its path, or "" with
+// error set. The name is prefix, this process's id and a counter, so that a
+// directory of another opening or process is never taken over.
+std::string MakeFreshDirectory(const std::string& dir, const char* prefix, DWORD& error);

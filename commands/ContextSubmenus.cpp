@@ -11,6 +11,7 @@
 #include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "base/Debug.h"
+#include "base/FileBasics.h"
 #include "commands/ContextCommands.h"
 #include "items/ClipboardItems.h"
 #include "items/DropRules.h"
@@ -90,17 +91,9 @@ std::string BatchText(const char* text) {
 const std::string& BatchFolder() {
   if (!g_batchFolder.empty()) return g_batchFolder;
   char temp[MAX_PATH];
-  const DWORD n = GetTempPathA(sizeof temp, temp);
-  if (n == 0 || n >= sizeof temp) return g_batchFolder;
-  for (int serial = 0; serial < 100; ++serial) {
-    std::string folder = std::string(temp) + "qlmx" + std::to_string(GetCurrentProcessId()) + "-" +
-                         std::to_string(serial);
-    if (CreateDirectoryA(folder.c_str(), nullptr)) {
-      g_batchFolder = folder;
-      break;
-    }
-    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
-  }
+  if (!GetTempDirectory(temp, sizeof temp)) return g_batchFolder;
+  DWORD error = 0;
+  g_batchFolder = MakeFreshDirectory(temp, "qlmx", error);
   return g_batchFolder;
 }
 

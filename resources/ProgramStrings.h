@@ -295,6 +295,10 @@
 #define IDS_COMSPEC                            2191
 #define IDS_COMMAND_COM                        2192
 #define IDS_CMD_EXE                            2193
+/* Messages of the worker that opens an archive member (strings_shell.rc):
+   printf formats with the extracted file's path or the command line. */
+#define IDS_NO_ASSOCIATED_FILE                 2196  /* "Cannot find associated file %s!" */
+#define IDS_CANNOT_OPEN_PROCESS                2197  /* "Cannot Open process %s!" */
 
 /* Capabilities still to come, named in the one message that says so
    (strings_commands.rc): IDS_NOT_YET_FORMAT with the capability's name. */
@@ -310,7 +314,6 @@
 #define IDS_CAP_SHORTCUTS                      3221
 #define IDS_CAP_FILE_MANAGER                   3222
 #define IDS_CAP_EDIT_ITEM_DIALOG               3224
-#define IDS_CAP_ARCHIVE_FOLDERS                3225
 #define IDS_CAP_COMMAND_LINE                   3226
 
 /* Names of the shell part: the icon database's files, sections and

@@ -196,7 +196,7 @@ extern int DirectoryExpansionActive;
 // Links a new item after last in the menu (its container and origin, one
 // level below); answers the new last item. The creation reference goes to
 // the link.
-GItem* LinkAfter(SubDirItem* menu, GItem* last, GItem* item);
+GItem* LinkAfter(GItem* menu, GItem* last, GItem* item);
 // Lists the directory of menu into its children, filtered and sorted.
 void BuildDirectorySubmenu(SubDirItem* menu);
 // Positive when a goes before b, negative when b goes before a, 0 when

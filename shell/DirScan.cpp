@@ -57,7 +57,7 @@ bool IsDots(const char* name) { return name[0] == '.' && (!name[1] || (name[1] =
 
 }  // namespace
 
-GItem* LinkAfter(SubDirItem* menu, GItem* last, GItem* item) {
+GItem* LinkAfter(GItem* menu, GItem* last, GItem* item) {
   if (!item) return last;
   if (!menu->FirstChild) {
     menu->SetFirstChild(item);

@@ -1,7 +1,7 @@
 // Stand-ins of the shell part, each kept until the capability named above
 // it replaces it. Each gives the simplest answer that lets the rest of the
 // program run: saved desktop windows are not restored, there is no browser,
-// no junction folder and no archive listed as a directory.
+// and no junction folder.
 #include <windows.h>
 #include <new>
 #include "app/NotYet.h"
@@ -9,10 +9,8 @@
 #include "base/Handles.h"
 #include "base/MsgBox.h"
 #include "commands/ContextCommands.h"
-#include "commands/NotYetEntry.h"
 #include "items/GItem.h"
 #include "resources/ProgramStrings.h"
-#include "shell/ArchiveFolders.h"
 #include "shell/Browser.h"
 #include "shell/DesktopItems.h"
 #include "shell/DirItems.h"
@@ -56,17 +54,6 @@ GItem* CreateShortcutByDialog(HWND) {
 // Replaced by the column browser of the shell part: there is no Browser
 // window to show the item in, and the user is told so.
 void ShowItemInBrowser(void*, GItem*) { ShowNotYetAvailable(IDS_CAP_BROWSER); }
-// Replaced by the archives shown as directories: the submenu of an archive
-// lists one entry saying that it is not there yet, and a member's entry
-// tells the same when chosen.
-GItem* ListArchiveAsDirectory(GItem* archiveItem, GItem*) {
-  return AppendNotYetEntry(archiveItem, IDS_CAP_ARCHIVE_FOLDERS);
-}
-int OpenArchiveMember(GItem*) {
-  ShowNotYetAvailable(IDS_CAP_ARCHIVE_FOLDERS);
-  return 0;
-}
-
 // Replaced by the shelves of the column browser: there are no shelves yet,
 // so no list is the system shelf.
 int IsSystemShelf(ItemListModel*) { return 0; }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "base/MemberNames.h"
 #include "platform/lzapi/ZipArchive.h"
 
 using lz::ArchiveWriter;
@@ -140,7 +141,7 @@ int WINAPI LAList(ArchiveRequest* r) {
 int WINAPI LAExtract(ArchiveRequest* r) {
   if (!ValidRequest(r) || !r->Member || !r->Directory || !*r->Directory) return kLaBadRequest;
   std::string member = MemberName(r->Member);
-  if (lz::IsUnsafeMemberName(member.c_str())) return kLaUnsafeName;
+  if (IsUnsafeMemberName(member.c_str())) return kLaUnsafeName;
   File file;
   ZipDirectory dir;
   int status = OpenArchive(r->Archive, file, dir);
@@ -186,14 +187,14 @@ int WINAPI LADelete(ArchiveRequest* r) {
 int WINAPI LAAppend(ArchiveRequest* r) {
   if (!ValidRequest(r) || !r->Directory || !*r->Directory) return kLaBadRequest;
   const char* pattern = r->Member && *r->Member ? r->Member : "*.*";
-  if (lz::IsUnsafeMemberName(pattern)) return kLaUnsafeName;
+  if (IsUnsafeMemberName(pattern)) return kLaUnsafeName;
   int status = lz::CheckArchiveKind(r->Archive, false);
   if (status != kLaOk) return status;
   std::vector<NewFile> files;
   CollectFiles(r->Directory, "", pattern, (r->Options & kArchiveOptWholeDir) != 0, FullPath(r->Archive), files);
   if (files.empty()) return kLaNoFiles;
   for (const NewFile& f : files)
-    if (lz::IsUnsafeMemberName(f.member.c_str())) return kLaUnsafeName;
+    if (IsUnsafeMemberName(f.member.c_str())) return kLaUnsafeName;
 
   File file;
   ZipDirectory dir;

@@ -144,20 +144,6 @@ bool SameMemberName(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool IsUnsafeMemberName(const char* name) {
-  if (!name || !*name) return true;
-  if (name[0] == '/' || name[0] == '\\') return true;
-  if (std::strchr(name, ':')) return true;  // drive prefix or stream name
-  const char* p = name;
-  while (*p) {
-    const char* end = p;
-    while (*end && *end != '/' && *end != '\\') ++end;
-    if (end - p == 2 && p[0] == '.' && p[1] == '.') return true;
-    p = *end ? end + 1 : end;
-  }
-  return false;
-}
-
 // ---- Reading
 
 int CheckArchiveKind(const char* path, bool mustExist) {

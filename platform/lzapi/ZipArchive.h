@@ -59,9 +59,6 @@ int CheckArchiveKind(const char* path, bool mustExist);
 
 // Member names compare without regard to case, "/" and "\" alike.
 bool SameMemberName(const std::string& a, const std::string& b);
-// A member name that could reach outside a target directory: a ".."
-// component, a leading "/" or "\", or a drive prefix.
-bool IsUnsafeMemberName(const char* name);
 
 // Reporting to the caller's progress callback for one operation.
 class Progress {

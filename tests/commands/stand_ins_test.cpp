@@ -185,7 +185,7 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
                                IDS_CAP_PAGER,         IDS_CAP_DESKTOPS,       IDS_CAP_DESKBAR,
                                IDS_CAP_COMMAND_LINE,
                                IDS_CAP_BROWSER,        IDS_CAP_EDIT_ITEM_DIALOG,
-                               IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_ARCHIVE_FOLDERS};
+                               IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER};
   for (UINT id : capabilities) {
     EXPECT_NE(Program(id), "") << id;
     const std::string text = NotYet(id);

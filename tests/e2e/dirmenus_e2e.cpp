@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "tests/archive/ZipBuilder.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -125,11 +126,27 @@ public:
     cfg = base + "\\cfg";
     files = base + "\\Files";
     empty = base + "\\Nothing";
-    for (const std::string& d : {base, cfg, files, empty, files + "\\Alpha"}) CreateDirectoryA(d.c_str(), nullptr);
+    zips = base + "\\Zips";
+    for (const std::string& d : {base, cfg, files, empty, zips, files + "\\Alpha"}) CreateDirectoryA(d.c_str(), nullptr);
+    ziptest::ZipBuilder()
+        .Stored("README.TXT", "read me")
+        .Stored("My Notes.txt", "my notes")
+        .Stored("docs/NOTE.TXT", "a note")
+        .Stored("c", "lower")
+        .Stored("C", "upper")
+        .Write(zips + "\\T.ZIP");
     WriteText(files + "\\Zeta.INI", "[Notes]\r\nSeen=1\r\n");
     if (!MakeLink(BinDir() + "\\e2e_window.exe", "Linked Helper", files + "\\Tool.lnk")) {
       problem = "the shortcut could not be made";
       return;
+    }
+    // A fresh Wine prefix has the text file class but no ".txt" extension
+    // naming it: without one, no program is associated with a text file.
+    HKEY txt = nullptr;
+    if (RegOpenKeyA(HKEY_CLASSES_ROOT, ".txt", &txt) == ERROR_SUCCESS) {
+      RegCloseKey(txt);
+    } else if (RegSetValueA(HKEY_CLASSES_ROOT, ".txt", REG_SZ, "txtfile", 7) == ERROR_SUCCESS) {
+      madeTxt_ = true;
     }
     dump = cfg + "\\menus.txt";
     WriteConfiguration();
@@ -164,6 +181,7 @@ public:
       CloseHandle(explorer_.hThread);
     }
     if (!base.empty()) testsupport::RemoveTree(base);
+    if (madeTxt_) RegDeleteKeyA(HKEY_CLASSES_ROOT, ".txt");
   }
 
   void WriteConfiguration() {
@@ -181,15 +199,17 @@ public:
               "2Type=8\r\n2Label=Empty\r\n2Cmd=" + empty + "\r\n2FPFlags=bWithUpperDirs=1;\r\n"
               "3Type=8\r\n3Label=Root\r\n3Cmd=C:\r\n3FPFlags=bWithUpperDirs=1;\r\n"
               "4Type=8\r\n4Label=Machine\r\n4Cmd=MNU_DRIVES\r\n"
-              "5Type=1\r\n5Label=Computer\r\n5Cmd=MNU_SHELLFOLDER\r\n5Params=17\r\n");
+              "5Type=1\r\n5Label=Computer\r\n5Cmd=MNU_SHELLFOLDER\r\n5Params=17\r\n"
+              "6Type=8\r\n6Label=Zips\r\n6Cmd=" + zips + "\r\n");
   }
 
   std::string problem;
-  std::string base, cfg, files, empty, dump;
+  std::string base, cfg, files, empty, zips, dump;
   PROCESS_INFORMATION program = {};
 
 private:
   PROCESS_INFORMATION explorer_ = {};
+  bool madeTxt_ = false;
 };
 
 Rig* g_rig = static_cast<Rig*>(::testing::AddGlobalTestEnvironment(new Rig));
@@ -471,4 +491,54 @@ TEST_F(DirMenus, MyComputerListsTheDrivesAndControlPanelAsTheShellNamesThem) {
     ASSERT_FALSE(name.empty());
     EXPECT_TRUE(computer.Has(name + ">")) << name << " as a submenu: " << computer.Text();
   }
+}
+
+// The directories that qlmx32 made for the members it opened: "qlz" and its
+// process id in hex, under the temporary directory.
+std::vector<std::string> OpeningDirectories() {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  char prefix[32];
+  wsprintfA(prefix, "qlz%lx-", g_rig->program.dwProcessId);
+  std::vector<std::string> found;
+  WIN32_FIND_DATAA fd;
+  HANDLE find = FindFirstFileA((std::string(temp) + prefix + "*").c_str(), &fd);
+  if (find == INVALID_HANDLE_VALUE) return found;
+  do found.push_back(std::string(temp) + fd.cFileName);
+  while (FindNextFileA(find, &fd));
+  FindClose(find);
+  return found;
+}
+
+TEST_F(DirMenus, AnArchiveListsItsMembersAndAChosenDocumentOpensFromACopyThatGoesAfterwards) {
+  const Listing zips = OpenSubmenu("Zips");
+  const BYTE zipKey = zips.KeyOf("T.ZIP>");
+  ASSERT_NE(zipKey, 0) << "the archive is a submenu: " << zips.Text();
+  Type(zipKey);
+  const Listing members = WaitListing("T.ZIP");
+  for (const char* name : {"README.TXT", "My Notes.txt", "docs/NOTE.TXT", "C"})
+    EXPECT_TRUE(members.Has(name)) << name << ": " << members.Text();
+  EXPECT_FALSE(members.Has("c")) << members.Text();
+  EXPECT_EQ(members.Text().find("not available"), std::string::npos) << members.Text();
+  ASSERT_TRUE(PumpUntil([] { return VisibleMenuCount() >= 3; }, 5000));
+  PumpFor(200);
+  const BYTE key = members.KeyOf("My Notes.txt");
+  ASSERT_NE(key, 0) << members.Text();
+  const int notepads = CountWindows("Notepad");
+  Type(key);
+  std::string copy;
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        for (const std::string& d : OpeningDirectories())
+          if (GetFileAttributesA((d + "\\My Notes.txt").c_str()) != INVALID_FILE_ATTRIBUTES) copy = d + "\\My Notes.txt";
+        return !copy.empty() && CountWindows("Notepad") > notepads;
+      },
+      30000))
+      << "notepad opens the extracted copy: " << Titles();
+  ASSERT_FALSE(copy.empty());
+  CloseMenus();
+  EXPECT_TRUE(GetFileAttributesA(copy.c_str()) != INVALID_FILE_ATTRIBUTES) << "the copy stays while notepad runs";
+  CloseWindows("Notepad");
+  EXPECT_TRUE(PumpUntil([&] { return OpeningDirectories().empty(); }, 15000))
+      << "the copy and its directory are gone once notepad closed";
 }
