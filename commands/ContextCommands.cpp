@@ -158,13 +158,25 @@ void CBItem::RunExplore() {
   else if (Params == "H") form = 2;
   else if (Params == "B") form = 3;
   if (form) {
+    // A submenu without settings of its own is lent a record of defaults
+    // for the call, so that it opens at all.
+    ::SubItemFlags* lent = nullptr;
+    if (!chosen->SubItemFlags) chosen->SubItemFlags = lent = new (std::nothrow)::SubItemFlags;
     if (::SubItemFlags* flags = chosen->SubItemFlags) {
       // Opened in the form asked for, then the menu's own setting again:
       // nothing of it is stored.
       const int saved = flags->iDefaultPinForm;
       flags->iDefaultPinForm = form;
       chosen->Execute(nullptr);
-      if (chosen->SubItemFlags) chosen->SubItemFlags->iDefaultPinForm = saved;
+      if (lent) {
+        // Gone already when the call replaced the record with its own.
+        if (chosen->SubItemFlags == lent) {
+          chosen->SubItemFlags = nullptr;
+          delete lent;
+        }
+      } else if (chosen->SubItemFlags) {
+        chosen->SubItemFlags->iDefaultPinForm = saved;
+      }
     }
   } else if (INIItem* explorer = new (std::nothrow) INIItem) {
     explorer->Cmd = LoadProgramText(IDS_EXPLORER_EXE);

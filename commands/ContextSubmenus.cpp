@@ -271,6 +271,8 @@ void BuildExploreMenu(CBSubItem* submenu) {
       char directory[MAX_PATH] = "";
       target->GetFilePath(directory);
       if (WriteShellHereBatch(directory[0] ? directory : nullptr) == 1) SetBatchCommand(prompt);
+      // The batch file goes at exit: the entry is no recent item to keep.
+      prompt->NotRecorded = 1;
       Append(submenu, prompt);
     }
   }

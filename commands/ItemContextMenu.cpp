@@ -229,7 +229,7 @@ void ItemContextSubMenu::AddShellEntry() {
 void ItemContextSubMenu::AddTaskEntries() {
   TaskItem* task = dynamic_cast<TaskItem*>(target_);
   if (!task) return;
-  GItem* menu = g_taskMenuMaker ? g_taskMenuMaker(task->Window) : StandardSystemMenu(task->Window);
+  GItem* menu = g_taskMenuMaker ? g_taskMenuMaker(task->Window) : TaskWindowCommands(task->Window);
   // A window whose menu cannot be made still shows an open menu's entry.
   if (!menu) {
     AppendPlaceholderIfEmpty();

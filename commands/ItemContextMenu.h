@@ -67,7 +67,7 @@ HMENU GetShellContextMenu(GItem* item, IContextMenu** contextMenu);
 // Test seams. The shell's context menu of a file passes through the filter
 // (it receives the shell's reference and answers the one to use, with a
 // reference of its own); the window commands of a task come from maker
-// (the extended system menu of the window by default). Null restores.
+// (the window manager's window commands by default). Null restores.
 typedef IContextMenu* (*ShellContextMenuFilter)(IContextMenu* shellMenu);
 void SetShellContextMenuFilter(ShellContextMenuFilter filter);
 typedef GItem* (*TaskMenuMaker)(HWND window);

@@ -1,7 +1,7 @@
 // The images of the monitor item: the analogue or digital clock, the pies
 // of memory, disk space and resources, and the CPU bar, pie and history.
 // Every paint makes its scratch objects and deletes them before it returns;
-// the bitmap goes to the caller.
+// the bitmap goes to the caller, counted.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -77,10 +77,19 @@ struct PieBox {
   void Wedge(HDC dc, POINT p) const { Pie(dc, L, T, L + h, T + h, p.x, p.y, cx, T); }
 };
 
+// Whether a wedge ending at the point draws nothing. Where the point falls
+// on twelve o'clock the two radials meet, and a pie of meeting radials is
+// the whole disk: right for a full turn, wrong for none or a sliver of one.
+bool EmptyWedge(const PieBox& box, POINT end, double turns) {
+  return end.x == box.cx && end.y == box.T && turns < 0.5;
+}
+
 void DrawWedgeAngle(HDC dc, const PieBox& box, float angle, HBRUSH brush) {
+  const POINT end = AnglePoint(angle, box.cx, box.cy, box.h / 2);
+  if (EmptyWedge(box, end, angle / kTwoPi)) return;
   SelectGuard pen(dc, GetStockObject(BLACK_PEN));
   SelectGuard fill(dc, brush);
-  box.Wedge(dc, AnglePoint(angle, box.cx, box.cy, box.h / 2));
+  box.Wedge(dc, end);
 }
 
 // The angle of part of whole, or 1 radian when that cannot be divided.
@@ -110,16 +119,15 @@ int GMonitorItem::PaintImage(HBITMAP* bitmap, int width, int height, UINT flags)
   if (!screen) return 0;
   GdiDC mem(GdiMemoryDC(screen.get()));
   if (!mem) return 0;
-  // The bitmap leaves with the caller, who deletes it: it is not counted.
-  HBITMAP image = CreateCompatibleBitmap(screen.get(), width, height);
+  GdiObject<HBITMAP> image(GdiCompatibleBitmap(screen.get(), width, height));
   if (!image) return 0;
   {
-    SelectGuard keep(mem.get(), image);
+    SelectGuard keep(mem.get(), image.get());
     const RECT rect = {0, 0, width, height};
     FillRect(mem.get(), &rect, CurrentColours().background);
     RenderImage(mem.get(), rect, flags);
   }
-  *bitmap = image;
+  *bitmap = image.release();
   return 1;
 }
 
@@ -171,14 +179,15 @@ void GMonitorItem::PaintResourcesPie(HDC dc, const RECT& rect) {
   const COLORREF green = RGB(0, 255, 0), blue = RGB(0, 0, 255);
   GdiObject<HBRUSH> brush(GdiSolidBrush(m < Config.MinRes ? RGB(255, 0, 0) : (a < b ? green : blue)));
   const POINT mPoint = FractionPoint(m / 100.0, box.cx, box.cy, box.h / 2);
-  {
+  if (!EmptyWedge(box, mPoint, m / 100.0)) {
     SelectGuard pen(dc, GetStockObject(BLACK_PEN));
     SelectGuard fill(dc, brush.get());
     box.Wedge(dc, mPoint);
   }
   if (a == b) return;
   const POINT MPoint = FractionPoint(M / 100.0, box.cx, box.cy, box.h / 2);
-  if (MPoint.x == mPoint.x && MPoint.y == mPoint.y) return;
+  // Meeting points are a sliver, or the whole turn from none to all.
+  if (MPoint.x == mPoint.x && MPoint.y == mPoint.y && M - m < 50) return;
   GdiObject<HBRUSH> band(GdiSolidBrush(a > b ? green : blue));
   SelectGuard pen(dc, GetStockObject(BLACK_PEN));
   SelectGuard fill(dc, band.get());

@@ -6,6 +6,7 @@
 #include "items/GItem.h"
 #include "items/ItemTree.h"
 #include "draw/DrawRoutines.h"
+#include "draw/GdiHandles.h"
 #include "shell/FileIcons.h"
 #include "shell/TrayNotify.h"
 
@@ -15,11 +16,11 @@ namespace {
 
 bool IsDividerItem(GItem* item) { return item->TypeCode == ItemTypeHDivItem; }
 
+HWND TaskbarWindow() { return Tray.taskbarFinder ? Tray.taskbarFinder() : FindWindowA("Shell_TrayWnd", nullptr); }
+
 // A shell with a notification area runs: the desktop's list view was
 // found, or the taskbar's window exists.
-bool ShellHasNotificationArea() {
-  return App.hDesktopListView || FindWindowA("Shell_TrayWnd", nullptr);
-}
+bool ShellHasNotificationArea() { return App.hDesktopListView || TaskbarWindow(); }
 
 const char* TipOf(GItem* item, char* buffer) {
   if (IsDividerItem(item)) return "|";
@@ -40,11 +41,11 @@ TrayIcons::~TrayIcons() {
 HICON RenderTrayIcon(GItem* item) {
   if (!item) return nullptr;
   if (item->OwnImage) {
-    HBITMAP bitmap = nullptr;
-    if (!item->PaintImage(&bitmap, 32, 32, 0) || !bitmap) return nullptr;
-    HICON icon = CreateIconFromBitmap(bitmap);
-    DeleteObject(bitmap);
-    return icon;
+    HBITMAP painted = nullptr;
+    const int ok = item->PaintImage(&painted, 32, 32, 0);
+    GdiObject<HBITMAP> bitmap(painted);
+    if (!ok || !bitmap) return nullptr;
+    return CreateIconFromBitmap(bitmap.get());
   }
   char file[MAX_PATH] = "";
   int index = 0;
@@ -161,7 +162,7 @@ void TrayIcons::OnNotify(UINT mouseMessage, UINT iconId) {
     }
     POINT cursor = {0, 0};
     GetCursorPos(&cursor);
-    HWND bar = FindWindowA("Shell_TrayWnd", nullptr);
+    HWND bar = TaskbarWindow();
     if (!bar) return;
     RECT r = {};
     GetWindowRect(bar, &r);

@@ -32,6 +32,9 @@ public:
   // the program stores both in its trigger window and posts WM_POPUPITEM.
   // Null: a submenu's icon opens nothing.
   void (*popupOpener)(GItem* item, POINT at, UINT alignment) = nullptr;
+  // Finds the taskbar's window; null looks for the shell's own. A test
+  // stands in for a shell with no taskbar.
+  HWND (*taskbarFinder)() = nullptr;
 
   ~TrayIcons();
 };

@@ -23,6 +23,9 @@ HBITMAP GdiCompatibleBitmap(HDC dc, int width, int height) {
 HBITMAP GdiBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
   return Counted(CreateBitmap(width, height, planes, bitsPerPixel, bits));
 }
+HRGN GdiPolygonRegion(const POINT* points, int count, int fillMode) {
+  return points ? Counted(CreatePolygonRgn(points, count, fillMode)) : nullptr;
+}
 HDC GdiMemoryDC(HDC dc) { return Counted(CreateCompatibleDC(dc)); }
 
 HDC GdiDisplayIC() {

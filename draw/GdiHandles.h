@@ -18,6 +18,7 @@ HPEN GdiPen(int style, int width, COLORREF colour);
 HFONT GdiFont(const LOGFONTA* font);
 HBITMAP GdiCompatibleBitmap(HDC dc, int width, int height);
 HBITMAP GdiBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+HRGN GdiPolygonRegion(const POINT* points, int count, int fillMode);
 HDC GdiMemoryDC(HDC dc);
 // An information context of the display device (driver "DISPLAY").
 HDC GdiDisplayIC();

@@ -47,7 +47,7 @@ GItem::GItem()
     : HasSubmenu(0), Storable(0), IsHeadEntry(0), IsDivider(0), IsDirEntry(0), IsDirMenu(0),
       IsMenuFileSubmenu(0), IsMoreEntry(0), SelfDrawing(0), FromMenuFile(0), IsWindowItem(0),
       InlineChild(0), HasFileInfo(0), OwnImage(0), FramePainted(0), Ticking(0), DesktopDependent(0),
-      DesktopListMenu(0), IsShortcut(0) {
+      DesktopListMenu(0), IsShortcut(0), NotRecorded(0) {
   ++g_liveItems;
 }
 
@@ -142,6 +142,7 @@ void CopyItemFlags(GItem* t, const GItem* s) {
   t->DesktopDependent = s->DesktopDependent;
   t->DesktopListMenu = s->DesktopListMenu;
   t->IsShortcut = s->IsShortcut;
+  t->NotRecorded = s->NotRecorded;
 }
 
 GItem* GItem::Assign(GItem* source, GItem* target) {

@@ -56,6 +56,8 @@ public:
   virtual int IsEqual(GItem* other, int ignorePlacement);                        // 2
   virtual char* GetFilePath(char* buffer);                                       // 3
   virtual int GetIconLocation(char* buffer, int* index, int selected);           // 4
+  // The bitmap is a counted GDI object (draw/GdiHandles.h) that the caller
+  // deletes with GdiDelete.
   virtual int PaintImage(HBITMAP* bitmap, int width, int height, UINT flags);    // 5
   virtual int GetImageSize(SIZE* size);                                          // 6
   virtual int OnTimer();                                                         // 7
@@ -155,6 +157,7 @@ public:
   unsigned DesktopListMenu : 1;
   // third flag group
   unsigned IsShortcut : 1;  // the item stands for a shortcut file (.LNK)
+  unsigned NotRecorded : 1;  // a temporary entry of the program's own: never among the recent items
   ::SubItemFlags* SubItemFlags = nullptr;
   ::ItemIcons* ItemIcons = nullptr;
   ::WindowPosition* WindowPosition = nullptr;

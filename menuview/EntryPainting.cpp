@@ -206,12 +206,13 @@ void ItemListModel::DrawItem(HWND, DRAWITEMSTRUCT* record, ULONG_PTR itemData) {
     if (item->OwnImage) {
       --icon.cx;
       --icon.cy;
-      HBITMAP image = nullptr;
-      if (item->PaintImage(&image, icon.cx, icon.cy, state) && image) {
+      HBITMAP painted = nullptr;
+      const int ok = item->PaintImage(&painted, icon.cx, icon.cy, state);
+      GdiObject<HBITMAP> image(painted);
+      if (ok && image) {
         const bool barWithoutText = Kind == ModelKindItemBar && !text;
-        DrawBitmap(mem.dc(), image, barWithoutText ? x - 2 : x, y);
+        DrawBitmap(mem.dc(), image.get(), barWithoutText ? x - 2 : x, y);
       }
-      if (image) DeleteObject(image);
     } else {
       RECT iconRect = {x, y, x + icon.cx, y + icon.cy};
       style->PaintIcon(mem.dc(), &iconRect, item, action, state);

@@ -92,10 +92,8 @@ void RaisedOutline(HDC dc, const POINT* p, int n, HPEN light, HPEN dark, int pre
 }
 
 void FillPolygon(HDC dc, const POINT* p, int n, HBRUSH brush) {
-  HRGN region = CreatePolygonRgn(p, n, WINDING);
-  if (!region) return;
-  if (brush) FillRgn(dc, region, brush);
-  DeleteObject(region);
+  GdiObject<HRGN> region(GdiPolygonRegion(p, n, WINDING));
+  if (region && brush) FillRgn(dc, region.get(), brush);
 }
 
 RECT Shrunk(const RECT* rect) { return RECT{rect->left, rect->top, rect->right - 1, rect->bottom - 1}; }

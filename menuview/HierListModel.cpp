@@ -12,6 +12,7 @@
 #include "menuview/ListModels.h"
 #include "menuview/SelfDrawing.h"
 #include "draw/DrawRoutines.h"
+#include "draw/GdiHandles.h"
 #include "resources/LanguageStrings.h"
 
 namespace {
@@ -138,9 +139,10 @@ void HierListModel::DrawItem(HWND, DRAWITEMSTRUCT* record, ULONG_PTR itemData) {
       // A submenu shows itself open or closed.
       const UINT iconState = item->HasSubmenu ? (item->FirstChild ? 1u : 0u) : state;
       if (item->OwnImage) {
-        HBITMAP image = nullptr;
-        if (item->PaintImage(&image, icon.cx, icon.cy, iconState) && image) DrawBitmap(dc, image, x, y);
-        if (image) DeleteObject(image);
+        HBITMAP painted = nullptr;
+        const int ok = item->PaintImage(&painted, icon.cx, icon.cy, iconState);
+        GdiObject<HBITMAP> image(painted);
+        if (ok && image) DrawBitmap(dc, image.get(), x, y);
       } else {
         RECT iconRect = {x, y, x + icon.cx, y + icon.cy};
         style->PaintIcon(dc, &iconRect, item, action, iconState);

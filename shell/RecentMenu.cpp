@@ -113,7 +113,9 @@ void AddToShellRecentDocs(GItem* item) {
 }
 
 void AddToRecentMenu(GItem* item) {
-  if (!item) return;
+  // The program's own temporary entries (the command prompt's batch file,
+  // deleted at exit) would be dead entries by the next start.
+  if (!item || item->NotRecorded) return;
   if (App.isWindows4 && Config.UseSystemRecent) {
     AddToShellRecentDocs(item);
     return;

@@ -9,7 +9,8 @@
 
 class GItem;
 
-// Records the run item as under the [History] settings.
+// Records the run item as under the [History] settings; an item marked
+// NotRecorded is not recorded.
 void AddToRecentMenu(GItem* item);
 // Hands the item to the shell's recent documents by its absolute ID list;
 // an item without a file path (and no shell object) is not recorded.

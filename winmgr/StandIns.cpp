@@ -53,6 +53,11 @@ void ApplyDeskBarSettings() {}
 // programs' windows get none.
 GItem* StandardSystemMenu(HWND) { return nullptr; }
 
+// Replaced by the window commands, virtual desktops and the pager of the
+// window manager: a task entry's context menu says that its window's
+// commands are not there yet.
+GItem* TaskWindowCommands(HWND) { return NewNotYetSubmenu(IDS_CAP_WINDOW_COMMANDS, ItemTypeInternalMNUSubItem); }
+
 // Replaced by the virtual desktops' menus: the desktop list opens to an
 // entry that says it is not there yet, a desktop entry says so when it is
 // chosen, and its image is the default icon area with nothing painted.

@@ -8,3 +8,6 @@ class GItem;
 // The extended system menu item of another program's window, holding one
 // reference for the caller, or null.
 GItem* StandardSystemMenu(HWND window);
+// The window commands a task entry's context menu shows for its window: a
+// submenu to expand, holding one reference for the caller, or null.
+GItem* TaskWindowCommands(HWND window);

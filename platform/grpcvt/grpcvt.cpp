@@ -135,6 +135,18 @@ void ReadFolder(const std::string& dir, const std::string& section, Groups& grou
 
 // ---- writing -----------------------------------------------------------------
 
+// A value as the file must hold it to be read back as it is: the profile
+// reader takes blanks off both ends and a pair of quotes off a value that
+// starts and ends with one, so arguments such as "my notes.txt" would lose
+// their quotes. Such a value is wrapped in one more pair, which the reader
+// takes off again.
+std::string ProfileValue(const std::string& v) {
+  if (v.empty()) return v;
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  if (v[0] == '"' || v[0] == '\'' || blank(v[0]) || blank(v.back())) return "\"" + v + "\"";
+  return v;
+}
+
 std::string MenuText(const Groups& groups) {
   std::string text = "; The program groups of the Start menu, written by GRPCVT32.EXE.\r\n";
   for (const std::string& section : groups.order) {
@@ -142,10 +154,11 @@ std::string MenuText(const Groups& groups) {
     int n = 0;
     for (const Record& r : groups.records.at(section)) {
       const std::string k = std::to_string(++n);
-      text += k + "Type=0\r\n" + k + "Label=" + r.label + "\r\n" + k + "Cmd=" + r.cmd + "\r\n";
-      if (!r.params.empty()) text += k + "Params=" + r.params + "\r\n";
-      if (!r.workDir.empty()) text += k + "WorkDir=" + r.workDir + "\r\n";
-      if (!r.icon.empty()) text += k + "IconUp=" + r.icon + "\r\n";
+      text += k + "Type=0\r\n" + k + "Label=" + ProfileValue(r.label) + "\r\n" + k + "Cmd=" + ProfileValue(r.cmd) +
+              "\r\n";
+      if (!r.params.empty()) text += k + "Params=" + ProfileValue(r.params) + "\r\n";
+      if (!r.workDir.empty()) text += k + "WorkDir=" + ProfileValue(r.workDir) + "\r\n";
+      if (!r.icon.empty()) text += k + "IconUp=" + ProfileValue(r.icon) + "\r\n";
     }
   }
   return text;

@@ -343,6 +343,28 @@ TEST_F(CallDll, AnItemFromAnotherProcessMayNotCallLibrariesOrSetTheEnvironment) 
   SetEnvironmentVariableA("QLFOREIGN", nullptr);
 }
 
+// A batch handed over by another process runs its entries as foreign
+// too, however deep: a nested call or environment entry is refused, while
+// the same batch from the program's own menus runs them all.
+TEST_F(CallDll, ABatchFromAnotherProcessRefusesItsNestedCalls) {
+  SetEnvironmentVariableA("QLFOREIGN", nullptr);
+  const std::string batch = dir.File("BATCH.MNU");
+  WriteBytes(batch, "[Outer]\r\n1Type=0\r\n1Label=Call\r\n1Cmd=MNU_CALLDLL\r\n1Params=\"qlcalltest.dll NoArguments \"\r\n"
+                    "2Type=0\r\n2Label=Inner\r\n2Cmd=MNU_MBATCH\r\n2Params=Inner;" + batch + "\r\n"
+                    "[Inner]\r\n1Type=0\r\n1Label=Call\r\n1Cmd=MNU_CALLDLL\r\n1Params=\"qlcalltest.dll NoArguments \"\r\n"
+                    "2Type=0\r\n2Label=Env\r\n2Cmd=MNU_SETENV\r\n2Params=QLFOREIGN=1\r\n");
+  const std::string line = "^Type=0^Label=Batch^Cmd=MNU_MBATCH^Params=Outer;" + batch;
+  const int before = calls();
+  ExecuteCommandLine(line.c_str());
+  EXPECT_EQ(calls(), before) << "a call of the batch, or of the batch in it, reached the library";
+  EXPECT_EQ(GetEnvironmentVariableA("QLFOREIGN", nullptr, 0), 0u);
+  EXPECT_EQ(RunningForeignCommand(), 0);
+  RunCommandLineItem(line.c_str());
+  EXPECT_EQ(calls(), before + 2) << "the program's own batch calls at both depths";
+  EXPECT_EQ(GetEnvironmentVariableA("QLFOREIGN", nullptr, 0), 2u);
+  SetEnvironmentVariableA("QLFOREIGN", nullptr);
+}
+
 TEST_F(Execute, SettingTheEnvironment) {
   SetEnvironmentVariableA("QLCMDTEST", nullptr);
   EXPECT_EQ(Run("MNU_SETENV", "QLCMDTEST=some value"), 1);

@@ -156,9 +156,14 @@ TEST_F(CommandItems, ACommandSubmenuIsWrittenBackAsASubmenuRecord) {
   GItem* item = Made({"1", "Env", "MNU_SETENV", "A=1"});
   ASSERT_EQ(item->TypeCode, 20);
   EXPECT_EQ(item->IsStorable(), 1);
+  const std::string plain = dir.File("PLAIN.MNU");
+  EXPECT_EQ(item->Write(1, plain.c_str(), owner), 1);
   AsCommandItem(item)->Param = new ItemRefParam(nullptr);
   const std::string other = dir.File("OTHER.MNU");
   EXPECT_EQ(item->Write(1, other.c_str(), owner), 1);
+  // No key for the parameter: the file is the one written without it.
+  EXPECT_EQ(ReadBytes(other), ReadBytes(plain));
+  EXPECT_NE(ReadBytes(other).find("1Cmd=MNU_SETENV"), std::string::npos) << ReadBytes(other);
   char type[16] = "";
   GetPrivateProfileStringA("Commands", "1Type", "", type, sizeof type, other.c_str());
   EXPECT_STREQ(type, "1");

@@ -438,6 +438,21 @@ TEST_F(ContextCommandsTest, ANewItemEntryInsertsWhatItsCreatorMadeAtTheSelection
 
 // ---------------------------------------------------------------- explore
 
+namespace {
+// The menu windows an explore opened go, and with them their items.
+void CloseMenuWindows() {
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM) -> BOOL {
+        char name[32] = "";
+        GetClassNameA(w, name, sizeof name);
+        if (lstrcmpA(name, "PWZPopClass") == 0) DestroyWindow(w);
+        return TRUE;
+      },
+      0);
+}
+}  // namespace
+
 TEST_F(ContextCommandsTest, ExploreOpensTheSubmenuInTheFormAskedAndPutsTheSettingBack) {
   SetSubmenuOpenObserver(RecordForm);
   GItem* folder = new DirMenu("Folder", dir.path);
@@ -456,16 +471,22 @@ TEST_F(ContextCommandsTest, ExploreOpensTheSubmenuInTheFormAskedAndPutsTheSettin
     ASSERT_EQ(g_forms.size(), 1u);
     EXPECT_EQ(g_forms[0], c.form);
     EXPECT_EQ(folder->SubItemFlags->iDefaultPinForm, 2);
-    // The menu windows it opened go, and with them their items.
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM) -> BOOL {
-          char name[32] = "";
-          GetClassNameA(w, name, sizeof name);
-          if (lstrcmpA(name, "PWZPopClass") == 0) DestroyWindow(w);
-          return TRUE;
-        },
-        0);
+    CloseMenuWindows();
+  }
+  // A submenu without settings of its own opens too, and is left without.
+  delete folder->SubItemFlags;
+  folder->SubItemFlags = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("no record: ") + c.params);
+    g_forms.clear();
+    Boxes.clear();
+    auto* entry = new CBItem(nullptr, folder, CTX_EXPLORE);
+    entry->Params = c.params;
+    Run(entry);
+    ASSERT_EQ(g_forms.size(), 1u);
+    EXPECT_EQ(g_forms[0], c.form);
+    EXPECT_EQ(folder->SubItemFlags, nullptr);
+    CloseMenuWindows();
   }
   // A target that is no submenu opens nothing.
   g_forms.clear();

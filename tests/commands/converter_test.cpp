@@ -112,6 +112,42 @@ TEST_F(Converter, EachProgramFolderBecomesASectionAndEachShortcutARecord) {
   DropMenu(list);
 }
 
+// Arguments keep their quotes and blanks: the profile reader would take a
+// pair of quotes off a value that starts and ends with one.
+TEST_F(Converter, QuotedArgumentsComeThroughIntact) {
+  const std::string quoted = folder + "\\Quoted";
+  ASSERT_TRUE(CreateDirectoryA(quoted.c_str(), nullptr));
+  const char* const rows[] = {
+      "\"my notes.txt\"",          // one quoted argument
+      "\"a b.txt\" -x \"c d.txt\"",  // quoted at both ends, plain between
+      "\"a b.txt\" -x",            // quoted at the start only
+      "-f \"a b.txt\"",            // quoted at the end only
+      "'single'",                  // the other quote
+  };
+  int n = 0;
+  for (const char* args : rows)
+    ASSERT_TRUE(MakeShortcut(quoted + "\\" + std::string(1, static_cast<char>('A' + n++)) + ".lnk", target, args, ""));
+  ASSERT_EQ(RunConverter("-w \"" + out + "\""), 0);
+  const std::string file = out + "\\PROGMAN.MNU";
+  const std::string section = group + "\\Quoted";
+  GItem* list = CreateInternalSubItem("MNU_LISTSUBMENUS", file.c_str(), "Groups");
+  list->Expand();
+  GItem* menu = list->FirstChild;
+  while (menu && std::string(menu->Label.c_str()) != section) menu = menu->Next;
+  ASSERT_NE(menu, nullptr);
+  menu->Expand();
+  GItem* entry = menu->FirstChild;
+  n = 0;
+  for (const char* args : rows) {
+    const std::string k = std::to_string(++n) + "Params";
+    EXPECT_EQ(Key(file, section, k.c_str()), args) << k;
+    ASSERT_NE(entry, nullptr) << args;
+    EXPECT_EQ(std::string(entry->Params.c_str()), args) << "the menu entry's arguments";
+    entry = entry->Next;
+  }
+  DropMenu(list);
+}
+
 TEST_F(Converter, AFailingConverterKeepsTheOldFile) {
   const std::string file = out + "\\PROGMAN.MNU";
   const std::string old = "[Old]\r\n1Type=0\r\n1Label=Kept\r\n1Cmd=kept.exe\r\n";

@@ -11,6 +11,7 @@
 #include "commands/CpuSampler.h"
 #include "commands/MonitorItem.h"
 #include "items/ItemTree.h"
+#include "draw/GdiHandles.h"
 
 using namespace cmdtest;
 
@@ -147,7 +148,7 @@ TEST_F(Sampler, TheCatalogueListedClonedAndReleasedLeavesNoSampler) {
   // A copy of the CPU entry takes its own reference when it first paints.
   for (GItem* c = copy->FirstChild; c; c = c->Next) {
     HBITMAP image = nullptr;
-    if (c->OwnImage && c->PaintImage(&image, 16, 16, 0) && image) DeleteObject(image);
+    if (c->OwnImage && c->PaintImage(&image, 16, 16, 0) && image) GdiDelete(image);
   }
   DropMenu(list);
   EXPECT_NE(CpuSampler::Current(), nullptr) << "the painted copy still holds it";

@@ -250,6 +250,26 @@ TEST_F(ItemContextMenuTest, CommandMenusTasksAndTheHeader) {
   GItem* tasks = CreateInternalSubItem("MNU_TASKS", nullptr, "Commands");
   AppendMenuItem(tasks, tasks, new TaskItem(window));
   EXPECT_EQ(MenuOf(tasks, 0), "empty");
+  // The window manager's commands are still to come: the menu says so in
+  // its one disabled entry.
+  SetTaskMenuMaker(nullptr);
+  {
+    GItem* own = CreateInternalSubItem("MNU_TASKS", nullptr, "Commands");
+    AppendMenuItem(own, own, new TaskItem(window));
+    TestListModel* model = new TestListModel(own);
+    model->Kind = ModelKindHierList;
+    model->SetSelection(0);
+    GItem* menu = NewItemContextSubMenu(model, model->ItemAt(0));
+    menu->Expand();
+    ASSERT_NE(menu->FirstChild, nullptr);
+    EXPECT_EQ(std::string(menu->FirstChild->Label.c_str()),
+              "The menu of window commands is not available in this version yet.");
+    EXPECT_NE(menu->FirstChild->State & ItemStateDisabled, 0u);
+    EXPECT_EQ(menu->FirstChild->Next, nullptr) << "that entry alone";
+    DropMenu(menu);
+    model->Release();
+    DropMenu(own);
+  }
   DropMenu(tasks);
   DestroyWindow(window);
 

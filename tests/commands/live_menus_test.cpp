@@ -11,6 +11,7 @@
 #include "CommandTestSupport.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "app/MouseHookManager.h"
 #include "commands/CommandFillers.h"
 #include "commands/CommandItems.h"
 #include "commands/DeskbarMenus.h"
@@ -332,6 +333,7 @@ protected:
   void TearDown() override {
     Tray.Remove();
     Tray.popupOpener = nullptr;
+    Tray.taskbarFinder = nullptr;
     if (Config.TaskbarTrigger.Item) Config.TaskbarTrigger.Item->Release();
     Config.TaskbarTrigger = savedTrigger;
     App.hDesktopListView = savedListView;
@@ -404,13 +406,15 @@ TEST_F(TrayTest, NothingShownWithoutShellTriggerOrEntries) {
     Calls.clear();
     Use(c.section, c.off);
     App.hDesktopListView = c.shell ? GetDesktopWindow() : nullptr;
-    if (!c.shell && FindWindowA("Shell_TrayWnd", nullptr)) continue;  // a desktop's taskbar runs here
+    // A desktop's taskbar may run here: the shell of the row has none.
+    Tray.taskbarFinder = c.shell ? nullptr : +[]() -> HWND { return nullptr; };
     Tray.Install();
     EXPECT_TRUE(Calls.empty()) << c.what;
     EXPECT_FALSE(Tray.installed) << c.what;
     EXPECT_EQ(Tray.menu != nullptr, c.menuKept) << c.what;
     Tray.Remove();
   }
+  Tray.taskbarFinder = nullptr;
   // An empty section: the store's placeholder is its one entry.
   Calls.clear();
   Use("Empty");
@@ -544,24 +548,103 @@ TEST_F(TrayTest, AClockIconChangesEachSecond) {
   Tray.busy = 0;
 }
 
-TEST_F(TrayTest, AHundredInstallsLeaveNothingBehind) {
-  Use("T");
-  Tray.Install();
-  Tray.Remove();
-  const long gdi = GdiLiveObjects();
-  const long items = GItem::LiveItems();
-  std::map<UINT, int> shown;
-  for (int i = 0; i < 100; ++i) {
-    Tray.Reload();
+namespace {
+// A trigger menu holding one expanded submenu marked for polling.
+struct MarkedTrigger : public GItem, public SubItem {
+  explicit MarkedTrigger(const std::string& file) : file(file) {
+    HasSubmenu = 1;
+    SubItemFlags = new ::SubItemFlags;
+  }
+  GItem* Clone() override { return Assign(this, new MarkedTrigger(file)); }
+  void Expand() override {
+    if (FirstChild) return;
+    GItem* sub = Section(file, "Sub");
+    sub->Expand();
+    sub->SubItemFlags->Unnamed1 = 1;
+    AppendMenuItem(this, this, sub);
+    sub->Release();
+  }
+  std::string file;
+};
+}  // namespace
+
+// Flags 1, 4 and 8: which notice of the manager changes the icons. The
+// desktop notice redraws the desktop entry's icon; the poll and the window
+// list notices reload every icon; a notice of another flag does nothing.
+TEST_F(TrayTest, EachNoticeReachesTheIconsOfItsFlagOnly) {
+  WriteBytes(file, ReadBytes(file) + "[Desk]\r\n1Type=0\r\n1Label=Desk\r\n1Cmd=MNU_VD\r\n2Type=0\r\n2Label=A\r\n2Cmd=notepad.exe\r\n"
+                    "[Win]\r\n1Type=1\r\n1Label=Windows\r\n1Cmd=MNU_TASKS\r\n1SubItemFlags=bExpInline=1;\r\n");
+  HWND task = CreateWindowExA(0, "STATIC", "A tray task", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                              nullptr, nullptr, nullptr);
+  enum Notice { Desktop, Poll, WindowList };
+  auto deliver = [](Notice n) {
+    if (n == Desktop) HookManager.NotifyDesktopChanged();
+    if (n == Poll) HookManager.PollViews();
+    if (n == WindowList) HookManager.NotifyWindowListChanged(0);
+  };
+  struct Case {
+    const char* what;
+    const char* section;  // null: the marked trigger
+    int flag;
+    Notice notice;
+    const char* calls;  // what the notice of the flag sends
+  } cases[] = {
+      {"a desktop entry", "Desk", 1, Desktop, "modify 0 "},
+      {"a marked submenu", nullptr, 4, Poll, "reload "},
+      {"an inline window list", "Win", 8, WindowList, "reload "},
+      {"plain entries", "T", 0, Desktop, ""},
+  };
+  for (const Case& c : cases) {
+    if (c.section) {
+      Use(c.section);
+    } else {
+      if (Config.TaskbarTrigger.Item) Config.TaskbarTrigger.Item->Release();
+      Config.TaskbarTrigger.Item = new MarkedTrigger(file);
+      Config.TaskbarTrigger.Deaktivated = 0;
+    }
+    Tray.Install();
+    ASSERT_TRUE(Tray.installed) << c.what;
+    EXPECT_EQ(Tray.updateFlags & (1 | 4 | 8), c.flag) << c.what;
+    for (Notice n : {Desktop, Poll, WindowList}) {
+      Calls.clear();
+      deliver(n);
+      std::string got;
+      if (!Deleted().empty() && !Added().empty()) got = "reload ";
+      for (const Call& call : Calls)
+        if (call.message == NIM_MODIFY) got += "modify " + std::to_string(call.id) + " ";
+      const bool ours = c.flag && n == c.notice;
+      EXPECT_EQ(got, ours ? c.calls : "") << c.what << ", notice " << n;
+      if (!ours) {
+        EXPECT_TRUE(Calls.empty()) << c.what << ", notice " << n;
+      }
+    }
     Tray.Remove();
   }
-  for (const Call& c : Calls) {
-    if (c.message == NIM_ADD) ++shown[c.id];
-    if (c.message == NIM_DELETE && shown[c.id] > 0) --shown[c.id];
+  DestroyWindow(task);
+}
+
+TEST_F(TrayTest, AHundredInstallsLeaveNothingBehind) {
+  // Plain entries, and a clock whose icon is painted into a bitmap.
+  for (const char* section : {"T", "Clock"}) {
+    Calls.clear();
+    Use(section);
+    Tray.Install();
+    Tray.Remove();
+    const long gdi = GdiLiveObjects();
+    const long items = GItem::LiveItems();
+    std::map<UINT, int> shown;
+    for (int i = 0; i < 100; ++i) {
+      Tray.Reload();
+      Tray.Remove();
+    }
+    for (const Call& c : Calls) {
+      if (c.message == NIM_ADD) ++shown[c.id];
+      if (c.message == NIM_DELETE && shown[c.id] > 0) --shown[c.id];
+    }
+    for (const auto& s : shown) EXPECT_EQ(s.second, 0) << section << ": icon " << s.first << " left";
+    EXPECT_EQ(GdiLiveObjects(), gdi) << section;
+    EXPECT_EQ(GItem::LiveItems(), items) << section;
   }
-  for (const auto& s : shown) EXPECT_EQ(s.second, 0) << "icon " << s.first << " left";
-  EXPECT_EQ(GdiLiveObjects(), gdi);
-  EXPECT_EQ(GItem::LiveItems(), items);
 }
 
 TEST_F(TrayTest, EditingTheTriggerMenuReloadsTheIcons) {

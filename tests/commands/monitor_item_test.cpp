@@ -114,7 +114,7 @@ public:
   ~Image() {
     SelectObject(dc_, old_);
     DeleteDC(dc_);
-    DeleteObject(bitmap_);
+    GdiDelete(bitmap_);
   }
   COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
   int Count(COLORREF c) const {
@@ -410,6 +410,52 @@ TEST_F(Monitor, PiesOfMemoryDiskAndResources) {
   res->Release();
 }
 
+// A wedge of none (or a sliver) of a turn has meeting radials, which a pie
+// fills as a whole disk: nothing free must not look like everything free.
+TEST_F(Monitor, NoneOfATurnIsNoWedgeAndAllOfItTheDisk) {
+  const COLORREF bg = Current().background, fill = Current().selectedBackground;
+  const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+  Config.MinRes = 0;
+  App.osKind = 1;
+  struct Case {
+    const char* what;
+    int mode;  // 4 disk, 2 resources
+    uint64_t total, free;
+    int minDF;
+    int a, b;  // the two resource figures
+    COLORREF inside;  // the colour left and right of the centre
+  } cases[] = {
+      {"disk: free 0", 4, 2000, 0, 0, 0, 0, bg},
+      {"disk: free 0 below MinDF, still no wedge", 4, 2000, 0, 1000, 0, 0, bg},
+      {"disk: a sliver free", 4, 100000000, 1, 0, 0, 0, bg},
+      {"disk: free = total", 4, 2000, 2000, 0, 0, 0, fill},
+      {"disk: half free", 4, 2000, 1000, 0, 0, 0, 0},
+      {"resources: none free", 2, 0, 0, 0, 0, 0, bg},
+      {"resources: none and all, the band is the disk", 2, 0, 0, 0, 0, 100, blue},
+      {"resources: all free", 2, 0, 0, 0, 100, 100, blue},
+  };
+  for (const Case& c : cases) {
+    F.diskTotal = c.total, F.diskFree = c.free;
+    Config.MinDF = c.minDF;
+    F.resources[1] = c.a, F.resources[2] = c.b;
+    GMonitorItem* item = Make(c.mode, 'D');
+    {
+      Image image(item, 32, 32);
+      if (c.inside == bg) {
+        EXPECT_EQ(image.Count(bg), 32 * 32) << c.what;
+        EXPECT_FALSE(image.Has(red)) << c.what;
+      } else if (c.inside) {
+        EXPECT_EQ(image.At(6, 16), c.inside) << c.what << ": left of the centre";
+        EXPECT_EQ(image.At(24, 16), c.inside) << c.what << ": right of the centre";
+      } else {
+        EXPECT_EQ(image.At(24, 16), fill) << c.what << ": the right half";
+        EXPECT_EQ(image.At(6, 16), bg) << c.what << ": not the left";
+      }
+    }
+    item->Release();
+  }
+}
+
 TEST_F(Monitor, CpuBarPieAndHistory) {
   const COLORREF red = RGB(255, 0, 0), black = RGB(0, 0, 0);
   CpuSampler::Acquire();
@@ -459,7 +505,8 @@ TEST_F(Monitor, AThousandPaintsLeaveNoGdiObject) {
     GMonitorItem* m = items[i % 7];
     HBITMAP image = nullptr;
     ASSERT_EQ(m->PaintImage(&image, 24 + i % 10, 24, i & 1), 1);
-    DeleteObject(image);
+    EXPECT_EQ(GdiLiveObjects(), before + 1) << "the image is counted";
+    GdiDelete(image);
     m->GetLabel(nullptr);
   }
   EXPECT_EQ(GdiLiveObjects(), before);

@@ -110,18 +110,18 @@ TEST_F(SendToTest, TheEntriesAreTheTargetsOfTheSendToFolderMenuWithTheirLabelsAn
       ASSERT_EQ(Entry(submenu, "Probe")->GetIconLocation(icon, &index, 0), 1);
       EXPECT_STRCASEEQ(icon, ProbePath().c_str());
     } else {
-      // Until shell folders exist, the one entry says so.
-      EXPECT_EQ(CountChainItems(submenu->FirstChild), 1);
-      EXPECT_EQ(Labels(submenu->FirstChild).find("Probe"), std::string::npos);
+      // The system's Send To folder of the test's prefix is empty: its
+      // placeholder is the one entry.
+      EXPECT_EQ(Labels(submenu->FirstChild), Language(IDL_EMPTY_MENU));
     }
     DropMenu(submenu);
   }
-  // A "Send To folder" without an item: no entries.
+  // A "Send To folder" without an item: no targets.
   WriteBytes(dir.File("ROOT.MNU"), "[Other]\r\n");
   Config.UseSystemSendTo = 0;
   GItem* submenu = Opened({0});
   ASSERT_NE(submenu, nullptr);
-  EXPECT_EQ(Labels(submenu->FirstChild).find("Probe"), std::string::npos);
+  EXPECT_EQ(Labels(submenu->FirstChild), Language(IDL_EMPTY_MENU)) << "no targets: the placeholder alone";
   DropMenu(submenu);
 }
 

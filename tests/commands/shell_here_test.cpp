@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 #include "CommandTestSupport.h"
+#include "app/AppConfig.h"
 #include "ContextTestSupport.h"
 #include "app/Application.h"
 #include "commands/ContextCommands.h"
@@ -17,6 +18,7 @@
 #include "items/ItemTree.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
+#include "shell/RecentMenu.h"
 
 using namespace cmdtest;
 
@@ -176,6 +178,46 @@ TEST_F(ShellHereTest, ThePromptEntryStartsTheInterpreterInTheFolderWhateverItsNa
   ASSERT_FALSE(lines.empty()) << "the probe did not start";
   EXPECT_EQ(lines[0], "cwd=" + folder);
   SetEnvironmentVariableA("x", nullptr);
+  DropBuilt();
+}
+
+// The batch file goes at exit: the recent items never keep the entry that
+// runs it, though they keep the same command of an ordinary entry.
+TEST_F(ShellHereTest, TheRecentItemsKeepNoPromptEntry) {
+  const std::string log = dir.File("probe.log");
+  SetEnvironmentVariableA("QLPROBE_LOG", log.c_str());
+  SetEnvironmentVariableA("COMSPEC", ProbePath().c_str());
+  struct Settings {
+    int ints[4] = {Config.MaxHistoryItems, Config.AddDocs, Config.AddExes, Config.UseSystemRecent};
+    Char label = Config.HistoryLabel;
+    ~Settings() {
+      Config.MaxHistoryItems = ints[0], Config.AddDocs = ints[1], Config.AddExes = ints[2];
+      Config.UseSystemRecent = ints[3];
+      Config.HistoryLabel = label;
+    }
+  } saved;
+  Config.MaxHistoryItems = 15, Config.AddDocs = 0, Config.AddExes = 0, Config.UseSystemRecent = 0;
+  Config.HistoryLabel = "Often Used";
+  const std::string recent = dir.File("RECENT.MNU");
+  auto recentCmd = [&] {
+    char value[MAX_PATH] = "";
+    GetPrivateProfileStringA("Often Used", "1Cmd", "", value, sizeof value, recent.c_str());
+    return std::string(value);
+  };
+  GItem* holder = nullptr;
+  GItem* prompt = PromptEntry(dir.path, &holder);
+  ASSERT_NE(prompt, nullptr);
+  ASSERT_NE(std::string(prompt->Params.c_str()).find(ShellHereBatchPath()), std::string::npos);
+  EXPECT_EQ(prompt->Execute(nullptr), 1);
+  EXPECT_FALSE(WaitForProbeLines(log, 1).empty()) << "the probe did not start";
+  EXPECT_EQ(recentCmd(), "") << "the prompt entry was recorded";
+  GItem* ordinary = new INIItem;
+  ordinary->Label = prompt->Label;
+  ordinary->Cmd = prompt->Cmd;
+  ordinary->Params = prompt->Params;
+  AddToRecentMenu(ordinary);
+  ordinary->Release();
+  EXPECT_STRCASEEQ(recentCmd().c_str(), prompt->Cmd.c_str()) << "an ordinary entry of the same command is recorded";
   DropBuilt();
 }
 

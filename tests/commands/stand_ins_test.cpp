@@ -179,16 +179,24 @@ TEST_F(StandIns, SubmenusOpenInWindowsStillToCome) {
 }
 
 TEST_F(StandIns, TheMessageNamesTheCapability) {
-  EXPECT_EQ(NotYet(IDS_CAP_CONFIG_DIALOG), "The configuration dialog is not available in this version yet.");
-  // Every capability still to come; one that is built leaves the list.
-  const UINT capabilities[] = {IDS_CAP_CONFIG_DIALOG, IDS_CAP_RUN_DIALOG,     IDS_CAP_ITEM_PROPERTIES,
-                               IDS_CAP_PAGER,         IDS_CAP_DESKTOPS,       IDS_CAP_DESKBAR,
-                               IDS_CAP_COMMAND_LINE,
-                               IDS_CAP_BROWSER,        IDS_CAP_EDIT_ITEM_DIALOG,
-                               IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER};
-  for (UINT id : capabilities) {
-    EXPECT_NE(Program(id), "") << id;
-    const std::string text = NotYet(id);
-    EXPECT_EQ(text.substr(0, Program(id).size()), Program(id)) << id;
-  }
+  // Every capability still to come, with the sentence the user reads; one
+  // that is built leaves the table.
+  const struct {
+    UINT id;
+    const char* sentence;
+  } cases[] = {
+      {IDS_CAP_CONFIG_DIALOG, "The configuration dialog is not available in this version yet."},
+      {IDS_CAP_RUN_DIALOG, "The run dialog is not available in this version yet."},
+      {IDS_CAP_ITEM_PROPERTIES, "The property sheet of menu entries is not available in this version yet."},
+      {IDS_CAP_PAGER, "The virtual desktop pager is not available in this version yet."},
+      {IDS_CAP_DESKTOPS, "The list of virtual desktops is not available in this version yet."},
+      {IDS_CAP_DESKBAR, "The deskbar is not available in this version yet."},
+      {IDS_CAP_WINDOW_COMMANDS, "The menu of window commands is not available in this version yet."},
+      {IDS_CAP_COMMAND_LINE, "The command line of list windows is not available in this version yet."},
+      {IDS_CAP_BROWSER, "The Browser window is not available in this version yet."},
+      {IDS_CAP_EDIT_ITEM_DIALOG, "The Edit Item dialog is not available in this version yet."},
+      {IDS_CAP_SHORTCUTS, "Making shortcuts is not available in this version yet."},
+      {IDS_CAP_FILE_MANAGER, "The file manager is not available in this version yet."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NotYet(c.id), c.sentence) << c.id;
 }

@@ -154,7 +154,26 @@ TEST_F(TaskList, Filters) {
     }
     EXPECT_EQ(listed, expected) << "Params \"" << c.params << "\"";
   }
-  EXPECT_EQ(TaskListFilter, 8);
+  // The filter of the last listing stays for the filler's next walk of the
+  // windows: it lists the visible windows, not the hidden one.
+  {
+    std::string listed, expected;
+    for (int attempt = 0; attempt < 5 && (listed.empty() || listed != expected); ++attempt) {
+      GItem* bare = CreateInternalSubItem("MNU_TASKS", "1", "Windows");  // not expanded: the filter stays
+      expected = InWindowOrder(visible);
+      EnumWindows(EnumTasksProc, reinterpret_cast<LPARAM>(bare));
+      listed.clear();
+      for (GItem* c = bare->FirstChild; c; c = c->Next) {
+        DWORD pid = 0;
+        if (TaskItem* t = dynamic_cast<TaskItem*>(c)) GetWindowThreadProcessId(t->Window, &pid);
+        if (pid == helper.dwProcessId && std::string(c->Label.c_str()).compare(0, 6, "Helper") == 0)
+          listed += std::string(c->Label.c_str()) + "|";
+      }
+      DropMenu(bare);
+      if (listed != expected) Sleep(200);
+    }
+    EXPECT_EQ(listed, expected);
+  }
   // The hidden windows' submenu of filter 4 lists them when it opens.
   GItem* list = CreateInternalSubItem("MNU_TASKS", "4", "Windows");
   list->Expand();

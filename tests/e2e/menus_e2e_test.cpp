@@ -438,6 +438,45 @@ TEST_F(E2E, ASecondTriggerRightAfterAMenuClosedOpensNothing) {
   EXPECT_TRUE(WaitMenuShown()) << "after the release";
 }
 
+// The desktop menu opened by a right click takes the keys, also while
+// another program's window is minimised on the desktop: Up selects its
+// last entry and Enter runs it.
+TEST_F(E2E, TheMenuTakesKeysWithOrWithoutAWindowMinimised) {
+  for (bool minimise : {false, true}) {
+    SCOPED_TRACE(minimise ? "a window minimised" : "no window minimised");
+    PROCESS_INFORMATION other = {};
+    HWND minimised = nullptr;
+    if (minimise) {
+      const std::string cmd = "\"" + BinDir() + "\\e2e_window.exe\" Minimised Window";
+      ASSERT_TRUE(RunProgram(cmd, 0, kDesktop, &other));
+      ASSERT_TRUE(
+          PumpUntil([&] { return (minimised = FindWindowA("QLE2EWindow", "Minimised Window")) != nullptr; }, 10000));
+      PumpUntil([&] { return IsWindowVisible(minimised) != FALSE; }, 5000);
+      PostMessageA(minimised, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      ASSERT_TRUE(PumpUntil([&] { return IsIconic(minimised) != FALSE; }, 5000));
+      PumpFor(300);
+    }
+    Xdotool(Click(300, 200, "click 3"));
+    ASSERT_TRUE(WaitMenuShown());
+    EXPECT_TRUE(WaitMenuTakesKeys()) << "the menu's program holds the foreground";
+    Type(VK_UP);
+    PumpFor(300);
+    Type(VK_RETURN);
+    HWND started = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (started = FindWindowA("QLE2EWindow", "Clicked Helper")) != nullptr; }, 8000))
+        << "Up and Enter ran the last entry";
+    if (started) PostMessageA(started, WM_CLOSE, 0, 0);
+    PumpUntil([&] { return !started || !IsWindow(started); }, 5000);
+    CloseMenus();
+    if (minimise) {
+      PostMessageA(minimised, WM_CLOSE, 0, 0);
+      WaitForSingleObject(other.hProcess, 5000);
+      CloseHandle(other.hProcess);
+      CloseHandle(other.hThread);
+    }
+  }
+}
+
 // Last of all: the program lets the held left button go by emulation before
 // its menu opens, and under Wine the menu window of that opening may stay on
 // the screen after its menu closed, which would confuse the checks above.

@@ -514,6 +514,28 @@ TEST_F(FrameTest, ElementListHoldsTwentyFour) {
   EXPECT_EQ(frame.FindButton(999), nullptr);
 }
 
+// Every edge and corner of the sizing frame in every look, painted many
+// times: the brushes and the corners' regions all go again.
+TEST_F(FrameTest, FrameEdgesOfEveryLookLeaveNoGdiObjects) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 300, 300);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT rect = {0, 0, 300, 300};
+  const int hits[] = {HTLEFT, HTRIGHT, HTTOP, HTBOTTOM, HTTOPLEFT, HTTOPRIGHT, HTBOTTOMLEFT, HTBOTTOMRIGHT};
+  for (int look = 0; look < 4; ++look) {
+    if (!styles_[look]) continue;
+    const long before = GdiLiveObjects();
+    for (int round = 0; round < 20; ++round)
+      for (int hit : hits) styles_[look]->PaintFrameEdge(dc, &rect, hit, round & 1, (round >> 1) & 1);
+    EXPECT_EQ(GdiLiveObjects(), before) << "look " << look;
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
 TEST_F(FrameTest, FiftyDebugHostWindowsLeaveNoGdiObjects) {
   const long before = GdiLiveObjects();
   for (int i = 0; i < 50; ++i) {
