@@ -79,16 +79,42 @@ bool Launch() {
 }
 }  // namespace
 
+namespace {
+// Starting a process takes the system a good tenth of a second: the launch
+// at the program's start runs on a thread of its own. Its results are read
+// only once the thread has ended.
+HANDLE g_launchThread = nullptr;
+int g_launchFailed = 0;
+
+DWORD WINAPI LaunchThread(void*) {
+  g_launchFailed = Launch() ? 0 : 1;
+  return 0;
+}
+
+// Waits (handling messages) for the launching thread and takes its result.
+void JoinLaunch() {
+  if (!g_launchThread) return;
+  while (MsgWaitForMultipleObjects(1, &g_launchThread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+    WaitForMessages(&App, 0);
+  CloseHandle(g_launchThread);
+  g_launchThread = nullptr;
+  if (g_launchFailed) g_startFailed = 1;
+}
+}  // namespace
+
 void LaunchHelperServer() {
-  if (g_startFailed || g_launchedProcess || ServerWindowAlive()) return;
+  if (g_startFailed || g_launchThread || g_launchedProcess || ServerWindowAlive()) return;
   if (HWND w = FindServerWindow()) {
     g_serverWindow = w;
     return;
   }
-  if (!Launch()) g_startFailed = 1;
+  g_launchFailed = 0;
+  g_launchThread = CreateThread(nullptr, 0, LaunchThread, nullptr, 0, nullptr);
+  if (!g_launchThread && !Launch()) g_startFailed = 1;
 }
 
 int StartHelperServer() {
+  JoinLaunch();
   if (g_startFailed) return 0;
   if (HWND w = FindServerWindow()) {
     g_serverWindow = w;
@@ -154,7 +180,7 @@ int HelperActivateWindow(HWND window) {
 void StopHelperServer() {
   // A server started moments ago is waited for, so that it does not stay
   // behind the program.
-  if (g_launchedProcess && !ServerWindowAlive()) StartHelperServer();
+  if ((g_launchThread || g_launchedProcess) && !ServerWindowAlive()) StartHelperServer();
   if (ServerWindowAlive()) {
     HelperServerRequest r = HelperRequest(HELPER_FN_END_SERVER);
     Send(g_serverWindow, &r);
@@ -165,6 +191,7 @@ void StopHelperServer() {
 HWND HelperServerWindow() { return g_serverWindow; }
 
 void ResetHelperServerClient() {
+  JoinLaunch();
   ForgetLaunch();
   g_serverWindow = nullptr;
   g_startFailed = 0;
