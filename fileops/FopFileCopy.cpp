@@ -245,18 +245,27 @@ FOP_STATUS CopyOneFile(FOP_FILELIB* h, const char* source, const char* target, b
     r = ShellCopyFile(source, target) ? FOP_OK : FOPE_UNKNOWN;
   } else {
     const bool platform = h->flags.iMethod == 2;
-    TargetStage stage(target);
-    if (!stage.Begin()) {
-      r = platform ? FOPE_UNKNOWN : FOPE_WRITE;
-      if (!platform) FopRecord(h, FOPE_WRITE);
-    } else if (platform) {
-      r = CopyFileA(source, stage.Path(), FALSE) ? FOP_OK : FOPE_UNKNOWN;
-    } else {
-      r = CopyFileData(h, source, stage.Path(), h->flags.bKeepAttributes != 0);
-    }
-    if (r == FOP_OK && !stage.Commit()) {
-      r = platform ? FOPE_UNKNOWN : FOPE_WRITE;
-      if (!platform) FopRecord(h, FOPE_WRITE);
+    // The own routine first writes the target in place, opened so that it
+    // is made only where no file of its name is: a new target costs no
+    // further look at the disk. A target that is there (or has come since
+    // it was looked for) goes the way through a whole copy beside it.
+    bool staged = platform;
+    r = FOP_OK;
+    if (!platform) r = CopyFileData(h, source, target, h->flags.bKeepAttributes != 0, true, &staged);
+    if (staged) {
+      TargetStage stage(target);
+      if (!stage.Begin()) {
+        r = platform ? FOPE_UNKNOWN : FOPE_WRITE;
+        if (!platform) FopRecord(h, FOPE_WRITE);
+      } else if (platform) {
+        r = CopyFileA(source, stage.Path(), FALSE) ? FOP_OK : FOPE_UNKNOWN;
+      } else {
+        r = CopyFileData(h, source, stage.Path(), h->flags.bKeepAttributes != 0);
+      }
+      if (r == FOP_OK && !stage.Commit()) {
+        r = platform ? FOPE_UNKNOWN : FOPE_WRITE;
+        if (!platform) FopRecord(h, FOPE_WRITE);
+      }
     }
   }
   if (r == FOPE_UNKNOWN) FopRecord(h, FOPE_UNKNOWN, source, target);
@@ -333,7 +342,8 @@ FOP_STATUS MakeDirectoryPath(FOP_FILELIB* h, const char* directory) {
   return FOP_OK;
 }
 
-FOP_STATUS CopyFileData(FOP_FILELIB* h, const char* source, const char* target, bool keep) {
+FOP_STATUS CopyFileData(FOP_FILELIB* h, const char* source, const char* target, bool keep, bool newOnly,
+                        bool* notOpened) {
   if (h->cancelled) return FOPN_CANCELED;
   ErrorModeScope errorMode(SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS);
   FOP_STATUS result = FOP_OK;
@@ -347,9 +357,13 @@ FOP_STATUS CopyFileData(FOP_FILELIB* h, const char* source, const char* target, 
     result = FOPE_READ;
   } else {
     GetFileSizeEx(in, &size);
-    out = CreateFileA(target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    out = CreateFileA(target, GENERIC_WRITE, 0, nullptr, newOnly ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                      nullptr);
     if (out == INVALID_HANDLE_VALUE) {
-      FopRecord(h, FOPE_WRITE);
+      if (newOnly && notOpened)
+        *notOpened = true;
+      else
+        FopRecord(h, FOPE_WRITE);
       result = FOPE_WRITE;
     }
   }
