@@ -135,7 +135,7 @@ int StartHelperServer() {
       ForgetLaunch();
       return 1;
     }
-    PumpMessages(&App, 10);
+    WaitForMessages(&App, 10);
   } while (GetTickCount() - g_launchTick < 1000);
   if (HWND w = FindServerWindow()) {
     g_serverWindow = w;
