@@ -210,6 +210,36 @@ done:
   if (quit) PostQuitMessage(static_cast<int>(quitCode));
 }
 
+void WaitForMessages(ApplicationObject*, DWORD timeout) {
+  bool quit = false;
+  WPARAM quitCode = 0;
+  MSG msg;
+  const DWORD tick = GetTickCount();
+  bool drained = true;
+  while (NextPumpedMessage(&msg)) {
+    if (msg.message == WM_QUIT) {
+      quit = true;
+      quitCode = msg.wParam;
+    } else {
+      HandleMessage(&msg);
+    }
+    // A flood of messages cannot hold the caller here: it looks at its
+    // own state between turns.
+    if (GetTickCount() - tick > 50) {
+      drained = false;
+      break;
+    }
+  }
+  if (quit) {
+    PostQuitMessage(static_cast<int>(quitCode));
+    return;
+  }
+  // Every message in the queue has been seen: the wait ends with the next
+  // one that arrives (input the system's move loop keeps is not handled
+  // here and does not wake the wait either).
+  if (drained) MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout, QS_ALLINPUT);
+}
+
 void HandleWaitingMessages(ApplicationObject*) {
   bool quit = false;
   WPARAM quitCode = 0;

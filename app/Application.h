@@ -43,6 +43,11 @@ void PumpMessages(ApplicationObject* app, DWORD milliseconds, int messageLimit =
 // them) through the main loop's filter, without waiting for more; WM_QUIT
 // stays for the main loop as in PumpMessages.
 void HandleWaitingMessages(ApplicationObject* app);
+// Handles the waiting messages as PumpMessages does (through the main
+// loop's filter, WM_QUIT left for the main loop), then sleeps until another
+// message arrives or timeout milliseconds pass, without using the processor
+// meanwhile.
+void WaitForMessages(ApplicationObject* app, DWORD timeout);
 int IsThisProgramTheShell(ApplicationObject* app);
 // The shell that Windows starts when SYSTEM.INI names none: Explorer.exe on
 // Windows 95 and NT, Progman.exe before.

@@ -45,32 +45,104 @@ LRESULT Send(HWND server, HelperServerRequest* record) {
 }
 }  // namespace
 
-int StartHelperServer() {
-  if (g_startFailed) return 0;
-  if (HWND w = FindServerWindow()) {
-    g_serverWindow = w;
-    return 1;
-  }
+namespace {
+// The server started by this client and not yet seen with its window: its
+// process and the tick of its start.
+HANDLE g_launchedProcess = nullptr;
+DWORD g_launchTick = 0;
+
+void ForgetLaunch() {
+  if (g_launchedProcess) CloseHandle(g_launchedProcess);
+  g_launchedProcess = nullptr;
+}
+
+// Starts the server's process without waiting for it (the system's WinExec
+// waits until the new program is idle); false when it cannot be started.
+bool Launch() {
   char command[MAX_PATH + 64];
   if (g_hasCommandOverride)
     lstrcpynA(command, g_commandOverride, sizeof command);
   else
     LoadProgramTextOr(IDS_HELPER_SERVER_START, "BRG16DLL.EXE InstallServer", command, sizeof command);
-  if (WinExec(command, SW_HIDE) < 32) {
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  CloseHandle(process.hThread);
+  ForgetLaunch();
+  g_launchedProcess = process.hProcess;
+  g_launchTick = GetTickCount();
+  return true;
+}
+}  // namespace
+
+namespace {
+// Starting a process takes the system a good tenth of a second: the launch
+// at the program's start runs on a thread of its own. Its results are read
+// only once the thread has ended.
+HANDLE g_launchThread = nullptr;
+int g_launchFailed = 0;
+
+DWORD WINAPI LaunchThread(void*) {
+  g_launchFailed = Launch() ? 0 : 1;
+  return 0;
+}
+
+// Waits (handling messages) for the launching thread and takes its result.
+void JoinLaunch() {
+  if (!g_launchThread) return;
+  while (MsgWaitForMultipleObjects(1, &g_launchThread, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+    WaitForMessages(&App, 0);
+  CloseHandle(g_launchThread);
+  g_launchThread = nullptr;
+  if (g_launchFailed) g_startFailed = 1;
+}
+}  // namespace
+
+void LaunchHelperServer() {
+  if (g_startFailed || g_launchThread || g_launchedProcess || ServerWindowAlive()) return;
+  if (HWND w = FindServerWindow()) {
+    g_serverWindow = w;
+    return;
+  }
+  g_launchFailed = 0;
+  g_launchThread = CreateThread(nullptr, 0, LaunchThread, nullptr, 0, nullptr);
+  if (!g_launchThread && !Launch()) g_startFailed = 1;
+}
+
+int StartHelperServer() {
+  JoinLaunch();
+  if (g_startFailed) return 0;
+  if (HWND w = FindServerWindow()) {
+    g_serverWindow = w;
+    ForgetLaunch();
+    return 1;
+  }
+  if (!g_launchedProcess && !Launch()) {
     g_startFailed = 1;
     return 0;
   }
-  // The server gets up to a second to show its window; the messages that
-  // arrive meanwhile are handled, and the wait ends as soon as it is there
-  // (the first menu of a session waits for it).
-  const DWORD start = GetTickCount();
+  // The server gets up to a second from its start to show its window; the
+  // messages that arrive meanwhile are handled, and the wait ends as soon
+  // as it is there. Started with the program, it is there long before the
+  // first request.
   do {
-    PumpMessages(&App, 10);
     if (HWND w = FindServerWindow()) {
       g_serverWindow = w;
+      ForgetLaunch();
       return 1;
     }
-  } while (GetTickCount() - start < 1000);
+    WaitForMessages(&App, 10);
+  } while (GetTickCount() - g_launchTick < 1000);
+  if (HWND w = FindServerWindow()) {
+    g_serverWindow = w;
+    ForgetLaunch();
+    return 1;
+  }
+  ForgetLaunch();
   g_startFailed = 1;
   return 0;
 }
@@ -106,6 +178,9 @@ int HelperActivateWindow(HWND window) {
 }
 
 void StopHelperServer() {
+  // A server started moments ago is waited for, so that it does not stay
+  // behind the program.
+  if ((g_launchThread || g_launchedProcess) && !ServerWindowAlive()) StartHelperServer();
   if (ServerWindowAlive()) {
     HelperServerRequest r = HelperRequest(HELPER_FN_END_SERVER);
     Send(g_serverWindow, &r);
@@ -116,6 +191,8 @@ void StopHelperServer() {
 HWND HelperServerWindow() { return g_serverWindow; }
 
 void ResetHelperServerClient() {
+  JoinLaunch();
+  ForgetLaunch();
   g_serverWindow = nullptr;
   g_startFailed = 0;
 }

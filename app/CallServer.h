@@ -1,11 +1,17 @@
 // The client of the call server BRG16DLL.EXE: free system resources and
 // bringing a window to the front where the 32-bit calls cannot do the job.
-// The server is started on first use and stopped among the exit routines.
+// The server is started with the program (or on first use) and stopped
+// among the exit routines.
 #pragma once
 #include <windows.h>
 #include "base/CallServerProtocol.h"
 
-// 1 when the server window is known afterwards. After a failed start no
+// Starts the server in the background, without waiting for its window:
+// the program calls it as it starts, so that the first request finds the
+// server ready. Nothing happens when a server runs or a start failed.
+void LaunchHelperServer();
+// 1 when the server window is known afterwards; a server launched and not
+// yet ready is waited for, up to a second from its launch. After a failed start no
 // further start is tried for the rest of the run.
 int StartHelperServer();
 // Sends a request (starting the server when needed) and writes the server's

@@ -245,18 +245,27 @@ FOP_STATUS CopyOneFile(FOP_FILELIB* h, const char* source, const char* target, b
     r = ShellCopyFile(source, target) ? FOP_OK : FOPE_UNKNOWN;
   } else {
     const bool platform = h->flags.iMethod == 2;
-    TargetStage stage(target);
-    if (!stage.Begin()) {
-      r = platform ? FOPE_UNKNOWN : FOPE_WRITE;
-      if (!platform) FopRecord(h, FOPE_WRITE);
-    } else if (platform) {
-      r = CopyFileA(source, stage.Path(), FALSE) ? FOP_OK : FOPE_UNKNOWN;
-    } else {
-      r = CopyFileData(h, source, stage.Path(), h->flags.bKeepAttributes != 0);
-    }
-    if (r == FOP_OK && !stage.Commit()) {
-      r = platform ? FOPE_UNKNOWN : FOPE_WRITE;
-      if (!platform) FopRecord(h, FOPE_WRITE);
+    // The own routine first writes the target in place, opened so that it
+    // is made only where no file of its name is: a new target costs no
+    // further look at the disk. A target that is there (or has come since
+    // it was looked for) goes the way through a whole copy beside it.
+    bool staged = platform;
+    r = FOP_OK;
+    if (!platform) r = CopyFileData(h, source, target, h->flags.bKeepAttributes != 0, true, &staged);
+    if (staged) {
+      TargetStage stage(target);
+      if (!stage.Begin()) {
+        r = platform ? FOPE_UNKNOWN : FOPE_WRITE;
+        if (!platform) FopRecord(h, FOPE_WRITE);
+      } else if (platform) {
+        r = CopyFileA(source, stage.Path(), FALSE) ? FOP_OK : FOPE_UNKNOWN;
+      } else {
+        r = CopyFileData(h, source, stage.Path(), h->flags.bKeepAttributes != 0);
+      }
+      if (r == FOP_OK && !stage.Commit()) {
+        r = platform ? FOPE_UNKNOWN : FOPE_WRITE;
+        if (!platform) FopRecord(h, FOPE_WRITE);
+      }
     }
   }
   if (r == FOPE_UNKNOWN) FopRecord(h, FOPE_UNKNOWN, source, target);
@@ -333,35 +342,48 @@ FOP_STATUS MakeDirectoryPath(FOP_FILELIB* h, const char* directory) {
   return FOP_OK;
 }
 
-FOP_STATUS CopyFileData(FOP_FILELIB* h, const char* source, const char* target, bool keep) {
+FOP_STATUS CopyFileData(FOP_FILELIB* h, const char* source, const char* target, bool keep, bool newOnly,
+                        bool* notOpened) {
   if (h->cancelled) return FOPN_CANCELED;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kCopyBlock);
-  char* buffer = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
-  if (!buffer) {
-    if (block) GlobalFree(block);
-    FopRecord(h, FOPE_NOMEMORY);
-    return FOPE_NOMEMORY;
-  }
   ErrorModeScope errorMode(SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS);
   FOP_STATUS result = FOP_OK;
   bool stoppedEarly = false;
   HANDLE in = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   HANDLE out = INVALID_HANDLE_VALUE;
+  LARGE_INTEGER size{};
   if (in == INVALID_HANDLE_VALUE) {
     FopRecord(h, FOPE_READ);
     result = FOPE_READ;
   } else {
-    out = CreateFileA(target, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    GetFileSizeEx(in, &size);
+    out = CreateFileA(target, GENERIC_WRITE, 0, nullptr, newOnly ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                      nullptr);
     if (out == INVALID_HANDLE_VALUE) {
-      FopRecord(h, FOPE_WRITE);
+      if (newOnly && notOpened)
+        *notOpened = true;
+      else
+        FopRecord(h, FOPE_WRITE);
       result = FOPE_WRITE;
     }
   }
+  // The block is no larger than the file: a fresh block of the full size
+  // for every small file cost more than copying it (the system maps, zeroes
+  // and unmaps a block that large each time).
+  uint64_t remaining = static_cast<uint64_t>(size.QuadPart);
+  const DWORD blockSize = remaining < kCopyBlock ? static_cast<DWORD>(remaining) : kCopyBlock;
+  HGLOBAL block = nullptr;
+  char* buffer = nullptr;
+  if (result == FOP_OK && blockSize) {
+    block = GlobalAlloc(GMEM_MOVEABLE, blockSize);
+    buffer = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
+    if (!buffer) {
+      FopRecord(h, FOPE_NOMEMORY);
+      result = FOPE_NOMEMORY;
+      stoppedEarly = true;
+    }
+  }
   if (result == FOP_OK) {
-    LARGE_INTEGER size{};
-    GetFileSizeEx(in, &size);
-    uint64_t remaining = static_cast<uint64_t>(size.QuadPart);
     while (remaining) {
       if (h->cancelled) {
         stoppedEarly = true;
@@ -369,7 +391,7 @@ FOP_STATUS CopyFileData(FOP_FILELIB* h, const char* source, const char* target, 
         result = FOPN_CANCELED;
         break;
       }
-      DWORD want = remaining < kCopyBlock ? static_cast<DWORD>(remaining) : kCopyBlock;
+      DWORD want = remaining < blockSize ? static_cast<DWORD>(remaining) : blockSize;
       DWORD got = 0, put = 0;
       if (!ReadFile(in, buffer, want, &got, nullptr) || got != want) {
         stoppedEarly = true;
@@ -396,8 +418,10 @@ FOP_STATUS CopyFileData(FOP_FILELIB* h, const char* source, const char* target, 
   }
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
-  GlobalUnlock(block);
-  GlobalFree(block);
+  if (block) {
+    if (buffer) GlobalUnlock(block);
+    GlobalFree(block);
+  }
   if (result == FOP_OK && keep) {
     DWORD a = GetFileAttributesA(source);
     if (a != INVALID_FILE_ATTRIBUTES) SetFileAttributesA(target, a);

@@ -80,7 +80,10 @@ FOP_STATUS FopRunOperation(FOP_FILELIB* h, FopOperation& op);
 // target (not for a skipped target).
 FOP_STATUS CopyOneFile(FOP_FILELIB* h, const char* source, const char* target, bool& copied);
 FOP_STATUS DeleteOneFile(FOP_FILELIB* h, const char* path);
-FOP_STATUS CopyFileData(FOP_FILELIB* h, const char* source, const char* target, bool keep);
+// newOnly: the target is made only when there is no file of its name;
+// when it cannot be opened, *notOpened is set and nothing is recorded.
+FOP_STATUS CopyFileData(FOP_FILELIB* h, const char* source, const char* target, bool keep, bool newOnly = false,
+                        bool* notOpened = nullptr);
 FOP_STATUS DeleteFileForced(FOP_FILELIB* h, const char* path);
 bool ClearProtectionAttributes(const char* path);
 FOP_STATUS MakeDirectoryPath(FOP_FILELIB* h, const char* directory);

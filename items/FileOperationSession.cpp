@@ -293,8 +293,10 @@ int FileOperationSession::AskFileAction(const char* action, const char* from, co
   // The user decides; the wait ends early, as Cancel, only when the program
   // or the Windows session ends (the main loop's quit waits in the queue)
   // or the dialog was destroyed under the question.
+  // The wait sleeps between messages; the timeout only bounds how late a
+  // change that comes without a message is seen.
   while (Answer == 0) {
-    PumpMessages(&App, 10);
+    WaitForMessages(&App, 250);
     if (Answer) break;
     if (QuitPending() || DialogGone()) {
       Answer = kAnswerCancel;

@@ -13,6 +13,8 @@
 #include "items/ItemTree.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/ItemListModel.h"
+#include "menuview/PopupMenu.h"
+#include "shell/DirItems.h"
 #include "draw/GdiHandles.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
@@ -265,10 +267,25 @@ void MenuWindowStrip::PushHistory(GItem* item) {
 }
 
 namespace {
+// The size a directory entry holds from its listing; only an entry made
+// without one (a file named in a menu file, a dropped path) asks the disk.
 int64_t EntrySize(GItem* item) {
+  if (!item->IsDirEntry) return 0;
+  if (item->HasFileInfo)
+    if (auto* entry = dynamic_cast<DirItem*>(item)) return static_cast<int64_t>(entry->FileInfo.Size());
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!item->IsDirEntry || !GetFileAttributesExA(item->Cmd.c_str(), GetFileExInfoStandard, &data)) return 0;
+  if (!GetFileAttributesExA(item->Cmd.c_str(), GetFileExInfoStandard, &data)) return 0;
   return (static_cast<int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+// The menu the model shows that the copy of the selection's common
+// container was made from: the copy has no children, the shown menu holds
+// the entries listed when it was opened.
+GItem* ShownContainer(ItemListModel* model, GItem* common) {
+  GItem* current = model->ItemAt(model->SelectedIndex());
+  GItem* menu = current ? current->Origin : nullptr;
+  if (!menu || !menu->IsDirMenu || !menu->FirstChild) return nullptr;
+  return lstrcmpiA(menu->Cmd.c_str(), common->Cmd.c_str()) == 0 ? menu : nullptr;
 }
 std::string Thousands(int64_t n) {
   char out[64];
@@ -296,8 +313,9 @@ void MenuWindowStrip::UpdateStatus(ItemListModel* model) {
   if (common && common->IsDirMenu) {
     int entries = 0;
     uint64_t bytes = 0;
-    if (common->FirstChild) {
-      for (GItem* c = common->FirstChild; c; c = c->Next) {
+    GItem* shown = common->FirstChild ? common : ShownContainer(model, common);
+    if (shown) {
+      for (GItem* c = shown->FirstChild; c; c = c->Next) {
         if (!c->IsDirEntry) continue;
         ++entries;
         bytes += static_cast<uint64_t>(EntrySize(c));

@@ -169,6 +169,9 @@ int AppWinMain(HINSTANCE instance, const char* commandLine, int) {
     return 0;
   }
   if (!CheckWindowsVersion()) return -1;
+  // The call server starts while the program does, so that the first menu
+  // need not wait for it.
+  LaunchHelperServer();
   AppStartup(&App, instance);
   int code = RunMessageLoop(&App);
   StopHelperServer();

@@ -153,6 +153,47 @@ TEST_F(CallServerTest, FirstRequestStartsTheServerAndItAnswersFreeResources) {
   EXPECT_EQ(reinterpret_cast<ULONG_PTR>(GetWindowIcon(server)), GetClassLongPtrA(server, GCLP_HICON));
 }
 
+namespace {
+int ServerWindowCount() {
+  int count = 0;
+  for (HWND w = FindWindowA(HELPER_SERVER_CLASS, nullptr); w; w = FindWindowExA(nullptr, w, HELPER_SERVER_CLASS, nullptr))
+    ++count;
+  return count;
+}
+}  // namespace
+
+// The program launches the server as it starts and goes on at once; the
+// first request finds it ready and neither waits nor starts another.
+TEST_F(CallServerTest, ALaunchGoesOnAtOnceAndTheFirstRequestFindsTheServerReady) {
+  ASSERT_EQ(ServerWindow(), nullptr);
+  DWORD start = GetTickCount();
+  LaunchHelperServer();
+  EXPECT_LT(GetTickCount() - start, 100u) << "the launch waited for the server";
+  EXPECT_EQ(HelperServerWindow(), nullptr) << "the window cannot be known yet";
+  LaunchHelperServer();  // a second launch while the first comes up starts nothing
+  ASSERT_TRUE(PumpUntil([] { return ServerWindow() != nullptr; }, 5000)) << "the launched server never came";
+  start = GetTickCount();
+  int a = -1, b = -1, c = -1;
+  EXPECT_EQ(GetFreeResources16(&a, &b, &c), 1);
+  EXPECT_LT(GetTickCount() - start, 100u) << "the first request waited for a server that was ready";
+  EXPECT_EQ(HelperServerWindow(), ServerWindow());
+  EXPECT_EQ(ServerWindowCount(), 1);
+}
+
+// A request right after the launch waits for the server that is coming up
+// and is answered by it; stopping a server still coming up ends it too.
+TEST_F(CallServerTest, ARequestRightAfterTheLaunchWaitsForThatServer) {
+  LaunchHelperServer();
+  int a = -1, b = -1, c = -1;
+  EXPECT_EQ(GetFreeResources16(&a, &b, &c), 1);
+  EXPECT_EQ(ServerWindowCount(), 1);
+  StopHelperServer();
+  EXPECT_TRUE(PumpUntil([] { return ServerWindow() == nullptr; }, 3000));
+  LaunchHelperServer();
+  StopHelperServer();
+  EXPECT_TRUE(PumpUntil([] { return ServerWindow() == nullptr; }, 3000)) << "a server launched just before the stop stayed";
+}
+
 TEST_F(CallServerTest, ServerBringsAWindowToTheFront) {
   HWND a = FrontWindow(0);
   HWND b = FrontWindow(1);

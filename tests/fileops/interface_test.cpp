@@ -237,3 +237,36 @@ TEST(FopInterface, AbortAnswerReplacesANotifyCancel) {
     }
   }
 }
+
+// A target that another program makes while the copy is announced (after
+// the library looked for it) is never written over in place: a read-only
+// one stays as it is, a writable one is replaced only by the whole copy.
+TEST(FopInterface, ATargetThatAppearsAfterTheLookIsNotWrittenOverInPlace) {
+  for (bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "read-only newcomer" : "writable newcomer");
+    TempTree tree;
+    tree.Write("S\\A.TXT", "new content");
+    tree.MakeDir("T");
+    const std::string target = tree.Path("T\\A.TXT");
+    Recorder rec;
+    rec.abortAnswer = [&](int) {
+      if (!FileExists(target)) {
+        WriteFileText(target, "theirs");
+        if (readOnly) SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_READONLY);
+      }
+      return 0;
+    };
+    Handle h(rec, Flags(1, 1, 0), tree.Root());
+    const FOP_STATUS r = Lib().CopyFiles(h, "S\\A.TXT", "T");
+    EXPECT_GT(rec.abortCalls, 0) << "the newcomer was never made";
+    if (readOnly) {
+      EXPECT_NE(r, FOP_OK);
+      EXPECT_EQ(ReadFileText(target), "theirs");
+      SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+    } else {
+      EXPECT_EQ(r, FOP_OK);
+      EXPECT_EQ(ReadFileText(target), "new content");
+    }
+    EXPECT_EQ(ReadFileText(tree.Path("S\\A.TXT")), "new content");
+  }
+}

@@ -2,6 +2,9 @@
 // 2,000 entries read from a menu file and collapses it again; beside it,
 // measured in the same run, the system's owner-drawn list box filled with
 // as many entries and emptied again. Each is painted once it is filled.
+// Then the status strip of a hierarchical list that shows a directory of
+// 5,000 files, brought up to date for one selected entry and for all of
+// them, beside summing the sizes the listed entries hold.
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +17,11 @@
 #include "items/MenuFileCache.h"
 #include "menuview/ItemListWindow.h"
 #include "menuview/ListModels.h"
+#include "menuview/ListWindows.h"
+#include "menuview/MenuWindowStrip.h"
+#include "menuview/MenuWindows.h"
+#include "app/window/Window.h"
+#include "shell/DirItems.h"
 
 using namespace menutest;
 
@@ -70,6 +78,72 @@ HWND MakeHost(const char* name, WNDPROC proc) {
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
+}
+
+constexpr int kDirectoryEntries = 5000;
+
+// A file of the given size, made without writing its bytes.
+void MakeSizedFile(const std::string& path, LONG size) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  SetFilePointer(h, size, nullptr, FILE_BEGIN);
+  SetEndOfFile(h);
+  CloseHandle(h);
+}
+
+void BenchStatusStrip(const TempDir& dir) {
+  const std::string listed = dir.File("LISTED");
+  CreateDirectoryA(listed.c_str(), nullptr);
+  for (int i = 0; i < kDirectoryEntries; ++i)
+    MakeSizedFile(listed + "\\F" + std::to_string(i) + ".DAT", 100 + (i * 37) % 9000);
+  GItem* shown = NewSubDirItem(listed.c_str());
+  dynamic_cast<SubDirItem*>(shown)->InitItemPart();
+  dynamic_cast<SubDirItem*>(shown)->Filter.bWithUpperDirs = 0;
+  shown->SubItemFlags->bShowWithIcons = 0;
+  HWND before = FindWindowA("PWZPopClass", nullptr);
+  if (!OpenHierListWindow(shown)) {
+    std::printf("status strip: the list did not open\n");
+    shown->Release();
+    return;
+  }
+  shown->Release();
+  HWND w = FindWindowA("PWZPopClass", nullptr);
+  auto* object = dynamic_cast<MenuWindow*>(WindowObjectOf(w));
+  if (w == before || !object) {
+    std::printf("status strip: no list window\n");
+    return;
+  }
+  ItemListModel* model = object->GetModel();
+  HWND list = object->List->hwnd;
+  const int count = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+  std::vector<double> one, all, held;
+  uint64_t total = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SendMessageA(list, LB_SETSEL, FALSE, -1);
+    SendMessageA(list, LB_SETSEL, TRUE, count / 2);
+    SendMessageA(list, LB_SETCARETINDEX, count / 2, 0);
+    double start = Now();
+    object->Strip->UpdateStatus(model);
+    one.push_back(Now() - start);
+    SendMessageA(list, LB_SETSEL, TRUE, -1);
+    start = Now();
+    object->Strip->UpdateStatus(model);
+    all.push_back(Now() - start);
+    // The platform's part: adding up the sizes the listed entries hold.
+    start = Now();
+    total = 0;
+    for (int i = 0; i < count; ++i)
+      if (auto* entry = dynamic_cast<DirItem*>(model->ItemAt(i))) total += entry->FileInfo.Size();
+    held.push_back(Now() - start);
+  }
+  DestroyWindow(w);
+  const double a = Median(one), b = Median(all), c = Median(held);
+  std::printf("status strip of a directory of %d entries (%d listed, %llu bytes):\n", kDirectoryEntries, count,
+              static_cast<unsigned long long>(total));
+  std::printf("  one entry selected                                              %8.2f ms\n", a);
+  std::printf("  all entries selected                                            %8.2f ms\n", b);
+  std::printf("  summing the held sizes of the listed entries                    %8.2f ms\n", c);
+  std::printf("  ratio one / sum %8.1f, all / sum %8.1f\n", c > 0 ? a / c : 0.0, c > 0 ? b / c : 0.0);
 }
 
 }  // namespace
@@ -136,5 +210,6 @@ int main() {
   std::printf("owner-drawn list box: fill and empty %d entries                %8.1f ms\n", kEntries, b);
   std::printf("ratio list / list box                                             %8.2f  (aim: 2 or less)\n",
               b > 0 ? a / b : 0.0);
+  BenchStatusStrip(dir);
   return 0;
 }

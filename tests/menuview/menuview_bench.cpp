@@ -20,6 +20,7 @@
 #include "MenuTestSupport.h"
 #include <shellapi.h>
 #include "app/AppConfig.h"
+#include "app/CallServer.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
 #include "program/TriggerWindow.h"
@@ -209,6 +210,11 @@ void CompareIconPopup(GlobalMouseWindow* trigger, const TempDir& dir) {
 // program icons); none: all of them.
 int main(int argc, char** argv) {
   QueryPerformanceFrequency(&g_frequency);
+  // The program launches its call server as it starts; the first menu finds
+  // it ready.
+  const double launched = Now();
+  LaunchHelperServer();
+  const double launchTook = Now() - launched;
   EnsureMenuEnvironment();
   TempDir dir;
   Config.ConfigDir = dir.path.c_str();
@@ -230,6 +236,14 @@ int main(int argc, char** argv) {
 
   g_desktop = GetForegroundWindow();
   if (!g_desktop) g_desktop = GetDesktopWindow();
+
+  // A user opens the first menu a moment after the program started: the
+  // server that is still coming up after this set-up is waited for here.
+  const double setUp = Now() - launched;
+  while (!FindWindowA(HELPER_SERVER_CLASS, nullptr) && Now() - launched < 3000) PumpMessages(&App, 5);
+  std::printf("call server launched with the program: the launch took %.1f ms; the set-up took %.1f ms, the "
+              "server was there %.1f ms after the launch\n",
+              launchTook, setUp, Now() - launched);
 
   constexpr int kRounds = 15;
   std::printf("menu opening, from the trigger reaching the hidden window to the last entry painted: median of %d\n"
@@ -288,5 +302,6 @@ int main(int argc, char** argv) {
   DestroyWindow(owner);
   DestroyWindow(trigger->hwnd);
   HookManager.triggerWindow = nullptr;
+  StopHelperServer();
   return 0;
 }

@@ -878,6 +878,15 @@ std::string Formatted(const std::string& format, const std::string& a, int b, co
   wsprintfA(text, format.c_str(), a.c_str(), b, c.c_str());
   return text;
 }
+
+void WriteSized(const std::string& path, size_t size) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  std::string bytes(size, 'x');
+  DWORD put = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(size), &put, nullptr);
+  CloseHandle(h);
+}
 std::string Thousands(int64_t n) {
   char out[64];
   FormatThousands(n, out);
@@ -943,6 +952,45 @@ TEST_F(MenuWindowTest, TheStatusOfADirectoryListNamesItsSizeEntriesFreeSpaceAndT
         << directory << " (free " << before << " MB)";
     EXPECT_EQ(std::string(object->Strip->Parts[2]->Text.c_str()), c.path);
   }
+}
+
+// The status strip of a directory's list counts the sizes its entries hold
+// from the listing: a file that grows on disk afterwards leaves the strip
+// as it was, for the selected entry and for the directory's total.
+TEST_F(MenuWindowTest, TheStatusTakesTheSizesTheListedEntriesHold) {
+  TempDir listed;
+  WriteSized(listed.File("A.DAT"), 3000);
+  WriteSized(listed.File("B.DAT"), 5000);
+  GItem* shown = NewSubDirItem(listed.path.c_str());
+  dynamic_cast<SubDirItem*>(shown)->InitItemPart();
+  dynamic_cast<SubDirItem*>(shown)->Filter.bWithUpperDirs = 0;
+  shown->SubItemFlags->bShowWithIcons = 0;
+  const std::vector<HWND> before = Windows();
+  ASSERT_TRUE(OpenHierListWindow(shown));
+  shown->Release();
+  HWND w = nullptr;
+  for (HWND found : Windows())
+    if (std::find(before.begin(), before.end(), found) == before.end()) w = found;
+  ASSERT_NE(w, nullptr);
+  MenuWindow* object = ObjectOf(w);
+  ItemListModel* model = object->GetModel();
+  int index = -1;
+  for (int i = 0; GItem* item = model->ItemAt(i); ++i) {
+    char label[MAX_PATH];
+    if (lstrcmpiA(item->GetLabel(label), "A.DAT") == 0) index = i;
+  }
+  ASSERT_GE(index, 0);
+  SendMessageA(object->List->hwnd, LB_SETSEL, TRUE, index);
+  SendMessageA(object->List->hwnd, LB_SETCARETINDEX, index, 0);
+  WriteSized(listed.File("A.DAT"), 200000);  // changed behind the list's back
+  object->Strip->UpdateStatus(model);
+  char expected[260];
+  wsprintfA(expected, Language(IDL_STATUS_SELECTION).c_str(), 1, Thousands(3000).c_str());
+  EXPECT_STREQ(object->Strip->Parts[0]->Text.c_str(), expected) << "the selected entry's size from its listing";
+  wsprintfA(expected, Language(IDL_STATUS_DIRECTORY).c_str(), Thousands(8000 / 1024).c_str(), 2, "|");
+  const std::string directory = object->Strip->Parts[1]->Text.c_str();
+  const std::string head(expected, std::strchr(expected, '|'));
+  EXPECT_EQ(directory.substr(0, head.size()), head) << "the directory's total from the listed entries: " << directory;
 }
 
 namespace {

@@ -375,6 +375,44 @@ TEST_F(Session, TheOverwriteQuestionLooksAtWhatTheMemberWouldReplace) {
   SetArchiveProgressHandler(nullptr);
 }
 
+namespace {
+// The processor time the calling thread has used so far, in milliseconds.
+double ThreadCpuMs() {
+  FILETIME created, exited, kernel, user;
+  GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+  auto ms = [](const FILETIME& t) {
+    return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
+  };
+  return ms(kernel) + ms(user);
+}
+}  // namespace
+
+// While the user thinks about a question the program sleeps: the wait for
+// the answer takes messages as they come and uses no processor meanwhile.
+TEST_F(Session, AQuestionWaitsForItsAnswerWithoutUsingTheProcessor) {
+  FileOperationSession session(63, 0);
+  std::atomic<bool> shown{false};
+  std::thread user([&shown] {
+    HWND dialog = nullptr;
+    for (int i = 0; i < 500 && !ButtonShown(dialog = FindFileAction(), IDC_FILE_ACTION_YES); ++i) Sleep(20);
+    shown = true;
+    Sleep(1500);  // the user reads the question
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_FILE_ACTION_YES, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_FILE_ACTION_YES)));
+  });
+  const DWORD start = GetTickCount();
+  const double cpuBefore = ThreadCpuMs();
+  const int answer = session.AskFileAction("Overwrite File:", "", "C:\\X.TXT", 1);
+  const double cpu = ThreadCpuMs() - cpuBefore;
+  const DWORD wall = GetTickCount() - start;
+  user.join();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(answer, IDYES);
+  EXPECT_FALSE(session.Cancelled);
+  EXPECT_GE(wall, 1500u);
+  EXPECT_LT(cpu, wall / 4.0) << "the wait used " << cpu << " ms of processor time in " << wall << " ms";
+}
+
 TEST_F(Session, AQuestionsWaitEndsAsCancelWhenTheProgramOrTheDialogEnds) {
   struct Case {
     const char* what;
