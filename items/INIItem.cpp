@@ -110,20 +110,27 @@ GItem* SubINIItem::EditProperties(HWND parent, int* cancelled) {
 }
 
 // A section-level bLocked key locks the menu unless its own record set a
-// value other than 0 or -1.
-static void ApplySectionLock(GItem* menu, const char* path) {
-  if (menu->SubItemFlags && (menu->SubItemFlags->bLocked == 0 || menu->SubItemFlags->bLocked == -1))
-    menu->SubItemFlags->bLocked = TwoBitValue(ReadSectionInt(menu->Label.c_str(), ItemKeyName(KeyLocked), path));
+// value other than 0 or -1. sectionLock holds the key's value when it is
+// known already (MenuFileCache::kLockNotRead when not), and keeps what was
+// read.
+static void ApplySectionLock(GItem* menu, const char* path, int& sectionLock) {
+  if (!menu->SubItemFlags || (menu->SubItemFlags->bLocked != 0 && menu->SubItemFlags->bLocked != -1)) return;
+  if (sectionLock == MenuFileCache::kLockNotRead)
+    sectionLock = ReadSectionInt(menu->Label.c_str(), ItemKeyName(KeyLocked), path);
+  menu->SubItemFlags->bLocked = TwoBitValue(sectionLock);
 }
 
 void SubINIItem::Expand() {
   if (FirstChild) return;
   Char path = ResolveMenuFilePath(Cmd.c_str());
+  int sectionLock = MenuFileCache::kLockNotRead;
   if (!BypassCacheLookup) {
-    if (MenuCache.Lookup(this)) {
+    if (MenuCache.Lookup(this, &sectionLock)) {
       // The cached copy does not carry the lock of this menu's section:
-      // the section key is applied to a menu from the cache too.
-      if (!IsEmptyPlaceholder(FirstChild)) ApplySectionLock(this, path.c_str());
+      // the section key, kept with the copy when it was read with it, is
+      // applied to a menu from the cache too. (Reading it again read the
+      // whole file, which took longer than the copy for a long menu.)
+      if (!IsEmptyPlaceholder(FirstChild)) ApplySectionLock(this, path.c_str(), sectionLock);
       SortSubmenu(this);
       return;
     }
@@ -137,14 +144,14 @@ void SubINIItem::Expand() {
     char type[515];
     ReadItemKey(this, 1, ItemKeyName(KeyType), type, path.c_str(), sizeof type);
     if (type[0]) {
-      ApplySectionLock(this, path.c_str());
+      ApplySectionLock(this, path.c_str(), sectionLock);
       last = BuildIniSubmenu(this, this, path.c_str(), &noCache);
     }
   }
   if (last == this) {
     if (EmptyItem* empty = new (std::nothrow) EmptyItem) AppendMenuItem(this, this, empty);
   }
-  if (!noCache && !SkipCacheInsert) MenuCache.Insert(this);
+  if (!noCache && !SkipCacheInsert) MenuCache.Insert(this, sectionLock);
   SortSubmenu(this);
 }
 

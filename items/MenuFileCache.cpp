@@ -61,7 +61,7 @@ MenuFileCache::Entry* MenuFileCache::Find(GItem* submenu) {
   return nullptr;
 }
 
-void MenuFileCache::Insert(GItem* submenu) {
+void MenuFileCache::Insert(GItem* submenu, int sectionLock) {
   int capacity = ConfiguredCacheSize();
   if (!submenu || capacity <= 0 || IsRegistryStoreName(submenu->Cmd.c_str())) return;
   if (Entry* same = Find(submenu)) Remove(same);
@@ -75,6 +75,7 @@ void MenuFileCache::Insert(GItem* submenu) {
     delete e;
     return;
   }
+  e->sectionLock = sectionLock;
   e->fileSeen = FileStamp(submenu->Cmd.c_str(), &e->written, &e->size);
   e->next = head_;
   if (head_) head_->previous = e;
@@ -82,10 +83,11 @@ void MenuFileCache::Insert(GItem* submenu) {
   ++count_;
 }
 
-int MenuFileCache::Lookup(GItem* submenu) {
+int MenuFileCache::Lookup(GItem* submenu, int* sectionLock) {
   Entry* e = Find(submenu);
   if (!e) return 0;
   CopyChildrenInto(submenu, e->copy);
+  if (sectionLock) *sectionLock = e->sectionLock;
   return 1;
 }
 

@@ -3,6 +3,7 @@
 // never cached; a menu whose file changed is never served from the cache.
 #pragma once
 #include <windows.h>
+#include <climits>
 #include "base/ListNode.h"
 #include "items/GItem.h"
 
@@ -10,8 +11,12 @@ class MenuFileCache {
 public:
   // One entry: a list node holding a counted reference to the copy, which
   // belongs to the cache alone and is taken apart with the node.
+  // A section's lock key not read with the copy.
+  static constexpr int kLockNotRead = INT_MIN;
+
   struct Entry : ListNode {
     GItem* copy = nullptr;
+    int sectionLock = kLockNotRead;  // the section's bLocked key as read with the copy
     FILETIME written = {};       // the menu file as it was when the copy was made
     ULONGLONG size = 0;
     bool fileSeen = false;
@@ -24,10 +29,12 @@ public:
   MenuFileCache(const MenuFileCache&) = delete;
   MenuFileCache& operator=(const MenuFileCache&) = delete;
 
-  // Adds a copy of a freshly built submenu.
-  void Insert(GItem* submenu);
-  // 1 on a hit, after which the submenu has children; 0 on a miss.
-  int Lookup(GItem* submenu);
+  // Adds a copy of a freshly built submenu, with the value of its section's
+  // lock key when that was read while building it.
+  void Insert(GItem* submenu, int sectionLock = kLockNotRead);
+  // 1 on a hit, after which the submenu has children and *sectionLock (when
+  // given) the section's lock key kept with the copy; 0 on a miss.
+  int Lookup(GItem* submenu, int* sectionLock = nullptr);
   // The entry whose copy equals the submenu, or null.
   Entry* Find(GItem* submenu);
   void Remove(Entry* entry);

@@ -157,17 +157,23 @@ LRESULT ItemListWindow::DefMeasureItem(HWND h, MEASUREITEMSTRUCT* record) {
 
 // ------------------------------------------------------------ entries
 
+LRESULT ItemListWindow::ListBoxCall(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (previousProc && hwnd && reinterpret_cast<WNDPROC>(GetWindowLongPtrA(hwnd, GWLP_WNDPROC)) == ZWindowProc)
+    return CallWindowProcA(previousProc, hwnd, message, wParam, lParam);
+  return SendMessageA(hwnd, message, wParam, lParam);
+}
+
 void ItemListWindow::InsertEntry(int index, GItem* item) {
-  SendMessageA(hwnd, LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item));
+  ListBoxCall(LB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(item));
 }
 
 GItem* ItemListWindow::EntryData(int index) {
   if (!hwnd || index < 0) return nullptr;
-  const LRESULT data = SendMessageA(hwnd, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+  const LRESULT data = ListBoxCall(LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
   return data == LB_ERR ? nullptr : reinterpret_cast<GItem*>(data);
 }
 
-void ItemListWindow::DeleteEntry(int index) { SendMessageA(hwnd, LB_DELETESTRING, static_cast<WPARAM>(index), 0); }
+void ItemListWindow::DeleteEntry(int index) { ListBoxCall(LB_DELETESTRING, static_cast<WPARAM>(index), 0); }
 
 int ItemListWindow::WidestEntry() { return Model ? Model->WidestEntry() : 0; }
 int ItemListWindow::ContentBottom() { return Model ? Model->ContentBottom() : 0; }

@@ -75,6 +75,13 @@ public:
   virtual int IndexOf(GItem* item);                   // 87
   // Reads the whole list again, the menu-file cache entry dropped.
   virtual void RefreshAll();                          // 88
+  // Sends a message of the list box's own to it (an entry inserted, read
+  // or deleted). Nothing of this window handles these, so while this
+  // window's procedure is the list box's, the list box's procedure is
+  // called directly: a sent message takes a round through the system's
+  // message layer, which cost more than the list box's work for each of
+  // thousands of entries.
+  LRESULT ListBoxCall(UINT message, WPARAM wParam, LPARAM lParam);
 
   void ReloadModel();
   // Shows the item's submenu in this list in place of the one shown; the

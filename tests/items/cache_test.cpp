@@ -158,4 +158,54 @@ TEST_F(Cache, AChangedMenuFileIsReadAgain) {
   menu->ReleaseTree();
 }
 
+TEST_F(Cache, AHitTakesTheSectionLockAsAFreshReadWould) {
+  WriteLines(a, {{"A", "bLocked", "1"}});
+  // The menu's own bLocked before the first opening (which reads the file)
+  // and before the second one (served by the cache), and the value after.
+  struct Case {
+    const char* section;
+    int first, second, after;
+  } cases[] = {{"A", -1, -1, 1}, {"A", -1, 0, 1}, {"A", -1, -2, -2}, {"A", -2, -1, 1},
+               {"A", -2, 0, 1},  {"B", -1, -1, 0}, {"B", -2, -1, 0}};
+  for (const Case& c : cases) {
+    FlushMenuFileCache();
+    const char* file = c.section[0] == 'A' ? "a.mnu" : "b.mnu";
+    SubINIItem* first = new SubINIItem(c.section, file);
+    first->SubItemFlags->bLocked = c.first;
+    first->Expand();
+    first->ReleaseTree();
+    SubINIItem* second = new SubINIItem(c.section, file);
+    second->SubItemFlags->bLocked = c.second;
+    ASSERT_NE(MenuCache.Find(second), nullptr) << c.section;
+    second->Expand();
+    EXPECT_EQ(second->SubItemFlags->bLocked, c.after) << c.section << " " << c.first << " " << c.second;
+    second->ReleaseTree();
+  }
+}
+
+TEST_F(Cache, AHitKeepsTheSectionLockReadWithItsCopy) {
+  // The cache holds what the first opening read from the file; a file
+  // unchanged by its stamp (time and size) is not read again, neither for
+  // the entries nor for the section's lock.
+  WriteLines(a, {{"A", "bLocked", "1"}});
+  EXPECT_FALSE(Open("A", "a.mnu"));
+  WIN32_FILE_ATTRIBUTE_DATA stamp;
+  ASSERT_TRUE(GetFileAttributesExA(a.c_str(), GetFileExInfoStandard, &stamp));
+  WriteLines(a, {{"A", "bLocked", "0"}});
+  {
+    HANDLE h = CreateFileA(a.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &stamp.ftLastWriteTime));
+    CloseHandle(h);
+  }
+  SubINIItem* menu = new SubINIItem("A", "a.mnu");
+  menu->SubItemFlags->bLocked = -1;
+  ASSERT_NE(MenuCache.Find(menu), nullptr);
+  menu->Expand();
+  EXPECT_EQ(menu->SubItemFlags->bLocked, 1);
+  EXPECT_EQ(Labels(menu->FirstChild), "a1|a2");
+  menu->ReleaseTree();
+}
+
 }  // namespace

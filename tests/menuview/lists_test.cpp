@@ -218,6 +218,38 @@ TEST_F(ListTest, DoubleClicksExpandAndCollapseThreeLevels) {
   }
 }
 
+// A procedure put over the list window's after it took the list box: the
+// list window's own calls for its entries go through it, as sent messages.
+std::vector<UINT> g_overMessages;
+WNDPROC g_underProc = nullptr;
+LRESULT CALLBACK OverListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == LB_INSERTSTRING || msg == LB_DELETESTRING || msg == LB_GETITEMDATA) g_overMessages.push_back(msg);
+  return CallWindowProcA(g_underProc, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(ListTest, AProcedurePutOverTheListWindowsSeesItsEntriesComeAndGo) {
+  WriteTree();
+  GItem* root = Menu("TOP.MNU", "Top");
+  Show(new HierListModel(root, nullptr, nullptr), true);
+  root->Release();
+  g_overMessages.clear();
+  g_underProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(g_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(OverListProc)));
+  model->Expand(1, model->ItemAt(1));
+  EXPECT_EQ(Entries(model), "A|Sub1>|.B|.Sub2>|.E|F");
+  EXPECT_EQ(std::count(g_overMessages.begin(), g_overMessages.end(), static_cast<UINT>(LB_INSERTSTRING)), 3);
+  model->Collapse(1, model->ItemAt(1));
+  EXPECT_EQ(Entries(model), "A|Sub1>|F");
+  EXPECT_EQ(std::count(g_overMessages.begin(), g_overMessages.end(), static_cast<UINT>(LB_DELETESTRING)), 3);
+  EXPECT_GT(std::count(g_overMessages.begin(), g_overMessages.end(), static_cast<UINT>(LB_GETITEMDATA)), 0);
+  // The list window's procedure goes back on top before the window goes.
+  SetWindowLongPtrA(g_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_underProc));
+  g_overMessages.clear();
+  model->Expand(1, model->ItemAt(1));
+  EXPECT_EQ(Entries(model), "A|Sub1>|.B|.Sub2>|.E|F");
+  EXPECT_TRUE(g_overMessages.empty());
+}
+
 TEST_F(ListTest, TreeMarksAtTheirLevelsAndArrowsInLookOne) {
   WriteTree();
   GItem* root = Menu("TOP.MNU", "Top");
