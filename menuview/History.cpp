@@ -120,8 +120,7 @@ int HistoryButton::Action(HWND owner) {
       AsCommandItem(menu)->Param = new (std::nothrow) HistoryButtonParam(this);
     }
   } else if (Kind == 7) {
-    // The command-line pane is still to come.
-    ShowNotYetAvailable(IDS_CAP_COMMAND_LINE);
+    OpenCommandLinePane(owner);
     return PanelButton::Action(owner);
   }
   if (!menu) return 0;

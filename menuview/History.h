@@ -2,6 +2,7 @@
 // submenu, the parameter that leads the submenu back to its button, and
 // the action of the submenu's entries.
 #pragma once
+#include <windows.h>
 #include <cstdint>
 #include "commands/CommandItems.h"
 
@@ -29,3 +30,6 @@ private:
 int BuildHistoryMenu(GItem* submenu);
 // Browses the list window back into the entry's container; 1 when it did.
 int OpenHistoryEntry(GItem* entry);
+
+// Opens the command-line pane of the list window `owner`.
+void OpenCommandLinePane(HWND owner);

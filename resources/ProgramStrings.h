@@ -310,7 +310,6 @@
 #define IDS_CAP_DESKTOPS                       3205
 #define IDS_CAP_DESKBAR                        3206
 #define IDS_CAP_WINDOW_COMMANDS                3207
-#define IDS_CAP_HISTORY                        3209
 #define IDS_CAP_BROWSER                        3218
 #define IDS_CAP_SHORTCUTS                      3221
 #define IDS_CAP_FILE_MANAGER                   3222
