@@ -14,6 +14,23 @@ public:
   // Releases the links that are left.
   ~BrowserPaneModel() override;
 
+  // Places and sizes the column, then the columns to its right.
+  void FitWindow() override;
+  // -1: fills the column with the item's entries; an entry's index: opens
+  // the item in the next column.
+  void Expand(int index, GItem* item) override;
+
+  // Shows another submenu in this column.
+  void ShowRoot(GItem* item);
+  // After every change of the list box's selection: opens, keeps or closes
+  // the columns to the right and updates the directory shelf.
+  void OnSelectionChanged();
+  // A single selected plain entry runs.
+  void OnDoubleClick();
+  // Destroys the next column's window (which closes every column further
+  // right); nothing without one.
+  void CloseNextColumn();
+
   // The last pane model of the chain from this one on.
   BrowserPaneModel* LastPane();
   // The n-th pane model counted from this one as 1 (n of 1 or less: this

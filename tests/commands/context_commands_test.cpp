@@ -462,7 +462,7 @@ TEST_F(ContextCommandsTest, ExploreOpensTheSubmenuInTheFormAskedAndPutsTheSettin
         [](HWND w, LPARAM) -> BOOL {
           char name[32] = "";
           GetClassNameA(w, name, sizeof name);
-          if (lstrcmpA(name, "PWZPopClass") == 0) DestroyWindow(w);
+          if (lstrcmpA(name, "PWZPopClass") == 0 || lstrcmpA(name, "PWZPopClass_T") == 0) DestroyWindow(w);
           return TRUE;
         },
         0);

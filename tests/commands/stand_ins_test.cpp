@@ -129,7 +129,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
          EXPECT_EQ(PendingShortcutDirectory, nullptr) << "the offer is taken";
        },
        nullptr},
-      {"an entry shown in the Browser", IDS_CAP_BROWSER, [] { ShowItemInBrowser(nullptr, nullptr); }, nullptr},
       {"the Edit Item dialog", IDS_CAP_EDIT_ITEM_DIALOG,
        [] {
          GItem* made = reinterpret_cast<GItem*>(1);
@@ -157,11 +156,12 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
 }
 
 TEST_F(StandIns, SubmenusOpenInWindowsStillToCome) {
-  // Pinned menus and hierarchical lists open; the browser is still to come.
+  // Pinned menus, hierarchical lists and the Browser open.
   struct Case {
     int form;
     UINT capability;  // 0: a window of the program's own opens
-  } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, IDS_CAP_BROWSER}};
+    const char* windowClass;
+  } cases[] = {{0, 0, "PWZPopClass"}, {1, 0, "PWZPopClass"}, {2, 0, "PWZPopClass"}, {3, 0, "PWZPopClass_T"}};
   for (const Case& c : cases) {
     Boxes.clear();
     GItem* sub = CreateInternalSubItem("MNU_TASKS", nullptr, "Windows");
@@ -172,7 +172,7 @@ TEST_F(StandIns, SubmenusOpenInWindowsStillToCome) {
       EXPECT_EQ(Boxes[0].text, NotYet(c.capability)) << c.form;
     } else {
       EXPECT_TRUE(Boxes.empty()) << c.form;
-      HWND window = FindWindowA("PWZPopClass", "Windows");
+      HWND window = FindWindowA(c.windowClass, "Windows");
       EXPECT_NE(window, nullptr) << c.form;
       if (window) DestroyWindow(window);
     }
@@ -186,7 +186,7 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
   const UINT capabilities[] = {IDS_CAP_CONFIG_DIALOG, IDS_CAP_RUN_DIALOG,     IDS_CAP_ITEM_PROPERTIES,
                                IDS_CAP_PAGER,         IDS_CAP_DESKTOPS,       IDS_CAP_DESKBAR,
                                IDS_CAP_HISTORY,        IDS_CAP_COMMAND_LINE,
-                               IDS_CAP_BROWSER,        IDS_CAP_EDIT_ITEM_DIALOG,
+                               IDS_CAP_BROWSER_SHELVES, IDS_CAP_EDIT_ITEM_DIALOG,
                                IDS_CAP_SHORTCUTS,     IDS_CAP_FILE_MANAGER,   IDS_CAP_ARCHIVE_FOLDERS};
   for (UINT id : capabilities) {
     EXPECT_NE(Program(id), "") << id;

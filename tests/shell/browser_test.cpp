@@ -22,6 +22,8 @@
 #include "shell/BrowserColumns.h"
 #include "shell/BrowserScrollBar.h"
 #include "shell/BrowserSplitter.h"
+#include "shell/Browser.h"
+#include "shell/BrowserWindow.h"
 #include "shell/DirItems.h"
 
 using namespace shelltest;
@@ -593,6 +595,114 @@ TEST_F(BrowserBarTest, ArrowPressScrollsThroughTheParent) {
   ASSERT_TRUE(bar->Element.ButtonRect(55, &button));
   const int bx = (button.left + button.right) / 2;
   EXPECT_EQ(bar->Element.HitTest(w.left + bx, screen.y), 55);
+}
+
+}  // namespace
+
+// ---- the Browser window ----
+
+namespace {
+
+// A tree of directories: A\B\C with a file at each level, two files at the
+// top.
+class BrowserWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    EnsureShellEnvironment();
+    SetScrollInputProbe(&kProbe);
+    g_down = true;
+    gdi_ = GdiLiveObjects();
+    live_ = GItem::LiveItems();
+    std::string d = dir.path;
+    for (const char* sub : {"A", "B", "C"}) {
+      WriteSizedFile(d + "\\file" + sub + ".txt", 10);
+      d += std::string("\\") + sub;
+      CreateDirectoryA(d.c_str(), nullptr);
+    }
+    WriteSizedFile(d + "\\deep.txt", 10);
+    WriteSizedFile(dir.path + "\\top.txt", 10);
+    g = BrowserGap();
+  }
+  void TearDown() override {
+    if (browser && IsWindow(hwnd)) SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(hwnd));
+    SetScrollInputProbe(nullptr);
+    ReleaseCapture();
+    EXPECT_EQ(GItem::LiveItems(), live_) << "items leaked or freed twice";
+    EXPECT_EQ(GdiLiveObjects(), gdi_) << "GDI objects leaked";
+  }
+  void Open(const std::string& path = "") {
+    GItem* root = StoredDirMenu(path.empty() ? dir.path : path);
+    root->Label = "Tree";
+    browser = static_cast<BrowserWindow*>(OpenBrowser(root));
+    root->Release();
+    ASSERT_NE(browser, nullptr);
+    hwnd = browser->hwnd;
+  }
+  BrowserPaneModel* Pane(int n) { return browser->FirstPane() ? browser->FirstPane()->NthPane(n) : nullptr; }
+  int Columns() {
+    int n = 0;
+    for (BrowserPaneModel* p = browser->FirstPane(); p; p = p->Next) ++n;
+    return n;
+  }
+  HWND Box(int n) {
+    BrowserColumn* c = ColumnOf(Pane(n));
+    return c ? c->hwnd : nullptr;
+  }
+  int IndexOf(int n, const char* label) {
+    for (int i = 0; Pane(n)->ItemAt(i); ++i)
+      if (lstrcmpA(Pane(n)->ItemAt(i)->Label.c_str(), label) == 0) return i;
+    return -1;
+  }
+  void Select(int n, const char* label) {
+    const int i = IndexOf(n, label);
+    ASSERT_GE(i, 0) << label;
+    SetListSelection(ColumnOf(Pane(n)), i);
+  }
+
+  testsupport::TempDir dir{"brwt"};
+  BrowserWindow* browser = nullptr;
+  HWND hwnd = nullptr;
+  int g = 0;
+
+private:
+  long gdi_ = 0, live_ = 0;
+};
+
+TEST_F(BrowserWindowTest, OpensOneColumnAndWalksDownAndBack) {
+  BoxCounter boxes;
+  EXPECT_EQ(OpenBrowser(nullptr), nullptr);
+  Open();
+  EXPECT_EQ(boxes.Count(), 0) << "no not-yet box";
+  char cls[32] = "", title[64] = "";
+  GetClassNameA(hwnd, cls, sizeof cls);
+  GetWindowTextA(hwnd, title, sizeof title);
+  EXPECT_STREQ(cls, "PWZPopClass_T");
+  EXPECT_STRNE(title, "") << "titled after the root";
+  EXPECT_EQ(GetParent(hwnd), nullptr);
+  EXPECT_TRUE(browser->windowKindFlags & BrowserWindow::KindBrowser);
+  ASSERT_EQ(Columns(), 1);
+  EXPECT_GE(IndexOf(1, "A"), 0);
+  EXPECT_EQ(GetFocus(), Box(1));
+
+  Select(1, "A");
+  ASSERT_EQ(Columns(), 2);
+  EXPECT_EQ(InParent(Box(2)).left, InParent(Box(1)).right + g);
+  EXPECT_TRUE(IsWindowVisible(Box(2)));
+  Select(2, "B");
+  ASSERT_EQ(Columns(), 3);
+  EXPECT_EQ(InParent(Box(3)).left, InParent(Box(2)).right + g);
+  Select(2, "fileB.txt");
+  EXPECT_EQ(Columns(), 2) << "a file in the second column closes the third";
+  Select(2, "B");
+  ASSERT_EQ(Columns(), 3);
+  SendMessageA(Box(3), WM_KEYDOWN, VK_LEFT, 0);
+  EXPECT_EQ(Columns(), 2) << "Left closes its column";
+  EXPECT_EQ(GetFocus(), Box(2)) << "and focuses the one before";
+  SendMessageA(Box(1), WM_KEYDOWN, VK_LEFT, 0);
+  EXPECT_EQ(Columns(), 2) << "Left in the first column does nothing";
+  SendMessageA(Box(1), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(Columns(), 1) << "Escape closes the columns to the right";
 }
 
 }  // namespace
