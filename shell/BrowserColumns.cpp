@@ -270,13 +270,14 @@ void BrowserPaneModel::FitWindow() {
   const int g = BrowserGap();
   int x = 0;
   if (BrowserColumn* previous = ColumnOf(Previous)) x = InBrowser(previous->hwnd).right + g;
-  int width;
-  if (!Next || !column->Header) {
-    width = HorizontalExtent();
-  } else {
-    RECT second = {};
-    width = column->Header->PartRect(1, &second) ? second.right : 0;
-  }
+  // A column with a next one shows up to its header's second column; a
+  // header that is hidden or has no second column gives no width, so the
+  // column then takes its full extent as the last one does.
+  int width = 0;
+  RECT second = {};
+  if (Next && column->Header && column->Header->Visible && column->Header->PartRect(1, &second))
+    width = second.right;
+  if (width <= 0) width = HorizontalExtent();
   const RECT now = InBrowser(column->hwnd);
   const int count = static_cast<int>(SendMessageA(column->hwnd, LB_GETCOUNT, 0, 0));
   if (count > 0 && ContentBottom() > now.bottom - now.top) width += GetSystemMetrics(SM_CXVSCROLL);

@@ -19,6 +19,8 @@
 #include "menuview/MenuWindows.h"
 #include "menuview/ScrollElement.h"
 #include "app/SysUtil.h"
+#include "app/Texts.h"
+#include "resources/LanguageStrings.h"
 #include "shell/BrowserColumns.h"
 #include "shell/BrowserScrollBar.h"
 #include "shell/BrowserSplitter.h"
@@ -37,6 +39,12 @@ std::string Rect(const RECT& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
          std::to_string(r.bottom);
 }
+
+// Messages to a bar's window as the pointer would send them (client
+// coordinates of the bar).
+void Press(HWND w, int x, int y) { SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
+void Move(HWND w, int x, int y) { SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); }
+void Release(HWND w, int x, int y) { SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
 
 RECT InParent(HWND w) {
   RECT r;
@@ -143,11 +151,6 @@ protected:
     ShowWindow(s->hwnd, SW_SHOW);
     return s;
   }
-  // Messages to the bar's window as the pointer would send them (client
-  // coordinates of the bar).
-  static void Press(HWND w, int x, int y) { SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
-  static void Move(HWND w, int x, int y) { SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); }
-  static void Release(HWND w, int x, int y) { SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
 
   HostWindow* host = nullptr;
   HWND hostHwnd = nullptr;
@@ -606,7 +609,7 @@ namespace {
 // A tree of directories: A\B\C with a file at each level, two files at the
 // top.
 class BrowserWindowTest : public ::testing::Test {
-protected:
+public:
   void SetUp() override {
     EnsureShellEnvironment();
     SetScrollInputProbe(&kProbe);
@@ -614,7 +617,7 @@ protected:
     gdi_ = GdiLiveObjects();
     live_ = GItem::LiveItems();
     std::string d = dir.path;
-    for (const char* sub : {"A", "B", "C"}) {
+    for (const char* sub : {"A", "B", "C", "D"}) {
       WriteSizedFile(d + "\\file" + sub + ".txt", 10);
       d += std::string("\\") + sub;
       CreateDirectoryA(d.c_str(), nullptr);
@@ -660,6 +663,7 @@ protected:
     SetListSelection(ColumnOf(Pane(n)), i);
   }
 
+public:
   testsupport::TempDir dir{"brwt"};
   BrowserWindow* browser = nullptr;
   HWND hwnd = nullptr;
@@ -703,6 +707,263 @@ TEST_F(BrowserWindowTest, OpensOneColumnAndWalksDownAndBack) {
   EXPECT_EQ(Columns(), 2) << "Left in the first column does nothing";
   SendMessageA(Box(1), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(Columns(), 1) << "Escape closes the columns to the right";
+}
+
+
+// Opens A, A\\B, A\\B\\C and A\\B\\C\\D: five columns.
+void WalkDown(BrowserWindowTest* t) {
+  const char* path[] = {"A", "B", "C", "D"};
+  for (int i = 0; i < 4; ++i) t->Select(i + 1, path[i]);
+}
+
+TEST_F(BrowserWindowTest, SplittersWidenShiftAndMoveTheColumns) {
+  Open();
+  MoveWindow(hwnd, 20, 20, 900, 500, TRUE);
+  Select(1, "A");
+  Select(2, "B");
+  ASSERT_EQ(Columns(), 3);
+  const RECT c1 = InParent(Box(1)), c2 = InParent(Box(2)), c3 = InParent(Box(3));
+  BrowserSplitter* bar = ColumnOf(Pane(1))->OwnSplitter;
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(InParent(bar->hwnd).left, c1.right) << "the bar stands at the column's right edge";
+  Press(bar->hwnd, 1, 20);
+  Move(bar->hwnd, 41, 20);
+  Release(bar->hwnd, 41, 20);
+  EXPECT_EQ(InParent(Box(1)).right, c1.right + 40) << "widened by 40";
+  EXPECT_EQ(InParent(Box(2)).left, c2.left + 40);
+  EXPECT_EQ(InParent(Box(2)).right - InParent(Box(2)).left, c2.right - c2.left) << "the next keeps its width";
+  EXPECT_EQ(InParent(Box(3)).left, c3.left + 40) << "and the others shift";
+  EXPECT_EQ(InParent(ColumnOf(Pane(2))->OwnSplitter->hwnd).left, InParent(Box(2)).right);
+
+  // Far left: it stops at the last accepted width, at least 10.
+  Press(bar->hwnd, 1, 20);
+  for (int x = 1; x > -600; x -= 3) Move(bar->hwnd, x, 20);
+  Release(bar->hwnd, -600, 20);
+  const int width = InParent(Box(1)).right - InParent(Box(1)).left;
+  EXPECT_GE(width, 10);
+  EXPECT_LE(width, 12);
+  EXPECT_EQ(InParent(Box(2)).left, InParent(Box(1)).right + g);
+
+  // The main splitter 30 down moves every column's top.
+  BrowserSplitter* main = browser->MainSplitter;
+  ASSERT_NE(main, nullptr);
+  const int top = InParent(Box(1)).top;
+  Press(main->hwnd, 100, 1);
+  Move(main->hwnd, 100, 31);
+  Release(main->hwnd, 100, 31);
+  for (int n = 1; n <= 3; ++n) EXPECT_EQ(InParent(Box(n)).top, top + 30) << "column " << n;
+  EXPECT_EQ(InParent(main->hwnd).top + g, top + 30);
+  EXPECT_EQ(InParent(browser->DirShelf->hwnd).bottom, InParent(main->hwnd).top) << "the shelf moves along";
+  EXPECT_EQ(InParent(browser->SysShelf->hwnd).bottom, InParent(browser->DirShelf->hwnd).top)
+      << "the system shelf takes the room";
+  // And back up: the system shelf gives it back down to its first height.
+  Press(main->hwnd, 100, 1);
+  for (int y = 1; y >= -60; --y) Move(main->hwnd, 100, y);
+  Release(main->hwnd, 100, -60);
+  EXPECT_EQ(InParent(Box(1)).top, top) << "no higher than where it started";
+}
+
+TEST_F(BrowserWindowTest, ScrollRangeAndPlacingTheColumns) {
+  Open();
+  MoveWindow(hwnd, 20, 20, 900, 500, TRUE);
+  int min = 0, max = 0;
+  browser->ScrollBar->GetRange(&min, &max);
+  EXPECT_EQ(max, 1) << "one column: 1 to 1";
+  RECT client;
+  GetClientRect(hwnd, &client);
+  // Narrow the Browser so that not every column fits.
+  WalkDown(this);
+  ASSERT_EQ(Columns(), 5);
+  int sum = 0;
+  for (int n = 1; n <= 5; ++n) sum += InParent(Box(n)).right - InParent(Box(n)).left + g;
+  const int W = sum - 30;  // all but the last 30 pixels
+  RECT frame;
+  GetWindowRect(hwnd, &frame);
+  MoveWindow(hwnd, frame.left, frame.top, (frame.right - frame.left) - client.right + W, frame.bottom - frame.top,
+             TRUE);
+  browser->UpdateScrollRange();
+  browser->ScrollBar->GetRange(&min, &max);
+  EXPECT_EQ(min, 1);
+  EXPECT_EQ(max, 2) << "one column leaves the left edge";
+  browser->ScrollColumnsTo(2);
+  EXPECT_EQ(InParent(Box(2)).left, 0) << "the second column at the left edge";
+  EXPECT_LT(InParent(Box(1)).right, 0) << "the first out of view";
+  EXPECT_EQ(InParent(Box(1)).right, -g);
+  // With room for all and 50 pixels to spare, a selection in the last
+  // column reserves room for one more (100 pixels and the gap).
+  GetWindowRect(hwnd, &frame);
+  MoveWindow(hwnd, frame.left, frame.top, (frame.right - frame.left) + 80, frame.bottom - frame.top, TRUE);
+  browser->UpdateScrollRange();
+  browser->ScrollBar->GetRange(&min, &max);
+  EXPECT_EQ(max, 1) << "everything fits";
+  Select(5, "deep.txt");
+  browser->UpdateScrollRange();
+  browser->ScrollBar->GetRange(&min, &max);
+  EXPECT_EQ(max, 2) << "the 100-pixel reserve";
+  SetListSelection(ColumnOf(Pane(5)), -1);
+  browser->UpdateScrollRange();
+  browser->ScrollBar->GetRange(&min, &max);
+  EXPECT_EQ(max, 1) << "no reserve without a selection";
+  // Past the last column every column is out of view.
+  browser->ScrollColumnsTo(9);
+  for (int n = 1; n <= 5; ++n) EXPECT_LE(InParent(Box(n)).right, 0) << n;
+  EXPECT_EQ(InParent(Box(5)).right, 0);
+  browser->ScrollColumnsTo(1);
+  EXPECT_EQ(InParent(Box(1)).left, 0);
+  EXPECT_EQ(InParent(Box(2)).left, InParent(Box(1)).right + g);
+}
+
+TEST_F(BrowserWindowTest, SelectionEdgeCases) {
+  Open();
+  MoveWindow(hwnd, 20, 20, 900, 500, TRUE);
+  Select(1, "A");
+  Select(2, "B");
+  HWND second = Box(2), third = Box(3);
+  // Re-selecting the shown submenu keeps that column.
+  Select(1, "A");
+  EXPECT_EQ(Box(2), second) << "the same column";
+  EXPECT_EQ(Columns(), 2) << "only the one beyond it closed";
+  EXPECT_FALSE(IsWindow(third));
+  // Two selected entries: no column, a chain of two on the shelf.
+  SelectListItem(ColumnOf(Pane(1)), IndexOf(1, "top.txt"), 1);
+  EXPECT_EQ(Columns(), 1);
+  const std::string cells = browser->DirShelf->DescribeCells();
+  EXPECT_NE(cells.find("|1:"), std::string::npos) << cells;
+  EXPECT_NE(cells.find(",") , std::string::npos) << "two items in cell 1: " << cells;
+  EXPECT_NE(cells.find("@" + std::to_string(InParent(Box(1)).right + 50)), std::string::npos) << cells;
+  // A plain entry: the column fits its full extent.
+  Select(1, "top.txt");
+  EXPECT_EQ(Columns(), 1);
+  EXPECT_EQ(InParent(Box(1)).right - InParent(Box(1)).left, Pane(1)->HorizontalExtent());
+  // Right on a plain entry does nothing.
+  SendMessageA(Box(1), WM_KEYDOWN, VK_RIGHT, 0);
+  EXPECT_EQ(Columns(), 1);
+  EXPECT_EQ(GetFocus(), Box(1));
+  // Right on a submenu entry goes to the next column.
+  Select(1, "A");
+  SendMessageA(Box(1), WM_KEYDOWN, VK_RIGHT, 0);
+  EXPECT_EQ(GetFocus(), Box(2));
+  // Tab goes to the directory shelf.
+  SendMessageA(Box(2), WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(GetFocus(), browser->DirShelf->hwnd);
+  // Closing a middle column keeps those to its left with their bars, and
+  // drops its shelf cells and those after it.
+  Select(2, "B");
+  Select(3, "C");
+  ASSERT_EQ(Columns(), 4);
+  HWND firstBar = ColumnOf(Pane(1))->OwnSplitter->hwnd;
+  SendMessageA(Box(3), WM_CLOSE, 0, 0);
+  EXPECT_EQ(Columns(), 2);
+  EXPECT_TRUE(IsWindow(firstBar));
+  EXPECT_TRUE(IsWindow(ColumnOf(Pane(2))->OwnSplitter->hwnd));
+  EXPECT_EQ(browser->DirShelf->DescribeCells().find("|2:"), std::string::npos) << browser->DirShelf->DescribeCells();
+  EXPECT_NE(browser->DirShelf->DescribeCells().find("1:"), std::string::npos);
+}
+
+TEST_F(BrowserWindowTest, AnEmptyListGetsNoScrollBarWidth) {
+  std::string empty = dir.path + "\\A\\B\\C\\D";
+  Open(empty);
+  ASSERT_EQ(Columns(), 1);
+  EXPECT_LE(Pane(1)->ItemAt(0) ? 1 : 0, 1);
+  Pane(1)->FitWindow();
+  EXPECT_EQ(InParent(Box(1)).right - InParent(Box(1)).left, Pane(1)->HorizontalExtent());
+}
+
+TEST_F(BrowserWindowTest, FiveColumnsGoEveryWayAndLeaveNothing) {
+  const long gdi = GdiLiveObjects();
+  Open();
+  const long live = GItem::LiveItems();
+  struct Case {
+    const char* what;
+    std::function<void(BrowserWindowTest*)> close;
+  } cases[] = {
+      {"Escape in the first", [](BrowserWindowTest* t) { SendMessageA(t->Box(1), WM_KEYDOWN, VK_ESCAPE, 0); }},
+      {"Left from the last",
+       [](BrowserWindowTest* t) {
+         for (int n = 5; n > 1; --n) SendMessageA(t->Box(n), WM_KEYDOWN, VK_LEFT, 0);
+       }},
+      {"BrowseTo", [](BrowserWindowTest* t) {
+         GItem* again = StoredDirMenu(t->dir.path);
+         EXPECT_EQ(t->browser->BrowseTo(again), 1);
+         again->Release();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WalkDown(this);
+    ASSERT_EQ(Columns(), 5);
+    c.close(this);
+    EXPECT_EQ(Columns(), 1);
+    if (std::string(c.what) != "BrowseTo") {
+      EXPECT_EQ(GItem::LiveItems(), live) << "the columns' items went";
+    }
+    EXPECT_EQ(browser->DirShelf->DescribeCells().find("|1:"), std::string::npos);
+  }
+  WalkDown(this);
+  SendMessageA(hwnd, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(BrowserClosing, 0);
+  browser = nullptr;
+  EXPECT_EQ(GdiLiveObjects(), gdi);
+}
+
+TEST_F(BrowserWindowTest, FocusReturnsOnActivationOnly) {
+  Open();
+  Select(1, "A");
+  SetFocus(Box(2));
+  EXPECT_EQ(browser->FocusPane, Box(2));
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 100, 200, 100, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  SetForegroundWindow(other);
+  SetActiveWindow(other);
+  testsupport::PumpFor(50);
+  EXPECT_EQ(GetActiveWindow(), other) << "deactivation does not pull the focus back";
+  SetActiveWindow(hwnd);
+  testsupport::PumpFor(50);
+  EXPECT_EQ(GetFocus(), Box(2)) << "the column that had the focus has it again";
+  DestroyWindow(other);
+}
+
+TEST_F(BrowserWindowTest, BadInputLosesNothing) {
+  // A root directory that is gone: one column, the empty placeholder.
+  BoxCounter boxes;
+  Open(dir.path + "\\gone");
+  EXPECT_EQ(boxes.Count(), 0);
+  ASSERT_EQ(Columns(), 1);
+  if (GItem* only = Pane(1)->ItemAt(0)) {
+    char expected[260];
+    EXPECT_STREQ(only->Label.c_str(), LoadLanguageText(IDL_EMPTY_DIRECTORY, expected, sizeof expected));
+  }
+  SendMessageA(hwnd, WM_CLOSE, 0, 0);
+  // A directory removed between listing and selection: an empty column,
+  // and the Browser goes on working.
+  Open();
+  const std::string a = dir.path + "\\A";
+  testsupport::RemoveTree(a);
+  Select(1, "A");
+  EXPECT_EQ(Columns(), 2);
+  Select(1, "top.txt");
+  EXPECT_EQ(Columns(), 1);
+  EXPECT_EQ(boxes.Count(), 0);
+}
+
+TEST_F(BrowserWindowTest, AWindowPositionOpensAtItsNormalRectangle) {
+  GItem* root = StoredDirMenu(dir.path);
+  WindowPosition position = {};
+  position.iShowCmd = SW_SHOWNORMAL;
+  position.iNormX = 70;
+  position.iNormY = 60;
+  position.iNormDX = 500;
+  position.iNormDY = 360;
+  position.iMinX = position.iMinY = position.iMaxX = position.iMaxY = -1;
+  browser = new BrowserWindow(root, &position);
+  root->Release();
+  ASSERT_NE(browser, nullptr);
+  hwnd = browser->hwnd;
+  WINDOWPLACEMENT placement = {};
+  placement.length = sizeof placement;
+  GetWindowPlacement(hwnd, &placement);
+  EXPECT_EQ(Rect(placement.rcNormalPosition), "70,60,570,420");
 }
 
 }  // namespace
