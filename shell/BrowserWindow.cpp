@@ -461,8 +461,9 @@ int RootPrefixLength(GItem* root, const std::string& target) {
 }
 
 // Selects the path's components one column after another, from the pane
-// and the cut (npos: the whole target).
-BrowserPaneModel* LookUpPath(BrowserPaneModel* pane, const std::string& target, size_t cut) {
+// and the cut (npos: the whole target); with once set only the component
+// up to the cut.
+BrowserPaneModel* LookUpPath(BrowserPaneModel* pane, const std::string& target, size_t cut, bool once = false) {
   for (;;) {
     const std::string prefix = cut == std::string::npos ? target : target.substr(0, cut);
     SelectOnlyListItem(pane, -1);
@@ -481,7 +482,7 @@ BrowserPaneModel* LookUpPath(BrowserPaneModel* pane, const std::string& target, 
       if (!pane->Next) return nullptr;
       pane = pane->Next;
     }
-    if (cut == std::string::npos) return pane;
+    if (cut == std::string::npos || once) return pane;
     cut = target.find('\\', cut + 1);
   }
 }
@@ -503,7 +504,7 @@ BrowserPaneModel* BrowserWindow::OpenDirectoryPath(GItem* directory) {
       SelectOnlyListItem(p, -1);
       return p;
     }
-    return LookUpPath(p, target, target.find('\\', static_cast<size_t>(len) + 1));
+    return LookUpPath(p, target, target.find('\\', static_cast<size_t>(len) + 1), true);
   }
   char drives[64];
   LoadProgramText(IDS_MNU_DRIVES, drives, sizeof drives);

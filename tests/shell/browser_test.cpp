@@ -966,4 +966,88 @@ TEST_F(BrowserWindowTest, AWindowPositionOpensAtItsNormalRectangle) {
   EXPECT_EQ(Rect(placement.rcNormalPosition), "70,60,570,420");
 }
 
+
+std::string RootCmd(BrowserPaneModel* pane) { return pane && pane->Root ? pane->Root->Cmd.c_str() : "(none)"; }
+
+TEST_F(BrowserWindowTest, DirectoryPathsPickTheColumnOnAComponentBoundary) {
+  CreateDirectoryA((dir.path + "\\A2").c_str(), nullptr);
+  CreateDirectoryA((dir.path + "\\A2\\X").c_str(), nullptr);
+  Open();
+  MoveWindow(hwnd, 20, 20, 900, 500, TRUE);
+  Select(1, "A");
+  ASSERT_EQ(Columns(), 2);
+  struct Case {
+    const char* what;
+    std::string target;
+    int columnsAfter;
+    std::string resultRoot;
+  } cases[] = {
+      {"one level below the second column", dir.path + "\\A\\B", 3, dir.path + "\\A\\B"},
+      {"two levels below: only the first opens", dir.path + "\\A\\B\\C\\D", 3, dir.path + "\\A\\B"},
+      {"a sibling whose name starts alike", dir.path + "\\A2\\X", 2, dir.path + "\\A2"},
+      {"the first column's own directory, in other case", CharLowerA(&std::string(dir.path)[0]), 1, dir.path},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SubDirItem* target = StoredDirMenu(c.target);
+    BrowserPaneModel* result = browser->OpenDirectoryPath(target);
+    target->Release();
+    EXPECT_EQ(Columns(), c.columnsAfter);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(lstrcmpiA(RootCmd(result).c_str(), c.resultRoot.c_str()), 0) << RootCmd(result);
+    EXPECT_EQ(SendMessageA(ColumnOf(result)->hwnd, LB_GETSELCOUNT, 0, 0), 0) << "nothing selected in it";
+    // Back to two columns for the next row.
+    Select(1, "A");
+  }
+}
+
+TEST_F(BrowserWindowTest, ShowItemSelectsOrFindsTheRoot) {
+  Open();
+  MoveWindow(hwnd, 20, 20, 900, 500, TRUE);
+  Select(1, "A");
+  Select(2, "B");
+  ASSERT_EQ(Columns(), 3);
+  // An item whose submenu is a column's root: 1, and no selection there.
+  GItem* b = DetachedClone(Pane(3)->Root);
+  EXPECT_EQ(browser->ShowItem(b), 1);
+  EXPECT_EQ(Columns(), 3);
+  EXPECT_EQ(SendMessageA(Box(3), LB_GETSELCOUNT, 0, 0), 0);
+  // A file of a shown directory is selected in its column.
+  DirItem* file = new DirItem((dir.path + "\\A\\B\\fileC.txt").c_str());
+  file->SetOrigin(b);
+  EXPECT_EQ(browser->ShowItem(file), 0);
+  EXPECT_EQ(Columns(), 3);
+  const int at = IndexOf(3, "fileC.txt");
+  ASSERT_GE(at, 0);
+  EXPECT_GT(SendMessageA(Box(3), LB_GETSEL, at, 0), 0) << "the file selected";
+  file->SetOrigin(nullptr);
+  file->Release();
+  b->Release();
+  EXPECT_EQ(browser->ShowItem(nullptr), 0);
+}
+
+TEST_F(BrowserWindowTest, AFileDeepDownFromTheDrivesOpensAColumnPerComponent) {
+  DrivesItem* drives = new DrivesItem;
+  browser = static_cast<BrowserWindow*>(OpenBrowser(drives));
+  drives->Release();
+  ASSERT_NE(browser, nullptr);
+  hwnd = browser->hwnd;
+  SubDirItem* c = StoredDirMenu(dir.path + "\\A\\B\\C");
+  DirItem* file = new DirItem((dir.path + "\\A\\B\\C\\fileD.txt").c_str());
+  file->SetOrigin(c);
+  browser->ShowItem(file);
+  // One column per component below the drives: C:, its directories down to C.
+  int components = 1;
+  for (char ch : dir.path + "\\A\\B\\C") components += ch == '\\';
+  EXPECT_EQ(Columns(), components + 1) << "the drives and one per component";
+  BrowserPaneModel* last = browser->FirstPane()->LastPane();
+  EXPECT_EQ(lstrcmpiA(RootCmd(last).c_str(), (dir.path + "\\A\\B\\C").c_str()), 0) << RootCmd(last);
+  const int at = IndexOf(Columns(), "fileD.txt");
+  ASSERT_GE(at, 0);
+  EXPECT_GT(SendMessageA(Box(Columns()), LB_GETSEL, at, 0), 0) << "the file selected";
+  file->SetOrigin(nullptr);
+  file->Release();
+  c->Release();
+}
+
 }  // namespace
