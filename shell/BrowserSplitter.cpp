@@ -5,7 +5,6 @@
 #include "app/Application.h"
 #include "draw/GdiHandles.h"
 #include "menuview/DrawStyle.h"
-#include "menuview/ScrollElement.h"
 
 const char kBrowserClassName[] = "PWZPopClass_T";
 
@@ -226,9 +225,11 @@ LRESULT BrowserSplitter::OnLButtonDown(HWND h, int, int x, int y, UINT) {
   return 0;
 }
 
-LRESULT BrowserSplitter::OnMouseMove(HWND, int x, int y, UINT) {
+LRESULT BrowserSplitter::OnMouseMove(HWND, int x, int y, UINT keys) {
   if (!Dragging) return 0;
-  if (!ScrollInputLeftButtonDown()) {
+  // The button state the move carries: the asynchronous state can already
+  // be past the move when a queued move is handled.
+  if (!(keys & MK_LBUTTON)) {
     // The release went elsewhere: end where the last accepted frame is.
     EndDrag(nullptr);
     return 0;

@@ -43,7 +43,7 @@ std::string Rect(const RECT& r) {
 // Messages to a bar's window as the pointer would send them (client
 // coordinates of the bar).
 void Press(HWND w, int x, int y) { SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)); }
-void Move(HWND w, int x, int y) { SendMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y)); }
+void Move(HWND w, int x, int y) { SendMessageA(w, WM_MOUSEMOVE, g_down ? MK_LBUTTON : 0, MAKELPARAM(x, y)); }
 void Release(HWND w, int x, int y) { SendMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y)); }
 
 RECT InParent(HWND w) {
@@ -729,6 +729,7 @@ TEST_F(BrowserWindowTest, SplittersWidenShiftAndMoveTheColumns) {
   Press(bar->hwnd, 1, 20);
   Move(bar->hwnd, 41, 20);
   Release(bar->hwnd, 41, 20);
+  EXPECT_TRUE(IsWindowVisible(hwnd)) << "the Browser is drawn again after the drag";
   EXPECT_EQ(InParent(Box(1)).right, c1.right + 40) << "widened by 40";
   EXPECT_EQ(InParent(Box(2)).left, c2.left + 40);
   EXPECT_EQ(InParent(Box(2)).right - InParent(Box(2)).left, c2.right - c2.left) << "the next keeps its width";
