@@ -399,18 +399,6 @@ int FindEntryByCommand(ItemListModel* model, GItem* item) {
   }
 }
 
-void SelectOnlyListItem(ItemListModel* model, int index) {
-  if (!model) return;
-  if (model->Kind == ModelKindHierList || model->Kind == ModelKindBrowserPane) {
-    if (ListItemModel* list = static_cast<ListItemModel*>(model); list->ListWindow)
-      SetListSelection(list->ListWindow, index);
-    return;
-  }
-  for (int guard = 0, selected; guard < 100000 && (selected = model->SelectedIndex()) != -1; ++guard)
-    model->SetSelected(selected, 0);
-  if (index != -1) model->SetSelected(index, 1);
-}
-
 BrowserPaneModel* BrowserWindow::FindColumnForItem(GItem* item) {
   if (!item) return nullptr;
   for (BrowserPaneModel* pane = FirstPane(); pane; pane = pane->Next) {

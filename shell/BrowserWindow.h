@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <string>
 #include "menuview/ItemListWindow.h"
+#include "menuview/ListWindows.h"
 #include "menuview/MenuWindows.h"
 #include "shell/BrowserColumns.h"
 #include "shell/BrowserSplitter.h"
@@ -138,7 +139,5 @@ public:
 
 // The index of the first entry whose command equals the item's, or -1.
 int FindEntryByCommand(ItemListModel* model, GItem* item);
-// Makes the entry the only selected one of the model (none for -1).
-void SelectOnlyListItem(ItemListModel* model, int index);
 // A clone of the item standing alone: its four links dropped.
 GItem* DetachedClone(GItem* item);

@@ -1051,4 +1051,18 @@ TEST_F(BrowserWindowTest, AFileDeepDownFromTheDrivesOpensAColumnPerComponent) {
   c->Release();
 }
 
+TEST_F(BrowserWindowTest, SelectOnlyListItemLeavesOneEntryAndRunsTheNotice) {
+  Open();
+  Select(1, "top.txt");
+  SelectListItem(ColumnOf(Pane(1)), IndexOf(1, "fileA.txt"), 1);
+  EXPECT_EQ(SendMessageA(Box(1), LB_GETSELCOUNT, 0, 0), 2);
+  SelectOnlyListItem(Pane(1), IndexOf(1, "A"));
+  EXPECT_EQ(SendMessageA(Box(1), LB_GETSELCOUNT, 0, 0), 1);
+  EXPECT_EQ(Columns(), 2) << "the column reacted as to a click";
+  SelectOnlyListItem(Pane(1), -1);
+  EXPECT_EQ(SendMessageA(Box(1), LB_GETSELCOUNT, 0, 0), 0);
+  EXPECT_EQ(Columns(), 1);
+  SelectOnlyListItem(nullptr, 0);
+}
+
 }  // namespace
