@@ -1065,4 +1065,27 @@ TEST_F(BrowserWindowTest, SelectOnlyListItemLeavesOneEntryAndRunsTheNotice) {
   SelectOnlyListItem(nullptr, 0);
 }
 
+TEST_F(BrowserWindowTest, AColumnClosingWhileTheBrowserClosesAsksForNoLayout) {
+  Open();
+  MoveWindow(hwnd, 20, 20, 300, 400, TRUE);
+  struct Case {
+    int closing;
+    int maxAfter;  // 0: as before the close
+  } cases[] = {{1, 0}, {0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.closing);
+    WalkDown(this);
+    ASSERT_EQ(Columns(), 5);
+    int min = 0, before = 0, after = 0;
+    browser->ScrollBar->GetRange(&min, &before);
+    ASSERT_GT(before, 1) << "not every column fits";
+    BrowserClosing = c.closing;
+    SendMessageA(Box(2), WM_CLOSE, 0, 0);
+    BrowserClosing = 0;
+    EXPECT_EQ(Columns(), 1);
+    browser->ScrollBar->GetRange(&min, &after);
+    EXPECT_EQ(after, c.maxAfter ? c.maxAfter : before);
+  }
+}
+
 }  // namespace
