@@ -114,7 +114,8 @@ Desktop* g_desktop = static_cast<Desktop*>(::testing::AddGlobalTestEnvironment(n
 
 class Program {
 public:
-  explicit Program(const std::string& extra = "", int drawStyle = 3) {
+  // mainFlags: the SubItemFlags of the desktop menu's "Main Menu" record.
+  explicit Program(const std::string& extra = "", int drawStyle = 3, const std::string& mainFlags = "") {
     const std::string& cfg = g_desktop->cfg;
     WriteText(cfg + "\\QLMX.INI",
               "[Language]\r\nNoSplashScreen=1\r\n"
@@ -122,7 +123,9 @@ public:
               "[WindowManager]\r\nAutoDistributeShortCuts=1\r\nPopupAlign=0\r\nExtendedRBSysMenu=0\r\n" +
                   extra + "[QLTaskBar]\r\nUseTasbar=0\r\n");
     WriteText(cfg + "\\ROOT.MNU",
-              "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main Menu\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
+              "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main Menu\r\n1Cmd=MAIN.MNU\r\n" +
+                  (mainFlags.empty() ? std::string() : "1SubItemFlags=" + mainFlags + "\r\n") +
+                  "Only Desktop=1\r\n"
               "Deaktivated=0\r\n");
     WriteText(cfg + "\\MAIN.MNU",
               "[Main Menu]\r\n1Type=0\r\n1Label=Notepad\r\n1Cmd=notepad.exe\r\n"
@@ -298,6 +301,39 @@ TEST_F(Browser, ASecondStartOpensItAndItsColumnsWalkAndMove) {
   EXPECT_GE(width, 10);
   EXPECT_EQ(WindowRect(cols[1]).left, WindowRect(cols[0]).right + g);
   Screenshot(w, "browser-moved.png");
+  PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }, 4000));
+}
+
+// The title entry of a popup whose record asks for the Browser opens one.
+TEST_F(Browser, APopupsTitleOpensTheBrowserItsRecordAsksFor) {
+  Program program("", 3, "iDefaultPinForm=3;");
+  ASSERT_TRUE(program.up);
+  HWND w = nullptr;
+  for (int attempt = 0; attempt < 3 && !w; ++attempt) {
+    X(At(POINT{600, 300}) + "click 3");
+    HWND menu = nullptr;
+    if (!PumpUntil([&] { return (menu = testsupport::VisibleMenu()) != nullptr; }, 4000)) continue;
+    PumpFor(300);
+    const RECT r = WindowRect(menu);
+    X(At(POINT{r.left + 20, r.top + 8}) + "click 1");
+    PumpUntil([&] { return (w = FindWindowA("PWZPopClass_T", nullptr)) != nullptr && IsWindowVisible(w); }, 5000);
+    for (int i = 0; i < 3 && testsupport::VisibleMenu(); ++i) {
+      keybd_event(VK_ESCAPE, 0, 0, 0);
+      keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+      PumpFor(300);
+    }
+  }
+  ASSERT_NE(w, nullptr) << "the title opened no Browser";
+  PumpFor(500);
+  EXPECT_EQ(CountWindows("PWZPopClass_T"), 1);
+  EXPECT_FALSE(BoxShown()) << "no not-yet box";
+  auto cols = Columns(w);
+  ASSERT_EQ(cols.size(), 1u);
+  EXPECT_EQ(SendMessageA(cols[0], LB_GETCOUNT, 0, 0), 4) << "the main menu's four entries";
+  char title[64] = "";
+  GetWindowTextA(w, title, sizeof title);
+  EXPECT_STREQ(title, "Main Menu");
   PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }, 4000));
 }
