@@ -786,6 +786,18 @@ TEST_F(BrowserWindowTest, ScrollRangeAndPlacingTheColumns) {
   browser->ScrollBar->GetRange(&min, &max);
   EXPECT_EQ(min, 1);
   EXPECT_EQ(max, 2) << "one column leaves the left edge";
+  // The bar's messages scroll the columns: a step right puts the second
+  // column at the left edge, a step left the first again.
+  HWND barWindow = browser->ScrollBar->hwnd;
+  SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), reinterpret_cast<LPARAM>(barWindow));
+  EXPECT_EQ(browser->ScrollBar->GetPos(), 2);
+  EXPECT_EQ(InParent(Box(2)).left, 0);
+  SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), reinterpret_cast<LPARAM>(barWindow));
+  EXPECT_EQ(browser->ScrollBar->GetPos(), 2) << "no step past the maximum";
+  SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(SB_TOP, 0), reinterpret_cast<LPARAM>(barWindow));
+  EXPECT_EQ(InParent(Box(1)).left, 0);
+  SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
+  EXPECT_EQ(browser->ScrollBar->GetPos(), 1) << "a message from elsewhere scrolls nothing";
   browser->ScrollColumnsTo(2);
   EXPECT_EQ(InParent(Box(2)).left, 0) << "the second column at the left edge";
   EXPECT_LT(InParent(Box(1)).right, 0) << "the first out of view";
