@@ -63,8 +63,10 @@ public:
 
   int ClientWidth() const;
 
-private:
+protected:
   void PaintButtons(HDC dc, const RECT& bar, int part);
+
+private:
   int PositionFromList(bool* known) const;
   PanelButton* buttons_[kMaxButtons + 1] = {};
 };

@@ -3,6 +3,7 @@
 // live-view operations that the mouse and hook manager calls, and the items
 // of a dropped file list.
 #include "menuview/ItemListModel.h"
+#include "menuview/ListWindows.h"
 #include <shellapi.h>
 #include <new>
 #include <string>
@@ -586,8 +587,7 @@ GItem* ItemListModel::FindByChar(int* indexOut, int character, int mode) {
     SetSelection(first);
     // The found entry alone: a list with several selected entries would
     // otherwise run the first of them, not the one found.
-    SetSelected(-1, 0);
-    SetSelected(first, 1);
+    SelectOnlyListItem(this, first);
     if (matches == 1) OpenSelected(0);
     if (indexOut) *indexOut = first;
     return ItemAt(first);

@@ -15,6 +15,7 @@
 #include "menuview/ItemListWindow.h"
 #include "menuview/KeyMap.h"
 #include "menuview/ListModels.h"
+#include "menuview/ListWindows.h"
 #include "menuview/MenuWindowStrip.h"
 #include "menuview/MenuWindows.h"
 #include "menuview/PinnedMenuList.h"
@@ -61,7 +62,10 @@ int EntryCount(HWND box) { return static_cast<int>(SendMessageA(box, LB_GETCOUNT
 // Selects the entry alone and puts the list box's caret on it, so that the
 // list box's own moves go on from there.
 void SelectOnly(ItemListWindow* list, int index) {
-  SetListSelection(list, index);
+  if (list->Model && (list->Model->Kind == ModelKindHierList || list->Model->Kind == ModelKindBrowserPane))
+    SelectOnlyListItem(list->Model, index);
+  else
+    SetListSelection(list, index);
   SendMessageA(list->hwnd, LB_SETCARETINDEX, static_cast<WPARAM>(index), FALSE);
 }
 
@@ -75,6 +79,26 @@ void RunItem(GItem* item) {
 }
 
 }  // namespace
+
+void SelectOnlyListItem(ItemListModel* model, int index) {
+  if (!model) return;
+  if (model->Kind == ModelKindHierList || model->Kind == ModelKindBrowserPane) {
+    ListItemModel* list = static_cast<ListItemModel*>(model);
+    if (list->ListWindow) SetListSelection(list->ListWindow, index);
+    return;
+  }
+  // Deselected one by one until none is left; a model whose selected entry
+  // does not change when deselected has its whole selection cleared.
+  int last = -2;
+  for (int selected; (selected = model->SelectedIndex()) != -1; last = selected) {
+    if (selected == last) {
+      model->SetSelected(-1, 0);
+      break;
+    }
+    model->SetSelected(selected, 0);
+  }
+  if (index != -1) model->SetSelected(index, 1);
+}
 
 // ------------------------------------------------------------ marks
 

@@ -5,8 +5,15 @@
 #include <windows.h>
 
 class GItem;
+class ItemListModel;
 class ItemListWindow;
 class ListHeader;
+
+// Makes the entry the only selected one of the model (none for -1): for a
+// hierarchical list or a Browser column through the list box's selection
+// (its selection notice runs), for other models by deselecting until none
+// is left.
+void SelectOnlyListItem(ItemListModel* model, int index);
 
 // Opens a "Hierarchical List" window for a submenu item; 1 when a window was made.
 int OpenHierListWindow(GItem* item);

@@ -439,14 +439,15 @@ TEST_F(ContextCommandsTest, ANewItemEntryInsertsWhatItsCreatorMadeAtTheSelection
 // ---------------------------------------------------------------- explore
 
 namespace {
-// The menu windows an explore opened go, and with them their items.
+// The menu windows and Browsers an explore opened go, and with them their
+// items.
 void CloseMenuWindows() {
   EnumThreadWindows(
       GetCurrentThreadId(),
       [](HWND w, LPARAM) -> BOOL {
         char name[32] = "";
         GetClassNameA(w, name, sizeof name);
-        if (lstrcmpA(name, "PWZPopClass") == 0) DestroyWindow(w);
+        if (lstrcmpA(name, "PWZPopClass") == 0 || lstrcmpA(name, "PWZPopClass_T") == 0) DestroyWindow(w);
         return TRUE;
       },
       0);

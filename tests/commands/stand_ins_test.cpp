@@ -127,7 +127,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
          EXPECT_EQ(PendingShortcutDirectory, nullptr) << "the offer is taken";
        },
        nullptr},
-      {"an entry shown in the Browser", IDS_CAP_BROWSER, [] { ShowItemInBrowser(nullptr, nullptr); }, nullptr},
       {"the Edit Item dialog", IDS_CAP_EDIT_ITEM_DIALOG,
        [] {
          GItem* made = reinterpret_cast<GItem*>(1);
@@ -155,11 +154,12 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
 }
 
 TEST_F(StandIns, SubmenusOpenInWindowsStillToCome) {
-  // Pinned menus and hierarchical lists open; the browser is still to come.
+  // Pinned menus, hierarchical lists and the Browser open.
   struct Case {
     int form;
     UINT capability;  // 0: a window of the program's own opens
-  } cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, IDS_CAP_BROWSER}};
+    const char* windowClass;
+  } cases[] = {{0, 0, "PWZPopClass"}, {1, 0, "PWZPopClass"}, {2, 0, "PWZPopClass"}, {3, 0, "PWZPopClass_T"}};
   for (const Case& c : cases) {
     Boxes.clear();
     GItem* sub = CreateInternalSubItem("MNU_TASKS", nullptr, "Windows");
@@ -170,7 +170,7 @@ TEST_F(StandIns, SubmenusOpenInWindowsStillToCome) {
       EXPECT_EQ(Boxes[0].text, NotYet(c.capability)) << c.form;
     } else {
       EXPECT_TRUE(Boxes.empty()) << c.form;
-      HWND window = FindWindowA("PWZPopClass", "Windows");
+      HWND window = FindWindowA(c.windowClass, "Windows");
       EXPECT_NE(window, nullptr) << c.form;
       if (window) DestroyWindow(window);
     }
@@ -193,7 +193,7 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
       {IDS_CAP_DESKBAR, "The deskbar is not available in this version yet."},
       {IDS_CAP_WINDOW_COMMANDS, "The menu of window commands is not available in this version yet."},
       {IDS_CAP_COMMAND_LINE, "The command line of list windows is not available in this version yet."},
-      {IDS_CAP_BROWSER, "The Browser window is not available in this version yet."},
+      {IDS_CAP_BROWSER_SHELVES, "The Browser's shelves is not available in this version yet."},
       {IDS_CAP_EDIT_ITEM_DIALOG, "The Edit Item dialog is not available in this version yet."},
       {IDS_CAP_SHORTCUTS, "Making shortcuts is not available in this version yet."},
       {IDS_CAP_FILE_MANAGER, "The file manager is not available in this version yet."},

@@ -110,6 +110,10 @@ TEST_F(CommandLines, TheTextBecomesAStandaloneItemOfItsType) {
   // A directory with a window form opens as that kind of window.
   EXPECT_EQ(RunCommandLineItem("^Type=8^Label=Windows^Cmd=C:\\windows^SubItemFlags=iDefaultPinForm=3;"), 0);
   EXPECT_EQ(g_forms, std::vector<int>{3});
+  // It opened as a Browser, closed here with the items it holds.
+  HWND browser = FindWindowA("PWZPopClass_T", nullptr);
+  EXPECT_NE(browser, nullptr);
+  if (browser) SendMessageA(browser, WM_CLOSE, 0, 0);
   EXPECT_EQ(CreateCommandLineItem(""), nullptr);
   EXPECT_EQ(CreateCommandLineItem(nullptr), nullptr);
 }

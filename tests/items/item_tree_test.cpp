@@ -338,12 +338,15 @@ int AnswerBox(HWND, const char*, const char*, UINT) { return IDOK; }
 namespace {
 // Closes the menu windows that running a submenu opened in this process.
 void CloseMenuWindows() {
-  for (HWND w = FindWindowExA(nullptr, nullptr, "PWZPopClass", nullptr); w;) {
-    HWND next = FindWindowExA(nullptr, w, "PWZPopClass", nullptr);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (pid == GetCurrentProcessId()) DestroyWindow(w);
-    w = next;
+  // Menu windows and Browsers.
+  for (const char* cls : {"PWZPopClass", "PWZPopClass_T"}) {
+    for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w;) {
+      HWND next = FindWindowExA(nullptr, w, cls, nullptr);
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid == GetCurrentProcessId()) DestroyWindow(w);
+      w = next;
+    }
   }
 }
 }  // namespace
