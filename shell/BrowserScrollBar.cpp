@@ -4,6 +4,7 @@
 #include "shell/BrowserScrollBar.h"
 #include <new>
 #include "app/Application.h"
+#include "draw/DrawRoutines.h"
 #include "items/GItem.h"
 #include "items/ItemAttributes.h"
 #include "menuview/DrawStyle.h"
@@ -64,7 +65,7 @@ void BrowserBarElement::Paint(HDC dc, int part) {
     if (part == 0) {
       RECT panel = bar;
       if (style->Caption.scroll.activeBrush) FillRect(dc, &panel, style->Caption.scroll.activeBrush);
-      StockFrame(dc, panel, true);
+      Frame3D(dc, panel, true);
     }
   } else {
     PaintArrowsAndThumb(dc, style, bar, part, false);
