@@ -119,6 +119,9 @@ void ApplyWindowIcon(HWND window, HICON icon) {
     object->SetIcon(icon, 2);
   else
     SetClassLongPtrA(window, GCLP_HICON, reinterpret_cast<LONG_PTR>(icon));
+  // A hidden window draws its whole frame, icon included, when it is shown;
+  // only a visible one needs its frame recomputed and repainted now.
+  if (!IsWindowVisible(window)) return;
   SetWindowPos(window, nullptr, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }

@@ -33,7 +33,7 @@ void BindPinnedFrame(WindowFrame* frame, HWND window) {
   frame->frameFlags = (frame->frameFlags & ~static_cast<uint32_t>(WindowFrame::FlagCloseButton)) |
                       WindowFrame::FlagRollUpButton;
   frame->window = window;
-  frame->AttachButtons();
+  // Setting the style attaches the buttons and recomputes the frame once.
   frame->SetWindowStyle(static_cast<LONG>(kPinnedStyle));
 }
 }  // namespace

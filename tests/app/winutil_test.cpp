@@ -47,6 +47,7 @@ bool IsRecorded(UINT msg) {
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
     case WM_NCCALCSIZE:
+    case WM_NCPAINT:
     case WM_SYSCOMMAND:
     case WM_SETFONT:
       return true;
@@ -462,6 +463,33 @@ TEST_F(WinUtilTest, IconGoesToTheWindowObjectElseToTheClass) {
     DestroyWindow(hwnd);
   }
   UnregisterClassA("QlWinUtilClassIcon", GetModuleHandleA(nullptr));
+}
+
+TEST_F(WinUtilTest, IconOfAHiddenWindowWaitsForTheShowToDrawTheFrame) {
+  HICON icon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_EXCLAMATION));
+  App.isWindows4 = 1;
+  RegisterTestClass("QlWinUtilClassIconHidden");
+  HWND hwnd = Make("QlWinUtilClassIconHidden", WS_POPUP | WS_CAPTION, 10, 10, 60, 60);
+  ASSERT_NE(hwnd, nullptr);
+  ZWindow* object = new ZWindow(hwnd, nullptr);
+  ASSERT_NE(object, nullptr);
+  object->Attach(hwnd);
+  g_received.clear();
+  g_recording = true;
+  ApplyWindowIcon(hwnd, icon);
+  g_recording = false;
+  EXPECT_EQ(CountOf(WM_NCCALCSIZE), 0) << "frame recomputed while hidden";
+  EXPECT_EQ(object->GetIcon(), icon);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0)), icon);
+  g_received.clear();
+  g_recording = true;
+  ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+  UpdateWindow(hwnd);
+  g_recording = false;
+  EXPECT_GT(CountOf(WM_NCPAINT), 0) << "frame not drawn on show";
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(hwnd, WM_GETICON, ICON_BIG, 0)), icon);
+  DestroyWindow(hwnd);
+  UnregisterClassA("QlWinUtilClassIconHidden", GetModuleHandleA(nullptr));
 }
 
 // ---- parents, classes, activation ------------------------------------------
