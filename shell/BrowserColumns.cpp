@@ -77,13 +77,6 @@ namespace {
 constexpr int kMargin = 10;
 constexpr int kMinColumnSize = 10;
 
-RECT InBrowser(HWND window) {
-  RECT r = {};
-  GetWindowRect(window, &r);
-  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 int SelectedCount(HWND list) {
   const LRESULT n = list ? SendMessageA(list, LB_GETSELCOUNT, 0, 0) : 0;
   if (n == LB_ERR) return list && SendMessageA(list, LB_GETCURSEL, 0, 0) != LB_ERR ? 1 : 0;
@@ -145,10 +138,10 @@ void BrowserPaneModel::OnSelectionChanged() {
   }
   int x;
   if (BrowserColumn* next = ColumnOf(Next)) {
-    const RECT r = InBrowser(next->hwnd);
+    const RECT r = WindowRectInParent(next->hwnd);
     x = (r.left + r.right) / 2;
   } else {
-    x = InBrowser(list).right + 50;
+    x = WindowRectInParent(list).right + 50;
   }
   if (browser->DirShelf) browser->DirShelf->PlaceCell(Id + 1, copies, x);
   ReleaseChainReference(copies);
@@ -176,8 +169,8 @@ void BrowserPaneModel::Expand(int index, GItem* item) {
   BrowserColumn* column = ColumnOf(this);
   BrowserWindow* browser = column ? column->Browser() : nullptr;
   if (!browser || !browser->ScrollBar || !browser->MainSplitter) return;
-  const RECT splitter = InBrowser(browser->MainSplitter->hwnd);
-  const RECT bar = InBrowser(browser->ScrollBar->hwnd);
+  const RECT splitter = WindowRectInParent(browser->MainSplitter->hwnd);
+  const RECT bar = WindowRectInParent(browser->ScrollBar->hwnd);
   const int newId = Id + 1;
   const RECT r = {0, splitter.bottom, 100, bar.top};
   HWND box = CreateListBoxWindow(App.hInstance ? App.hInstance : GetModuleHandleA(nullptr), browser->hwnd, r,
@@ -245,7 +238,7 @@ void BrowserPaneModel::ShowRoot(GItem* item) {
   if (browser && browser->DirShelf) {
     browser->DirShelf->RemoveCell(Id);
     if (GItem* clone = DetachedClone(item)) {
-      const RECT r = InBrowser(column->hwnd);
+      const RECT r = WindowRectInParent(column->hwnd);
       browser->DirShelf->PlaceCell(Id, clone, (r.left + r.right) / 2);
       clone->Release();
     }
@@ -269,7 +262,7 @@ void BrowserPaneModel::FitWindow() {
   if (!column || !column->hwnd) return;
   const int g = BrowserGap();
   int x = 0;
-  if (BrowserColumn* previous = ColumnOf(Previous)) x = InBrowser(previous->hwnd).right + g;
+  if (BrowserColumn* previous = ColumnOf(Previous)) x = WindowRectInParent(previous->hwnd).right + g;
   // A column with a next one shows up to its header's second column; a
   // header that is hidden or has no second column gives no width, so the
   // column then takes its full extent as the last one does.
@@ -278,7 +271,7 @@ void BrowserPaneModel::FitWindow() {
   if (Next && column->Header && column->Header->Visible && column->Header->PartRect(1, &second))
     width = second.right;
   if (width <= 0) width = HorizontalExtent();
-  const RECT now = InBrowser(column->hwnd);
+  const RECT now = WindowRectInParent(column->hwnd);
   const int count = static_cast<int>(SendMessageA(column->hwnd, LB_GETCOUNT, 0, 0));
   if (count > 0 && ContentBottom() > now.bottom - now.top) width += GetSystemMetrics(SM_CXVSCROLL);
   MoveWindow(column->hwnd, x, now.top, width, now.bottom - now.top, IsWindowVisible(column->hwnd));

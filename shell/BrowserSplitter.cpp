@@ -13,16 +13,12 @@ int BrowserGap() { return GetSystemMetrics(SM_CXHSCROLL) / 2; }
 int SplitterPane::TestResize(const RECT*, BrowserSplitter*) { return 0; }
 int SplitterPane::ApplyResize(const RECT*, BrowserSplitter*) { return 0; }
 
-namespace {
-
 RECT WindowRectInParent(HWND window) {
   RECT r = {};
   GetWindowRect(window, &r);
   MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
   return r;
 }
-
-}  // namespace
 
 void DrawSplitterFeedback(const RECT& frame) {
   HDC dc = GetDC(nullptr);

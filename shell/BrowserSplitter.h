@@ -19,6 +19,8 @@ extern const char kBrowserClassName[];
 // The gap between two columns and the thickness of every splitter: half
 // the width of a horizontal scroll bar's arrow, rounded toward zero.
 int BrowserGap();
+// A child window's rectangle in its parent's client coordinates.
+RECT WindowRectInParent(HWND window);
 
 // The part of a window that a splitter moves. Rectangles are in the client
 // coordinates of the pane window's parent.

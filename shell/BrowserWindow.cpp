@@ -27,13 +27,6 @@ int BrowserClosing = 0;
 
 namespace {
 
-RECT InBrowser(HWND window) {
-  RECT r = {};
-  GetWindowRect(window, &r);
-  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
 int WindowWidth(BrowserPaneModel* pane) {
   BrowserColumn* column = ColumnOf(pane);
   if (!column || !column->hwnd) return 0;
@@ -126,7 +119,7 @@ BrowserWindow::BrowserWindow(GItem* item, const WindowPosition* position)
   if (MainSplitter) {
     MoveWindow(MainSplitter->hwnd, 0, y, client.right, g, TRUE);
     if (DirShelf) MainSplitter->AttachPane(DirShelf->Pane(), BrowserSplitter::SideFirst, BrowserSplitter::ModeMoving);
-    y = InBrowser(MainSplitter->hwnd).bottom;
+    y = WindowRectInParent(MainSplitter->hwnd).bottom;
   }
 
   const RECT first = {0, y, 100, 100};
@@ -151,7 +144,7 @@ BrowserWindow::BrowserWindow(GItem* item, const WindowPosition* position)
     ScrollBar = nullptr;
   }
   if (List) {
-    const RECT r = InBrowser(List->hwnd);
+    const RECT r = WindowRectInParent(List->hwnd);
     MoveWindow(List->hwnd, r.left, r.top, List->WidestEntry(), r.bottom - r.top, TRUE);
   }
   Layout();
@@ -167,7 +160,7 @@ BrowserWindow::BrowserWindow(GItem* item, const WindowPosition* position)
     if (child && child->hwnd) ShowWindow(child->hwnd, SW_SHOW);
   if (DirShelf && List) {
     if (GItem* clone = DetachedClone(item)) {
-      const RECT r = InBrowser(List->hwnd);
+      const RECT r = WindowRectInParent(List->hwnd);
       DirShelf->PlaceCell(0, clone, (r.left + r.right) / 2);
       clone->Release();
     }
@@ -222,10 +215,10 @@ void BrowserWindow::Layout() {
   }
   const int bar = GetSystemMetrics(SM_CYHSCROLL);
   if (ScrollBar) MoveWindow(ScrollBar->hwnd, 0, H - strip - bar, W, bar, TRUE);
-  if (MainSplitter) MoveWindow(MainSplitter->hwnd, 0, InBrowser(MainSplitter->hwnd).top, W, g, TRUE);
+  if (MainSplitter) MoveWindow(MainSplitter->hwnd, 0, WindowRectInParent(MainSplitter->hwnd).top, W, g, TRUE);
   for (BrowserShelf* shelf : {NamedShelf, SysShelf, DirShelf}) {
     if (!shelf || !shelf->hwnd) continue;
-    const RECT r = InBrowser(shelf->hwnd);
+    const RECT r = WindowRectInParent(shelf->hwnd);
     MoveWindow(shelf->hwnd, 0, r.top, W, r.bottom - r.top, TRUE);
   }
   UpdateScrollRange();
@@ -269,8 +262,8 @@ int BrowserWindow::ScrollColumnsTo(int n) {
   const int g = BrowserGap();
   RECT client;
   GetClientRect(hwnd, &client);
-  const int top = MainSplitter ? InBrowser(MainSplitter->hwnd).bottom : 0;
-  const int bottom = ScrollBar ? InBrowser(ScrollBar->hwnd).top : client.bottom;
+  const int top = MainSplitter ? WindowRectInParent(MainSplitter->hwnd).bottom : 0;
+  const int bottom = ScrollBar ? WindowRectInParent(ScrollBar->hwnd).top : client.bottom;
   BrowserPaneModel* target = first->NthPane(n <= 1 ? 1 : n);
   bool past = false;
   if (!target) {
@@ -286,7 +279,7 @@ int BrowserWindow::ScrollColumnsTo(int n) {
     const int w = WindowWidth(p);
     if (column && column->hwnd) {
       const RECT want = {right - w, top, right, bottom};
-      const RECT now = InBrowser(column->hwnd);
+      const RECT now = WindowRectInParent(column->hwnd);
       if (leftOfTarget)
         MoveWindow(column->hwnd, want.left, want.top, w, want.bottom - want.top, FALSE);
       else if (!EqualRect(&now, &want))

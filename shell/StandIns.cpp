@@ -140,13 +140,13 @@ public:
   bool Accepts(const RECT* rect) const {
     if (!rect || rect->bottom - rect->top < cellHeight_ + 4) return false;
     if (!system_ || !system_->hwnd) return true;
-    const RECT above = RectOf(system_->hwnd);
+    const RECT above = WindowRectInParent(system_->hwnd);
     return rect->top - above.top >= system_->CellHeight() + 4;
   }
   void Take(const RECT* rect) {
     MoveWindow(hwnd, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, TRUE);
     if (system_ && system_->hwnd) {
-      const RECT above = RectOf(system_->hwnd);
+      const RECT above = WindowRectInParent(system_->hwnd);
       MoveWindow(system_->hwnd, above.left, above.top, above.right - above.left, rect->top - above.top, TRUE);
     }
   }
@@ -157,12 +157,6 @@ private:
     std::string labels;
     int x;
   };
-  static RECT RectOf(HWND w) {
-    RECT r = {};
-    GetWindowRect(w, &r);
-    MapWindowPoints(nullptr, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-  }
   ShelfPart part_;
   int cellHeight_;
   BrowserShelf* system_;
