@@ -27,16 +27,35 @@ cpus=$(nproc)
 jobs=${QLMX_TEST_JOBS:-$((cpus < 4 ? cpus : 4))}
 failed_log=Testing/Temporary/LastTestsFailed.log
 rm -f "$failed_log"
+test_log=Testing/Temporary/LastTest.log
+
+# The output of every failed test case in the last ctest run, printed last
+# so that a shortened log still shows why a run failed.
+show_failed_cases() {
+  [ -f "$test_log" ] || return 0
+  awk '
+    /^\[ RUN      \] / { name = $4; n = 0; delete block }
+    name != "" { if (n < 80) block[n++] = $0 }
+    /^\[  FAILED  \] / && name != "" && $4 == name {
+      print "---- failed case " name
+      for (i = 0; i < n; ++i) print block[i]
+      name = ""
+    }
+    /^\[       OK \] / { name = "" }
+  ' "$test_log"
+}
+
 status=0
 ctest --output-on-failure -j "$jobs" "$@" || status=$?
 [ $status -eq 0 ] && exit 0
-[ -f "$failed_log" ] || exit $status
+[ -f "$failed_log" ] || { show_failed_cases; exit $status; }
 
 labelled=$(ctest -N -L '^wine-timing$' -FA '.*' | sed -n 's/^ *Test *#[0-9]*: //p')
 retry=()
 for name in $(sed 's/^[0-9]*://' "$failed_log"); do
   if ! grep -qxF -- "$name" <<<"$labelled"; then
     echo "failed without the wine-timing label: $name (not run again)"
+    show_failed_cases
     exit $status
   fi
   retry+=("$name")
@@ -51,6 +70,7 @@ again=()
 for name in "${retry[@]}"; do
   if grep -qxF -- "$name" <(printf '%s\n' "${again[@]}"); then
     echo "retried: $name (failed again)"
+    show_failed_cases
   else
     echo "retried: $name (passed on the second run)"
   fi

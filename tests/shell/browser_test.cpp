@@ -657,6 +657,21 @@ public:
       if (lstrcmpA(Pane(n)->ItemAt(i)->Label.c_str(), label) == 0) return i;
     return -1;
   }
+  // The client width, the bar's range and position and every column's
+  // left and right edge: what a failed placement check shows.
+  std::string Where() {
+    RECT client = {};
+    GetClientRect(hwnd, &client);
+    int min = 0, max = 0;
+    browser->ScrollBar->GetRange(&min, &max);
+    std::string s = "[client " + std::to_string(client.right) + ", range " + std::to_string(min) + "-" +
+                    std::to_string(max) + ", pos " + std::to_string(browser->ScrollBar->GetPos()) + ", columns";
+    for (int n = 1; n <= Columns(); ++n) {
+      const RECT r = InParent(Box(n));
+      s += " " + std::to_string(r.left) + ".." + std::to_string(r.right);
+    }
+    return s + "] ";
+  }
   void Select(int n, const char* label) {
     const int i = IndexOf(n, label);
     ASSERT_GE(i, 0) << label;
@@ -769,12 +784,12 @@ TEST_F(BrowserWindowTest, ScrollRangeAndPlacingTheColumns) {
   MoveWindow(hwnd, 20, 20, 900, 500, TRUE);
   int min = 0, max = 0;
   browser->ScrollBar->GetRange(&min, &max);
-  EXPECT_EQ(max, 1) << "one column: 1 to 1";
+  EXPECT_EQ(max, 1) << Where() << " one column: 1 to 1";
   RECT client;
   GetClientRect(hwnd, &client);
   // Narrow the Browser so that not every column fits.
   WalkDown(this);
-  ASSERT_EQ(Columns(), 5);
+  ASSERT_EQ(Columns(), 5) << Where();
   int sum = 0;
   for (int n = 1; n <= 5; ++n) sum += InParent(Box(n)).right - InParent(Box(n)).left + g;
   const int W = sum - 30;  // all but the last 30 pixels
@@ -784,46 +799,46 @@ TEST_F(BrowserWindowTest, ScrollRangeAndPlacingTheColumns) {
              TRUE);
   browser->UpdateScrollRange();
   browser->ScrollBar->GetRange(&min, &max);
-  EXPECT_EQ(min, 1);
-  EXPECT_EQ(max, 2) << "one column leaves the left edge";
+  EXPECT_EQ(min, 1) << Where();
+  EXPECT_EQ(max, 2) << Where() << " one column leaves the left edge";
   // The bar's messages scroll the columns: a step right puts the second
   // column at the left edge, a step left the first again.
   HWND barWindow = browser->ScrollBar->hwnd;
   SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), reinterpret_cast<LPARAM>(barWindow));
-  EXPECT_EQ(browser->ScrollBar->GetPos(), 2);
-  EXPECT_EQ(InParent(Box(2)).left, 0);
+  EXPECT_EQ(browser->ScrollBar->GetPos(), 2) << Where();
+  EXPECT_EQ(InParent(Box(2)).left, 0) << Where();
   SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), reinterpret_cast<LPARAM>(barWindow));
-  EXPECT_EQ(browser->ScrollBar->GetPos(), 2) << "no step past the maximum";
+  EXPECT_EQ(browser->ScrollBar->GetPos(), 2) << Where() << " no step past the maximum";
   SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(SB_TOP, 0), reinterpret_cast<LPARAM>(barWindow));
-  EXPECT_EQ(InParent(Box(1)).left, 0);
+  EXPECT_EQ(InParent(Box(1)).left, 0) << Where();
   SendMessageA(hwnd, WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
-  EXPECT_EQ(browser->ScrollBar->GetPos(), 1) << "a message from elsewhere scrolls nothing";
+  EXPECT_EQ(browser->ScrollBar->GetPos(), 1) << Where() << " a message from elsewhere scrolls nothing";
   browser->ScrollColumnsTo(2);
-  EXPECT_EQ(InParent(Box(2)).left, 0) << "the second column at the left edge";
-  EXPECT_LT(InParent(Box(1)).right, 0) << "the first out of view";
-  EXPECT_EQ(InParent(Box(1)).right, -g);
+  EXPECT_EQ(InParent(Box(2)).left, 0) << Where() << " the second column at the left edge";
+  EXPECT_LT(InParent(Box(1)).right, 0) << Where() << " the first out of view";
+  EXPECT_EQ(InParent(Box(1)).right, -g) << Where();
   // With room for all and 50 pixels to spare, a selection in the last
   // column reserves room for one more (100 pixels and the gap).
   GetWindowRect(hwnd, &frame);
   MoveWindow(hwnd, frame.left, frame.top, (frame.right - frame.left) + 80, frame.bottom - frame.top, TRUE);
   browser->UpdateScrollRange();
   browser->ScrollBar->GetRange(&min, &max);
-  EXPECT_EQ(max, 1) << "everything fits";
+  EXPECT_EQ(max, 1) << Where() << " everything fits";
   Select(5, "deep.txt");
   browser->UpdateScrollRange();
   browser->ScrollBar->GetRange(&min, &max);
-  EXPECT_EQ(max, 2) << "the 100-pixel reserve";
+  EXPECT_EQ(max, 2) << Where() << " the 100-pixel reserve";
   SetListSelection(ColumnOf(Pane(5)), -1);
   browser->UpdateScrollRange();
   browser->ScrollBar->GetRange(&min, &max);
-  EXPECT_EQ(max, 1) << "no reserve without a selection";
+  EXPECT_EQ(max, 1) << Where() << " no reserve without a selection";
   // Past the last column every column is out of view.
   browser->ScrollColumnsTo(9);
   for (int n = 1; n <= 5; ++n) EXPECT_LE(InParent(Box(n)).right, 0) << n;
-  EXPECT_EQ(InParent(Box(5)).right, 0);
+  EXPECT_EQ(InParent(Box(5)).right, 0) << Where();
   browser->ScrollColumnsTo(1);
-  EXPECT_EQ(InParent(Box(1)).left, 0);
-  EXPECT_EQ(InParent(Box(2)).left, InParent(Box(1)).right + g);
+  EXPECT_EQ(InParent(Box(1)).left, 0) << Where();
+  EXPECT_EQ(InParent(Box(2)).left, InParent(Box(1)).right + g) << Where();
 }
 
 TEST_F(BrowserWindowTest, SelectionEdgeCases) {
