@@ -74,6 +74,9 @@ function(qlmx_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # The executable's own watchdog ends it a little before ctest would, so
+  # that its output still says which case was running.
+  math(EXPR watchdog "${T_TIMEOUT} - 20")
   add_executable(${name} ${T_SOURCES})
   qlmx_defaults(${name})
   qlmx_static_runtime(${name})
@@ -82,7 +85,7 @@ function(qlmx_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
     FIXTURES_REQUIRED wine_env
-    ENVIRONMENT "QLMX_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    ENVIRONMENT "QLMX_BUILD_DIR=${CMAKE_BINARY_DIR};QLMX_TEST_TIMEOUT=${watchdog}"
     WORKING_DIRECTORY ${QLMX_OUT})
   if(T_LOCKS)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")

@@ -301,25 +301,36 @@ TEST_F(CallServerTest, CompanionCommandLinesReachARealWindow) {
   ASSERT_EQ(GetFocus(), hwnd);
 
   App.osKind = 0;
+  // Each emulated event starts a companion process of its own, and two
+  // processes started one after the other may run in either order: a case
+  // of two events waits for the first to arrive before it sends the second.
+  // Under load a companion can take seconds to start; the waits are long.
+  struct Step {
+    void (*call)();
+    const char* expected;  // the input seen once this step arrived
+  };
   struct Case {
     const char* what;
-    void (*call)();
-    const char* expected;
+    std::vector<Step> steps;
   } cases[] = {
-      {"a key with Shift applied by the companion", [] { EmulateKeyEvent('K', KEYMODE_DOWNUP, KEYMOD_SHIFT); },
-       "down 16, down 75, char K, up 75, up 16, "},
-      {"a key down, then up", [] { EmulateKeyEvent('J', KEYMODE_DOWN, 0); EmulateKeyEvent('J', KEYMODE_UP, 0); },
-       "down 74, char j, up 74, "},
-      {"a left click", [] { EmulateMouseEvent(MOUSEEVENTF_LEFTDOWN, 0, 0); EmulateMouseEvent(MOUSEEVENTF_LEFTUP, 0, 0); },
-       "ldown, lup, "},
-      {"a right click in one event", [] { EmulateMouseEvent(MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP, 0, 0); },
-       "rdown, rup, "},
+      {"a key with Shift applied by the companion",
+       {{[] { EmulateKeyEvent('K', KEYMODE_DOWNUP, KEYMOD_SHIFT); }, "down 16, down 75, char K, up 75, up 16, "}}},
+      {"a key down, then up",
+       {{[] { EmulateKeyEvent('J', KEYMODE_DOWN, 0); }, "down 74, char j, "},
+        {[] { EmulateKeyEvent('J', KEYMODE_UP, 0); }, "down 74, char j, up 74, "}}},
+      {"a left click",
+       {{[] { EmulateMouseEvent(MOUSEEVENTF_LEFTDOWN, 0, 0); }, "ldown, "},
+        {[] { EmulateMouseEvent(MOUSEEVENTF_LEFTUP, 0, 0); }, "ldown, lup, "}}},
+      {"a right click in one event",
+       {{[] { EmulateMouseEvent(MOUSEEVENTF_RIGHTDOWN | MOUSEEVENTF_RIGHTUP, 0, 0); }, "rdown, rup, "}}},
   };
   for (const auto& c : cases) {
     g_input.clear();
-    c.call();
-    PumpUntil([&] { return InputText() == c.expected; }, 5000);
-    EXPECT_EQ(InputText(), c.expected) << c.what;
+    for (const Step& step : c.steps) {
+      step.call();
+      PumpUntil([&] { return InputText() == step.expected; }, 20000);
+      ASSERT_EQ(InputText(), step.expected) << c.what;
+    }
   }
 }
 

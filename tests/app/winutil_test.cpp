@@ -55,8 +55,12 @@ bool IsRecorded(UINT msg) {
   return false;
 }
 
+// Mouse moves the window received, recorded or not (the pointer probe).
+int g_mouseMoves = 0;
+
 LRESULT CALLBACK RecorderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (g_recording && IsRecorded(msg)) g_received.push_back({msg, wParam, lParam});
+  if (msg == WM_MOUSEMOVE) ++g_mouseMoves;
   auto* icons = reinterpret_cast<IconAnswers*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (icons) {
     if (msg == WM_QUERYDRAGICON) return icons->answerZero ? 0 : reinterpret_cast<LRESULT>(icons->dragIcon);
@@ -807,6 +811,31 @@ bool WaitUntilKeysArrive(HWND hwnd) {
   return false;
 }
 
+// Waits until emulated pointer input reaches the window under the cursor:
+// like the keyboard, the X server's pointer follows an activation and a
+// cursor move a moment later, and a click emulated before then lands
+// elsewhere. A probe move of one pixel there and back is sent until the
+// window sees it.
+bool WaitUntilPointerArrives(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 5000) {
+    if (GetForegroundWindow() != hwnd) testsupport::ActivateAndWait(hwnd);
+    testsupport::PlaceCursorAndWait((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const int before = g_mouseMoves;
+    EmulateMouseEvent(MOUSEEVENTF_MOVE, 1, 0);
+    EmulateMouseEvent(MOUSEEVENTF_MOVE, -1, 0);
+    if (PumpUntil([before] { return g_mouseMoves > before; }, 500)) {
+      testsupport::PlaceCursorAndWait((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      PumpFor(50);
+      g_received.clear();
+      return true;
+    }
+  }
+  return false;
+}
+
 TEST_F(InputEmulationTest, EmulatedKeysReachTheFocusWindow) {
   App.osKind = 2;
   HWND hwnd = PrepareTarget(this, FrontWindow(2));
@@ -825,6 +854,7 @@ TEST_F(InputEmulationTest, EmulatedKeysReachTheFocusWindow) {
 TEST_F(InputEmulationTest, EmulatedClickReachesTheWindowUnderTheCursor) {
   App.osKind = 2;
   HWND hwnd = PrepareTarget(this, FrontWindow(2));
+  ASSERT_TRUE(WaitUntilPointerArrives(hwnd)) << "the pointer input never reached the window";
   g_recording = true;
   EmulateMouseEvent(MOUSEEVENTF_LEFTDOWN, 0, 0);
   EmulateMouseEvent(MOUSEEVENTF_LEFTUP, 0, 0);
