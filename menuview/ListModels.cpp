@@ -318,8 +318,6 @@ void ListItemModel::Collapse(int index, GItem* item) {
       for (int i = end - 1; i > index; --i) ListWindow->DeleteEntry(i);
       ReleaseItemChain(item->FirstChild);
       item->SetFirstChild(nullptr);
-      SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(HorizontalExtent()), 0);
-
       if (SavedTopIndex != -1) {
         SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(SavedTopIndex), 0);
         SavedTopIndex = -1;

@@ -1,7 +1,8 @@
-// Benchmark (not run by ctest): a hierarchical list expands a submenu of
-// 2,000 entries read from a menu file and collapses it again; beside it,
-// measured in the same run, the system's owner-drawn list box filled with
-// as many entries and emptied again. Each is painted once it is filled.
+// Benchmark (not run by ctest): the program's hierarchical list window
+// expands a submenu of 2,000 entries read from a menu file and collapses it
+// again; beside it, measured in the same run, the system's owner-drawn list
+// box filled with as many entries and emptied again. Each is painted once
+// it is filled.
 // Then the status strip of a hierarchical list that shows a directory of
 // 5,000 files, brought up to date for one selected entry and for all of
 // them, beside summing the sizes the listed entries hold.
@@ -35,14 +36,6 @@ double Now() {
   LARGE_INTEGER t;
   QueryPerformanceCounter(&t);
   return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(g_frequency.QuadPart);
-}
-
-HWND g_list = nullptr;
-
-// The list windows' host: owner-draw requests go back to the list box.
-LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if ((msg == WM_MEASUREITEM || msg == WM_DRAWITEM) && g_list) return SendMessageA(g_list, msg, wParam, lParam);
-  return DefWindowProcA(hwnd, msg, wParam, lParam);
 }
 
 // The baseline's host: plain owner-drawn entries, a text each.
@@ -158,30 +151,33 @@ int main() {
   for (int i = 1; i <= kEntries; ++i) big.push_back({0, "Entry " + std::to_string(i), "e.exe"});
   WriteMenu(dir.File("BIG.MNU"), "Big", big);
 
-  // The hierarchical list: expand the submenu below its entry, collapse it.
-  HWND host = MakeHost("QLBenchLists", HostProc);
-  const RECT r = {0, 0, 320, 500};
-  g_list = CreateHierListBox(GetModuleHandleA(nullptr), host, r, 1);
+  // The hierarchical list, as the program opens it: expand the submenu
+  // below its entry, collapse it.
   GItem* root = MenuItemFor(dir.File("TOP.MNU"), "Top");
-  auto* window = new ItemListWindow(g_list, nullptr, new HierListModel(root, nullptr, nullptr), 0);
+  HWND before = FindWindowA("PWZPopClass", nullptr);
+  const int opened = OpenHierListWindow(root);
   root->Release();
-  window->ReloadModel();
-  ListItemModel* model = window->Model;
+  HWND listWindow = FindWindowA("PWZPopClass", nullptr);
+  auto* object = opened && listWindow != before ? dynamic_cast<MenuWindow*>(WindowObjectOf(listWindow)) : nullptr;
+  if (!object || !object->List) {
+    std::printf("hierarchical list: the list did not open\n");
+    return 1;
+  }
+  HWND list = object->List->hwnd;
+  ListItemModel* model = object->List->Model;
   std::vector<double> lists;
   int shown = 0;
   for (int round = 0; round < kRounds; ++round) {
     GItem* sub = model->ItemAt(0);
     const double start = Now();
     model->Expand(0, sub);
-    UpdateWindow(g_list);
-    shown = static_cast<int>(SendMessageA(g_list, LB_GETCOUNT, 0, 0)) - 1;
+    UpdateWindow(list);
+    shown = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)) - 1;
     model->Collapse(0, sub);
-    UpdateWindow(g_list);
+    UpdateWindow(list);
     lists.push_back(Now() - start);
   }
-  delete window;
-  DestroyWindow(host);
-  g_list = nullptr;
+  DestroyWindow(listWindow);
 
   // The platform: an owner-drawn list box filled with as many entries.
   HWND plainHost = MakeHost("QLBenchPlain", PlainHostProc);
