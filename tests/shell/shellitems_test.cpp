@@ -531,8 +531,9 @@ void PressAnswer(HWND window) {
 // initialisation notice: a selection asked for before then is lost, and an
 // OK answers with the tree's root), Cancel at once. The selection is asked
 // for again every 100 ms until the browser reports it; should it never come,
-// the button is pressed after five seconds all the same, and the test fails
-// on the answer instead of waiting for ever.
+// the button is pressed after thirty seconds all the same (a loaded machine
+// has taken more than five to fill the tree), and the test fails on the
+// answer instead of waiting for ever.
 int CALLBACK AnswerBrowser(HWND window, UINT message, LPARAM value, LPARAM answer) {
   if (message == BFFM_INITIALIZED) {
     g_answer = static_cast<WPARAM>(answer);
@@ -544,7 +545,7 @@ int CALLBACK AnswerBrowser(HWND window, UINT message, LPARAM value, LPARAM answe
     }
     g_asked = GetTickCount();
     SetTimer(window, 0x51EC, 100, [](HWND w, UINT, UINT_PTR id, DWORD) {
-      if (g_answered || GetTickCount() - g_asked > 5000) {
+      if (g_answered || GetTickCount() - g_asked > 30000) {
         KillTimer(w, id);
         PressAnswer(w);
         return;
