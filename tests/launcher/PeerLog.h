@@ -54,3 +54,53 @@ public:
 private:
   std::string path_;
 };
+
+// Runs program with args (in directory) to its end, closing a message box
+// titled title that it shows and keeping the box's text (and whether it
+// shows an icon); the exit code, or
+// -99 when it did not end, -98 when it did not start.
+inline long RunClosingBox(const std::string& program, const std::string& args, const std::string& directory,
+                          const char* title, std::string* boxText, bool* boxIcon = nullptr) {
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::string cmd = "\"" + program + "\"" + (args.empty() ? "" : " " + args);
+  if (!CreateProcessA(program.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), &si, &pi))
+    return -98;
+  CloseHandle(pi.hThread);
+  long code = -99;
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < 15000) {
+    if (WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0) {
+      DWORD exit = 0;
+      GetExitCodeProcess(pi.hProcess, &exit);
+      code = static_cast<long>(exit);
+      break;
+    }
+    HWND box = FindWindowA("#32770", title);
+    char text[600] = "";
+    // The box is taken once it shows, with its text in place.
+    if (box && IsWindowVisible(box)) {
+      for (HWND c = GetWindow(box, GW_CHILD); c && !text[0]; c = GetWindow(c, GW_HWNDNEXT)) {
+        if ((GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) GetWindowTextA(c, text, sizeof text);
+        char cls[16] = "";
+        GetClassNameA(c, cls, sizeof cls);
+        if (lstrcmpiA(cls, "Static") != 0) text[0] = 0;
+      }
+    }
+    if (text[0]) {
+      if (boxText) *boxText = text;
+      if (boxIcon) {
+        *boxIcon = false;
+        for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+          if ((GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && SendMessageA(c, STM_GETICON, 0, 0))
+            *boxIcon = true;
+        }
+      }
+      PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+    testsupport::PumpFor(10);
+  }
+  CloseHandle(pi.hProcess);
+  return code;
+}

@@ -83,36 +83,6 @@ private:
   bool existed_ = false;
 };
 
-// Runs program (in directory) to its end, closing a box titled title that it
-// shows and keeping its text; the exit code, or -99.
-long RunClosingBox(const std::string& program, const std::string& directory, std::string* boxText) {
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi = {};
-  std::string cmd = "\"" + program + "\"";
-  if (!CreateProcessA(program.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, directory.c_str(), &si, &pi))
-    return -98;
-  CloseHandle(pi.hThread);
-  long code = -99;
-  const DWORD start = GetTickCount();
-  while (GetTickCount() - start < 15000) {
-    if (WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0) {
-      DWORD exit = 0;
-      GetExitCodeProcess(pi.hProcess, &exit);
-      code = static_cast<long>(exit);
-      break;
-    }
-    if (HWND box = FindWindowA("#32770", "relay32")) {
-      char text[600] = "";
-      GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
-      if (boxText) *boxText = text;
-      PostMessageA(box, WM_COMMAND, IDOK, 0);
-    }
-    testsupport::PumpFor(10);
-  }
-  CloseHandle(pi.hProcess);
-  return code;
-}
 }  // namespace
 
 TEST(LauncherTest, CopiesStartTheProgramWithTheirDirectory) {
@@ -151,7 +121,7 @@ TEST(LauncherTest, CopiesStartTheProgramWithTheirDirectory) {
     const std::string copy = dir.File(c.copy);
     ASSERT_TRUE(CopyFileA((testsupport::BinDir() + "\\relay32.exe").c_str(), copy.c_str(), FALSE)) << c.name;
     std::string box;
-    EXPECT_EQ(RunClosingBox(copy, dir.File("elsewhere"), &box), c.exitCode) << c.name;
+    EXPECT_EQ(RunClosingBox(copy, "", dir.File("elsewhere"), "relay32", &box), c.exitCode) << c.name;
     EXPECT_EQ(box, c.box) << c.name;
     if (c.command.empty()) {
       testsupport::PumpFor(300);  // a start would have been logged by now
@@ -172,7 +142,7 @@ TEST(LauncherTest, EndsWithZeroWithoutTheProgram) {
   ini.Set("D:\\NOWHERE\\AT\\ALL");
   const std::string copy = dir.File("WORK.EXE");
   ASSERT_TRUE(CopyFileA((testsupport::BinDir() + "\\relay32.exe").c_str(), copy.c_str(), FALSE));
-  EXPECT_EQ(RunClosingBox(copy, dir.path, nullptr), 0);
+  EXPECT_EQ(RunClosingBox(copy, "", dir.path, "relay32", nullptr), 0);
 }
 
 TEST(LauncherTest, BinaryHasItsIconNoConsoleAndFewImports) {

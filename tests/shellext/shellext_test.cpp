@@ -67,7 +67,7 @@ public:
     SetValue(nullptr);
   }
   void SetWindow(bool on) {
-    if (on && !window_) window_ = CreateWindowA("ZDLLMSG", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (on && !window_) window_ = CreateWindowA("ZDLLMSG", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
     if (!on && window_) {
       DestroyWindow(window_);
       window_ = nullptr;
@@ -386,4 +386,163 @@ TEST(ContainerCommandsTest, InterpreterByKindAndComspec) {
   SetEnvironmentVariableA("COMSPEC", hadComspec ? saved : nullptr);
   EXPECT_EQ(WorkingDirectory("C:"), "C:\\");
   EXPECT_EQ(WorkingDirectory("C:\\DATA"), "C:\\DATA");
+}
+
+namespace {
+// The host in a folder of its own beside copies of the peer standing in
+// for qlmx32 (QLMX32.EXE), Explorer.exe (found first by WinExec's search,
+// the host's folder) and the interpreter that COMSPEC names; the class
+// registered by the script for the whole case.
+class HostFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(CopyFileA((testsupport::BinDir() + "\\qlsxhost.exe").c_str(), host_.c_str(), FALSE));
+    for (const char* name : {"QLMX32.EXE", "Explorer.exe", "INTERP.EXE"})
+      ASSERT_TRUE(PeerLog::Install(dir_.File(name)));
+    char saved[MAX_PATH] = "";
+    hadComspec_ = GetEnvironmentVariableA("COMSPEC", saved, sizeof saved) > 0;
+    savedComspec_ = saved;
+    SetEnvironmentVariableA("COMSPEC", dir_.File("INTERP.EXE").c_str());
+    ASSERT_TRUE(Register(true));
+  }
+  void TearDown() override {
+    Register(false);
+    SetEnvironmentVariableA("COMSPEC", hadComspec_ ? savedComspec_.c_str() : nullptr);
+  }
+  static bool Register(bool on) {
+    const std::string script = std::string(QLMX_SOURCE_DIR) + "/scripts/register-shellext.sh";
+    return testsupport::RunUnixCommand("bash '" + script + "' " + (on ? "" : "--remove ") + "'" +
+                                           testsupport::UnixPath(testsupport::BinDir() + "\\QLSHEXT.dll") + "'",
+                                       30000);
+  }
+  // Runs the host with args; its report, and the box's text when it
+  // showed one.
+  std::string RunHost(const std::string& args, std::string* box = nullptr, bool* icon = nullptr) {
+    const std::string out = dir_.File("host.txt");
+    DeleteFileA(out.c_str());
+    EXPECT_EQ(RunClosingBox(host_, "/out \"" + out + "\" " + args, dir_.path, "QL ShellExtention", box, icon), 0)
+        << args;
+    std::ifstream in(out, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  static std::string Field(const std::string& report, const std::string& name) {
+    const size_t at = report.find(name + " ");
+    if (at == std::string::npos) return "";
+    const size_t end = report.find('\n', at);
+    return report.substr(at + name.size() + 1, end - at - name.size() - 1);
+  }
+
+  TempDir dir_{"sxhost"};
+  std::string host_ = dir_.File("qlsxhost.exe");
+  PeerLog log_{dir_};
+  MainProgramScope scope_;
+  bool hadComspec_ = false;
+  std::string savedComspec_;
+};
+}  // namespace
+
+TEST_F(HostFixture, CommandsStartWhatTheyName) {
+  scope_.SetWindow(true);
+  const std::string program = dir_.File("QLMX32.EXE");
+  scope_.SetValue(program.c_str());
+  const std::string work = dir_.File("My Work, Items");
+  ASSERT_TRUE(CreateDirectoryA(work.c_str(), nullptr));
+  const std::string prefix = "\"" + program + "\" /CMD Type=8^";
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string command;    // the one start expected; empty: none
+    std::string directory;  // its working directory, when it matters
+  } cases[] = {
+      {"HierList", "/own /invoke 1 C:\\DATA\\WORK",
+       prefix + "Label=WORK^Cmd=C:\\DATA\\WORK^SubItemFlags=iDefaultPinForm=2", ""},
+      {"Pinned Menu", "/own /invoke 0 C:\\DATA\\WORK",
+       prefix + "Label=WORK^Cmd=C:\\DATA\\WORK^SubItemFlags=iDefaultPinForm=1", ""},
+      {"Browser", "/own /invoke 2 C:\\DATA\\WORK",
+       prefix + "Label=WORK^Cmd=C:\\DATA\\WORK^SubItemFlags=iDefaultPinForm=3", ""},
+      {"Popup Menu", "/own /invoke 3 C:\\DATA\\WORK",
+       prefix + "Label=WORK^Cmd=C:\\DATA\\WORK^SubItemFlags=iDefaultPinForm=4", ""},
+      {"the root of C:", "/own /invoke 1 C:\\", prefix + "Label=C:^Cmd=C:^SubItemFlags=iDefaultPinForm=2", ""},
+      {"blanks and a comma, from the shell", "/invoke 1 \"" + work + "\"",
+       prefix + "Label=My Work, Items^Cmd=" + work + "^SubItemFlags=iDefaultPinForm=2", ""},
+      {"Explorer", "/own /invoke 5 C:\\DATA\\WORK", "Explorer.exe /n,/e,\"C:\\DATA\\WORK\"", ""},
+      {"Rooted Explorer", "/own /invoke 6 C:\\DATA\\WORK", "Explorer.exe /n,/e,/root,\"C:\\DATA\\WORK\"", ""},
+      {"Explorer on a comma", "/invoke 5 \"" + work + "\"", "Explorer.exe /n,/e,\"" + work + "\"", ""},
+      {"DOS-Box", "/invoke 4 \"" + work + "\"", "\"" + dir_.File("INTERP.EXE") + "\"", work},
+  };
+  for (const Case& c : cases) {
+    log_.Clear();
+    const std::string report = RunHost(c.args);
+    EXPECT_EQ(Field(report, "create"), "0x00000000") << c.name << "\n" << report;
+    EXPECT_EQ(Field(report, "initialize"), "0x00000000") << c.name << "\n" << report;
+    EXPECT_EQ(Field(report, "query"), "0x00000007") << c.name << "\n" << report;
+    EXPECT_EQ(Field(report, "invoke"), "0x00000000") << c.name << "\n" << report;
+    EXPECT_EQ(Field(report, "unloaded"), "1") << c.name << "\n" << report;
+    const std::vector<PeerStart> starts = log_.WaitFor(1);
+    ASSERT_EQ(starts.size(), 1u) << c.name;
+    EXPECT_EQ(starts[0].commandLine, c.command) << c.name;
+    if (!c.directory.empty()) {
+      EXPECT_EQ(starts[0].directory, c.directory) << c.name;
+    }
+  }
+}
+
+TEST_F(HostFixture, RefusedCommandsStartNothing) {
+  scope_.SetWindow(true);
+  scope_.SetValue(dir_.File("QLMX32.EXE").c_str());
+  const std::string work = dir_.File("work");
+  ASSERT_TRUE(CreateDirectoryA(work.c_str(), nullptr));
+  // The interpreter writes nothing into the folder: a batch file of the
+  // same name there stays as it was.
+  const std::string batch = work + "\\TCCWD.BAT";
+  std::ofstream(batch, std::ios::binary) << "@ECHO mine\r\n";
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string invoke;
+  } cases[] = {
+      {"a text verb", "/own /verb open C:\\DATA\\WORK", "0x80070057"},
+      {"offset 7", "/own /invoke 7 C:\\DATA\\WORK", "0x80070057"},
+      {"no Initialize", "/noinit /invoke 1 C:\\DATA\\WORK", "0x80070057"},
+      {"caret in the name, Pinned Menu", "/own /invoke 0 C:\\DATA\\x^Cmd=other", "0x80070057"},
+      {"caret in the name, HierList", "/own /invoke 1 C:\\DATA\\x^Cmd=other", "0x80070057"},
+      {"caret in the name, Browser", "/own /invoke 2 C:\\DATA\\x^Cmd=other", "0x80070057"},
+      {"caret in the name, Popup Menu", "/own /invoke 3 C:\\DATA\\x^Cmd=other", "0x80070057"},
+  };
+  for (const Case& c : cases) {
+    log_.Clear();
+    const std::string report = RunHost(c.args);
+    EXPECT_EQ(Field(report, "invoke"), c.invoke) << c.name << "\n" << report;
+    testsupport::PumpFor(300);  // a start would have been logged by now
+    EXPECT_TRUE(log_.Read().empty()) << c.name;
+  }
+  log_.Clear();
+  RunHost("/invoke 4 \"" + work + "\"");
+  ASSERT_EQ(log_.WaitFor(1).size(), 1u);
+  std::ifstream in(batch, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "@ECHO mine\r\n");
+  EXPECT_EQ(GetFileAttributesA((dir_.path + "\\TCCWD.BAT").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(HostFixture, WithoutTheProgramABoxAndNothingStarted) {
+  scope_.SetWindow(false);
+  scope_.SetValue(dir_.File("QLMX32.EXE").c_str());
+  for (const char* offset : {"1", "4", "5"}) {
+    log_.Clear();
+    std::string box;
+    bool icon = false;
+    const std::string report = RunHost(std::string("/own /invoke ") + offset + " C:\\DATA\\WORK", &box, &icon);
+    EXPECT_EQ(Field(report, "query"), "0x00000000") << report;
+    EXPECT_EQ(Field(report, "invoke"), "0x80070057") << report;
+    EXPECT_EQ(box, "QLMX32.EXE cannot be found!") << offset;
+    EXPECT_TRUE(icon) << offset;
+    testsupport::PumpFor(300);
+    EXPECT_TRUE(log_.Read().empty()) << offset;
+  }
+}
+
+TEST_F(HostFixture, RemovedRegistrationCreatesNothing) {
+  EXPECT_EQ(Field(RunHost("/own C:\\DATA\\WORK"), "create"), "0x00000000");
+  ASSERT_TRUE(Register(false));
+  EXPECT_EQ(Field(RunHost("/own C:\\DATA\\WORK"), "create"), HexResult(REGDB_E_CLASSNOTREG));
 }
