@@ -392,10 +392,13 @@ namespace {
 // The host in a folder of its own beside copies of the peer standing in
 // for qlmx32 (QLMX32.EXE), Explorer.exe (found first by WinExec's search,
 // the host's folder) and the interpreter that COMSPEC names; the class
-// registered by the script for the whole case.
+// registered by the script while the cases run.
 class HostFixture : public ::testing::Test {
 protected:
+  static void SetUpTestSuite() { registered_ = Register(true); }
+  static void TearDownTestSuite() { Register(false); }
   void SetUp() override {
+    ASSERT_TRUE(registered_);
     ASSERT_TRUE(CopyFileA((testsupport::BinDir() + "\\qlsxhost.exe").c_str(), host_.c_str(), FALSE));
     for (const char* name : {"QLMX32.EXE", "Explorer.exe", "INTERP.EXE"})
       ASSERT_TRUE(PeerLog::Install(dir_.File(name)));
@@ -403,10 +406,8 @@ protected:
     hadComspec_ = GetEnvironmentVariableA("COMSPEC", saved, sizeof saved) > 0;
     savedComspec_ = saved;
     SetEnvironmentVariableA("COMSPEC", dir_.File("INTERP.EXE").c_str());
-    ASSERT_TRUE(Register(true));
   }
   void TearDown() override {
-    Register(false);
     SetEnvironmentVariableA("COMSPEC", hadComspec_ ? savedComspec_.c_str() : nullptr);
   }
   static bool Register(bool on) {
@@ -438,7 +439,9 @@ protected:
   MainProgramScope scope_;
   bool hadComspec_ = false;
   std::string savedComspec_;
+  static bool registered_;
 };
+bool HostFixture::registered_ = false;
 }  // namespace
 
 TEST_F(HostFixture, CommandsStartWhatTheyName) {
@@ -545,4 +548,5 @@ TEST_F(HostFixture, RemovedRegistrationCreatesNothing) {
   EXPECT_EQ(Field(RunHost("/own C:\\DATA\\WORK"), "create"), "0x00000000");
   ASSERT_TRUE(Register(false));
   EXPECT_EQ(Field(RunHost("/own C:\\DATA\\WORK"), "create"), HexResult(REGDB_E_CLASSNOTREG));
+  registered_ = Register(true);
 }
