@@ -48,15 +48,18 @@ bool ContainerDefinition(const std::string& folder, int form, std::string* defin
   char flags[32];
   wsprintfA(flags, "iDefaultPinForm=%d", form);
   const std::string name = FolderName(folder);
-  TakeDefinitionFault();
-  AppendDefinitionKey("Label", name.c_str(), text);
-  AppendDefinitionKey("Cmd", folder.c_str(), text);
-  AppendDefinitionKey("SubItemFlags", flags, text);
-  const char* key = "";
-  const DefinitionFault fault = TakeDefinitionFault(&key);
-  if (fault != DefinitionFault::None) {
-    DebugPrintf("QLSHEXT: no container for \"%s\": %s (key %s)", folder.c_str(), DefinitionFaultText(fault), key);
-    return false;
+  // Each pair is asked about before it goes in: the extension runs on the
+  // shell's threads, and the pair writer's memory of refusals is one for
+  // the process.
+  const char* const pairs[][2] = {{"Label", name.c_str()}, {"Cmd", folder.c_str()}, {"SubItemFlags", flags}};
+  for (const auto& pair : pairs) {
+    const DefinitionFault fault = DefinitionKeyFault(pair[0], pair[1], text);
+    if (fault != DefinitionFault::None) {
+      DebugPrintf("QLSHEXT: no container for \"%s\": %s (key %s)", folder.c_str(), DefinitionFaultText(fault),
+                  pair[0]);
+      return false;
+    }
+    AppendDefinitionKey(pair[0], pair[1], text);
   }
   *definition = text;
   return true;

@@ -550,3 +550,27 @@ TEST_F(HostFixture, RemovedRegistrationCreatesNothing) {
   EXPECT_EQ(Field(RunHost("/own C:\\DATA\\WORK"), "create"), HexResult(REGDB_E_CLASSNOTREG));
   registered_ = Register(true);
 }
+
+TEST(ContainerCommandsTest, DefinitionsRefuseWhatThePairsCannotCarry) {
+  const std::string huge = "C:\\" + std::string(700, 'd');
+  struct Case {
+    const char* name;
+    std::string folder;
+    int form;
+    bool made;
+    std::string definition;
+  } cases[] = {
+      {"a folder", "C:\\DATA\\WORK", 2, true, "Type=8^Label=WORK^Cmd=C:\\DATA\\WORK^SubItemFlags=iDefaultPinForm=2"},
+      {"a drive", "C:", 1, true, "Type=8^Label=C:^Cmd=C:^SubItemFlags=iDefaultPinForm=1"},
+      {"an equals sign", "C:\\a=b", 4, true, "Type=8^Label=a=b^Cmd=C:\\a=b^SubItemFlags=iDefaultPinForm=4"},
+      {"a caret", "C:\\DATA\\x^Cmd=other", 1, false, ""},
+      {"too long for the text", huge, 1, false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string definition = "stale";
+    EXPECT_EQ(ContainerDefinition(c.folder, c.form, &definition), c.made) << c.name;
+    EXPECT_EQ(definition, c.definition) << c.name;
+  }
+  EXPECT_EQ(ExplorerCommand("C:\\a,b", false), "Explorer.exe /n,/e,\"C:\\a,b\"");
+  EXPECT_EQ(ExplorerCommand("C:\\a,b", true), "Explorer.exe /n,/e,/root,\"C:\\a,b\"");
+}
