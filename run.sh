@@ -22,5 +22,7 @@ source cmake/wine-env.sh env
 if [ -z "${QLMX_KEEP_DISPLAY:-}" ]; then
   echo "qlmx32 runs on the Xvfb display $DISPLAY"
 fi
+# The Explorer extension, registered for the folders of this prefix.
+bash scripts/register-shellext.sh build/bin/QLSHEXT.dll
 cd build/bin
 exec "$WINE64" explorer "/desktop=qlmx,1024x768" qlmx32.exe "$@"

@@ -39,8 +39,14 @@ void DebugPrintf(const char* format, ...) {
   OutputDebugStringA(buf);
 }
 
+namespace {
+int g_windowsNT = -1;
+}  // namespace
+
+void SetWindowsNTOverride(int nt) { g_windowsNT = nt; }
+
 int IsWindowsNT() {
-  static int known = -1;
+  int& known = g_windowsNT;
   if (known < 0) {
     OSVERSIONINFOA info;
     ZeroMemory(&info, sizeof info);

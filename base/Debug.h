@@ -14,6 +14,9 @@ void DebugWindowPrintf(const char* format, ...);
 void DebugWindowAppend(const char* text);
 // 1 on Windows NT (asked once and remembered).
 int IsWindowsNT();
+// Test seam for the operating-system kind: 1 or 0 is answered by
+// IsWindowsNT from then on; -1 asks the system again.
+void SetWindowsNTOverride(int nt);
 
 // Test seam: forgets the looked-up "DBWin" child, so the next append looks again.
 void ResetDebugWindowLookup();

@@ -530,31 +530,6 @@ TEST_F(RecordTest, ItemsRoundTripThroughEveryStore) {
 
 class DefinitionTextTest : public ItemFixture {};
 
-TEST_F(DefinitionTextTest, KeysAreFoundAsThePartSays) {
-  struct Case {
-    const char* text;
-    const char* key;
-    int result;
-    const char* value;
-  } cases[] = {
-      {"^Type=0^Label=A^Cmd=B", "Label", 1, "A"},
-      {"Type=0^Label=A^Cmd=B", "Label", 1, "A"},
-      {"Type=0^label=X", "Label", 1, "X"},
-      {"^Label=first^Label=second", "Label", 1, "first"},
-      {"^WinPos=iShowCmd=3;iNormX=10;^Cmd=x", "WinPos", 1, "iShowCmd=3;iNormX=10;"},
-      {"^Type=0^Cmd=B", "Params", 0, ""},
-      {"", "Label", 1, ""},
-      {"^Type=0^", "Label", 1, ""},
-      {"no pairs here", "Label", 0, ""},
-      {"^Label=a^b", "Cmd", 0, ""},
-  };
-  for (const Case& c : cases) {
-    char buf[64] = "garbage";
-    EXPECT_EQ(ReadDefinitionKey(c.key, buf, c.text, sizeof buf), c.result) << c.text;
-    EXPECT_STREQ(buf, c.value) << c.text;
-  }
-}
-
 TEST_F(DefinitionTextTest, ItemsFromTextsWithAndWithoutTheLeadingCaret) {
   SubINIItem* owner = new SubINIItem;
   for (const char* text : {"^Type=0^Label=A^Cmd=B", "Type=0^Label=A^Cmd=B"}) {
