@@ -1,5 +1,6 @@
 #include "base/FileBasics.h"
 #include <cstring>
+#include <vector>
 #include "base/Handles.h"
 #include "base/ModuleText.h"
 #include "resources/ProgramStrings.h"
@@ -80,4 +81,11 @@ std::string MakeFreshDirectory(const std::string& dir, const char* prefix, DWORD
     if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS) return "";
   }
   return "";
+}
+
+std::string CommandInterpreterOr(const char* variable, const char* fallback) {
+  std::vector<char> value(32768);
+  const DWORD n = variable ? GetEnvironmentVariableA(variable, value.data(), static_cast<DWORD>(value.size())) : 0;
+  if (n > 0 && n < MAX_PATH) return value.data();
+  return fallback ? fallback : "";
 }

@@ -26,3 +26,7 @@ std::string MakeTemporaryFile(const std::string& dir, DWORD& error);
 // error set. The name is prefix, this process's id and a counter, so that a
 // directory of another opening or process is never taken over.
 std::string MakeFreshDirectory(const std::string& dir, const char* prefix, DWORD& error);
+// The command interpreter that the environment variable names, else
+// fallback. A value empty or too long for a path counts as none: a cut path
+// would name another program.
+std::string CommandInterpreterOr(const char* variable, const char* fallback);

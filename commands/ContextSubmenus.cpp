@@ -281,16 +281,10 @@ void BuildExploreMenu(CBSubItem* submenu) {
 // ---------------------------------------------------------------- the interpreter and the batch file
 
 char* FindCommandInterpreter(char* buffer) {
-  char name[32];
+  char name[32], fallback[MAX_PATH];
   LoadProgramText(IDS_COMSPEC, name, sizeof name);
-  // A value too long for the buffer counts as no value: a cut path would
-  // name another program.
-  std::vector<char> value(32768);
-  if (GetEnvironmentValue(name, value.data(), value.size()) && value[0] && lstrlenA(value.data()) < MAX_PATH) {
-    lstrcpynA(buffer, value.data(), MAX_PATH);
-    return buffer;
-  }
-  LoadProgramText(App.osKind == 2 ? IDS_CMD_EXE : IDS_COMMAND_COM, buffer, MAX_PATH);
+  LoadProgramText(App.osKind == 2 ? IDS_CMD_EXE : IDS_COMMAND_COM, fallback, sizeof fallback);
+  lstrcpynA(buffer, CommandInterpreterOr(name, fallback).c_str(), MAX_PATH);
   return buffer;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 #include "base/Debug.h"
 #include "base/DefinitionText.h"
+#include "base/FileBasics.h"
 
 namespace {
 const char kRunningInstanceKey[] = "zelvorra\\QLMX\\RunningInstance";
@@ -75,12 +76,7 @@ std::string ExplorerCommand(const std::string& folder, bool rooted) {
 }
 
 std::string CommandInterpreter() {
-  std::vector<char> value(32768);
-  const DWORD n = GetEnvironmentVariableA("COMSPEC", value.data(), static_cast<DWORD>(value.size()));
-  // A value too long for a path counts as none: a cut path would name
-  // another program.
-  if (n > 0 && n < MAX_PATH) return value.data();
-  return IsWindowsNT() ? "CMD.EXE" : "COMMAND.COM";
+  return CommandInterpreterOr("COMSPEC", IsWindowsNT() ? "CMD.EXE" : "COMMAND.COM");
 }
 
 std::string WorkingDirectory(const std::string& folder) {
