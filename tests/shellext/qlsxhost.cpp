@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
-#include "tests/shellext/OwnDataObject.h"
+#include "tests/support/TestDataObject.h"
 
 namespace {
 
@@ -126,7 +126,10 @@ int main(int argc, char** argv) {
   Line("create 0x%08lX", static_cast<unsigned long>(hr));
   if (SUCCEEDED(hr)) {
     if (init) {
-      IDataObject* data = drop && !own ? ShellDataObject(paths) : new OwnDataObject(paths, drop);
+      // Our own object: the drop list when asked for, else no format at all.
+      static TestDataObject ownObject;
+      if (drop) ownObject.Offer(CF_HDROP, TestDataObject::DropList(paths));
+      IDataObject* data = drop && !own ? ShellDataObject(paths) : &ownObject;
       hr = init_->Initialize(nullptr, data, nullptr);
       Line("initialize 0x%08lX", static_cast<unsigned long>(hr));
       if (data) data->Release();

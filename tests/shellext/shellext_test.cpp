@@ -14,7 +14,7 @@
 #include "base/Debug.h"
 #include "shellext/ContainerCommands.h"
 #include "tests/launcher/PeerLog.h"
-#include "tests/shellext/OwnDataObject.h"
+#include "tests/support/TestDataObject.h"
 #include "tests/support/TestSupport.h"
 
 using testsupport::TempDir;
@@ -237,26 +237,25 @@ TEST_F(ShellExtTest, InitializeTakesExactlyOneFolder) {
   for (const Case& c : cases) {
     IShellExtInit* object = server_.Create();
     ASSERT_NE(object, nullptr);
-    OwnDataObject* data = new OwnDataObject(c.paths, c.drop);
-    EXPECT_EQ(object->Initialize(nullptr, data, nullptr), c.result) << c.name;
+    TestDataObject data;
+    if (c.drop) data.Offer(CF_HDROP, TestDataObject::DropList(c.paths));
+    EXPECT_EQ(object->Initialize(nullptr, &data, nullptr), c.result) << c.name;
     object->Release();
-    EXPECT_EQ(data->refs(), 1u) << c.name << ": the object gave its reference back";
-    data->Release();
+    EXPECT_EQ(data.refs, 1) << c.name << ": the object gave its reference back";
   }
   IShellExtInit* object = server_.Create();
   ASSERT_NE(object, nullptr);
   EXPECT_EQ(object->Initialize(nullptr, nullptr, nullptr), E_FAIL) << "no data object";
-  OwnDataObject* first = new OwnDataObject({"C:\\A"}, true);
-  OwnDataObject* second = new OwnDataObject({"C:\\B"}, true);
-  EXPECT_EQ(object->Initialize(nullptr, first, nullptr), S_OK);
-  EXPECT_EQ(first->refs(), 2u) << "held";
-  EXPECT_EQ(object->Initialize(nullptr, second, nullptr), S_OK);
-  EXPECT_EQ(first->refs(), 1u) << "released once when replaced";
-  EXPECT_EQ(second->refs(), 2u);
+  TestDataObject first, second;
+  first.Offer(CF_HDROP, TestDataObject::DropList({"C:\\A"}));
+  second.Offer(CF_HDROP, TestDataObject::DropList({"C:\\B"}));
+  EXPECT_EQ(object->Initialize(nullptr, &first, nullptr), S_OK);
+  EXPECT_EQ(first.refs, 2) << "held";
+  EXPECT_EQ(object->Initialize(nullptr, &second, nullptr), S_OK);
+  EXPECT_EQ(first.refs, 1) << "released once when replaced";
+  EXPECT_EQ(second.refs, 2);
   object->Release();
-  EXPECT_EQ(second->refs(), 1u) << "released with the object";
-  first->Release();
-  second->Release();
+  EXPECT_EQ(second.refs, 1) << "released with the object";
 }
 
 TEST_F(ShellExtTest, SubmenuOnlyWhileTheProgramRuns) {
@@ -295,12 +294,13 @@ TEST_F(ShellExtTest, SubmenuOnlyWhileTheProgramRuns) {
   for (const Case& c : cases) {
     scope.SetWindow(c.window);
     scope.SetValue(c.value);
+    // The data object outlives the extension, which holds it until its end.
+    TestDataObject data;
+    data.Offer(CF_HDROP, TestDataObject::DropList({c.folder}));
     IShellExtInit* object = server_.Create();
     ASSERT_NE(object, nullptr);
     if (c.initialize) {
-      OwnDataObject* data = new OwnDataObject({c.folder}, true);
-      EXPECT_EQ(object->Initialize(nullptr, data, nullptr), S_OK) << c.name;
-      data->Release();
+      EXPECT_EQ(object->Initialize(nullptr, &data, nullptr), S_OK) << c.name;
     }
     IContextMenu* menu = nullptr;
     ASSERT_EQ(object->QueryInterface(IID_IContextMenu, reinterpret_cast<void**>(&menu)), S_OK);

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 #include "DragDropTestSupport.h"
-#include "TestDataObject.h"
+#include "tests/support/TestDataObject.h"
 #include "app/MouseHookManager.h"
 #include "base/MsgBox.h"
 #include "items/DragDrop.h"

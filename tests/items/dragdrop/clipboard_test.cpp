@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 #include "DragDropTestSupport.h"
-#include "TestDataObject.h"
+#include "tests/support/TestDataObject.h"
 #include "base/MsgBox.h"
 #include "items/ClipboardItems.h"
 #include "items/INIItem.h"

@@ -20,7 +20,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "TestDataObject.h"
+#include "tests/support/TestDataObject.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 #include "DragDropTestSupport.h"
-#include "TestDataObject.h"
+#include "tests/support/TestDataObject.h"
 #include "app/MouseHookManager.h"
 #include "base/MsgBox.h"
 #include "items/DragDrop.h"
