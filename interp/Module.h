@@ -68,3 +68,15 @@ public:
   // A new module of this environment, its scope's parent the global scope.
   Module* NewModule(const char* name);
 };
+
+// The module's own function of that name first; when it has none and
+// searchAll is set, the first of every module in load order.
+ScriptFunction* FindFunction(Module* module, const char* name, bool searchAll);
+// The first function of that name in the environment's modules, in load
+// order.
+ScriptFunction* FindFunctionAnywhere(ZEnvironment* environment, const char* name);
+// Adds a built-in to the module "INTERNAL" (made on first use): declaration
+// is its header line, parsed when it is called. 0, with a console line,
+// when a module already defines the name.
+int RegisterInternalFunction(ZEnvironment* environment, const char* declaration, const char* name,
+                             BuiltinEntry entry);

@@ -2,6 +2,7 @@
 // what replaces it.
 #include "interp/StandIns.h"
 #include "base/MsgBox.h"
+#include "interp/Builtins.h"
 #include "interp/Console.h"
 #include "interp/ConsoleWindow.h"
 #include "interp/Executor.h"
@@ -13,68 +14,16 @@
 #include <cstring>
 #include <string>
 
-// --- function calls: replaced by the dispatcher with script functions,
-// built-ins and library calls. This one knows only "print", records every
-// call it is asked for, and says so when a script calls one of its own
-// functions or a library function. -----------------------------------------
+// --- library calls: replaced by the library call with its argument
+// records, loaded libraries and procedures. This one says that the call is
+// not there yet, at the caller's line. -----------------------------------
 
-namespace {
-std::vector<RecordedCall> g_calls;
-}  // namespace
-
-const std::vector<RecordedCall>& RecordedCalls() { return g_calls; }
-void ClearRecordedCalls() { g_calls.clear(); }
-
-void OpenPendingCall(ExecContext* scope) { scope->pendingCalls.emplace_back(); }
-
-int BindByValue(ExecContext* scope, Value* value) {
-  if (scope->pendingCalls.empty()) return 1;
-  if (!value) return 0;
-  scope->pendingCalls.back().arguments.push_back(ArgVarRef::Adopt(new ArgVar(1, value->Clone())));
-  return 0;
-}
-
-int BindByReference(ExecContext* scope, const char* name) {
-  if (scope->pendingCalls.empty()) return 1;
-  Variable* v = LookupVariable(scope, name);
-  if (!v) {
-    ConsolePrintf("Variable \"%s\" is not defined!\n", name ? name : "");
-    return 65535;
-  }
-  scope->pendingCalls.back().arguments.push_back(ArgVarRef::Adopt(new ArgVar(0, v->value)));
-  return 0;
-}
-
-int CallFunction(ExecContext* scope, const char* name, Value* result) {
-  if (scope->pendingCalls.empty()) return 1;
-  PendingCall call = std::move(scope->pendingCalls.back());
-  scope->pendingCalls.pop_back();
-  RecordedCall record;
-  record.name = name ? name : "";
-  for (const ArgVarRef& a : call.arguments) {
-    const char* text = a->value ? a->value->GetText() : nullptr;
-    record.arguments.push_back(RecordedArgument{text ? text : "", a->mode == 0});
-  }
-  g_calls.push_back(record);
-  if (SameName(name, "print")) {
-    // Writes its first argument's text unchanged; the result is 0.
-    if (!record.arguments.empty()) ConsoleWriteText(record.arguments.front().text.c_str());
-    if (result) result->Assign(NewInteger(0).get());
-    return 0;
-  }
-  ScriptFunction* own = scope->environment ? FindFunctionAnywhere(scope->environment, name) : nullptr;
-  if (!own && scope->module) own = scope->module->Find(name);
-  if (!own) {
-    if (scope->function) return ReportRuntimeError(scope->function, scope, "Function not found");
-    ConsolePrintf("Error: Function \"%s\" not found!\n", name ? name : "");
-    return -1;
-  }
-  const char* missing = own->kind == kFunctionLibrary
-                            ? "calls to library functions are not available yet in this version"
-                            : "calls to the script's own functions are not available yet in this version";
-  if (scope->function) return ReportRuntimeError(scope->function, scope, missing);
-  ConsolePrintf("Error: Function \"%s\": %s\n", name ? name : "", missing);
-  return -1;
+int CallLibraryFunction(ScriptFunction* function, ExecContext* calleeScope) {
+  const char* missing = "calls to library functions are not available yet in this version";
+  ExecContext* caller = calleeScope ? calleeScope->caller : nullptr;
+  if (caller && caller->function) return ReportRuntimeError(caller->function, caller, missing);
+  ConsolePrintf("Error: Function \"%s\": %s\n", function ? function->name.c_str() : "", missing);
+  return 1;
 }
 
 // --- modules: replaced by the module loader with the preprocessor,
@@ -194,12 +143,6 @@ int LoadModuleFile(Module* module, const char* fileName) {
   return PreInterpret(module);
 }
 
-ScriptFunction* FindFunctionAnywhere(ZEnvironment* environment, const char* name) {
-  for (const auto& m : environment->modules)
-    if (ScriptFunction* f = m->Find(name)) return f;
-  return nullptr;
-}
-
 // --- start-up: replaced by the environment's command line (/D, /C, /E,
 // the default script, __hInst and the built-in functions). This one takes
 // one script file. --------------------------------------------------------
@@ -227,6 +170,7 @@ int RunProgram(int argc, char** argv, bool closeConsoles) {
   int code = 0;
   {
     ZEnvironment environment;
+    RegisterBuiltins(&environment);
     environment.arguments.push_back(Char(argv[0]));
     Module* module = environment.NewModule(file);
     LoadModuleFile(module, file);

@@ -1,37 +1,19 @@
 // Capabilities still to come, answered by the stand-ins of StandIns.cpp
-// until they are built: function calls, modules and source loading, the
+// until they are built: library calls, modules and source loading, the
 // program's start-up, the debugger's line hook, the pseudo-instruction
 // listing and the dialog definitions.
 #pragma once
+#include "interp/Calls.h"
 #include "interp/Module.h"
 #include "interp/Scope.h"
 #include <string>
 #include <vector>
 
-// --- function calls -------------------------------------------------------
+// --- library calls --------------------------------------------------------
 
-// Opens a call being assembled in scope; its arguments bind to it.
-void OpenPendingCall(ExecContext* scope);
-// Binds a copy of value (0; 1 without a call being assembled).
-int BindByValue(ExecContext* scope, Value* value);
-// Binds the caller's variable of that name itself (0; 65535 for a name no
-// scope holds; 1 without a call being assembled).
-int BindByReference(ExecContext* scope, const char* name);
-// Runs the named function for the call being assembled and assigns its
-// value to result. 0 on success.
-int CallFunction(ExecContext* scope, const char* name, Value* result);
-
-// What the stand-in dispatcher was asked, for the tests.
-struct RecordedArgument {
-  std::string text;  // the value's text when bound
-  bool byReference;
-};
-struct RecordedCall {
-  std::string name;
-  std::vector<RecordedArgument> arguments;
-};
-const std::vector<RecordedCall>& RecordedCalls();
-void ClearRecordedCalls();
+// Makes the call of a function declared from a library, in its callee
+// scope. 0 on success, 1 for a run-time error.
+int CallLibraryFunction(ScriptFunction* function, ExecContext* calleeScope);
 
 // --- modules --------------------------------------------------------------
 
@@ -44,9 +26,6 @@ int AddScriptFunction(Module* module, const char* name, int32_t extraArguments);
 int LoadModuleFile(Module* module, const char* fileName);
 // The same for lines given as text (split at each line end).
 int LoadModuleText(Module* module, const char* name, const char* text);
-// The first function of that name in the environment's modules, in load
-// order.
-ScriptFunction* FindFunctionAnywhere(ZEnvironment* environment, const char* name);
 
 // --- start-up -------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "tests/interp/InterpTestSupport.h"
 #include "base/MsgBox.h"
+#include "interp/Builtins.h"
 #include "interp/Errors.h"
 #include "interp/Executor.h"
 #include "interp/Parser.h"
@@ -53,6 +54,7 @@ ScriptRun RunScriptText(const std::string& text, const char* moduleName) {
   EndCatcher::ClearBoxes();
   try {
     ZEnvironment environment;
+    RegisterBuiltins(&environment);
     Module* module = environment.NewModule(moduleName);
     LoadModuleText(module, moduleName, text.c_str());
     if (ScriptFunction* main = FindFunctionAnywhere(&environment, "main"))

@@ -3,7 +3,9 @@
 // view of calls; malformed lines; the internal error report.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include "interp/Builtins.h"
 #include "interp/Errors.h"
+#include "interp/Executor.h"
 #include "interp/StandIns.h"
 #include "tests/interp/InterpTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -76,14 +78,18 @@ const struct ScriptCase {
     // "for" and "next" on a member of a value that is no record
     {"formember.ZOT", "formember.ZOT, l: 3, in func: main: FOR/NEXT needs a variable\n", 1},
     {"nextmember.ZOT", "1nextmember.ZOT, l: 4, in func: main: FOR/NEXT needs a variable\n", 1},
-    // calls to a library function and to a sub of the script's own say
-    // that they are not there yet; the sub's argument keeps its value; an
-    // unknown name is not found
+    // a bare name is bound by reference, an expression and a "byval"
+    // parameter by value; extra arguments are ignored, or arrive as dv0,
+    // dv1 after "..."; missing ones keep their initial values; an unknown
+    // name is not found and stands for its own text
     {"calls.ZOT",
-     "calls.ZOT, l: 7, in func: main: calls to library functions are not available yet in this version\n"
-     "|calls.ZOT, l: 10, in func: main: calls to the script's own functions are not available yet in this "
-     "version\n"
-     "2|calls.ZOT, l: 13, in func: main: Function not found\nnosuch",
+     "222|3|fa7|<0><5>|calls.ZOT, l: 39, in func: main: Function not found\nnosuch", 0},
+    // recursion, and recursion without end stopped at the nesting limit
+    {"recursion.ZOT", "3628800|recursion.ZOT, l: 10, in func: deep: call nesting too deep\n|end", 0},
+    // a call to a library function says that it is not there yet
+    {"library_standin.ZOT",
+     "library_standin.ZOT, l: 4, in func: main: calls to library functions are not available yet in this "
+     "version\nCalling function return TK_ERR\n|end",
      0},
     // "stop" says that there is no debugger and goes on; a skipped one
     // says nothing
@@ -136,6 +142,32 @@ TEST(Scripts, RunThroughTheProgramWithItsConsole) {
     EXPECT_EQ(0, run.exitCode) << c.file;
     EXPECT_EQ(c.console, run.tee) << c.file;
   }
+}
+
+TEST(Scripts, EachModuleFindsItsOwnFunctionFirst) {
+  ConsoleCapture console;
+  ZEnvironment environment;
+  RegisterBuiltins(&environment);
+  Module* first = environment.NewModule("first.ZOT");
+  LoadModuleText(first, "first.ZOT",
+                 "function who()\n  who = \"first\"\nend function\n"
+                 "sub main()\n  print who()\n  fromsecond()\nend sub\n");
+  Module* second = environment.NewModule("second.ZOT");
+  LoadModuleText(second, "second.ZOT",
+                 "function who()\n  who = \"second\"\nend function\n"
+                 "sub fromsecond()\n  print who()\nend sub\n"
+                 "function printf(a, ...)\n  print \"own printf\"\nend function\n"
+                 "sub other()\n  printf \"x\"\nend sub\n");
+  ScriptFunction* main = FindFunctionAnywhere(&environment, "main");
+  ASSERT_TRUE(main);
+  EXPECT_EQ(0, RunFunction(main, &main->module->scope));
+  EXPECT_EQ("firstsecond", console.Take());
+  // A built-in comes first for every module but the one that defines the
+  // name itself.
+  ScriptFunction* other = FindFunction(second, "other", false);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(0, RunFunction(other, &second->scope));
+  EXPECT_EQ("own printf", console.Take());
 }
 
 TEST(Scripts, UndeclaredTypeIsAnInternalError) {
