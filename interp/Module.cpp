@@ -18,13 +18,31 @@ SourceLine* ScriptFunction::AppendLine(const char* text, int32_t number, int32_t
 
 Module::Module() { scope.module = this; }
 
+Module::~Module() {
+  functions.clear();
+  if (library) FreeLibrary(library);
+}
+
 ScriptFunction* Module::Find(const char* functionName) const {
   for (const auto& f : functions)
     if (SameName(f->name.text, functionName)) return f.get();
   return nullptr;
 }
 
-ZEnvironment::ZEnvironment() { global.environment = this; }
+ZEnvironment::ZEnvironment() {
+  global.environment = this;
+  preprocessor.environment = this;
+  preprocessor.state = kStateExecuting;
+  const struct {
+    const char* name;
+    int32_t value;
+  } kPredefined[] = {{"WIN16", 0}, {"WIN32", 1}};
+  for (const auto& p : kPredefined) {
+    VariableRef v = DeclareVariable(&preprocessor, p.name, 0, "long");
+    v->value->SetLong(p.value);
+    AddVariable(&preprocessor, v, 0);
+  }
+}
 
 ZEnvironment::~ZEnvironment() {
   // Modules go first: their scopes hang below the global scope.

@@ -42,6 +42,7 @@ public:
 class Module {
 public:
   Module();
+  ~Module();  // frees the library of a library module
   Char name;
   std::vector<std::unique_ptr<ScriptFunction>> functions;
   ExecContext scope;  // the module scope; its parent is the global scope
@@ -63,6 +64,9 @@ public:
   std::vector<std::unique_ptr<Module>> modules;  // in load order
   std::vector<Char> arguments;                   // for main: the program path, then the words after /C
   ExecContext global;
+  // The preprocessor's variables ("#const", WIN16 and WIN32) and its
+  // conditional state, shared by every module loaded.
+  ExecContext preprocessor;
   uint32_t debugFlags = 0;
 
   // A new module of this environment, its scope's parent the global scope.

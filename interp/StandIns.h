@@ -1,9 +1,9 @@
 // Capabilities still to come, answered by the stand-ins of StandIns.cpp
-// until they are built: library calls, modules and source loading, the
-// program's start-up, the debugger's line hook, the pseudo-instruction
+// until they are built: library calls, the program's start-up, the debugger's line hook, the pseudo-instruction
 // listing and the dialog definitions.
 #pragma once
 #include "interp/Calls.h"
+#include "interp/Loader.h"
 #include "interp/Module.h"
 #include "interp/Scope.h"
 #include <string>
@@ -14,18 +14,6 @@
 // Makes the call of a function declared from a library, in its callee
 // scope. 0 on success, 1 for a run-time error.
 int CallLibraryFunction(ScriptFunction* function, ExecContext* calleeScope);
-
-// --- modules --------------------------------------------------------------
-
-// Registers a function found by the pre-scan in module (1; 0 for an empty
-// name); its lines are collected from here on.
-int AddScriptFunction(Module* module, const char* name, int32_t extraArguments);
-// Reads the file into the module's lines and pre-scans them: module-level
-// lines run, headers register, function lines are collected. Nonzero on
-// success.
-int LoadModuleFile(Module* module, const char* fileName);
-// The same for lines given as text (split at each line end).
-int LoadModuleText(Module* module, const char* name, const char* text);
 
 // --- start-up -------------------------------------------------------------
 

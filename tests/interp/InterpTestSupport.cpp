@@ -47,8 +47,29 @@ EndCatcher::~EndCatcher() {
 const std::vector<std::string>& EndCatcher::Boxes() { return g_boxes; }
 void EndCatcher::ClearBoxes() { g_boxes.clear(); }
 
+namespace {
+
+// Makes the scripts' folder current while it lives, so that included files
+// are found as ZOTAxx.exe finds them.
+class InScriptsFolder {
+public:
+  InScriptsFolder() {
+    GetCurrentDirectoryA(sizeof saved_, saved_);
+    SetCurrentDirectoryA(QLMX_INTERP_SCRIPTS);
+  }
+  ~InScriptsFolder() { SetCurrentDirectoryA(saved_); }
+  InScriptsFolder(const InScriptsFolder&) = delete;
+  InScriptsFolder& operator=(const InScriptsFolder&) = delete;
+
+private:
+  char saved_[MAX_PATH] = {};
+};
+
+}  // namespace
+
 ScriptRun RunScriptText(const std::string& text, const char* moduleName) {
   ScriptRun run;
+  InScriptsFolder folder;
   ConsoleCapture capture;
   EndCatcher catcher;
   EndCatcher::ClearBoxes();

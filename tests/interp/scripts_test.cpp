@@ -94,23 +94,10 @@ const struct ScriptCase {
     // "stop" says that there is no debugger and goes on; a skipped one
     // says nothing
     {"stop.ZOT", "a|stop: the debugger is not available yet in this version: the script goes on.\nb|c", 0},
-    // each preprocessor line says at the load that it is not there yet;
-    // "#if" then runs as "if", "#const" as an assignment
-    {"preprocessor.ZOT",
-     "preprocessor.ZOT, l: 1: the preprocessor is not available yet in this version: the line is read as a "
-     "statement\n"
-     "preprocessor.ZOT, l: 2: \"#include\" and \"#uses\" are not available yet in this version: the file is "
-     "not loaded\n"
-     "preprocessor.ZOT, l: 3: \"#include\" and \"#uses\" are not available yet in this version: the file is "
-     "not loaded\n"
-     "preprocessor.ZOT, l: 5: the preprocessor is not available yet in this version: the line is read as a "
-     "statement\n"
-     "preprocessor.ZOT, l: 7: the preprocessor is not available yet in this version: the line is read as a "
-     "statement\n"
-     "preprocessor.ZOT, l: 9: the preprocessor is not available yet in this version: the line is read as a "
-     "statement\n"
-     "three|3",
-     0},
+    // "#const" replaces its name in the lines after it, "#if" keeps the
+    // lines of the branch taken, "#include" and "#uses" load a module
+    // (whose module-level line runs)
+    {"preprocessor.ZOT", "loadedloadedthree|3", 0},
     // a dialog block at the load and one that runs say that dialogs are
     // not there yet and are passed over; a skipped one says nothing
     {"dialog.ZOT",
