@@ -165,3 +165,29 @@ TEST(Modules, BuiltinsAndLibraryDeclarationsRegister) {
   console.Take();
   SetCurrentScope(nullptr);
 }
+
+TEST(Modules, LibrarySourcesTakeEffectAndTheLibraryStaysLoaded) {
+  ASSERT_FALSE(GetModuleHandleA("ztestlib.dll"));
+  {
+    ConsoleCapture console;
+    ZEnvironment environment;
+    RegisterBuiltins(&environment);
+    Module* module = environment.NewModule("uses.ZOT");
+    ASSERT_TRUE(LoadModuleText(module, "uses.ZOT",
+                               "#uses \"ztestlib.dll\"\n#uses \"ztnorel.dll\"\n"
+                               "sub main()\n  print ZTLIMIT\n  print \"|\"\n  print ztlimit_seen\nend sub\n"));
+    EXPECT_EQ("Err: Library 'ztnorel.dll' does not seem to be usable\n", console.Take());
+    ScriptFunction* sum = FindFunctionAnywhere(&environment, "ZtSum6");
+    ASSERT_TRUE(sum);
+    EXPECT_EQ(kFunctionLibrary, sum->kind);
+    EXPECT_STREQ("ztestlib.dll", sum->module->name.c_str());
+    // The last line of the text has no line end: it is not taken.
+    EXPECT_FALSE(FindFunctionAnywhere(&environment, "ZtLost"));
+    RunFunction(FindFunction(module, "main", false), &module->scope);
+    EXPECT_EQ("42|42", console.Take());
+    EXPECT_TRUE(GetModuleHandleA("ztestlib.dll"));
+  }
+  EXPECT_FALSE(GetModuleHandleA("ztestlib.dll"));
+  EXPECT_FALSE(GetModuleHandleA("ztnorel.dll"));
+  SetCurrentScope(nullptr);
+}
