@@ -32,6 +32,12 @@ ScriptFunction* Module::Find(const char* functionName) const {
 ZEnvironment::ZEnvironment() {
   global.environment = this;
   preprocessor.environment = this;
+  ResetPreprocessor();
+}
+
+void ZEnvironment::ResetPreprocessor() {
+  preprocessor.variables.clear();
+  preprocessor.control.clear();
   preprocessor.state = kStateExecuting;
   const struct {
     const char* name;

@@ -69,6 +69,8 @@ public:
   ExecContext preprocessor;
   uint32_t debugFlags = 0;
 
+  // Empties the preprocessor's variables but WIN16 = 0 and WIN32 = 1.
+  void ResetPreprocessor();
   // A new module of this environment, its scope's parent the global scope.
   Module* NewModule(const char* name);
 };

@@ -26,50 +26,6 @@ int CallLibraryFunction(ScriptFunction* function, ExecContext* calleeScope) {
   return 1;
 }
 
-// --- start-up: replaced by the environment's command line (/D, /C, /E,
-// the default script, __hInst and the built-in functions). This one takes
-// one script file. --------------------------------------------------------
-
-int RunProgram(int argc, char** argv, bool closeConsoles) {
-  const char* file = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const char* word = argv[i];
-    if (word[0] == '/' || word[0] == '-') {
-      AppMessageBox(nullptr,
-                    "Command-line options are not available yet in this version.\n"
-                    "Command line: ZOTAxx file.ZOT",
-                    "Unknown Cmdline Option", MB_ICONERROR | MB_OK);
-      return -1;
-    }
-    if (!file) file = word;
-  }
-  if (!file) {
-    AppMessageBox(nullptr,
-                  "No script file named. Running the script named after the program is not available yet in "
-                  "this version.\nCommand line: ZOTAxx file.ZOT",
-                  "Usage", MB_ICONINFORMATION | MB_OK);
-    return 0;
-  }
-  int code = 0;
-  {
-    ZEnvironment environment;
-    RegisterBuiltins(&environment);
-    environment.arguments.push_back(Char(argv[0]));
-    Module* module = environment.NewModule(file);
-    LoadModuleFile(module, file);
-    ScriptFunction* main = FindFunctionAnywhere(&environment, "main");
-    if (main && main->module)
-      RunFunction(main, &main->module->scope);
-    else
-      AppMessageBox(nullptr, "ZEnvironment::Execute, function not found!\n", "main", MB_OK);
-  }
-  if (closeConsoles)
-    CloseAllConsoles();
-  else
-    FinishRunAndWait();
-  return code;
-}
-
 // --- debugger: replaced by the step prompt, tracing and the views. This
 // one always goes on, unless a test asked it to stop; a "stop" line is
 // answered with a note that the debugger is not there. ---------------------
@@ -94,9 +50,14 @@ int DebugLineHook(ExecContext* scope) {
 }
 
 // --- listing: replaced by the pseudo-instruction listing ("/E"). No
-// listing is written yet. ---------------------------------------------------
+// listing is written yet; "/E" says so. -------------------------------------
 
 void EmitPseudoInstruction(int code, const char* operand) {}
+
+int WriteListing(ZEnvironment* environment) {
+  ConsolePrintf("The pseudo-instruction listing is not available yet in this version.\n");
+  return 1;
+}
 
 // --- dialog definitions: replaced by the dialog grammar and the dialog
 // run time. Blocks are skipped to their "end dialog" line; no dialog runs.

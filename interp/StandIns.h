@@ -1,6 +1,6 @@
 // Capabilities still to come, answered by the stand-ins of StandIns.cpp
-// until they are built: library calls, the program's start-up, the debugger's line hook, the pseudo-instruction
-// listing and the dialog definitions.
+// until they are built: library calls, the debugger's line hook, the
+// pseudo-instruction listing and the dialog definitions.
 #pragma once
 #include "interp/Calls.h"
 #include "interp/Loader.h"
@@ -15,19 +15,15 @@
 // scope. 0 on success, 1 for a run-time error.
 int CallLibraryFunction(ScriptFunction* function, ExecContext* calleeScope);
 
-// --- start-up -------------------------------------------------------------
-
-// Runs ZOTAxx's command line: one script file, whose main runs; afterwards
-// the consoles are closed (closeConsoles) or the program waits until the
-// user closes them. The exit code.
-int RunProgram(int argc, char** argv, bool closeConsoles);
-
 // --- debugger, listing, dialogs -------------------------------------------
 
 // Asked before each line: 1 to stop the function, 0 to go on.
 int DebugLineHook(ExecContext* scope);
 // Test seam: stop before the line after count lines have run (0: never).
 void SetDebugStopAfter(long count);
+// Writes the listing of the loaded modules instead of running main ("/E");
+// the program's exit code.
+int WriteListing(ZEnvironment* environment);
 // Writes a pseudo-instruction of the listing.
 void EmitPseudoInstruction(int code, const char* operand);
 // Reads a dialog block from its "begin dialog" line; the block's end line,

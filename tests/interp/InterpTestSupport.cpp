@@ -103,10 +103,12 @@ std::string ReadScriptFile(const std::string& name) {
   return out;
 }
 
-bool StartInterpreter(const std::string& folder, const std::string& arguments, const std::string& teePath,
-                      PROCESS_INFORMATION* pi) {
+namespace {
+
+bool StartExecutable(const std::string& exePath, const std::string& folder, const std::string& arguments,
+                     const std::string& teePath, PROCESS_INFORMATION* pi) {
   if (!teePath.empty()) SetEnvironmentVariableA("ZOTA_CONSOLE_TEE", teePath.c_str());
-  std::string cmd = "\"" + testsupport::BinDir() + "\\ZOTAxx.exe\" " + arguments;
+  std::string cmd = "\"" + exePath + "\" " + arguments;
   std::vector<char> buf(cmd.begin(), cmd.end());
   buf.push_back(0);
   std::string dir = folder;
@@ -117,6 +119,13 @@ bool StartInterpreter(const std::string& folder, const std::string& arguments, c
   BOOL started = CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, pi);
   SetEnvironmentVariableA("ZOTA_CONSOLE_TEE", nullptr);
   return started != FALSE;
+}
+
+}  // namespace
+
+bool StartInterpreter(const std::string& folder, const std::string& arguments, const std::string& teePath,
+                      PROCESS_INFORMATION* pi) {
+  return StartExecutable(testsupport::BinDir() + "\\ZOTAxx.exe", folder, arguments, teePath, pi);
 }
 
 HWND WaitForConsoleOf(DWORD processId, DWORD ms) {
@@ -135,11 +144,16 @@ HWND WaitForConsoleOf(DWORD processId, DWORD ms) {
 }
 
 ProgramRun RunInterpreter(const std::string& folder, const std::string& arguments, DWORD ms) {
+  return RunExecutable(testsupport::BinDir() + "\\ZOTAxx.exe", folder, arguments, ms);
+}
+
+ProgramRun RunExecutable(const std::string& exePath, const std::string& folder, const std::string& arguments,
+                         DWORD ms) {
   ProgramRun run;
   testsupport::TempDir temp("zota");
   std::string teePath = temp.File("tee.txt");
   PROCESS_INFORMATION pi{};
-  if (!StartInterpreter(folder, arguments, teePath, &pi)) return run;
+  if (!StartExecutable(exePath, folder, arguments, teePath, &pi)) return run;
   run.exitCode = testsupport::WaitExitPumping(pi.hProcess, ms);
   if (run.exitCode == -99) TerminateProcess(pi.hProcess, 99);
   CloseHandle(pi.hThread);

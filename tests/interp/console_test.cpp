@@ -325,3 +325,14 @@ TEST_F(Console, AfterTheRunEscapeClosesTheInactiveConsole) {
   CloseHandle(pi.hProcess);
   EXPECT_EQ(0, code);
 }
+
+TEST_F(Console, GetcAnswersAPostedKey) {
+  ConsolePrintf("> ");
+  WIO* w = CurrentConsole();
+  ASSERT_TRUE(w);
+  // A character, then a key without one.
+  PostMessageA(w->hwnd, WM_CHAR, 'k', 1);
+  PostMessageA(w->hwnd, WM_KEYDOWN, VK_F1, 1);
+  ScriptRun run = RunScriptText("sub main()\n  a = getc()\n  b = getc()\n  print a + \"|\" + Len(b)\nend sub\n");
+  EXPECT_EQ("k|0", run.output);
+}

@@ -6,6 +6,8 @@
 #include "interp/Builtins.h"
 #include "interp/Errors.h"
 #include "interp/Executor.h"
+#include "interp/Startup.h"
+#include <fstream>
 #include "interp/StandIns.h"
 #include "tests/interp/InterpTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -175,23 +177,113 @@ TEST(Scripts, UndeclaredTypeIsAnInternalError) {
 }
 
 TEST(Scripts, CommandLinesOfTheProgram) {
+  const std::string program = testsupport::BinDir() + "\\ZOTAxx.exe";
+  const std::string usage = UsageText();
+  const std::string noMain = "box: main: ZEnvironment::Execute, function not found!\n\n";
   const struct {
-    const char* arguments;
+    std::string arguments;
     long exitCode;
-    const char* tee;
+    std::string tee;
   } rows[] = {
-      {"nomain.ZOT", 0, "loadedbox: main: ZEnvironment::Execute, function not found!\n\n"},
-      {"missing.ZOT", 0,
-       "Cannot open file name for reading: missing.ZOT\nbox: main: ZEnvironment::Execute, function not found!\n\n"},
-      {"/D loops.ZOT", -1,
-       "box: Unknown Cmdline Option: Command-line options are not available yet in this version.\n"
-       "Command line: ZOTAxx file.ZOT\n"},
+      {"startup.ZOT /c a b", 0, "3|" + program + "|a|b"},
+      {"startup.ZOT /C", 0, "1|" + program},
+      // step (t) and trace (i): the step prompt's stand-in answers once
+      {"/Dti startup.ZOT", 0,
+       "stop: the debugger is not available yet in this version: the script goes on.\n1|" + program},
+      {"/D startup.ZOT", 0, "1|" + program},
+      {"/Dx startup.ZOT", -1, "box: Unknown Debug-Mode Option: " + usage + "\n"},
+      {"startup.ZOT /Q", -1, "box: Unknown Cmdline Option: " + usage + "\n"},
+      {"-E startup.ZOT", 1, "The pseudo-instruction listing is not available yet in this version.\n"},
+      {"nomain.ZOT", -1, "loaded" + noMain},
+      // nothing loaded: the script named after the program, then the usage
+      {"missing.ZOT", -1,
+       "Cannot open file name for reading: missing.ZOT\nCannot open file name for reading: " +
+           DefaultScriptName(program.c_str()) + "\nbox: Usage: " + usage + "\n" + noMain},
   };
   for (const auto& row : rows) {
     ProgramRun run = RunInterpreter(QLMX_INTERP_SCRIPTS, row.arguments);
     EXPECT_EQ(row.exitCode, run.exitCode) << row.arguments;
     EXPECT_EQ(row.tee, run.tee) << row.arguments;
   }
+}
+
+TEST(Scripts, ACopyOfTheProgramRunsTheScriptNamedAfterIt) {
+  testsupport::TempDir dir("demo");
+  ASSERT_TRUE(CopyFileA((testsupport::BinDir() + "\\ZOTAxx.exe").c_str(), dir.File("DEMO.EXE").c_str(), FALSE));
+  {
+    std::ofstream out(dir.File("DEMO.ZOT"), std::ios::binary);
+    out << "sub main()\n  print \"demo \" + GetMainArgCount()\nend sub\n";
+  }
+  ProgramRun run = RunExecutable(dir.File("DEMO.EXE"), dir.path, "/c x");
+  EXPECT_EQ(0, run.exitCode);
+  EXPECT_EQ("demo 2", run.tee);
+  EXPECT_EQ(dir.path + "\\DEMO.ZOT", DefaultScriptName((dir.path + "\\DEMO.EXE").c_str()));
+  EXPECT_EQ("C:\\a.b\\prog.ZOT", DefaultScriptName("C:\\a.b\\prog"));
+}
+
+TEST(Scripts, DebugOptionsSetTheEnvironmentsFlags) {
+  const struct {
+    const char* option;
+    uint32_t flags;
+  } rows[] = {{"/Dti", 3}, {"/DI", 1}, {"-dT", 2}, {"/D", 0}};
+  for (const auto& row : rows) {
+    ConsoleCapture console;
+    EndCatcher catcher;
+    ZEnvironment environment;
+    char program[] = "Z:\\nowhere\\prog.exe";
+    char option[16];
+    lstrcpynA(option, row.option, sizeof option);
+    char* argv[] = {program, option};
+    EXPECT_EQ(-1, ExecuteCommandLine(&environment, 2, argv)) << row.option;  // no script, no main
+    EXPECT_EQ(row.flags, environment.debugFlags) << row.option;
+    EXPECT_EQ(row.flags, environment.global.debugFlags) << row.option;
+  }
+  SetCurrentScope(nullptr);
+}
+
+TEST(Scripts, BuiltinsEdgeCases) {
+  const std::string expected =
+      "3 of x\n[7]100[3]%2[2]a[1][bcd][][ab][bc][3][6][0][0]Calling function return TK_ERR\n"
+      "[0][ab][ a\t][\t a][a][xxx][AAA][][][][   ][][][][a][abc][][bc][abc][4][B][][4]"
+      "Calling function return TK_ERR\n[0]" +
+      std::string(4047, 'a') + "[4047][\xC4" "B][\xE4" "b][1][C:\\windows][0][C:\\windows][][]";
+  ScriptRun run = RunScriptText(ReadScriptFile("builtins.ZOT"), "builtins.ZOT");
+  EXPECT_EQ(expected, run.output);
+  EXPECT_EQ(0, run.mainResult);
+  ProgramRun program = RunInterpreter(QLMX_INTERP_SCRIPTS, "builtins.ZOT");
+  EXPECT_EQ(0, program.exitCode);
+  EXPECT_EQ(expected, program.tee);
+}
+
+TEST(Scripts, PrintfFormatsItsArguments) {
+  ValueRef three = NewInteger(3), x = NewString("x"), big = NewLong(-7);
+  const struct {
+    const char* format;
+    std::vector<Value*> arguments;
+    std::string out;
+  } rows[] = {
+      {"%i of %s\\n", {three.get(), x.get()}, "3 of x\n"},
+      {"100%%", {}, "100"},
+      {"%%%i", {three.get(), big.get()}, "%-7"},
+      {"a%d", {three.get()}, "a"},
+      {"\\t\\b\\r\\\\", {}, "\t\b\r\\"},
+      {"a\\qb", {}, "a"},
+      {"end\\", {}, "end"},
+      {"%s%s", {x.get()}, "x"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.out, FormatPrintf(row.format, row.arguments)) << row.format;
+  std::string longFormat(5000, 'a');
+  EXPECT_EQ(kMaxPrintfOutput, FormatPrintf(longFormat.c_str(), {}).size());
+}
+
+TEST(Scripts, AddressesAsLongs) {
+  int32_t n = 0;
+  EXPECT_TRUE(AddressFitsInLong(0x7ffffff0u, &n));
+  EXPECT_EQ(0x7ffffff0, n);
+  EXPECT_TRUE(AddressFitsInLong(static_cast<uintptr_t>(-16), &n));
+  EXPECT_EQ(-16, n);
+  EXPECT_FALSE(AddressFitsInLong(0x140000000ull, &n));
+  EXPECT_FALSE(AddressFitsInLong(0x80000000u, &n));
 }
 
 TEST(Scripts, ProgramImportsOnlyTheSystemLibraries) {
