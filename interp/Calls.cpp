@@ -2,6 +2,7 @@
 #include "interp/Console.h"
 #include "interp/Errors.h"
 #include "interp/Executor.h"
+#include "interp/LibraryCalls.h"
 #include "interp/StandIns.h"
 #include <memory>
 #include <string>
@@ -141,7 +142,7 @@ int CallFunction(ExecContext* scope, const char* name, Value* result) {
         status = function->entry ? function->entry(callee.get()) : 0;
         break;
       case kFunctionLibrary:
-        status = CallLibraryFunction(function, callee.get());
+        status = CallDllFunction(function, callee.get());
         break;
       default:
         break;

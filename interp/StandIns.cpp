@@ -14,18 +14,6 @@
 #include <cstring>
 #include <string>
 
-// --- library calls: replaced by the library call with its argument
-// records, loaded libraries and procedures. This one says that the call is
-// not there yet, at the caller's line. -----------------------------------
-
-int CallLibraryFunction(ScriptFunction* function, ExecContext* calleeScope) {
-  const char* missing = "calls to library functions are not available yet in this version";
-  ExecContext* caller = calleeScope ? calleeScope->caller : nullptr;
-  if (caller && caller->function) return ReportRuntimeError(caller->function, caller, missing);
-  ConsolePrintf("Error: Function \"%s\": %s\n", function ? function->name.c_str() : "", missing);
-  return 1;
-}
-
 // --- debugger: replaced by the step prompt, tracing and the views. This
 // one always goes on, unless a test asked it to stop; a "stop" line is
 // answered with a note that the debugger is not there. ---------------------

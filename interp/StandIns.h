@@ -1,6 +1,6 @@
 // Capabilities still to come, answered by the stand-ins of StandIns.cpp
-// until they are built: library calls, the debugger's line hook, the
-// pseudo-instruction listing and the dialog definitions.
+// until they are built: the debugger's line hook, the pseudo-instruction
+// listing and the dialog definitions.
 #pragma once
 #include "interp/Calls.h"
 #include "interp/Loader.h"
@@ -8,12 +8,6 @@
 #include "interp/Scope.h"
 #include <string>
 #include <vector>
-
-// --- library calls --------------------------------------------------------
-
-// Makes the call of a function declared from a library, in its callee
-// scope. 0 on success, 1 for a run-time error.
-int CallLibraryFunction(ScriptFunction* function, ExecContext* calleeScope);
 
 // --- debugger, listing, dialogs -------------------------------------------
 

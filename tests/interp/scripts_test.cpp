@@ -6,6 +6,7 @@
 #include "interp/Builtins.h"
 #include "interp/Errors.h"
 #include "interp/Executor.h"
+#include "interp/LibraryCalls.h"
 #include "interp/Startup.h"
 #include <fstream>
 #include "interp/StandIns.h"
@@ -88,10 +89,17 @@ const struct ScriptCase {
      "222|3|fa7|<0><5>|calls.ZOT, l: 39, in func: main: Function not found\nnosuch", 0},
     // recursion, and recursion without end stopped at the nesting limit
     {"recursion.ZOT", "3628800|recursion.ZOT, l: 10, in func: deep: call nesting too deep\n|end", 0},
-    // a call to a library function says that it is not there yet
-    {"library_standin.ZOT",
-     "library_standin.ZOT, l: 4, in func: main: calls to library functions are not available yet in this "
-     "version\nCalling function return TK_ERR\n|end",
+    // library calls: integers, strings by copy ("byval" ones not set
+    // afterwards), records read back member by member, a float argument
+    // truncated, a float result, an address as a long, a name found with
+    // "A" added, a missing procedure and library, a fault, "as void", the
+    // system's libraries by their short names
+    {"libcalls.ZOT",
+     "[9 -6 100][3 hello][abc][12 616263000000000002010000 ABCDEFG 99][|xy][2][1.500000][6][65]"
+     "Proc \"ZtNone\" cannot find in module \"ztestlib.dll\"\n"
+     "DLL \"nosuch.dll\" cannot be found.\n"
+     "Proc \"ZtFault\" in module \"ztestlib.dll\" raised an exception\n"
+     "[after][tick][10 C:\\windows]",
      0},
     // "stop" says that there is no debugger and goes on; a skipped one
     // says nothing
@@ -274,6 +282,26 @@ TEST(Scripts, PrintfFormatsItsArguments) {
   for (const auto& row : rows) EXPECT_EQ(row.out, FormatPrintf(row.format, row.arguments)) << row.format;
   std::string longFormat(5000, 'a');
   EXPECT_EQ(kMaxPrintfOutput, FormatPrintf(longFormat.c_str(), {}).size());
+}
+
+TEST(Scripts, LibraryNamesAndAnAddressThatDoesNotFit) {
+  const struct {
+    const char* name;
+    const char* file;
+  } rows[] = {{"user", "user32"}, {"gdi", "gdi32"}, {"kernel", "kernel32"}, {"USER", "USER"},
+              {"kernel32", "kernel32"}, {"user.dll", "user.dll"}, {"", ""}};
+  for (const auto& row : rows) EXPECT_EQ(row.file, LibraryFileName(row.name)) << row.name;
+
+  SetRefPtrAddressSeam(0x140000000ull);
+  ScriptRun run = RunScriptText("sub main()\n  dim k as long\n  p = GetRefPtr(k)\n  print \"[\" + p + \"]\"\nend sub\n");
+  SetRefPtrAddressSeam(0);
+  EXPECT_EQ("test.ZOT, l: 3, in func: main: address does not fit in a long\n[0]", run.output);
+}
+
+TEST(Scripts, TheProgramsHandleNamesItsFile) {
+  ProgramRun run = RunInterpreter(QLMX_INTERP_SCRIPTS, "hinst.ZOT");
+  EXPECT_EQ(0, run.exitCode);
+  EXPECT_EQ(0, lstrcmpiA((testsupport::BinDir() + "\\ZOTAxx.exe").c_str(), run.tee.c_str())) << run.tee;
 }
 
 TEST(Scripts, AddressesAsLongs) {

@@ -84,3 +84,18 @@ __declspec(dllexport) int ZtFault() {
 }
 
 }  // extern "C"
+
+extern "C" {
+// Found only under its name with "A" at the end.
+__declspec(dllexport) int ZtProbeA() { return 65; }
+}
+
+extern "C" {
+// A record {a as string, b as string}: records its first bytes as text.
+__declspec(dllexport) int ZtRecordE(const char* bytes) {
+  lstrcpynA(g_record, bytes ? bytes : "(null)", sizeof g_record);
+  return 0;
+}
+__declspec(dllexport) int ZtKeepText(char* text) { return ZtWriteText(text); }
+__declspec(dllexport) void ZtVoid() {}
+}
