@@ -87,6 +87,8 @@ const struct ScriptCase {
     // name is not found and stands for its own text
     {"calls.ZOT",
      "222|3|fa7|<0><5>|calls.ZOT, l: 39, in func: main: Function not found\nnosuch", 0},
+    // two modules defining one name: a call from each finds its own
+    {"twomods.ZOT", "firstsecond", 0},
     // recursion, and recursion without end stopped at the nesting limit
     {"recursion.ZOT", "3628800|recursion.ZOT, l: 10, in func: deep: call nesting too deep\n|end", 0},
     // library calls: integers, strings by copy ("byval" ones not set
