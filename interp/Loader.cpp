@@ -185,8 +185,12 @@ int PreprocessModule(Module* module) {
   ZEnvironment* environment = module->environment;
   ExecContext* pre = environment ? &environment->preprocessor : nullptr;
   if (!pre) return 1;
+  // An included file has conditionals of its own; those of the file that
+  // includes it go on after it.
+  std::vector<ControlEntry> outerControl;
+  outerControl.swap(pre->control);
+  int32_t outerState = pre->state;
   pre->state = kStateExecuting;
-  pre->control.clear();
   std::vector<std::unique_ptr<SourceLine>> kept;
   for (auto& line : module->sourceLines) {
     const char* text = line->text.c_str();
@@ -214,8 +218,8 @@ int PreprocessModule(Module* module) {
     kept.push_back(std::move(line));
   }
   pre->StartLine(nullptr);
-  pre->control.clear();
-  pre->state = kStateExecuting;
+  pre->control.swap(outerControl);
+  pre->state = outerState;
   for (size_t i = 0; i < kept.size(); ++i) kept[i]->next = i + 1 < kept.size() ? kept[i + 1].get() : nullptr;
   module->sourceLines = std::move(kept);
   return 1;
