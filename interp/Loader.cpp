@@ -202,10 +202,9 @@ int PreprocessModule(Module* module) {
         pre->state = kStateSkipping;
       } else if (result == TK_INCLUDE || result == TK_USES) {
         IncludeFile(environment, IncludedName(text));
-      } else if (result == kResultError) {
-        ConsolePrintf("Error Preprocessor %s: ", module->name.c_str());
-        PrintLineInfo(line.get());
       }
+      // A malformed line has been reported by the parser; like every
+      // preprocessor line it leaves the module.
       continue;
     }
     if (pre->state != kStateExecuting) continue;
