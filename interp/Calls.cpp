@@ -3,7 +3,6 @@
 #include "interp/Errors.h"
 #include "interp/Executor.h"
 #include "interp/LibraryCalls.h"
-#include "interp/StandIns.h"
 #include <memory>
 #include <string>
 

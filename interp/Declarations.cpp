@@ -7,7 +7,7 @@
 #include "interp/Console.h"
 #include "interp/Module.h"
 #include "interp/Scope.h"
-#include "interp/StandIns.h"
+#include "interp/Loader.h"
 
 namespace {
 

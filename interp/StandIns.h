@@ -2,8 +2,6 @@
 // until they are built: the debugger's line hook, the pseudo-instruction
 // listing and the dialog definitions.
 #pragma once
-#include "interp/Calls.h"
-#include "interp/Loader.h"
 #include "interp/Module.h"
 #include "interp/Scope.h"
 #include <string>

@@ -4,7 +4,7 @@
 #include "interp/Errors.h"
 #include "interp/Executor.h"
 #include "interp/Parser.h"
-#include "interp/StandIns.h"
+#include "interp/Loader.h"
 #include "tests/support/TestSupport.h"
 #include <cstdio>
 #include <fstream>

@@ -2,7 +2,6 @@
 // the clipboard, and the end of the program when its last console closes.
 #include <gtest/gtest.h>
 #include "interp/ConsoleWindow.h"
-#include "interp/StandIns.h"
 #include "tests/interp/InterpTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "interp/Builtins.h"
 #include "interp/Console.h"
 #include "interp/Errors.h"
-#include "interp/StandIns.h"
+#include "interp/Loader.h"
 #include "interp/Tokens.h"
 #include "tests/interp/InterpTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "interp/LibraryCalls.h"
 #include "interp/Startup.h"
 #include <fstream>
-#include "interp/StandIns.h"
+#include "interp/Loader.h"
 #include "tests/interp/InterpTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "interp/Builtins.h"
 #include "interp/Module.h"
 #include "interp/Scanner.h"
-#include "interp/StandIns.h"
+#include "interp/Loader.h"
 #include "interp/Executor.h"
 #include "tests/interp/InterpTestSupport.h"
 #include <windows.h>
