@@ -2,7 +2,7 @@
 // one line of text: numbers, "hi:lo" pairs, floating-point numbers, quoted
 // texts, 'c' characters, @buf and @bufsize, and bare words passed as texts.
 #define QLHC32_BUILD
-#include "hooklib/CallThunk.h"
+#include "base/CallThunk.h"
 #include "hooklib/SharedData.h"
 #include "hooklib/qlhc32.h"
 

@@ -8,7 +8,7 @@
 #include "interp/Executor.h"
 #include "interp/Operators.h"
 #include "interp/Scope.h"
-#include "interp/StandIns.h"
+#include "interp/Calls.h"
 
 namespace {
 

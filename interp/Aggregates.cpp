@@ -286,6 +286,12 @@ ValueRef ArrayValue::Clone() {
   return held;
 }
 
+std::vector<Value*> ArrayValue::Elements() const {
+  std::vector<Value*> list;
+  ForEachElement(root_, [&list](Value* e) { list.push_back(e); });
+  return list;
+}
+
 uint32_t ArrayValue::ByteSize() {
   uint32_t n = 0;
   ForEachElement(root_, [&n](Value* e) { n += e->ByteSize(); });

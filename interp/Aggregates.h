@@ -79,6 +79,8 @@ public:
   Value* Select(const std::vector<int32_t>& indexes);
   // The element of a single index, or null.
   Value* ElementAt(int32_t index);
+  // The elements in the order of the serialised form.
+  std::vector<Value*> Elements() const;
   const std::vector<ArrayDim>& Dims() const { return dims_; }
   Value* Prototype() const { return prototype_.get(); }
 

@@ -7,7 +7,7 @@
 #include "interp/Console.h"
 #include "interp/Module.h"
 #include "interp/Scope.h"
-#include "interp/StandIns.h"
+#include "interp/Loader.h"
 
 namespace {
 
@@ -52,8 +52,11 @@ int ActLibraryHeader(LineParse* ps, Value* name, Value* library, Value* typeName
       s->function->kind = kFunctionLibrary;
     }
     // The result variable belongs to the call, whatever an enclosing
-    // scope holds under the same name.
-    VariableRef result = DeclareVariable(s, TextOf(name), 0, TextOf(typeName));
+    // scope holds under the same name. "as void" gives an untyped result
+    // that stays empty.
+    const char* type = TextOf(typeName);
+    if (type && SameName(type, "void")) type = "variant";
+    VariableRef result = DeclareVariable(s, TextOf(name), 0, type);
     if (!result) return OutOfRange(ps);
     AddVariable(s, result, 0);
   } else if (s->state == kStatePreScan && s->module) {

@@ -91,8 +91,8 @@ Step ExitLoop(ExecContext* scope, SourceLine* current, int openToken, int closeT
 
 Step AfterLine(ScriptFunction* function, ExecContext* scope, SourceLine* current, int result);
 
-// Runs a part of a one-line "if" (results 266 and 267) until a result of
-// another kind comes back.
+}  // namespace
+
 int RunOneLineIf(ExecContext* scope, ValueRef& holder, SourceLine* current, int result) {
   while (result == TK_THEN_ANDMORE || result == TK_ELSE_ANDMORE) {
     ControlEntry* top = scope->Top();
@@ -123,6 +123,8 @@ int RunOneLineIf(ExecContext* scope, ValueRef& holder, SourceLine* current, int 
   }
   return result;
 }
+
+namespace {
 
 Step AfterLine(ScriptFunction* function, ExecContext* scope, SourceLine* current, int result) {
   switch (result) {

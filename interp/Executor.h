@@ -9,6 +9,9 @@
 // ended normally, 1 when the debugger asked to stop or a run-time error was
 // reported.
 int ExecuteFunctionBody(ScriptFunction* function, ExecContext* scope);
+// Runs the parts of a one-line "if" (the results TK_THEN_ANDMORE and
+// TK_ELSE_ANDMORE of line's parse) until another result comes back.
+int RunOneLineIf(ExecContext* scope, ValueRef& holder, SourceLine* current, int result);
 // Runs function in a new scope below parentScope (how main is started).
 int RunFunction(ScriptFunction* function, ExecContext* parentScope);
 // A new scope for a call of function: its header parsed in binding state,

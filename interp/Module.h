@@ -42,6 +42,7 @@ public:
 class Module {
 public:
   Module();
+  ~Module();  // frees the library of a library module
   Char name;
   std::vector<std::unique_ptr<ScriptFunction>> functions;
   ExecContext scope;  // the module scope; its parent is the global scope
@@ -63,8 +64,25 @@ public:
   std::vector<std::unique_ptr<Module>> modules;  // in load order
   std::vector<Char> arguments;                   // for main: the program path, then the words after /C
   ExecContext global;
+  // The preprocessor's variables ("#const", WIN16 and WIN32) and its
+  // conditional state, shared by every module loaded.
+  ExecContext preprocessor;
   uint32_t debugFlags = 0;
 
+  // Empties the preprocessor's variables but WIN16 = 0 and WIN32 = 1.
+  void ResetPreprocessor();
   // A new module of this environment, its scope's parent the global scope.
   Module* NewModule(const char* name);
 };
+
+// The module's own function of that name first; when it has none and
+// searchAll is set, the first of every module in load order.
+ScriptFunction* FindFunction(Module* module, const char* name, bool searchAll);
+// The first function of that name in the environment's modules, in load
+// order.
+ScriptFunction* FindFunctionAnywhere(ZEnvironment* environment, const char* name);
+// Adds a built-in to the module "INTERNAL" (made on first use): declaration
+// is its header line, parsed when it is called. 0, with a console line,
+// when a module already defines the name.
+int RegisterInternalFunction(ZEnvironment* environment, const char* declaration, const char* name,
+                             BuiltinEntry entry);

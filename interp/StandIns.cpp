@@ -2,6 +2,7 @@
 // what replaces it.
 #include "interp/StandIns.h"
 #include "base/MsgBox.h"
+#include "interp/Builtins.h"
 #include "interp/Console.h"
 #include "interp/ConsoleWindow.h"
 #include "interp/Executor.h"
@@ -12,236 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-
-// --- function calls: replaced by the dispatcher with script functions,
-// built-ins and library calls. This one knows only "print", records every
-// call it is asked for, and says so when a script calls one of its own
-// functions or a library function. -----------------------------------------
-
-namespace {
-std::vector<RecordedCall> g_calls;
-}  // namespace
-
-const std::vector<RecordedCall>& RecordedCalls() { return g_calls; }
-void ClearRecordedCalls() { g_calls.clear(); }
-
-void OpenPendingCall(ExecContext* scope) { scope->pendingCalls.emplace_back(); }
-
-int BindByValue(ExecContext* scope, Value* value) {
-  if (scope->pendingCalls.empty()) return 1;
-  if (!value) return 0;
-  scope->pendingCalls.back().arguments.push_back(ArgVarRef::Adopt(new ArgVar(1, value->Clone())));
-  return 0;
-}
-
-int BindByReference(ExecContext* scope, const char* name) {
-  if (scope->pendingCalls.empty()) return 1;
-  Variable* v = LookupVariable(scope, name);
-  if (!v) {
-    ConsolePrintf("Variable \"%s\" is not defined!\n", name ? name : "");
-    return 65535;
-  }
-  scope->pendingCalls.back().arguments.push_back(ArgVarRef::Adopt(new ArgVar(0, v->value)));
-  return 0;
-}
-
-int CallFunction(ExecContext* scope, const char* name, Value* result) {
-  if (scope->pendingCalls.empty()) return 1;
-  PendingCall call = std::move(scope->pendingCalls.back());
-  scope->pendingCalls.pop_back();
-  RecordedCall record;
-  record.name = name ? name : "";
-  for (const ArgVarRef& a : call.arguments) {
-    const char* text = a->value ? a->value->GetText() : nullptr;
-    record.arguments.push_back(RecordedArgument{text ? text : "", a->mode == 0});
-  }
-  g_calls.push_back(record);
-  if (SameName(name, "print")) {
-    // Writes its first argument's text unchanged; the result is 0.
-    if (!record.arguments.empty()) ConsoleWriteText(record.arguments.front().text.c_str());
-    if (result) result->Assign(NewInteger(0).get());
-    return 0;
-  }
-  ScriptFunction* own = scope->environment ? FindFunctionAnywhere(scope->environment, name) : nullptr;
-  if (!own && scope->module) own = scope->module->Find(name);
-  if (!own) {
-    if (scope->function) return ReportRuntimeError(scope->function, scope, "Function not found");
-    ConsolePrintf("Error: Function \"%s\" not found!\n", name ? name : "");
-    return -1;
-  }
-  const char* missing = own->kind == kFunctionLibrary
-                            ? "calls to library functions are not available yet in this version"
-                            : "calls to the script's own functions are not available yet in this version";
-  if (scope->function) return ReportRuntimeError(scope->function, scope, missing);
-  ConsolePrintf("Error: Function \"%s\": %s\n", name ? name : "", missing);
-  return -1;
-}
-
-// --- modules: replaced by the module loader with the preprocessor,
-// "#include"/"#uses" and library sources. This one reads one file and
-// pre-scans it; it says so for each preprocessor line, which the grammar
-// then reads as a statement ("#if" as "if", "#const" as an assignment,
-// "#include" and "#uses" as nothing). -----------------------------------
-
-int AddScriptFunction(Module* module, const char* name, int32_t extraArguments) {
-  if (!name || !*name) {
-    ConsolePrintf("Try to add nameless function!\n");
-    return 0;
-  }
-  std::unique_ptr<ScriptFunction> f(new ScriptFunction);
-  f->name = name;
-  f->kind = kFunctionBuiltin;
-  f->module = module;
-  f->extraArguments = extraArguments;
-  module->defining = f.get();
-  module->sequence = 0;
-  module->functions.push_back(std::move(f));
-  return 1;
-}
-
-namespace {
-
-SourceLine* AddSourceLine(Module* module, const char* text) {
-  std::unique_ptr<SourceLine> line(new SourceLine);
-  line->text = text;
-  line->number = static_cast<int32_t>(module->sourceLines.size()) + 1;
-  SourceLine* added = line.get();
-  if (!module->sourceLines.empty()) module->sourceLines.back()->next = added;
-  module->sourceLines.push_back(std::move(line));
-  return added;
-}
-
-void ReportPreprocessorLines(Module* module) {
-  for (const auto& line : module->sourceLines) {
-    if (line->text.c_str()[0] != '#') continue;
-    int tokens[2] = {0, 0};
-    LeadingTokens(line->text.c_str(), tokens, 2);
-    const char* what = tokens[1] == TK_INCLUDE || tokens[1] == TK_USES
-                           ? "\"#include\" and \"#uses\" are not available yet in this version: the file is not loaded"
-                           : "the preprocessor is not available yet in this version: the line is read as a statement";
-    ConsolePrintf("%s, l: %d: %s\n", module->name.c_str(), static_cast<int>(line->number), what);
-  }
-}
-
-int PreInterpret(Module* module) {
-  ExecContext* scope = &module->scope;
-  scope->state = kStateExecuting;
-  ValueRef holder;
-  bool dialogGrammar = false;
-  for (SourceLine* line = module->sourceLines.empty() ? nullptr : module->sourceLines.front().get(); line;
-       line = line->next) {
-    scope->StartLine(line);
-    int result = dialogGrammar ? DialogParse(scope) : BasicParse(holder, scope);
-    if (scope->state == kStatePreScan && module->defining) {
-      ScriptFunction* f = module->defining;
-      f->AppendLine(line->text.c_str(), line->number, result);
-      if (f->lines.size() > 1) f->kind = kFunctionScript;
-    }
-    if (dialogGrammar) {
-      if (result == TK_END) dialogGrammar = false;
-      continue;
-    }
-    if (result == TK_DIALOG) {
-      if (module->defining) {
-        dialogGrammar = true;
-      } else {
-        SourceLine* end = ReadDialogBlock(scope, line);
-        if (!end) break;
-        line = end;
-      }
-    } else if (result == kResultEndFunction) {
-      module->defining = nullptr;
-      module->sequence = 0;
-      scope->state = kStateExecuting;
-    } else if (result == kResultError) {
-      ConsolePrintf("Error PreInterpret %s: ", module->name.c_str());
-      PrintLineInfo(line);
-    }
-  }
-  return 1;
-}
-
-}  // namespace
-
-int LoadModuleText(Module* module, const char* name, const char* text) {
-  module->name = name;
-  std::string all = text ? text : "";
-  size_t at = 0;
-  while (at < all.size()) {
-    size_t end = all.find('\n', at);
-    size_t n = (end == std::string::npos ? all.size() : end + 1) - at;
-    if (n > 1023) n = 1023;  // a longer line continues as the next one
-    AddSourceLine(module, all.substr(at, n).c_str());
-    at += n;
-  }
-  if (module->sourceLines.empty()) return 0;
-  ReportPreprocessorLines(module);
-  return PreInterpret(module);
-}
-
-int LoadModuleFile(Module* module, const char* fileName) {
-  module->name = fileName;
-  FILE* f = std::fopen(fileName, "rt");
-  if (!f) {
-    ConsolePrintf("Cannot open file name for reading: %s\n", fileName);
-    return 0;
-  }
-  char buf[1024];
-  while (std::fgets(buf, sizeof buf, f)) AddSourceLine(module, buf);
-  std::fclose(f);
-  if (module->sourceLines.empty()) return 0;
-  ReportPreprocessorLines(module);
-  return PreInterpret(module);
-}
-
-ScriptFunction* FindFunctionAnywhere(ZEnvironment* environment, const char* name) {
-  for (const auto& m : environment->modules)
-    if (ScriptFunction* f = m->Find(name)) return f;
-  return nullptr;
-}
-
-// --- start-up: replaced by the environment's command line (/D, /C, /E,
-// the default script, __hInst and the built-in functions). This one takes
-// one script file. --------------------------------------------------------
-
-int RunProgram(int argc, char** argv, bool closeConsoles) {
-  const char* file = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const char* word = argv[i];
-    if (word[0] == '/' || word[0] == '-') {
-      AppMessageBox(nullptr,
-                    "Command-line options are not available yet in this version.\n"
-                    "Command line: ZOTAxx file.ZOT",
-                    "Unknown Cmdline Option", MB_ICONERROR | MB_OK);
-      return -1;
-    }
-    if (!file) file = word;
-  }
-  if (!file) {
-    AppMessageBox(nullptr,
-                  "No script file named. Running the script named after the program is not available yet in "
-                  "this version.\nCommand line: ZOTAxx file.ZOT",
-                  "Usage", MB_ICONINFORMATION | MB_OK);
-    return 0;
-  }
-  int code = 0;
-  {
-    ZEnvironment environment;
-    environment.arguments.push_back(Char(argv[0]));
-    Module* module = environment.NewModule(file);
-    LoadModuleFile(module, file);
-    ScriptFunction* main = FindFunctionAnywhere(&environment, "main");
-    if (main && main->module)
-      RunFunction(main, &main->module->scope);
-    else
-      AppMessageBox(nullptr, "ZEnvironment::Execute, function not found!\n", "main", MB_OK);
-  }
-  if (closeConsoles)
-    CloseAllConsoles();
-  else
-    FinishRunAndWait();
-  return code;
-}
 
 // --- debugger: replaced by the step prompt, tracing and the views. This
 // one always goes on, unless a test asked it to stop; a "stop" line is
@@ -267,9 +38,14 @@ int DebugLineHook(ExecContext* scope) {
 }
 
 // --- listing: replaced by the pseudo-instruction listing ("/E"). No
-// listing is written yet. ---------------------------------------------------
+// listing is written yet; "/E" says so. -------------------------------------
 
 void EmitPseudoInstruction(int code, const char* operand) {}
+
+int WriteListing(ZEnvironment* environment) {
+  ConsolePrintf("The pseudo-instruction listing is not available yet in this version.\n");
+  return 1;
+}
 
 // --- dialog definitions: replaced by the dialog grammar and the dialog
 // run time. Blocks are skipped to their "end dialog" line; no dialog runs.

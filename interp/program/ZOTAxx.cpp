@@ -8,7 +8,7 @@
 #include "base/MsgBox.h"
 #include "interp/Console.h"
 #include "interp/ConsoleWindow.h"
-#include "interp/StandIns.h"
+#include "interp/Startup.h"
 #include <windows.h>
 #include <cstdlib>
 #include <string>

@@ -1,9 +1,10 @@
 #include "tests/interp/InterpTestSupport.h"
 #include "base/MsgBox.h"
+#include "interp/Builtins.h"
 #include "interp/Errors.h"
 #include "interp/Executor.h"
 #include "interp/Parser.h"
-#include "interp/StandIns.h"
+#include "interp/Loader.h"
 #include "tests/support/TestSupport.h"
 #include <cstdio>
 #include <fstream>
@@ -46,13 +47,35 @@ EndCatcher::~EndCatcher() {
 const std::vector<std::string>& EndCatcher::Boxes() { return g_boxes; }
 void EndCatcher::ClearBoxes() { g_boxes.clear(); }
 
+namespace {
+
+// Makes the scripts' folder current while it lives, so that included files
+// are found as ZOTAxx.exe finds them.
+class InScriptsFolder {
+public:
+  InScriptsFolder() {
+    GetCurrentDirectoryA(sizeof saved_, saved_);
+    SetCurrentDirectoryA(QLMX_INTERP_SCRIPTS);
+  }
+  ~InScriptsFolder() { SetCurrentDirectoryA(saved_); }
+  InScriptsFolder(const InScriptsFolder&) = delete;
+  InScriptsFolder& operator=(const InScriptsFolder&) = delete;
+
+private:
+  char saved_[MAX_PATH] = {};
+};
+
+}  // namespace
+
 ScriptRun RunScriptText(const std::string& text, const char* moduleName) {
   ScriptRun run;
+  InScriptsFolder folder;
   ConsoleCapture capture;
   EndCatcher catcher;
   EndCatcher::ClearBoxes();
   try {
     ZEnvironment environment;
+    RegisterBuiltins(&environment);
     Module* module = environment.NewModule(moduleName);
     LoadModuleText(module, moduleName, text.c_str());
     if (ScriptFunction* main = FindFunctionAnywhere(&environment, "main"))
@@ -80,10 +103,12 @@ std::string ReadScriptFile(const std::string& name) {
   return out;
 }
 
-bool StartInterpreter(const std::string& folder, const std::string& arguments, const std::string& teePath,
-                      PROCESS_INFORMATION* pi) {
+namespace {
+
+bool StartExecutable(const std::string& exePath, const std::string& folder, const std::string& arguments,
+                     const std::string& teePath, PROCESS_INFORMATION* pi) {
   if (!teePath.empty()) SetEnvironmentVariableA("ZOTA_CONSOLE_TEE", teePath.c_str());
-  std::string cmd = "\"" + testsupport::BinDir() + "\\ZOTAxx.exe\" " + arguments;
+  std::string cmd = "\"" + exePath + "\" " + arguments;
   std::vector<char> buf(cmd.begin(), cmd.end());
   buf.push_back(0);
   std::string dir = folder;
@@ -94,6 +119,13 @@ bool StartInterpreter(const std::string& folder, const std::string& arguments, c
   BOOL started = CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.c_str(), &si, pi);
   SetEnvironmentVariableA("ZOTA_CONSOLE_TEE", nullptr);
   return started != FALSE;
+}
+
+}  // namespace
+
+bool StartInterpreter(const std::string& folder, const std::string& arguments, const std::string& teePath,
+                      PROCESS_INFORMATION* pi) {
+  return StartExecutable(testsupport::BinDir() + "\\ZOTAxx.exe", folder, arguments, teePath, pi);
 }
 
 HWND WaitForConsoleOf(DWORD processId, DWORD ms) {
@@ -112,11 +144,16 @@ HWND WaitForConsoleOf(DWORD processId, DWORD ms) {
 }
 
 ProgramRun RunInterpreter(const std::string& folder, const std::string& arguments, DWORD ms) {
+  return RunExecutable(testsupport::BinDir() + "\\ZOTAxx.exe", folder, arguments, ms);
+}
+
+ProgramRun RunExecutable(const std::string& exePath, const std::string& folder, const std::string& arguments,
+                         DWORD ms) {
   ProgramRun run;
   testsupport::TempDir temp("zota");
   std::string teePath = temp.File("tee.txt");
   PROCESS_INFORMATION pi{};
-  if (!StartInterpreter(folder, arguments, teePath, &pi)) return run;
+  if (!StartExecutable(exePath, folder, arguments, teePath, &pi)) return run;
   run.exitCode = testsupport::WaitExitPumping(pi.hProcess, ms);
   if (run.exitCode == -99) TerminateProcess(pi.hProcess, 99);
   CloseHandle(pi.hThread);

@@ -42,7 +42,8 @@ public:
 };
 
 // A script run in-process, from its text: the module loaded as a file of
-// that name, then main run.
+// that name in the scripts' folder (the current one meanwhile), then main
+// run.
 struct ScriptRun {
   std::string output;  // the console text of the load and the run
   int mainResult = -99;  // what RunFunction returned; -99 when main was not run
@@ -70,6 +71,9 @@ bool StartInterpreter(const std::string& folder, const std::string& arguments, c
 // when none appeared.
 HWND WaitForConsoleOf(DWORD processId, DWORD ms = 10000);
 ProgramRun RunInterpreter(const std::string& folder, const std::string& fileName, DWORD ms = 30000);
+// The same with a copy of the program at exePath.
+ProgramRun RunExecutable(const std::string& exePath, const std::string& folder, const std::string& arguments,
+                         DWORD ms = 30000);
 
 // Lines parsed one at a time in the scope of a running function "f" of a
 // module "m.ZOT", as the executor would: the line's parse result, with its

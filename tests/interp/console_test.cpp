@@ -2,7 +2,6 @@
 // the clipboard, and the end of the program when its last console closes.
 #include <gtest/gtest.h>
 #include "interp/ConsoleWindow.h"
-#include "interp/StandIns.h"
 #include "tests/interp/InterpTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -324,4 +323,15 @@ TEST_F(Console, AfterTheRunEscapeClosesTheInactiveConsole) {
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
   EXPECT_EQ(0, code);
+}
+
+TEST_F(Console, GetcAnswersAPostedKey) {
+  ConsolePrintf("> ");
+  WIO* w = CurrentConsole();
+  ASSERT_TRUE(w);
+  // A character, then a key without one.
+  PostMessageA(w->hwnd, WM_CHAR, 'k', 1);
+  PostMessageA(w->hwnd, WM_KEYDOWN, VK_F1, 1);
+  ScriptRun run = RunScriptText("sub main()\n  a = getc()\n  b = getc()\n  print a + \"|\" + Len(b)\nend sub\n");
+  EXPECT_EQ("k|0", run.output);
 }

@@ -2,9 +2,10 @@
 // dispatcher sees them, malformed lines and what they leave behind, and the
 // internal error report with the script position.
 #include <gtest/gtest.h>
+#include "interp/Builtins.h"
 #include "interp/Console.h"
 #include "interp/Errors.h"
-#include "interp/StandIns.h"
+#include "interp/Loader.h"
 #include "interp/Tokens.h"
 #include "tests/interp/InterpTestSupport.h"
 
@@ -12,15 +13,38 @@ using namespace interptest;
 
 namespace {
 
-// "name(arg:ref|val, ...)" for each recorded call.
+// What a recording built-in "print" was called with: each argument's text
+// and whether it was bound to the caller's own variable.
+struct RecordedArgument {
+  std::string text;
+  bool byReference;
+};
+std::vector<std::vector<RecordedArgument>> g_calls;
+
+int RecordPrint(ExecContext* callee) {
+  std::vector<RecordedArgument> call;
+  ExecContext* caller = callee->caller;
+  if (caller && !caller->pendingCalls.empty())
+    for (const ArgVarRef& a : caller->pendingCalls.back().arguments) {
+      const char* text = a->value ? a->value->GetText() : nullptr;
+      call.push_back(RecordedArgument{text ? text : "", a->mode == 0});
+    }
+  g_calls.push_back(call);
+  callee->variables.front()->value->SetLong(0);
+  return 0;
+}
+
+void ClearRecordedCalls() { g_calls.clear(); }
+
+// "print(arg:ref|val, ...)" for each recorded call.
 std::string Calls() {
   std::string out;
-  for (const RecordedCall& c : RecordedCalls()) {
+  for (const auto& c : g_calls) {
     if (!out.empty()) out += " ";
-    out += c.name + "(";
-    for (size_t i = 0; i < c.arguments.size(); ++i) {
+    out += "print(";
+    for (size_t i = 0; i < c.size(); ++i) {
       if (i) out += ",";
-      out += c.arguments[i].text + (c.arguments[i].byReference ? ":ref" : ":val");
+      out += c[i].text + (c[i].byReference ? ":ref" : ":val");
     }
     out += ")";
   }
@@ -32,6 +56,7 @@ std::string Calls() {
 TEST(Lines, CallsBindNamesByReferenceAndExpressionsByValue) {
   ConsoleCapture console;
   LineRunner run;
+  ASSERT_EQ(1, RegisterInternalFunction(&run.Environment(), "function print(msg, ...)", "print", RecordPrint));
   ASSERT_EQ(0, run.Parse("x = 3\n"));
   ASSERT_EQ(0, run.Parse("dim a[3] as integer\n"));
   ASSERT_EQ(0, run.Parse("a[1] = 7\n"));
@@ -61,10 +86,11 @@ TEST(Lines, CallsBindNamesByReferenceAndExpressionsByValue) {
   EXPECT_EQ("1", run.TextOf("y"));  // print's value 0, plus 1
   console.Take();
 
-  // An unknown name: one report, the line goes on with the name's text.
+  // An unknown name: one report, the line goes on with the name's text;
+  // the call is dropped, so a call around it keeps its own arguments.
   ClearRecordedCalls();
   EXPECT_EQ(0, run.Parse("z = nosuch(1)\n"));
-  EXPECT_EQ("nosuch(1:val)", Calls());
+  EXPECT_EQ("", Calls());
   EXPECT_EQ("m.ZOT, l: 15, in func: f: Function not found\n", console.Take());
   EXPECT_EQ("nosuch", run.TextOf("z"));
 }
@@ -216,6 +242,7 @@ TEST(Lines, RuntimeErrorsOfActionsEndTheFunction) {
 
   // A module-level line that fails while the module loads is skipped.
   ZEnvironment environment;
+  RegisterBuiltins(&environment);
   Module* module = environment.NewModule("load.ZOT");
   LoadModuleText(module, "load.ZOT", "dim a[2]\na[5] = 1\nn = 1 / 0\nprint \"after\"\n");
   EXPECT_EQ("load.ZOT, l: 2: no such element or member\nload.ZOT, l: 3: division by zero\nafter", console.Take());

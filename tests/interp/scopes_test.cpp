@@ -4,7 +4,7 @@
 #include "interp/Aggregates.h"
 #include "interp/Executor.h"
 #include "interp/Parser.h"
-#include "interp/StandIns.h"
+#include "interp/Loader.h"
 #include "tests/interp/InterpTestSupport.h"
 
 using namespace interptest;

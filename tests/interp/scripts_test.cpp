@@ -3,8 +3,13 @@
 // view of calls; malformed lines; the internal error report.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include "interp/Builtins.h"
 #include "interp/Errors.h"
-#include "interp/StandIns.h"
+#include "interp/Executor.h"
+#include "interp/LibraryCalls.h"
+#include "interp/Startup.h"
+#include <fstream>
+#include "interp/Loader.h"
 #include "tests/interp/InterpTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -76,35 +81,35 @@ const struct ScriptCase {
     // "for" and "next" on a member of a value that is no record
     {"formember.ZOT", "formember.ZOT, l: 3, in func: main: FOR/NEXT needs a variable\n", 1},
     {"nextmember.ZOT", "1nextmember.ZOT, l: 4, in func: main: FOR/NEXT needs a variable\n", 1},
-    // calls to a library function and to a sub of the script's own say
-    // that they are not there yet; the sub's argument keeps its value; an
-    // unknown name is not found
+    // a bare name is bound by reference, an expression and a "byval"
+    // parameter by value; extra arguments are ignored, or arrive as dv0,
+    // dv1 after "..."; missing ones keep their initial values; an unknown
+    // name is not found and stands for its own text
     {"calls.ZOT",
-     "calls.ZOT, l: 7, in func: main: calls to library functions are not available yet in this version\n"
-     "|calls.ZOT, l: 10, in func: main: calls to the script's own functions are not available yet in this "
-     "version\n"
-     "2|calls.ZOT, l: 13, in func: main: Function not found\nnosuch",
+     "222|3|fa7|<0><5>|calls.ZOT, l: 39, in func: main: Function not found\nnosuch", 0},
+    // two modules defining one name: a call from each finds its own
+    {"twomods.ZOT", "firstsecond", 0},
+    // recursion, and recursion without end stopped at the nesting limit
+    {"recursion.ZOT", "3628800|recursion.ZOT, l: 10, in func: deep: call nesting too deep\n|end", 0},
+    // library calls: integers, strings by copy ("byval" ones not set
+    // afterwards), records read back member by member, a float argument
+    // truncated, a float result, an address as a long, a name found with
+    // "A" added, a missing procedure and library, a fault, "as void", the
+    // system's libraries by their short names
+    {"libcalls.ZOT",
+     "[9 -6 100][3 hello][abc][12 616263000000000002010000 ABCDEFG 99][|xy][2][1.500000][6][65]"
+     "Proc \"ZtNone\" cannot find in module \"ztestlib.dll\"\n"
+     "DLL \"nosuch.dll\" cannot be found.\n"
+     "Proc \"ZtFault\" in module \"ztestlib.dll\" raised an exception\n"
+     "[after][tick][10 C:\\windows]",
      0},
     // "stop" says that there is no debugger and goes on; a skipped one
     // says nothing
     {"stop.ZOT", "a|stop: the debugger is not available yet in this version: the script goes on.\nb|c", 0},
-    // each preprocessor line says at the load that it is not there yet;
-    // "#if" then runs as "if", "#const" as an assignment
-    {"preprocessor.ZOT",
-     "preprocessor.ZOT, l: 1: the preprocessor is not available yet in this version: the line is read as a "
-     "statement\n"
-     "preprocessor.ZOT, l: 2: \"#include\" and \"#uses\" are not available yet in this version: the file is "
-     "not loaded\n"
-     "preprocessor.ZOT, l: 3: \"#include\" and \"#uses\" are not available yet in this version: the file is "
-     "not loaded\n"
-     "preprocessor.ZOT, l: 5: the preprocessor is not available yet in this version: the line is read as a "
-     "statement\n"
-     "preprocessor.ZOT, l: 7: the preprocessor is not available yet in this version: the line is read as a "
-     "statement\n"
-     "preprocessor.ZOT, l: 9: the preprocessor is not available yet in this version: the line is read as a "
-     "statement\n"
-     "three|3",
-     0},
+    // "#const" replaces its name in the lines after it, "#if" keeps the
+    // lines of the branch taken, "#include" and "#uses" load a module
+    // (whose module-level line runs)
+    {"preprocessor.ZOT", "loadedloadedthree|3", 0},
     // a dialog block at the load and one that runs say that dialogs are
     // not there yet and are passed over; a skipped one says nothing
     {"dialog.ZOT",
@@ -138,6 +143,32 @@ TEST(Scripts, RunThroughTheProgramWithItsConsole) {
   }
 }
 
+TEST(Scripts, EachModuleFindsItsOwnFunctionFirst) {
+  ConsoleCapture console;
+  ZEnvironment environment;
+  RegisterBuiltins(&environment);
+  Module* first = environment.NewModule("first.ZOT");
+  LoadModuleText(first, "first.ZOT",
+                 "function who()\n  who = \"first\"\nend function\n"
+                 "sub main()\n  print who()\n  fromsecond()\nend sub\n");
+  Module* second = environment.NewModule("second.ZOT");
+  LoadModuleText(second, "second.ZOT",
+                 "function who()\n  who = \"second\"\nend function\n"
+                 "sub fromsecond()\n  print who()\nend sub\n"
+                 "function printf(a, ...)\n  print \"own printf\"\nend function\n"
+                 "sub other()\n  printf \"x\"\nend sub\n");
+  ScriptFunction* main = FindFunctionAnywhere(&environment, "main");
+  ASSERT_TRUE(main);
+  EXPECT_EQ(0, RunFunction(main, &main->module->scope));
+  EXPECT_EQ("firstsecond", console.Take());
+  // A built-in comes first for every module but the one that defines the
+  // name itself.
+  ScriptFunction* other = FindFunction(second, "other", false);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(0, RunFunction(other, &second->scope));
+  EXPECT_EQ("own printf", console.Take());
+}
+
 TEST(Scripts, UndeclaredTypeIsAnInternalError) {
   const std::string box =
       "Panic: An internal error occured in the interpreter:\n"
@@ -156,23 +187,133 @@ TEST(Scripts, UndeclaredTypeIsAnInternalError) {
 }
 
 TEST(Scripts, CommandLinesOfTheProgram) {
+  const std::string program = testsupport::BinDir() + "\\ZOTAxx.exe";
+  const std::string usage = UsageText();
+  const std::string noMain = "box: main: ZEnvironment::Execute, function not found!\n\n";
   const struct {
-    const char* arguments;
+    std::string arguments;
     long exitCode;
-    const char* tee;
+    std::string tee;
   } rows[] = {
-      {"nomain.ZOT", 0, "loadedbox: main: ZEnvironment::Execute, function not found!\n\n"},
-      {"missing.ZOT", 0,
-       "Cannot open file name for reading: missing.ZOT\nbox: main: ZEnvironment::Execute, function not found!\n\n"},
-      {"/D loops.ZOT", -1,
-       "box: Unknown Cmdline Option: Command-line options are not available yet in this version.\n"
-       "Command line: ZOTAxx file.ZOT\n"},
+      {"startup.ZOT /c a b", 0, "3|" + program + "|a|b"},
+      {"startup.ZOT /C", 0, "1|" + program},
+      // step (t) and trace (i): the step prompt's stand-in answers once
+      {"/Dti startup.ZOT", 0,
+       "stop: the debugger is not available yet in this version: the script goes on.\n1|" + program},
+      {"/D startup.ZOT", 0, "1|" + program},
+      {"/Dx startup.ZOT", -1, "box: Unknown Debug-Mode Option: " + usage + "\n"},
+      {"startup.ZOT /Q", -1, "box: Unknown Cmdline Option: " + usage + "\n"},
+      {"-E startup.ZOT", 1, "The pseudo-instruction listing is not available yet in this version.\n"},
+      {"nomain.ZOT", -1, "loaded" + noMain},
+      // nothing loaded: the script named after the program, then the usage
+      {"missing.ZOT", -1,
+       "Cannot open file name for reading: missing.ZOT\nCannot open file name for reading: " +
+           DefaultScriptName(program.c_str()) + "\nbox: Usage: " + usage + "\n" + noMain},
   };
   for (const auto& row : rows) {
     ProgramRun run = RunInterpreter(QLMX_INTERP_SCRIPTS, row.arguments);
     EXPECT_EQ(row.exitCode, run.exitCode) << row.arguments;
     EXPECT_EQ(row.tee, run.tee) << row.arguments;
   }
+}
+
+TEST(Scripts, ACopyOfTheProgramRunsTheScriptNamedAfterIt) {
+  testsupport::TempDir dir("demo");
+  ASSERT_TRUE(CopyFileA((testsupport::BinDir() + "\\ZOTAxx.exe").c_str(), dir.File("DEMO.EXE").c_str(), FALSE));
+  {
+    std::ofstream out(dir.File("DEMO.ZOT"), std::ios::binary);
+    out << "sub main()\n  print \"demo \" + GetMainArgCount()\nend sub\n";
+  }
+  ProgramRun run = RunExecutable(dir.File("DEMO.EXE"), dir.path, "/c x");
+  EXPECT_EQ(0, run.exitCode);
+  EXPECT_EQ("demo 2", run.tee);
+  EXPECT_EQ(dir.path + "\\DEMO.ZOT", DefaultScriptName((dir.path + "\\DEMO.EXE").c_str()));
+  EXPECT_EQ("C:\\a.b\\prog.ZOT", DefaultScriptName("C:\\a.b\\prog"));
+}
+
+TEST(Scripts, DebugOptionsSetTheEnvironmentsFlags) {
+  const struct {
+    const char* option;
+    uint32_t flags;
+  } rows[] = {{"/Dti", 3}, {"/DI", 1}, {"-dT", 2}, {"/D", 0}};
+  for (const auto& row : rows) {
+    ConsoleCapture console;
+    EndCatcher catcher;
+    ZEnvironment environment;
+    char program[] = "Z:\\nowhere\\prog.exe";
+    char option[16];
+    lstrcpynA(option, row.option, sizeof option);
+    char* argv[] = {program, option};
+    EXPECT_EQ(-1, ExecuteCommandLine(&environment, 2, argv)) << row.option;  // no script, no main
+    EXPECT_EQ(row.flags, environment.debugFlags) << row.option;
+    EXPECT_EQ(row.flags, environment.global.debugFlags) << row.option;
+  }
+  SetCurrentScope(nullptr);
+}
+
+TEST(Scripts, BuiltinsEdgeCases) {
+  const std::string expected =
+      "3 of x\n[7]100[3]%2[2]a[1][bcd][][ab][bc][3][6][0][0]Calling function return TK_ERR\n"
+      "[0][ab][ a\t][\t a][a][xxx][AAA][][][][   ][][][][a][abc][][bc][abc][4][B][][4]"
+      "Calling function return TK_ERR\n[0]" +
+      std::string(4047, 'a') + "[4047][\xC4" "B][\xE4" "b][1][C:\\windows][0][C:\\windows][][]";
+  ScriptRun run = RunScriptText(ReadScriptFile("builtins.ZOT"), "builtins.ZOT");
+  EXPECT_EQ(expected, run.output);
+  EXPECT_EQ(0, run.mainResult);
+  ProgramRun program = RunInterpreter(QLMX_INTERP_SCRIPTS, "builtins.ZOT");
+  EXPECT_EQ(0, program.exitCode);
+  EXPECT_EQ(expected, program.tee);
+}
+
+TEST(Scripts, PrintfFormatsItsArguments) {
+  ValueRef three = NewInteger(3), x = NewString("x"), big = NewLong(-7);
+  const struct {
+    const char* format;
+    std::vector<Value*> arguments;
+    std::string out;
+  } rows[] = {
+      {"%i of %s\\n", {three.get(), x.get()}, "3 of x\n"},
+      {"100%%", {}, "100"},
+      {"%%%i", {three.get(), big.get()}, "%-7"},
+      {"a%d", {three.get()}, "a"},
+      {"\\t\\b\\r\\\\", {}, "\t\b\r\\"},
+      {"a\\qb", {}, "a"},
+      {"end\\", {}, "end"},
+      {"%s%s", {x.get()}, "x"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(row.out, FormatPrintf(row.format, row.arguments)) << row.format;
+  std::string longFormat(5000, 'a');
+  EXPECT_EQ(kMaxPrintfOutput, FormatPrintf(longFormat.c_str(), {}).size());
+}
+
+TEST(Scripts, LibraryNamesAndAnAddressThatDoesNotFit) {
+  const struct {
+    const char* name;
+    const char* file;
+  } rows[] = {{"user", "user32"}, {"gdi", "gdi32"}, {"kernel", "kernel32"}, {"USER", "USER"},
+              {"kernel32", "kernel32"}, {"user.dll", "user.dll"}, {"", ""}};
+  for (const auto& row : rows) EXPECT_EQ(row.file, LibraryFileName(row.name)) << row.name;
+
+  SetRefPtrAddressSeam(0x140000000ull);
+  ScriptRun run = RunScriptText("sub main()\n  dim k as long\n  p = GetRefPtr(k)\n  print \"[\" + p + \"]\"\nend sub\n");
+  SetRefPtrAddressSeam(0);
+  EXPECT_EQ("test.ZOT, l: 3, in func: main: address does not fit in a long\n[0]", run.output);
+}
+
+TEST(Scripts, TheProgramsHandleNamesItsFile) {
+  ProgramRun run = RunInterpreter(QLMX_INTERP_SCRIPTS, "hinst.ZOT");
+  EXPECT_EQ(0, run.exitCode);
+  EXPECT_EQ(0, lstrcmpiA((testsupport::BinDir() + "\\ZOTAxx.exe").c_str(), run.tee.c_str())) << run.tee;
+}
+
+TEST(Scripts, AddressesAsLongs) {
+  int32_t n = 0;
+  EXPECT_TRUE(AddressFitsInLong(0x7ffffff0u, &n));
+  EXPECT_EQ(0x7ffffff0, n);
+  EXPECT_TRUE(AddressFitsInLong(static_cast<uintptr_t>(-16), &n));
+  EXPECT_EQ(-16, n);
+  EXPECT_FALSE(AddressFitsInLong(0x140000000ull, &n));
+  EXPECT_FALSE(AddressFitsInLong(0x80000000u, &n));
 }
 
 TEST(Scripts, ProgramImportsOnlyTheSystemLibraries) {

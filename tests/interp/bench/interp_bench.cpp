@@ -1,10 +1,15 @@
 // The executor's cost per line: a loop of 1,000,000 passes over an
 // arithmetic and a string assignment, every line scanned and parsed each
 // time it runs. Beside it, in the same run, the time to only scan the same
-// lines, and the ratio of the two.
+// lines, and the ratio of the two. Then the cost of a script call:
+// 100,000 calls of a one-line function beside the same loop with the
+// line inline; 1,000 calls of a declared library function beside a C loop
+// that loads the library, finds the procedure, calls it and frees the
+// library each time.
+#include "interp/Builtins.h"
 #include "interp/Module.h"
 #include "interp/Scanner.h"
-#include "interp/StandIns.h"
+#include "interp/Loader.h"
 #include "interp/Executor.h"
 #include "tests/interp/InterpTestSupport.h"
 #include <windows.h>
@@ -58,6 +63,92 @@ double ScanOnly(long* tokens) {
   return Seconds(start, end);
 }
 
+const int kCalls = 100000;
+
+const char kCallScript[] =
+    "function addone(n as long) as long\n"
+    "  addone = n + 1\n"
+    "end function\n"
+    "sub calls()\n"
+    "  dim x as long\n"
+    "  for i = 1 to 100000\n"
+    "    x = addone(x)\n"
+    "  next i\n"
+    "  print x\n"
+    "end sub\n"
+    "sub inline()\n"
+    "  dim x as long\n"
+    "  for i = 1 to 100000\n"
+    "    x = x + 1\n"
+    "  next i\n"
+    "  print x\n"
+    "end sub\n";
+
+// Runs the named sub of the call script; its time in seconds.
+double RunSub(Module* module, const char* name) {
+  ScriptFunction* f = FindFunction(module, name, false);
+  if (!f) return 0;
+  LARGE_INTEGER start, end;
+  QueryPerformanceCounter(&start);
+  RunFunction(f, &module->scope);
+  QueryPerformanceCounter(&end);
+  return Seconds(start, end);
+}
+
+void BenchCalls() {
+  interptest::ConsoleCapture console;
+  ZEnvironment environment;
+  RegisterBuiltins(&environment);
+  Module* module = environment.NewModule("calls.ZOT");
+  LoadModuleText(module, "calls.ZOT", kCallScript);
+  double called = RunSub(module, "calls");
+  double inline_ = RunSub(module, "inline");
+  std::string output = console.Take();
+  std::printf("interp_bench: %d calls of a one-line function against the line inline\n", kCalls);
+  if (output != "100000100000") std::printf("  unexpected: console \"%s\"\n", output.c_str());
+  std::printf("  calls                    %.3f s, %.3f us per pass\n", called, called * 1e6 / kCalls);
+  std::printf("  inline (baseline)        %.3f s, %.3f us per pass\n", inline_, inline_ * 1e6 / kCalls);
+  std::printf("  ratio calls / inline     %.2f (goal: at most 8)\n", inline_ > 0 ? called / inline_ : 0.0);
+}
+
+const int kLibraryCalls = 1000;
+
+const char kLibraryScript[] =
+    "declare function GetTickCount lib \"kernel\" () as long\n"
+    "sub ticks()\n"
+    "  for i = 1 to 1000\n"
+    "    t = GetTickCount()\n"
+    "  next i\n"
+    "end sub\n";
+
+void BenchLibraryCalls() {
+  interptest::ConsoleCapture console;
+  ZEnvironment environment;
+  RegisterBuiltins(&environment);
+  Module* module = environment.NewModule("ticks.ZOT");
+  LoadModuleText(module, "ticks.ZOT", kLibraryScript);
+  double script = RunSub(module, "ticks");
+  LARGE_INTEGER start, end;
+  QueryPerformanceCounter(&start);
+  DWORD sum = 0;
+  for (int i = 0; i < kLibraryCalls; ++i) {
+    HMODULE k = LoadLibraryA("kernel32");
+    auto proc = reinterpret_cast<DWORD(WINAPI*)()>(reinterpret_cast<void*>(GetProcAddress(k, "GetTickCount")));
+    sum += proc();
+    FreeLibrary(k);
+  }
+  QueryPerformanceCounter(&end);
+  double c = Seconds(start, end);
+  std::string output = console.Take();
+  std::printf("interp_bench: %d declared GetTickCount calls against a C loop of load, find, call, free\n",
+              kLibraryCalls);
+  if (!output.empty()) std::printf("  unexpected: console \"%s\"\n", output.c_str());
+  std::printf("  script                   %.3f s, %.3f us per call\n", script, script * 1e6 / kLibraryCalls);
+  std::printf("  C loop (baseline)        %.3f s, %.3f us per call (%lu)\n", c, c * 1e6 / kLibraryCalls,
+              static_cast<unsigned long>(sum & 1));
+  std::printf("  ratio script / C         %.2f\n", c > 0 ? script / c : 0.0);
+}
+
 }  // namespace
 
 int main() {
@@ -87,5 +178,7 @@ int main() {
   std::printf("  executor                 %.3f s, %.3f us per line (goal: under 5 us)\n", run, run * 1e6 / lines);
   std::printf("  scanning only (baseline) %.3f s, %.3f us per line, %ld tokens\n", scan, scan * 1e6 / lines, tokens);
   std::printf("  ratio executor / scan    %.2f\n", scan > 0 ? run / scan : 0.0);
+  BenchCalls();
+  BenchLibraryCalls();
   return 0;
 }

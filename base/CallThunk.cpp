@@ -3,7 +3,7 @@
 // not handle itself comes here after the function's own handlers had their
 // turn; execution then resumes at the recovery label with this frame's
 // stack, and the epilogue restores every register that the caller relies on.
-#include "hooklib/CallThunk.h"
+#include "base/CallThunk.h"
 
 extern "C" void QlhcGuardedCallRecover();
 
@@ -17,7 +17,9 @@ extern "C" EXCEPTION_DISPOSITION QlhcGuardHandler(PEXCEPTION_RECORD record, void
 }
 
 // Frame after the prologue (rbp = rsp = frame): xmm6..xmm15 at 0..159, the
-// address of *faulted at 160, then the eight saved integer registers.
+// address of *faulted at 160, then the eight saved integer registers, the
+// return address, the four register arguments' home slots and the fifth
+// argument (xmm0's destination) at 272.
 asm(R"(
   .text
   .p2align 4
@@ -72,6 +74,11 @@ QlhcGuardedCall:
   movq %r8, %r14
   movq %r9, 160(%rbp)
   movl $0, (%r9)
+  movq 272(%rbp), %rax
+  testq %rax, %rax
+  jz 5f
+  movq $0, (%rax)
+5:
   movq %r14, %rax
   cmpq $4, %rax
   jae 1f
@@ -102,6 +109,10 @@ QlhcGuardedCall:
   movq %r8, %xmm2
   movq %r9, %xmm3
   callq *%r12
+  movq 272(%rbp), %rcx
+  testq %rcx, %rcx
+  jz 4f
+  movq %xmm0, (%rcx)
   jmp 4f
   .globl QlhcGuardedCallRecover
 QlhcGuardedCallRecover:
