@@ -47,10 +47,6 @@ GItem* CreateShortcutByDialog(HWND) {
   return nullptr;
 }
 
-// Replaced by the shelves of the column browser: there are no shelves yet,
-// so no list is the system shelf.
-int IsSystemShelf(ItemListModel*) { return 0; }
-
 
 // Replaced by the shelves of the column browser: three plain rows above
 // the columns. The directory shelf keeps each column's cell (labels and
