@@ -115,6 +115,19 @@ public:
   }
   SplitterPane* Pane() override { return &part_; }
 
+  LRESULT OnKey(HWND h, UINT key, int down, int repeat, UINT flags) override {
+    BrowserWindow* browser = parentObject && (parentObject->windowKindFlags & BrowserWindow::KindBrowser)
+                                 ? static_cast<BrowserWindow*>(parentObject)
+                                 : nullptr;
+    if (down && key == VK_TAB && browser) {
+      if (HWND next = browser->PaneAfterShelf(Kind)) {
+        SetFocus(next);
+        return 0;
+      }
+    }
+    return BrowserShelf::OnKey(h, key, down, repeat, flags);
+  }
+
   LRESULT OnPaint(HWND h) override {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);

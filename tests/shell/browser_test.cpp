@@ -874,6 +874,13 @@ TEST_F(BrowserWindowTest, SelectionEdgeCases) {
   // Tab goes to the directory shelf.
   SendMessageA(Box(2), WM_KEYDOWN, VK_TAB, 0);
   EXPECT_EQ(GetFocus(), browser->DirShelf->hwnd);
+  // Tab goes on from shelf to shelf, then to the last column.
+  SendMessageA(browser->DirShelf->hwnd, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(GetFocus(), browser->SysShelf->hwnd);
+  SendMessageA(browser->SysShelf->hwnd, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(GetFocus(), browser->NamedShelf->hwnd);
+  SendMessageA(browser->NamedShelf->hwnd, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(GetFocus(), Box(2)) << "the last column";
   // Closing a middle column keeps those to its left with their bars, and
   // drops its shelf cells and those after it.
   Select(2, "B");
