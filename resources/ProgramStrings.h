@@ -322,7 +322,6 @@
 #define IDS_CAP_FILE_MANAGER                   3222
 #define IDS_CAP_EDIT_ITEM_DIALOG               3224
 #define IDS_CAP_COMMAND_LINE                   3226
-#define IDS_CAP_BROWSER_SHELVES                3227
 
 /* Names of the shell part: the icon database's files, sections and
    header, the name of the program's own icon set and the extensions that

@@ -567,3 +567,174 @@ void SysShelfModel::DropItems(GItem* items, DWORD*, int) {
 }
 
 int IsSystemShelf(ItemListModel* model) { return ShelfModel::IsSysShelf(model); }
+
+// ------------------------------------------------------------ keys
+
+#include "items/ClipboardItems.h"
+#include "items/DragDrop.h"
+#include "items/DragState.h"
+#include "items/DropRules.h"
+#include "menuview/ItemListWindow.h"
+
+namespace {
+bool Held(int key) { return GetKeyState(key) < 0; }
+}  // namespace
+
+int ShelfModel::KeyDown(UINT key, int, int, UINT) {
+  const bool ctrl = Held(VK_CONTROL);
+  switch (key) {
+    case VK_DELETE:
+      DeleteSelectedItems(0);
+      return 0;
+    case 'C':
+    case 'X': {
+      if (!ctrl) return 1;
+      GItem* copies = CopySelectedItems();
+      if (!copies) return 1;
+      PutItemOnClipboard(copies, 1);
+      if (key == 'X') {
+        if (ShelfKindValue == ShelfKindSystem) RemoveCell(SelectedIndex());
+        else DeleteSelectedItems(1);
+      }
+      ReleaseChainReference(copies);
+      HookManager.FlushChangedItems();
+      return 1;
+    }
+    case 'V': {
+      if (!ctrl) return 1;
+      int owned = 0;
+      GItem* items = GetItemFromClipboard(&owned);
+      DWORD effect = 0;
+      if (items) DropItems(items, &effect, 0);
+      if (items && owned) ReleaseChainReference(items);
+      HookManager.FlushChangedItems();
+      return 1;
+    }
+    case VK_TAB: {
+      HWND next = ShelfHwnd ? GetWindow(ShelfHwnd, Held(VK_SHIFT) ? GW_HWNDPREV : GW_HWNDNEXT) : nullptr;
+      if (next) SetFocus(next);
+      return 0;
+    }
+    case VK_RETURN:
+      return 0;
+    case VK_LEFT: {
+      const int at = SelectedIndex();
+      if (at == -1) return 1;
+      int to = PrevIndex(at);
+      if (to == -1) to = LastIndex();
+      if (to != -1) SetSelected(to, 1);
+      return 0;
+    }
+    case VK_RIGHT: {
+      const int at = SelectedIndex();
+      if (at == -1) return 1;
+      int to = NextIndex(at);
+      if (to == -1) to = FirstIndex();
+      if (to != -1) SetSelected(to, 1);
+      return 1;
+    }
+    default:
+      return 1;
+  }
+}
+
+int SysShelfModel::KeyDown(UINT key, int down, int repeat, UINT flags) {
+  if (key != VK_DELETE) return ShelfModel::KeyDown(key, down, repeat, flags);
+  const int at = SelectedIndex();
+  if (at != -1) SetCellItem(at, nullptr, 1);
+  return 0;
+}
+
+// ------------------------------------------------------------ drag and drop
+
+void ShelfModel::MarkCurrent(int index, int repaint) {
+  for (BarButton* cell = FirstCell; cell; cell = cell->Next) {
+    const bool want = index != -1 && cell->Index == index;
+    const bool has = (cell->Flags & BarButton::Current) != 0;
+    if (want == has) continue;
+    if (want) cell->Flags |= BarButton::Current;
+    else cell->Flags &= ~static_cast<uint32_t>(BarButton::Current);
+    if (repaint) PaintCells(cell);
+  }
+}
+
+GItem* ShelfModel::CopyDragItems() { return CopySelectedItems(); }
+
+void ShelfModel::StartDrag() {
+  GItem* items = CopyDragItems();
+  if (!items) return;
+  DragState::Current.SetItems(items, 0);
+  ReleaseChainReference(items);
+  ItemDragRunning = 1;
+  DragItemsWithOle(DragState::Current.Items, this);
+  ItemDragRunning = 0;
+  if (DragState::Current.SourceTag == 0) DragState::Current.Reset();
+}
+
+namespace {
+POINT ToClient(HWND window, POINT point) {
+  if (window) ScreenToClient(window, &point);
+  return point;
+}
+}  // namespace
+
+DWORD ShelfModel::DragOverHitTest(GItem* items, DWORD keyState, POINT point, GItem** target) {
+  const POINT p = ToClient(ShelfHwnd, point);
+  BarButton* cell = CellAtPoint(p.x, p.y);
+  GItem* item = cell && !IsEmptyCell(cell) ? cell->Item : nullptr;
+  if (target) *target = item;
+  if (!item) {
+    DragState::Current.SetTarget(nullptr, -1, DropNoMark);
+    return DropNone;
+  }
+  const DWORD effect = QueryDropEffectForChain(item, items, keyState);
+  if (effect != DropNone) {
+    DragState::Current.SetTarget(this, cell->Index, DropInto);
+    if (!(cell->Flags & BarButton::Selected)) SetSelected(cell->Index, 1);
+  }
+  return effect;
+}
+
+DWORD ShelfModel::DropOnTarget(DragState* state, DWORD keyState, DWORD effect) {
+  if (!state || !state->Items || state->Mode != DropInto || state->Index == -1) return DropNone;
+  return ItemListModel::DropOnTarget(state, keyState, effect);
+}
+
+DWORD SysShelfModel::DragOverHitTest(GItem* items, DWORD keyState, POINT point, GItem** target) {
+  const POINT p = ToClient(ShelfHwnd, point);
+  BarButton* cell = p.x < 1 ? CellAtPoint(p.x, p.y) : CellSlotAtPoint(p.x, p.y);
+  if (target) *target = cell ? cell->Item : nullptr;
+  if (!cell) {
+    // Left of the first cell there is no place at all.
+    DragState::Current.SetTarget(nullptr, -1, DropNoMark);
+    MarkCurrent(-1, 1);
+    return DropNone;
+  }
+  DWORD effect;
+  if (IsEmptyCell(cell)) effect = DragFromHere ? DROPEFFECT_MOVE : DROPEFFECT_COPY;
+  else effect = QueryDropEffectForChain(cell->Item, items, keyState);
+  if (effect != DropNone) {
+    DragState::Current.SetTarget(this, cell->Index, DropInto);
+    if (!(cell->Flags & BarButton::Current)) MarkCurrent(cell->Index, 1);
+  } else {
+    MarkCurrent(-1, 1);
+  }
+  return effect;
+}
+
+DWORD SysShelfModel::DropOnTarget(DragState* state, DWORD keyState, DWORD effect) {
+  if (!state || !state->Items || state->Mode != DropInto || state->Index == -1) return DropNone;
+  BarButton* cell = FindCell(state->Index);
+  MarkCurrent(-1, 1);
+  if (cell && !IsEmptyCell(cell)) return ShelfModel::DropOnTarget(state, keyState, effect);
+  GItem* copy = CloneItemChainDetached(state->Items);
+  if (!copy) return DropNone;
+  const int placed = SetCellItem(state->Index, copy, 1);
+  ReleaseChainReference(copy);
+  if (!placed) return DropNone;
+  if (BarButton* target = FindCell(state->Index)) target->Flags &= ~static_cast<uint32_t>(BarButton::Selected);
+  BarButton* dragged = BarButton::FindHighlighted(FirstCell);
+  if (effect == DROPEFFECT_MOVE && DragFromHere && dragged && dragged->Index != state->Index)
+    SetCellItem(dragged->Index, nullptr, 1);
+  return effect;
+}

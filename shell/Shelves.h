@@ -84,6 +84,21 @@ public:
   // The cell a paste goes to.
   int PasteIndex();
 
+  // The keys of a focused shelf; 0 when the key was consumed.
+  virtual int KeyDown(UINT key, int down, int repeat, UINT flags);
+  // Gives the drop-hover mark to the cell of the index (-1: to none).
+  void MarkCurrent(int index, int repaint);
+  // A detached copy of the selected cell's item (of its children when it
+  // has them); null when no cell is selected or it is empty.
+  GItem* CopyDragItems();
+  // An OLE drag of the selected cell's copy; returns when it has ended.
+  void StartDrag();
+  // Only cells holding an item take drops, always into the item.
+  DWORD DragOverHitTest(GItem* items, DWORD keyState, POINT point, GItem** target) override;
+  DWORD DropOnTarget(DragState* state, DWORD keyState, DWORD effect) override;
+  // 1 while a drag that started from this shelf's window runs.
+  int DragFromHere = 0;
+
   // Whether the cell counts as empty: no item, or the empty item collection
   // that a context menu over an empty cell leaves as its target.
   static int IsEmptyCell(const BarButton* cell);
@@ -111,6 +126,11 @@ public:
   void DropItems(GItem* items, DWORD* effect, int where) override;
   // The cell stays, empty.
   int RemoveCell(int index) override;
+  // Delete empties the selected cell unasked.
+  int KeyDown(UINT key, int down, int repeat, UINT flags) override;
+  // Empty places take drops too: copies go into the cell.
+  DWORD DragOverHitTest(GItem* items, DWORD keyState, POINT point, GItem** target) override;
+  DWORD DropOnTarget(DragState* state, DWORD keyState, DWORD effect) override;
 };
 
 class CollectionShelfModel : public ShelfModel {
