@@ -28,6 +28,9 @@
 #include "shell/BrowserWindow.h"
 #include "shell/DirItems.h"
 #include "shell/Shelves.h"
+#include "shell/SavedBrowsers.h"
+#include "app/AppConfig.h"
+#include "items/ProfileStore.h"
 #include "items/ClipboardItems.h"
 #include "items/ItemClipboardExit.h"
 #include "items/DragState.h"
@@ -1315,6 +1318,115 @@ TEST_F(BrowserShelvesTest, DropsOnTheShelves) {
   EXPECT_EQ(Sys()->DragOverHitTest(probe, 0, edge, &target), static_cast<DWORD>(DROPEFFECT_NONE));
   DragState::Current.Reset();
   probe->Release();
+}
+
+
+// Saved Browsers in the test prefix's registry, under a user name of the
+// test's own so that nothing else there is touched.
+class SavedBrowsersTest : public BrowserShelvesTest {
+public:
+  void SetUp() override {
+    BrowserShelvesTest::SetUp();
+    savedUser_ = Config.UserName.c_str() ? Config.UserName.c_str() : "";
+    user_ = "t" + std::to_string(GetCurrentProcessId());
+    Config.UserName = user_.c_str();
+    DeleteRegistryTree(HKEY_CLASSES_ROOT, ("zelvorra\\QLMX\\Cfg\\" + user_).c_str());
+  }
+  void TearDown() override {
+    if (restored_ && IsWindow(restored_)) SendMessageA(restored_, WM_CLOSE, 0, 0);
+    DeleteRegistryTree(HKEY_CLASSES_ROOT, ("zelvorra\\QLMX\\Cfg\\" + user_).c_str());
+    Config.UserName = savedUser_.c_str();
+    BrowserShelvesTest::TearDown();
+  }
+  std::string Key(const std::string& below) { return "zelvorra\\QLMX\\Cfg\\" + user_ + "\\Browsers\\" + below; }
+  bool Exists(const std::string& below) {
+    HKEY h = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, Key(below).c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+    RegCloseKey(h);
+    return true;
+  }
+  GItem* FileItem(const char* label) { return CloneItemDetached(Pane(1)->ItemAt(IndexOf(1, label))); }
+  std::string user_, savedUser_;
+  HWND restored_ = nullptr;
+};
+
+TEST_F(SavedBrowsersTest, ShelfCellsGoAndComeBack) {
+  Open();
+  char key[600];
+  EXPECT_EQ(std::string(SavedBrowsersKey(key, sizeof key)), "Cfg\\" + user_ + "\\Browsers");
+  // Cells 1 and 3 hold files; cell 4 a collection whose second child is
+  // not storable; cell 5 the placeholder a right click leaves.
+  GItem* one = FileItem("top.txt");
+  GItem* three = FileItem("fileA.txt");
+  Sys()->SetCellItem(0, one, 0);
+  Sys()->SetCellItem(2, three, 0);
+  GItem* first = FileItem("top.txt");
+  GItem* loose = Loose("loose");
+  GItem* last = FileItem("fileA.txt");
+  first->SetNext(loose);
+  loose->SetNext(last);
+  loose->Release();
+  last->Release();
+  Sys()->SetCellItem(3, first, 0);
+  ReleaseChainReference(first);
+  GItem* placeholder = MakeCollectionItem(nullptr);
+  Sys()->SetCellItem(4, placeholder, 0);
+  placeholder->Release();
+  one->Release();
+  three->Release();
+  ASSERT_EQ(SaveBrowser(browser, 1), 1);
+  EXPECT_TRUE(Exists("1\\WinPos"));
+  EXPECT_TRUE(Exists("1\\BrowserList\\Type"));
+  EXPECT_TRUE(Exists("1\\Shelf\\1\\Label"));
+  EXPECT_FALSE(Exists("1\\Shelf\\2"));
+  EXPECT_TRUE(Exists("1\\Shelf\\3\\Label"));
+  EXPECT_TRUE(Exists("1\\Shelf\\1\\OrgTopItem\\1\\Type")) << "the file's directory";
+  EXPECT_TRUE(Exists("1\\Shelf\\4\\1\\Label"));
+  EXPECT_TRUE(Exists("1\\Shelf\\4\\2\\Label")) << "the third child takes number 2";
+  EXPECT_FALSE(Exists("1\\Shelf\\4\\3"));
+  EXPECT_FALSE(Exists("1\\Shelf\\5")) << "the placeholder is not saved";
+  // Hand-edited entries that are no cell numbers are skipped.
+  for (const char* bad : {"abc", "0", "4000000000", "01"}) {
+    HKEY h = nullptr;
+    RegCreateKeyA(HKEY_CLASSES_ROOT, Key(std::string("1\\Shelf\\") + bad + "\\Type").c_str(), &h);
+    if (h) {
+      RegSetValueA(h, nullptr, REG_SZ, "0", 1);
+      RegCloseKey(h);
+    }
+  }
+  SendMessageA(hwnd, WM_CLOSE, 0, 0);
+  browser = nullptr;
+  ASSERT_EQ(RestoreBrowser(1), 1);
+  EXPECT_EQ(RestoreBrowser(2), 0) << "no record 2";
+  restored_ = FindWindowA(kBrowserClassName, nullptr);
+  ASSERT_TRUE(restored_);
+  auto* again = static_cast<BrowserWindow*>(WindowObjectOf(restored_));
+  ASSERT_TRUE(again);
+  ShelfModel* sys = ShelfModel::AsShelf(again->SysShelf->GetIconSource());
+  ASSERT_TRUE(sys);
+  EXPECT_EQ(Row(sys).substr(0, 28), "0:top.txt 1:- 2:fileA.txt 3:");
+  GItem* collection = sys->ItemAt(3);
+  ASSERT_TRUE(collection);
+  ASSERT_EQ(CountChainItems(collection->FirstChild), 2);
+  EXPECT_STREQ(collection->FirstChild->Label.c_str(), "top.txt");
+  EXPECT_STREQ(collection->FirstChild->Next->Label.c_str(), "fileA.txt");
+  EXPECT_TRUE(sys->ItemAt(0)->Origin && sys->ItemAt(0)->Origin->HasSubmenu) << "its origin came back";
+  EXPECT_TRUE(sys->FindCell(4) == nullptr);
+}
+
+TEST_F(SavedBrowsersTest, AKeyTheRegistryRefusesLeavesTheBrowserUnsaved) {
+  Open();
+  // A user name longer than a key name may be: composed whole, refused by
+  // the registry, and nothing of the Browser is left behind.
+  const std::string longName(300, 'u');
+  Config.UserName = longName.c_str();
+  char key[600];
+  EXPECT_EQ(std::string(SavedBrowsersKey(key, sizeof key)).size(), 4 + longName.size() + 9);
+  EXPECT_EQ(SaveBrowser(browser, 1), 0);
+  EXPECT_EQ(RestoreBrowser(1), 0);
+  Config.UserName = user_.c_str();
+  ASSERT_EQ(SaveBrowser(browser, 1), 1);
+  EXPECT_TRUE(Exists("1\\BrowserList\\Type"));
 }
 
 }  // namespace
