@@ -137,7 +137,7 @@ public:
       return 0;
     }
     GItem* item = cell->Item;
-    if (item->HasSubmenu && Kind != KindSystem) {
+    if (item->HasSubmenu) {
       if (BrowserWindow* browser = Browser()) {
         item->AddRef();
         browser->ShowItem(item);

@@ -33,6 +33,8 @@
 #include "items/ProfileStore.h"
 #include "items/ClipboardItems.h"
 #include "items/ItemClipboardExit.h"
+#include "commands/ItemClipboard.h"
+#include "app/MouseHookManager.h"
 #include "items/DragState.h"
 #include "items/ItemTree.h"
 
@@ -1140,6 +1142,9 @@ public:
     OleInitialize(nullptr);
     PutItemOnClipboard(nullptr, 0);
     ClearItemClipboardAtExit();
+    ItemClipboardClear();
+    // Changes queued by earlier tests go now, not in this one's count.
+    HookManager.FlushChangedItems();
     BrowserWindowTest::SetUp();
   }
   ShelfModel* Sys() { return ShelfModel::AsShelf(browser->SysShelf->GetIconSource()); }
