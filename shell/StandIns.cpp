@@ -1,7 +1,6 @@
 // Stand-ins of the shell part, each kept until the capability named above
 // it replaces it. Each gives the simplest answer that lets the rest of the
-// program run: saved desktop windows are not restored, and there is no
-// junction folder.
+// program run: there is no junction folder.
 #include <windows.h>
 #include <new>
 #include <string>
@@ -22,11 +21,6 @@
 #include "shell/MenuBatch.h"
 #include "shell/ShellFolders.h"
 #include "shell/ShellItems.h"
-
-// Replaced by the saved desktop windows of the shell part: nothing is saved
-// at shutdown or restored at start.
-void RestoreDesktopItems(MouseHookManager*) {}
-void SaveDesktopItems(MouseHookManager*) {}
 
 // Replaced by the file manager of the shell part: its dialogs on a list's
 // selected files say that they are not there yet, and no file is touched.
