@@ -299,16 +299,34 @@ int IsRegistryStoreName(const char* file) {
   return std::strcmp(slash ? slash + 1 : file, "REGDAT") == 0;
 }
 
+namespace {
+int g_nestedSections = 0;
+}  // namespace
+
+NestedRegistrySections::NestedRegistrySections() { ++g_nestedSections; }
+NestedRegistrySections::~NestedRegistrySections() { --g_nestedSections; }
+
 int IsValidRegistrySection(const char* section) {
-  return section && *section && !std::strchr(section, '\\');
+  if (!section || !*section) return 0;
+  if (!std::strchr(section, '\\')) return 1;
+  if (!g_nestedSections) return 0;
+  // A key path of its own: every component a name, none "." or "..".
+  const char* p = section;
+  for (;;) {
+    const char* end = std::strchr(p, '\\');
+    const size_t n = end ? static_cast<size_t>(end - p) : std::strlen(p);
+    if (n == 0 || (n == 1 && p[0] == '.') || (n == 2 && p[0] == '.' && p[1] == '.')) return 0;
+    if (!end) return 1;
+    p = end + 1;
+  }
 }
 
 int WriteProfileEntry(const char* section, const char* key, int recordIndex, const char* value, const char* file) {
   // No file name: the profile calls would fall back to WIN.INI.
   if (!file || !*file) return 0;
   if (IsRegistryStoreName(file)) {
-    if (!IsValidRegistrySection(section)) return 0;
-    return RegistryWrite(section, key, recordIndex, value);
+    if (!IsValidRegistrySection(section)) return Counted(0);
+    return Counted(RegistryWrite(section, key, recordIndex, value));
   }
   const char* sec = section ? section : "";
   EndProfileScopes(file, false);

@@ -18,9 +18,19 @@ int IsRegistryStoreName(const char* file);
 // Whether a section name may address a registry key: not empty and without
 // a backslash, so that no name reaches another key or the whole store.
 int IsValidRegistrySection(const char* section);
+// While one lives, a registry section may also be a path of keys (each
+// component a name, none "." or ".."): the saved Browsers keep their
+// records in keys of their own, which labels from records never reach.
+class NestedRegistrySections {
+public:
+  NestedRegistrySections();
+  ~NestedRegistrySections();
+  NestedRegistrySections(const NestedRegistrySections&) = delete;
+  NestedRegistrySections& operator=(const NestedRegistrySections&) = delete;
+};
 
 // Writes one value; a null value deletes it, a null key the whole section.
-// Non-zero on success.
+// Non-zero on success; a refusal counts in ProfileWriteFailures.
 int WriteProfileEntry(const char* section, const char* key, int recordIndex, const char* value, const char* file);
 // How many writes of WriteProfileEntry the system refused since the program
 // started: a writer that cannot see each result compares it before and after.

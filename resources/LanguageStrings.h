@@ -302,6 +302,7 @@
 #define IDL_STARTUP_SECTION                88    /* the section of the StartUp menu */
 #define IDL_STARTUP_SOURCE                 89    /* its menu file (or directory) */
 #define IDL_EMPTY_DIRECTORY                153   /* the entry of an empty directory */
+#define IDL_COLLECTION_COUNT_SUFFIX        154   /* after the number of items in a collection's label */
 #define IDL_DRIVES                         186   /* the caption of the drives list */
 /* Texts of the live items: the monitor labels, the task list and the
    captions of the command catalogue (lang_live.rc). The catalogue's

@@ -62,6 +62,7 @@
 #define IDS_MENU_WM_POPUP_OVER_SUB_MARK        348
 #define IDS_MENU_WM_POPUP_OVER_SUB_MARK_WIDE   349
 #define IDS_EXTENDED_RB_SYS_MENU               350
+#define IDS_DESKTOP_ITEMS                      351  /* "DesktopItems", the section of the saved item windows */
 #define IDS_SAVE_PRIVATE_DESKTOP               352
 #define IDS_ALWAYS_STICK_ICONS                 353
 #define IDS_SWITCH_TO_ACTIVE_WINDOW            354
@@ -129,6 +130,12 @@
 #define IDS_CFG_USER                           3075  /* "\cfg\" */
 #define IDS_PROGRAM_QLMX_INI                   3076  /* "\QLMX.INI", below the program directory */
 #define IDS_CFG                                3077  /* "\cfg" */
+/* The saved Browsers below the registry root of the REGDAT store. */
+#define IDS_BROWSERS                           3078  /* "Browsers" */
+#define IDS_BROWSERS_SLASH                     3079  /* "Browsers\" */
+#define IDS_BROWSER_LIST                       3080  /* "\BrowserList" */
+#define IDS_SHELF                              3081  /* "\Shelf" */
+#define IDS_ORG_TOP_ITEM                       3082  /* "\OrgTopItem" */
 #define IDS_HOTKEYS_INI                        3241  /* "\HOTKEYS.INI", below the configuration directory */
 #define IDS_GLOBAL_HOTKEYS                     3242  /* its section */
 
@@ -315,7 +322,6 @@
 #define IDS_CAP_FILE_MANAGER                   3222
 #define IDS_CAP_EDIT_ITEM_DIALOG               3224
 #define IDS_CAP_COMMAND_LINE                   3226
-#define IDS_CAP_BROWSER_SHELVES                3227
 
 /* Names of the shell part: the icon database's files, sections and
    header, the name of the program's own icon set and the extensions that

@@ -193,6 +193,17 @@ int BrowserWindow::Create(const WindowPosition* position) {
 BrowserPaneModel* BrowserWindow::FirstPane() const { return List ? AsBrowserPane(List->Model) : nullptr; }
 BrowserColumn* BrowserWindow::FirstColumn() const { return ColumnOf(FirstPane()); }
 
+HWND BrowserWindow::PaneAfterShelf(int shelfKind) const {
+  BrowserShelf* next = nullptr;
+  if (shelfKind == BrowserShelf::KindDirectory) next = SysShelf;
+  else if (shelfKind == BrowserShelf::KindSystem) next = NamedShelf;
+  if (next) return next->hwnd;
+  if (shelfKind != BrowserShelf::KindNamedMenu) return nullptr;
+  BrowserPaneModel* first = FirstPane();
+  BrowserColumn* last = first ? ColumnOf(first->LastPane()) : nullptr;
+  return last ? last->hwnd : nullptr;
+}
+
 // ---- layout and scrolling ----
 
 LRESULT BrowserWindow::OnSize(HWND h, int type, int width, int height) {

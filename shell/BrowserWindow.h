@@ -127,6 +127,10 @@ public:
 
   BrowserPaneModel* FirstPane() const;
   BrowserColumn* FirstColumn() const;
+  // Where Tab goes from a shelf of the kind: the directory shelf to the
+  // system shelf, that to the named-menu shelf, that to the last column;
+  // null when that pane is not there.
+  HWND PaneAfterShelf(int shelfKind) const;
 
   // ---- fields, in order ----
   BrowserScrollBar* ScrollBar = nullptr;

@@ -105,6 +105,31 @@ TEST_F(ProfileStoreTest, RegistryStoreRefusesSectionNamesThatLeaveTheirKey) {
   EXPECT_TRUE(RegistryKeyExists("zelvorra\\QLMX"));
 }
 
+TEST_F(ProfileStoreTest, NestedSectionsOnlyWhileTheSavedBrowsersAskAndNeverDotDot) {
+  const struct {
+    const char* section;
+    int outside, inside;
+  } cases[] = {{"QlTestNest\\1\\Shelf", 0, 1}, {"QlTestNest", 1, 1}, {"QlTestNest\\..\\QlTestOther", 0, 0},
+               {"QlTestNest\\.", 0, 0}, {"QlTestNest\\\\1", 0, 0}, {"\\QlTestNest", 0, 0}, {"QlTestNest\\", 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsValidRegistrySection(c.section), c.outside) << c.section;
+    {
+      NestedRegistrySections nested;
+      EXPECT_EQ(IsValidRegistrySection(c.section), c.inside) << c.section;
+    }
+    EXPECT_EQ(IsValidRegistrySection(c.section), c.outside) << c.section << " after";
+  }
+  const long failures = ProfileWriteFailures();
+  EXPECT_EQ(WriteProfileEntry("QlTestNest\\1", "Label", 1, "bad", "REGDAT"), 0);
+  EXPECT_EQ(ProfileWriteFailures(), failures + 1) << "a refused registry write is counted";
+  {
+    NestedRegistrySections nested;
+    EXPECT_NE(WriteProfileEntry("QlTestNest\\1\\Shelf", "Label", 3, "cell", "REGDAT"), 0);
+  }
+  EXPECT_EQ(RegistryValue(std::string(kRegRoot) + "QlTestNest\\1\\Shelf\\3\\Label"), "cell");
+  DeleteRegistryTree(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\QlTestNest");
+}
+
 TEST_F(ProfileStoreTest, DeleteRegistryTreeRemovesNestedKeys) {
   const std::string nested = std::string(kRegRoot) + "QlTestNested";
   WriteProfileEntry("QlTestNested", "Label", 1, "a", "REGDAT");

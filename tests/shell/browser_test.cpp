@@ -27,6 +27,16 @@
 #include "shell/Browser.h"
 #include "shell/BrowserWindow.h"
 #include "shell/DirItems.h"
+#include "shell/Shelves.h"
+#include "shell/SavedBrowsers.h"
+#include "app/AppConfig.h"
+#include "items/ProfileStore.h"
+#include "items/ClipboardItems.h"
+#include "items/ItemClipboardExit.h"
+#include "commands/ItemClipboard.h"
+#include "app/MouseHookManager.h"
+#include "items/DragState.h"
+#include "items/ItemTree.h"
 
 using namespace shelltest;
 
@@ -874,6 +884,13 @@ TEST_F(BrowserWindowTest, SelectionEdgeCases) {
   // Tab goes to the directory shelf.
   SendMessageA(Box(2), WM_KEYDOWN, VK_TAB, 0);
   EXPECT_EQ(GetFocus(), browser->DirShelf->hwnd);
+  // Tab goes on from shelf to shelf, then to the last column.
+  SendMessageA(browser->DirShelf->hwnd, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(GetFocus(), browser->SysShelf->hwnd);
+  SendMessageA(browser->SysShelf->hwnd, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(GetFocus(), browser->NamedShelf->hwnd);
+  SendMessageA(browser->NamedShelf->hwnd, WM_KEYDOWN, VK_TAB, 0);
+  EXPECT_EQ(GetFocus(), Box(2)) << "the last column";
   // Closing a middle column keeps those to its left with their bars, and
   // drops its shelf cells and those after it.
   Select(2, "B");
@@ -1113,6 +1130,308 @@ TEST_F(BrowserWindowTest, AColumnClosingWhileTheBrowserClosesAsksForNoLayout) {
     browser->ScrollBar->GetRange(&min, &after);
     EXPECT_EQ(after, c.maxAfter ? c.maxAfter : before);
   }
+}
+
+
+// The shelves of a Browser: the models behind its three shelf windows.
+class BrowserShelvesTest : public BrowserWindowTest {
+public:
+  // The item clipboard (the OLE clipboard) starts empty, so that what an
+  // earlier test left there is not counted as this one's.
+  void SetUp() override {
+    OleInitialize(nullptr);
+    PutItemOnClipboard(nullptr, 0);
+    ClearItemClipboardAtExit();
+    ItemClipboardClear();
+    // Changes queued by earlier tests go now, not in this one's count.
+    HookManager.FlushChangedItems();
+    BrowserWindowTest::SetUp();
+  }
+  ShelfModel* Sys() { return ShelfModel::AsShelf(browser->SysShelf->GetIconSource()); }
+  ShelfModel* Dir() { return ShelfModel::AsShelf(browser->DirShelf->GetIconSource()); }
+  ShelfModel* Named() { return ShelfModel::AsShelf(browser->NamedShelf->GetIconSource()); }
+  static GItem* Loose(const char* label) {
+    GItem* item = new GItem;
+    item->Label = label;
+    item->Cmd = label;
+    return item;
+  }
+  static std::string Row(ShelfModel* m) {
+    std::string text;
+    for (BarButton* c = m->FirstCell; c; c = c->Next) {
+      if (!text.empty()) text += " ";
+      text += std::to_string(c->Index) + ":" + (ShelfModel::IsEmptyCell(c) ? "-" : c->Item->Label.c_str());
+    }
+    return text;
+  }
+  // A key as the shelf window gets it, Ctrl held or not (read with
+  // GetKeyState, as the list keys do).
+  static void Key(HWND w, UINT key, bool ctrl) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    const BYTE was = keys[VK_CONTROL];
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    SendMessageA(w, WM_KEYDOWN, key, 0);
+    keys[VK_CONTROL] = was;
+    SetKeyboardState(keys);
+  }
+  // Drops the chain on the cell of the shelf as an OLE drop there would.
+  static DWORD DropOn(ShelfModel* m, int index, GItem* chain, DWORD effect) {
+    DragState state;
+    state.Target = m;
+    state.Index = index;
+    state.Mode = DropInto;
+    chain->AddRef();
+    state.Items = chain;
+    const DWORD done = m->DropOnTarget(&state, 0, effect);
+    state.Items = nullptr;
+    ReleaseChainReference(chain);
+    return done;
+  }
+};
+
+TEST_F(BrowserShelvesTest, ShelfWindowsCarryTheirModels) {
+  Open();
+  ASSERT_TRUE(Sys() && Dir() && Named());
+  EXPECT_EQ(ShelfModel::IsSysShelf(Sys()), 1);
+  EXPECT_EQ(ShelfModel::IsBrowserDirShelf(Dir()), 1);
+  EXPECT_EQ(ShelfModel::IsCollectionShelf(Named()), 1);
+  EXPECT_EQ(Sys()->ShelfHwnd, browser->SysShelf->hwnd);
+  EXPECT_EQ(InParent(browser->SysShelf->hwnd).bottom - InParent(browser->SysShelf->hwnd).top, 54);
+  // The directory shelf holds the first column's item, centred over it.
+  ASSERT_TRUE(Dir()->ItemAt(Pane(1)->Id));
+  RECT r{};
+  Dir()->GetItemRect(Pane(1)->Id, &r);
+  EXPECT_EQ((r.left + r.right) / 2, (InParent(Box(1)).left + InParent(Box(1)).right) / 2);
+  // A click selects a filled cell; one on an empty place selects nothing.
+  GItem* a = Loose("a");
+  Sys()->SetCellItem(1, a, 1);
+  a->Release();
+  SendMessageA(browser->SysShelf->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 10));
+  SendMessageA(browser->SysShelf->hwnd, WM_LBUTTONUP, 0, MAKELPARAM(60, 10));
+  EXPECT_EQ(Sys()->SelectedIndex(), 1);
+  EXPECT_EQ(GetFocus(), browser->SysShelf->hwnd);
+  SendMessageA(browser->SysShelf->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  SendMessageA(browser->SysShelf->hwnd, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+  EXPECT_EQ(Sys()->SelectedIndex(), 1) << "an empty cell is not selected";
+  // Left and Right skip empty cells and wrap.
+  GItem* b = Loose("b");
+  Sys()->SetCellItem(3, b, 1);
+  b->Release();
+  SendMessageA(browser->SysShelf->hwnd, WM_KEYDOWN, VK_RIGHT, 0);
+  EXPECT_EQ(Sys()->SelectedIndex(), 3);
+  SendMessageA(browser->SysShelf->hwnd, WM_KEYDOWN, VK_RIGHT, 0);
+  EXPECT_EQ(Sys()->SelectedIndex(), 1) << "wrapped";
+  SendMessageA(browser->SysShelf->hwnd, WM_KEYDOWN, VK_LEFT, 0);
+  EXPECT_EQ(Sys()->SelectedIndex(), 3) << "wrapped back";
+}
+
+TEST_F(BrowserShelvesTest, ClipboardAndDeleteKeys) {
+  Open();
+  HWND sys = browser->SysShelf->hwnd;
+  const struct {
+    const char* row;   // x: a filled cell, _: an empty one
+    int selected;
+    UINT key;
+    bool ctrl;
+    const char* after;
+    const char* why;
+  } cases[] = {
+      {"x", 0, VK_DELETE, false, "0:-", "Delete empties the cell unasked"},
+      {"_x", 1, VK_DELETE, false, "0:- 1:-", "and keeps the cells in place"},
+      {"x", 0, 'X', true, "0:-", "Ctrl+X empties the cell"},
+      {"x", 0, 'X', false, "0:x", "X alone does nothing"},
+      {"x", 0, 'C', true, "0:x", "Ctrl+C keeps the cell"},
+  };
+  for (const auto& c : cases) {
+    Sys()->Collapse(-1, nullptr);
+    Sys()->BuildView(nullptr);
+    const std::string row = c.row;
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (row[i] == 'x') {
+        GItem* x = Loose("x");
+        Sys()->SetCellItem(static_cast<int>(i), x, 0);
+        x->Release();
+      } else {
+        Sys()->CellAt(static_cast<int>(i));
+      }
+    }
+    Sys()->SetSelected(c.selected, 1);
+    Key(sys, c.key, c.ctrl);
+    EXPECT_EQ(Row(Sys()), c.after) << c.why;
+  }
+  // Ctrl+X then Ctrl+V puts a copy back into the empty selected cell; with
+  // the only cell selected and full, a paste makes cell 1.
+  Sys()->Collapse(-1, nullptr);
+  GItem* y = CloneItemDetached(Pane(1)->ItemAt(IndexOf(1, "top.txt")));
+  ASSERT_TRUE(y);
+  Sys()->SetCellItem(0, y, 0);
+  y->Release();
+  Sys()->SetSelected(0, 1);
+  Key(sys, 'X', true);
+  EXPECT_EQ(Row(Sys()), "0:-");
+  Key(sys, 'V', true);
+  EXPECT_EQ(Row(Sys()), "0:top.txt");
+  Key(sys, 'V', true);
+  EXPECT_EQ(Row(Sys()), "0:top.txt 1:top.txt");
+  // The clipboard lets its copies go.
+  PutItemOnClipboard(nullptr, 0);
+  ClearItemClipboardAtExit();
+}
+
+TEST_F(BrowserShelvesTest, DropsOnTheShelves) {
+  Open();
+  // Three items on an empty system cell make one collection of copies.
+  GItem* three = Loose("one");
+  GItem* two = Loose("two");
+  GItem* last = Loose("three");
+  three->SetNext(two);
+  two->SetNext(last);
+  two->Release();
+  last->Release();
+  Sys()->CellAt(2);
+  EXPECT_EQ(DropOn(Sys(), 2, three, DROPEFFECT_COPY), static_cast<DWORD>(DROPEFFECT_COPY));
+  ReleaseChainReference(three);
+  GItem* cell = Sys()->ItemAt(2);
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(CountChainItems(cell->FirstChild), 3);
+  EXPECT_STREQ(cell->Cmd.c_str(), "MNU_ITEMCOLLECTION");
+  // A cell dragged to an empty cell of its own shelf moves there.
+  GItem* m = Loose("m");
+  Sys()->SetCellItem(0, m, 1);
+  m->Release();
+  Sys()->SetSelected(0, 1);
+  GItem* dragged = Sys()->CopyDragItems();
+  Sys()->DragFromHere = 1;
+  EXPECT_EQ(DropOn(Sys(), 1, dragged, DROPEFFECT_MOVE), static_cast<DWORD>(DROPEFFECT_MOVE));
+  Sys()->DragFromHere = 0;
+  ReleaseChainReference(dragged);
+  EXPECT_EQ(Row(Sys()).substr(0, 11), "0:- 1:m 2:3") << "moved; the collection stays";
+  // Empty places of the other shelves refuse; left of the system shelf's
+  // first cell there is no place.
+  GItem* probe = Loose("probe");
+  POINT dirPoint = {InParent(browser->DirShelf->hwnd).right - 3, 5};
+  ClientToScreen(browser->DirShelf->hwnd, &dirPoint);
+  GItem* target = nullptr;
+  EXPECT_EQ(Dir()->DragOverHitTest(probe, 0, dirPoint, &target), static_cast<DWORD>(DROPEFFECT_NONE));
+  POINT named = {300, 5};
+  ClientToScreen(browser->NamedShelf->hwnd, &named);
+  EXPECT_EQ(Named()->DragOverHitTest(probe, 0, named, &target), static_cast<DWORD>(DROPEFFECT_NONE));
+  POINT edge = {0, 5};
+  ClientToScreen(browser->SysShelf->hwnd, &edge);
+  EXPECT_EQ(Sys()->DragOverHitTest(probe, 0, edge, &target), static_cast<DWORD>(DROPEFFECT_NONE));
+  DragState::Current.Reset();
+  probe->Release();
+}
+
+
+// Saved Browsers in the test prefix's registry, under a user name of the
+// test's own so that nothing else there is touched.
+class SavedBrowsersTest : public BrowserShelvesTest {
+public:
+  void SetUp() override {
+    BrowserShelvesTest::SetUp();
+    savedUser_ = Config.UserName.c_str() ? Config.UserName.c_str() : "";
+    user_ = "t" + std::to_string(GetCurrentProcessId());
+    Config.UserName = user_.c_str();
+    DeleteRegistryTree(HKEY_CLASSES_ROOT, ("zelvorra\\QLMX\\Cfg\\" + user_).c_str());
+  }
+  void TearDown() override {
+    if (restored_ && IsWindow(restored_)) SendMessageA(restored_, WM_CLOSE, 0, 0);
+    DeleteRegistryTree(HKEY_CLASSES_ROOT, ("zelvorra\\QLMX\\Cfg\\" + user_).c_str());
+    Config.UserName = savedUser_.c_str();
+    BrowserShelvesTest::TearDown();
+  }
+  std::string Key(const std::string& below) { return "zelvorra\\QLMX\\Cfg\\" + user_ + "\\Browsers\\" + below; }
+  bool Exists(const std::string& below) {
+    HKEY h = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, Key(below).c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
+    RegCloseKey(h);
+    return true;
+  }
+  GItem* FileItem(const char* label) { return CloneItemDetached(Pane(1)->ItemAt(IndexOf(1, label))); }
+  std::string user_, savedUser_;
+  HWND restored_ = nullptr;
+};
+
+TEST_F(SavedBrowsersTest, ShelfCellsGoAndComeBack) {
+  Open();
+  char key[600];
+  EXPECT_EQ(std::string(SavedBrowsersKey(key, sizeof key)), "Cfg\\" + user_ + "\\Browsers");
+  // Cells 1 and 3 hold files; cell 4 a collection whose second child is
+  // not storable; cell 5 the placeholder a right click leaves.
+  GItem* one = FileItem("top.txt");
+  GItem* three = FileItem("fileA.txt");
+  Sys()->SetCellItem(0, one, 0);
+  Sys()->SetCellItem(2, three, 0);
+  GItem* first = FileItem("top.txt");
+  GItem* loose = Loose("loose");
+  GItem* last = FileItem("fileA.txt");
+  first->SetNext(loose);
+  loose->SetNext(last);
+  loose->Release();
+  last->Release();
+  Sys()->SetCellItem(3, first, 0);
+  ReleaseChainReference(first);
+  GItem* placeholder = MakeCollectionItem(nullptr);
+  Sys()->SetCellItem(4, placeholder, 0);
+  placeholder->Release();
+  one->Release();
+  three->Release();
+  ASSERT_EQ(SaveBrowser(browser, 1), 1);
+  EXPECT_TRUE(Exists("1\\WinPos"));
+  EXPECT_TRUE(Exists("1\\BrowserList\\Type"));
+  EXPECT_TRUE(Exists("1\\Shelf\\1\\Label"));
+  EXPECT_FALSE(Exists("1\\Shelf\\2"));
+  EXPECT_TRUE(Exists("1\\Shelf\\3\\Label"));
+  EXPECT_TRUE(Exists("1\\Shelf\\1\\OrgTopItem\\1\\Type")) << "the file's directory";
+  EXPECT_TRUE(Exists("1\\Shelf\\4\\1\\Label"));
+  EXPECT_TRUE(Exists("1\\Shelf\\4\\2\\Label")) << "the third child takes number 2";
+  EXPECT_FALSE(Exists("1\\Shelf\\4\\3"));
+  EXPECT_FALSE(Exists("1\\Shelf\\5")) << "the placeholder is not saved";
+  // Hand-edited entries that are no cell numbers are skipped.
+  for (const char* bad : {"abc", "0", "4000000000", "01"}) {
+    HKEY h = nullptr;
+    RegCreateKeyA(HKEY_CLASSES_ROOT, Key(std::string("1\\Shelf\\") + bad + "\\Type").c_str(), &h);
+    if (h) {
+      RegSetValueA(h, nullptr, REG_SZ, "0", 1);
+      RegCloseKey(h);
+    }
+  }
+  SendMessageA(hwnd, WM_CLOSE, 0, 0);
+  browser = nullptr;
+  ASSERT_EQ(RestoreBrowser(1), 1);
+  EXPECT_EQ(RestoreBrowser(2), 0) << "no record 2";
+  restored_ = FindWindowA(kBrowserClassName, nullptr);
+  ASSERT_TRUE(restored_);
+  auto* again = static_cast<BrowserWindow*>(WindowObjectOf(restored_));
+  ASSERT_TRUE(again);
+  ShelfModel* sys = ShelfModel::AsShelf(again->SysShelf->GetIconSource());
+  ASSERT_TRUE(sys);
+  EXPECT_EQ(Row(sys).substr(0, 28), "0:top.txt 1:- 2:fileA.txt 3:");
+  GItem* collection = sys->ItemAt(3);
+  ASSERT_TRUE(collection);
+  ASSERT_EQ(CountChainItems(collection->FirstChild), 2);
+  EXPECT_STREQ(collection->FirstChild->Label.c_str(), "top.txt");
+  EXPECT_STREQ(collection->FirstChild->Next->Label.c_str(), "fileA.txt");
+  EXPECT_TRUE(sys->ItemAt(0)->Origin && sys->ItemAt(0)->Origin->HasSubmenu) << "its origin came back";
+  EXPECT_TRUE(sys->FindCell(4) == nullptr);
+}
+
+TEST_F(SavedBrowsersTest, AKeyTheRegistryRefusesLeavesTheBrowserUnsaved) {
+  Open();
+  // A user name longer than a key name may be: composed whole, refused by
+  // the registry, and nothing of the Browser is left behind.
+  const std::string longName(300, 'u');
+  Config.UserName = longName.c_str();
+  char key[600];
+  EXPECT_EQ(std::string(SavedBrowsersKey(key, sizeof key)).size(), 4 + longName.size() + 9);
+  EXPECT_EQ(SaveBrowser(browser, 1), 0);
+  EXPECT_EQ(RestoreBrowser(1), 0);
+  Config.UserName = user_.c_str();
+  ASSERT_EQ(SaveBrowser(browser, 1), 1);
+  EXPECT_TRUE(Exists("1\\BrowserList\\Type"));
 }
 
 }  // namespace

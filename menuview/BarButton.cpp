@@ -1,0 +1,55 @@
+// The nodes of an item bar.
+#include "menuview/BarButton.h"
+#include "items/GItem.h"
+#include "items/ItemTree.h"
+
+BarButton::~BarButton() {
+  GItem* item = Item;
+  Item = nullptr;
+  if (!item) return;
+  // A collection's children point back at it: taking them apart first lets
+  // the collection go with its last holder.
+  if (item->FirstChild) {
+    ReleaseItemChain(item->FirstChild);
+    item->SetFirstChild(nullptr);
+  }
+  item->Release();
+}
+
+void BarButton::SetItem(BarButton* node, GItem* item) {
+  if (!node) return;
+  if (item) item->AddRef();
+  GItem* old = node->Item;
+  node->Item = item;
+  if (old) old->Release();
+  node->Flags |= Shown;
+}
+
+BarButton* BarButton::Last(BarButton* chain) {
+  if (!chain) return nullptr;
+  while (chain->Next) chain = chain->Next;
+  return chain;
+}
+
+BarButton* BarButton::Append(BarButton* head, BarButton* node) {
+  if (!node) return head;
+  node->Next = nullptr;
+  BarButton* last = Last(head);
+  node->Previous = last;
+  node->Index = last ? last->Index + 1 : 0;
+  if (!last) return node;
+  last->Next = node;
+  return head;
+}
+
+BarButton* BarButton::FindByIndex(BarButton* chain, int index) {
+  for (BarButton* b = chain; b; b = b->Next)
+    if (b->Index == index) return b;
+  return nullptr;
+}
+
+BarButton* BarButton::FindHighlighted(BarButton* chain) {
+  for (BarButton* b = chain; b; b = b->Next)
+    if (b->Flags & Selected) return b;
+  return nullptr;
+}
