@@ -197,7 +197,31 @@ void ReportFileOperationFailure(const char* source, const char* destination, con
   ShowFileError(text.c_str());
 }
 
+namespace {
+FileErrorGathering* g_gathering = nullptr;
+}  // namespace
+
+FileErrorGathering::FileErrorGathering(UINT headingId) : heading_(headingId), outer_(g_gathering) {
+  g_gathering = this;
+}
+
+FileErrorGathering::~FileErrorGathering() {
+  g_gathering = outer_;
+  if (texts_.empty()) return;
+  std::string text = LoadLanguageText(heading_);
+  text += "\r\r";
+  text += texts_;
+  ShowFileError(text.c_str());
+}
+
 void ShowFileError(const char* text) {
+  if (g_gathering) {
+    FileErrorGathering* outermost = g_gathering;
+    while (outermost->outer_) outermost = outermost->outer_;
+    if (!outermost->texts_.empty()) outermost->texts_ += "\r\r";
+    outermost->texts_ += text ? text : "";
+    return;
+  }
   char title[260];
   LoadLanguageText(IDL_TITLE, title, sizeof title);
   AppMessageBox(nullptr, text, title, MB_OK | MB_ICONHAND | MB_TOPMOST);

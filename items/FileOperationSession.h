@@ -125,6 +125,23 @@ void ReportFileOperationFailure(const char* source, const char* destination, con
 void ReportBadFileName(const char* name);
 // The file error box: the text under the program's title.
 void ShowFileError(const char* text);
+
+// While one lives, the file error boxes are gathered: when the outermost
+// one ends, they are shown in one box under the heading (a language text),
+// so that an action on many files tells its failures once, at its end.
+class FileErrorGathering {
+public:
+  explicit FileErrorGathering(UINT headingId);
+  ~FileErrorGathering();
+  FileErrorGathering(const FileErrorGathering&) = delete;
+  FileErrorGathering& operator=(const FileErrorGathering&) = delete;
+
+private:
+  UINT heading_;
+  FileErrorGathering* outer_;
+  std::string texts_;
+  friend void ShowFileError(const char* text);
+};
 // The text of textId followed by the path, in the file error box.
 void ReportRefusedPath(UINT textId, const char* path);
 // Whether a path can be handed to the file operations library as the one

@@ -22,4 +22,16 @@
 #define IDC_FILE_ACTION_SPARE2             314
 #define IDC_FILE_ACTION_HELP               998
 
+/* The copy, move, delete, rename and new-directory dialog. */
+#define IDD_COPY_MOVE                      22
+#define IDC_COPY_MOVE_DIRECTORY_LABEL      200
+#define IDC_COPY_MOVE_DIRECTORY            107
+#define IDC_COPY_MOVE_FILES_LABEL          103
+#define IDC_COPY_MOVE_FILES                104
+#define IDC_COPY_MOVE_TO_LABEL             106
+#define IDC_COPY_MOVE_TO                   105
+#define IDC_COPY_MOVE_HELP                 998
+#define IDC_COPY_MOVE_DIR_BUTTON           108
+#define IDC_COPY_MOVE_FILES_BUTTON         109
+
 #endif /* QLMX_FILE_MANAGER_RESOURCES_H */

@@ -338,4 +338,11 @@
 #define IDL_FILEOPS_ENTRY_MISSING          591
 #define IDL_FILE_OPERATION_FAILED          7510  /* followed by the file, the target and the library's reason */
 
+/* Texts of the file actions' dialog (lang_fileops.rc). */
+#define IDL_FILE_ACTION_DIRECTORY          527   /* label of the directory field */
+#define IDL_FILE_ACTION_TO                 528   /* label of the destination field */
+#define IDL_FILE_ACTION_FAILED             7530  /* heads the box of the steps that failed */
+#define IDL_DELETE_FAILED                  7531  /* followed by the file and the reason */
+#define IDL_DIRECTORY_NOT_MADE             7532  /* followed by the path and the reason */
+
 #endif /* QLMX_LANGUAGE_STRINGS_H */

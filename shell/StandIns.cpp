@@ -28,13 +28,8 @@
 void RestoreDesktopItems(MouseHookManager*) {}
 void SaveDesktopItems(MouseHookManager*) {}
 
-// Replaced by the file manager of the shell part: its dialogs on a list's
-// selected files say that they are not there yet, and no file is touched.
-void CopySelectedFiles(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
-void MoveSelectedFiles(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
-void DeleteSelectedFiles(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
-void RenameSelectedFile(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
-void NewDirectoryHere(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
+// Replaced by the file properties sheet of the file manager: it says that
+// it is not there yet, and no file is touched.
 void ShowFileProperties(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
 
 // Replaced by the shortcut maker of the shell part: the offer of the last
