@@ -427,7 +427,16 @@ extern "C" FOP_ANSWER __cdecl MyFOPConfirmProc(FOP_HANDLE, FOP_NOTIFY* notice) {
   FileOperationSession* session = notice ? SessionOf(notice->userData) : nullptr;
   if (!session || session->Cancelled) return FOPA_CANCEL;
   const int mode = notice->code == FOPC_PROTECTED ? kModeProtected : notice->code == FOPC_OVERWRITE ? kModeOverwrite : 0;
-  switch (session->AskFileAction(notice->text, notice->src, notice->dst, mode)) {
+  // An answer "to all" holds for the whole session, over every operation
+  // (each runs on a library handle of its own).
+  int32_t* toAll = mode == kModeOverwrite ? &session->OverwriteToAll
+                   : mode == kModeProtected ? &session->ProtectedToAll
+                                            : nullptr;
+  if (toAll && *toAll == kAnswerYesToAll) return FOPA_YESTOALL;
+  if (toAll && *toAll == kAnswerNoToAll) return FOPA_NOTOALL;
+  const int answer = session->AskFileAction(notice->text, notice->src, notice->dst, mode);
+  if (toAll && (answer == kAnswerYesToAll || answer == kAnswerNoToAll)) *toAll = answer;
+  switch (answer) {
     case kAnswerYes: return FOPA_YES;
     case kAnswerNo: return FOPA_NO;
     case kAnswerYesToAll: return FOPA_YESTOALL;

@@ -97,6 +97,11 @@ public:
   // What the library reported about the last operation that failed (code 0:
   // none yet).
   FOP_NOTIFY LastError = {};
+  // "Yes to all" or "No to all" given to an overwrite question and to a
+  // protected-file question (0: none yet): each library handle of the
+  // session gets it without asking again.
+  int32_t OverwriteToAll = 0;
+  int32_t ProtectedToAll = 0;
 
 private:
   // Makes the dialog when there is none; whether it has a window that is

@@ -36,6 +36,24 @@ bool Arrived(const Snapshot& source, const char* target) {
   return !now.directory && now.size == source.size && CompareFileTime(&now.written, &source.written) == 0;
 }
 
+// Gives the file the spelling of target, which names the same file in
+// another case. Some systems take a rename onto the same name for done
+// without changing it: the file goes to a free name of the directory first,
+// and back to its old name when the second step fails.
+bool RenameCaseOnly(const char* source, const char* target) {
+  std::string directory = source;
+  const size_t cut = directory.rfind('\\');
+  directory = cut == std::string::npos ? std::string(".") : directory.substr(0, cut);
+  char step[MAX_PATH];
+  if (!GetTempFileNameA(directory.c_str(), "qlr", 0, step)) return false;
+  // The free name exists now as an empty file of its own.
+  DeleteFileA(step);
+  if (!MoveFileA(source, step)) return false;
+  if (MoveFileA(step, target)) return true;
+  MoveFileA(step, source);
+  return false;
+}
+
 }  // namespace
 
 bool TransferPath(FileOperationSession& session, const char* source, const char* destination, bool move,
@@ -62,11 +80,17 @@ bool TransferPath(FileOperationSession& session, const char* source, const char*
     return false;
   }
   const Snapshot before = Take(source);
+  // A rename that changes only the case names the same file: the library
+  // refuses it as a copy onto itself, so the system renames it in place.
+  const bool sameName = lstrcmpiA(source, target.c_str()) == 0;
+  if (move && sameName && std::strcmp(source, target.c_str()) != 0) {
+    if (RenameCaseOnly(source, target.c_str())) return true;
+    ReportFileOperationFailure(source, destination, nullptr);
+    return false;
+  }
   const int result = session.CopyOrMove(sourceElement.c_str(), destinationElement.c_str(), move ? 1 : 0);
   if (result == 0 && !session.Cancelled) session.ReportFailure(source, destination);
   if (result != 1) return false;
-  // A rename that changes only the case finds its file at both names.
-  const bool sameName = lstrcmpiA(source, target.c_str()) == 0;
   if (move && !sameName && (FileOrMemberExists(source) || DirectoryExists(source))) return false;
   if (archive) return FileOrMemberExists(target.c_str()) != 0;
   return Arrived(before, target.c_str());

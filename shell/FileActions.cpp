@@ -160,7 +160,7 @@ void RunFileActionSteps(int mode, const char* directory, const char* files, cons
         return;
     }
     if (result == -1) return;  // no library: already told
-    if (result == 1) announce(source.c_str(), destination.c_str());
+    if (result == 1) announce(source.c_str(), mode == FileActionDelete ? "" : destination.c_str());
     // The windows repaint and the progress dialog answers between files.
     HandleWaitingMessages(&App);
   }
@@ -361,24 +361,24 @@ int CopyMoveDialog::CanClose(int* id) {
   ShowWindow(hwnd, SW_HIDE);
   SessionSteps steps;
   RunFileActionSteps(Mode, directory, files.c_str(), destination, steps,
-                     [this](const char* source, const char* target) { AnnounceChangedDirectories(source, target); });
+                     [this](const char* source, const char* target) { AnnounceChangedDirectories(Mode, source, target); });
   return 1;
 }
 
-void CopyMoveDialog::AnnounceChangedDirectories(const char* source, const char* destination) {
-  auto queue = [this](const char* path) {
+void AnnounceChangedDirectories(int mode, const char* source, const char* destination) {
+  auto queue = [mode](const char* path) {
     SubDirItem* item = new (std::nothrow) SubDirItem();
     if (!item) return;
     std::string cmd = path ? path : "";
-    if (!DirectoryExists(cmd.c_str()) || Mode == FileActionDelete) cmd = DirectoryPart(cmd);
+    if (!DirectoryExists(cmd.c_str()) || mode == FileActionDelete) cmd = DirectoryPart(cmd);
     item->Cmd = cmd.c_str();
     const size_t cut = cmd.rfind('\\');
     item->Label = (cut == std::string::npos ? cmd : cmd.substr(cut + 1)).c_str();
     HookManager.QueueChangedItem(item);
     item->Release();
   };
-  if (Mode != FileActionCopy) queue(source);
-  if (Mode != FileActionDelete && Mode != FileActionNewDirectory) queue(destination);
+  if (mode != FileActionCopy) queue(source);
+  if (mode != FileActionDelete && mode != FileActionNewDirectory) queue(destination);
 }
 
 // ---------------------------------------------------------------- the commands

@@ -66,6 +66,12 @@ GItem* SelectedItemsForAction(ItemListModel* model);
 // empty otherwise.
 std::string FindPeerWindowDirectory(HWND dialog);
 
+// Queues the directories whose content a step of mode from source to
+// destination changed, for every open view of them: a copy the
+// destination's, a move or rename both sides, a delete the parent of what
+// went, a new directory the directory it was made in.
+void AnnounceChangedDirectories(int mode, const char* source, const char* destination);
+
 class CopyMoveDialog : public ZModalDialog {
 public:
   // Runs the dialog modally before it returns (LastModalResult holds its
@@ -75,10 +81,6 @@ public:
   void OnInitDialog(int zero) override;
   int CanClose(int* id) override;
   void AfterInit() override;
-
-  // Queues the directories whose content a step from source to
-  // destination changed, for every open view of them.
-  void AnnounceChangedDirectories(const char* source, const char* destination);
 
   // ---- fields, in order ----
   GItem* Items = nullptr;
@@ -94,7 +96,3 @@ public:
   BrowseButton* DirButton = nullptr;
   HMODULE DialogLibrary = nullptr;
 };
-
-// Test seam: the steps the dialog's OK runs (null: a file-operation
-// session's).
-void SetFileActionStepsFactory(FileActionSteps* (*factory)());
