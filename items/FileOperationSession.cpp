@@ -146,6 +146,7 @@ FOP_HANDLE FileOperationSession::Open() {
   params.flags.bKeepAttributes = 0xFF;
   params.flags.iOverwritePolicy = 0xFF;
   params.flags.reserved3 = 0xFF;
+  if (Recursive) params.flags.bRecursive = 1;
   lstrcpynA(params.startDir, "c:\\", sizeof params.startDir);
   return Library.OpenFileLib(&params);
 }

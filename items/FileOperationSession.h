@@ -102,6 +102,8 @@ public:
   // session gets it without asking again.
   int32_t OverwriteToAll = 0;
   int32_t ProtectedToAll = 0;
+  // 1: the next operations walk into subdirectories (a directory's tree).
+  int32_t Recursive = 0;
 
 private:
   // Makes the dialog when there is none; whether it has a window that is

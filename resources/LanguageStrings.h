@@ -344,5 +344,6 @@
 #define IDL_FILE_ACTION_FAILED             7530  /* heads the box of the steps that failed */
 #define IDL_DELETE_FAILED                  7531  /* followed by the file and the reason */
 #define IDL_DIRECTORY_NOT_MADE             7532  /* followed by the path and the reason */
+#define IDL_DIRECTORY_INTO_ITSELF          7533  /* the reason a directory cannot go to a target */
 
 #endif /* QLMX_LANGUAGE_STRINGS_H */

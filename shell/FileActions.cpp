@@ -67,22 +67,7 @@ public:
     if (!LibraryUsable()) return -1;
     return TransferPath(session_, source, destination, move, intoDirectory) ? 1 : 0;
   }
-  int Delete(const char* path) override {
-    if (!LibraryUsable()) return -1;
-    std::string element;
-    if (!SinglePathElement(path, element)) {
-      ReportBadFileName(path);
-      return 0;
-    }
-    const int result = session_.Delete(element.c_str());
-    if (result == -1) return -1;
-    if (result == 0) {
-      if (!session_.Cancelled) ReportDeleteFailure(path, session_.LastError.text);
-      return 0;
-    }
-    // The library answers "done" also when the user kept a protected file.
-    return FileOrMemberExists(path) || DirectoryExists(path) ? 0 : 1;
-  }
+  int Delete(const char* path) override { return DeletePath(session_, path); }
   int MakeDirectory(const char* path) override {
     if (EnsureDirectory(&session_, path)) return 1;
     std::string text = LoadLanguageText(IDL_DIRECTORY_NOT_MADE);
@@ -95,16 +80,6 @@ public:
 
 private:
   bool LibraryUsable() const { return session_.Library.OpenFileLib && session_.Library.CloseFileLib; }
-  static void ReportDeleteFailure(const char* path, const char* reason) {
-    std::string text = LoadLanguageText(IDL_DELETE_FAILED);
-    text += "\r\r";
-    text += path ? path : "";
-    if (reason && *reason) {
-      text += "\r\r";
-      text += reason;
-    }
-    ShowFileError(text.c_str());
-  }
   // Declared first: it shows its box after the session has closed its
   // progress dialog.
   FileErrorGathering gathering_;

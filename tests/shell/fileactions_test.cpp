@@ -684,3 +684,50 @@ TEST_F(FileActionDialogTest, TheKeysOfADirectoryListOpenTheDialogAndOkRefreshesT
   DestroyWindow(listA);
   DestroyWindow(listB);
 }
+
+TEST_F(FileActionDialogTest, ADirectoryGoesWithItsWholeTree) {
+  const std::string d = work.File("D"), dst = work.File("DST");
+  struct Case {
+    const char* what;
+    int mode;
+    const char* destination;
+    bool atSource, atTarget;
+    std::string target;
+    int boxes;
+  } cases[] = {
+      {"copy", FileActionCopy, "DST", true, true, dst + "\\D", 0},
+      {"move", FileActionMove, "DST", false, true, dst + "\\D", 0},
+      {"rename", FileActionRename, "E", false, true, work.File("E"), 0},
+      {"rename changing the case only", FileActionRename, "d", true, true, work.File("d"), 0},
+      {"delete", FileActionDelete, nullptr, false, false, "", 0},
+      {"move into its own subdirectory", FileActionMove, "D\\S", true, false, d + "\\S\\D", 1},
+      {"copy into its own subdirectory", FileActionCopy, "D\\S", true, false, d + "\\S\\D", 1},
+      {"rename below itself", FileActionRename, "D\\S\\X", true, false, d + "\\S\\X", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& p : {d, dst, work.File("E")}) testsupport::RemoveTree(p);
+    CreateDirectoryA(d.c_str(), nullptr);
+    CreateDirectoryA((d + "\\S").c_str(), nullptr);
+    CreateDirectoryA(dst.c_str(), nullptr);
+    WriteBytes(d + "\\top.txt", "top");
+    WriteBytes(d + "\\S\\in.txt", "inner");
+    BoxCounter boxes;
+    {
+      DialogDriver driver(IDOK, c.destination);
+      RunCopyMoveDialog(FileEntries({d}), c.mode);
+      driver.Join();
+    }
+    const bool atSource = Exists(d + "\\top.txt") && ReadBytes(d + "\\S\\in.txt") == "inner";
+    EXPECT_EQ(atSource, c.atSource);
+    if (!c.target.empty()) {
+      const bool atTarget =
+          ReadBytes(c.target + "\\top.txt") == "top" && ReadBytes(c.target + "\\S\\in.txt") == "inner";
+      EXPECT_EQ(atTarget, c.atTarget);
+    }
+    if (!c.atSource) {
+      EXPECT_FALSE(Exists(d)) << "nothing is left behind";
+    }
+    EXPECT_EQ(boxes.Count(), c.boxes) << boxes.LastText();
+  }
+}
