@@ -731,3 +731,40 @@ TEST_F(FileActionDialogTest, ADirectoryGoesWithItsWholeTree) {
     EXPECT_EQ(boxes.Count(), c.boxes) << boxes.LastText();
   }
 }
+
+TEST_F(FileActionDialogTest, ANewDirectoryIsOfferedOnlyInADirectoryMenu) {
+  WriteBytes(work.File("x.txt"), "x");
+  struct Case {
+    const char* what;
+    std::function<HWND()> open;
+    bool offered;
+  } cases[] = {
+      {"a directory list", [&] { return OpenDirectoryList(work.path); }, true},
+      {"the drives list",
+       [] {
+         const std::vector<HWND> before = NewListWindows({});
+         GItem* drives = new DrivesItem;
+         OpenHierListWindow(drives);
+         drives->Release();
+         const std::vector<HWND> fresh = NewListWindows(before);
+         return fresh.size() == 1 ? fresh[0] : nullptr;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    HWND list = c.open();
+    ASSERT_NE(list, nullptr) << c.what;
+    ItemListModel* model = MenuWindowOf(list)->GetModel();
+    ASSERT_NE(model->ItemAt(0), nullptr) << c.what;
+    SelectEntry(list, model->ItemAt(0)->Label.c_str());
+    DialogDriver driver(IDCANCEL);
+    NewDirectoryHere(model);
+    driver.Join();
+    EXPECT_EQ(driver.seen.load(), c.offered) << c.what;
+    if (c.offered) {
+      EXPECT_EQ(driver.shown.caption, LoadLanguageText(IDL_CTX_NEW_DIRECTORY));
+      EXPECT_EQ(driver.shown.directory, work.path);
+    }
+    DestroyWindow(list);
+  }
+}
