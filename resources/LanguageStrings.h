@@ -345,5 +345,6 @@
 #define IDL_DELETE_FAILED                  7531  /* followed by the file and the reason */
 #define IDL_DIRECTORY_NOT_MADE             7532  /* followed by the path and the reason */
 #define IDL_DIRECTORY_INTO_ITSELF          7533  /* the reason a directory cannot go to a target */
+#define IDL_CTX_SELECT_FILES               7534  /* the context command that selects files by a pattern */
 
 #endif /* QLMX_LANGUAGE_STRINGS_H */

@@ -17,6 +17,7 @@
 #include "items/GItem.h"
 #include "items/ItemTree.h"
 #include "menuview/ItemListModel.h"
+#include "menuview/ListWindows.h"
 #include "menuview/MenuWindows.h"
 #include "resources/FileManagerResources.h"
 #include "resources/LanguageStrings.h"
@@ -398,4 +399,119 @@ void NewDirectoryHere(ItemListModel* model) {
   if (!clone) return;
   clone->DropLinks();
   RunDialog(model, clone, FileActionNewDirectory);
+}
+
+// ---------------------------------------------------------------- select files
+
+namespace {
+
+// The scope buttons: "All subdirectories" always opens a new window, so it
+// checks and greys "Create new window"; the other two let it be chosen.
+class ScopeRadioGroup : public RadioGroup {
+public:
+  using RadioGroup::RadioGroup;
+  void SetValue(int newValue) override {
+    HWND box = dialog && dialog->hwnd ? GetDlgItem(dialog->hwnd, IDC_SELECT_NEW_WINDOW) : nullptr;
+    if (box) {
+      if (newValue == SelectFilesDialog::ScopeAllSubdirectories) {
+        SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
+        EnableWindow(box, FALSE);
+      } else {
+        EnableWindow(box, TRUE);
+      }
+    }
+    RadioGroup::SetValue(newValue);
+  }
+};
+
+}  // namespace
+
+SelectFilesDialog::SelectFilesDialog(HWND parent, ItemListModel* model, GItem* directory)
+    : ZModalDialog(App.hInstance, LoadFileManagerDialogs(), IDD_SELECT_FILES, parent),
+      Directory(directory),
+      Model(model) {
+  DialogLibrary = templateModule;
+  if (Directory) Directory->AddRef();
+  focusControl = IDC_SELECT_PATTERN;
+  helpContext = 11;
+  LastModalResult = -1;
+  if (DialogLibrary) DoModal();
+  else if (PendingDialog == this) PendingDialog = nullptr;
+}
+
+SelectFilesDialog::~SelectFilesDialog() {
+  if (Directory) Directory->Release();
+  Directory = nullptr;
+  if (DialogLibrary) FreeLibrary(DialogLibrary);
+  DialogLibrary = nullptr;
+}
+
+void SelectFilesDialog::OnInitDialog(int zero) {
+  ZModalDialog::OnInitDialog(zero);
+  new (std::nothrow) DialogControl(this, IDC_SELECT_NEW_WINDOW, 0);
+  if (auto* attributes = new (std::nothrow) CheckGroup(this, -1, 0, 1)) {
+    attributes->AddButton(IDC_SELECT_READ_ONLY, FILE_ATTRIBUTE_READONLY);
+    attributes->AddButton(IDC_SELECT_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE);
+    attributes->AddButton(IDC_SELECT_HIDDEN, FILE_ATTRIBUTE_HIDDEN);
+    attributes->AddButton(IDC_SELECT_SYSTEM, FILE_ATTRIBUTE_SYSTEM);
+    attributes->SetValueMixed(0, -1);
+  }
+  new (std::nothrow) TextControl(this, IDC_SELECT_PATTERN);
+  if (auto* scope = new (std::nothrow) ScopeRadioGroup(this, -1, ScopeRoot)) {
+    for (int id : {ScopeRoot, ScopeOpen, ScopeAllSubdirectories}) scope->AddButton(id, id);
+    scope->SetValue(ScopeRoot);
+  }
+}
+
+void SelectFilesDialog::AfterInit() {
+  if (Directory && Directory->Cmd.IsEmpty()) {
+    HWND box = GetDlgItem(hwnd, IDC_SELECT_NEW_WINDOW);
+    SendMessageA(box, BM_SETCHECK, BST_CHECKED, 0);
+    EnableWindow(box, FALSE);
+  }
+}
+
+int SelectFilesDialog::CanClose(int* id) {
+  if (!id || *id != IDOK) return 1;
+  char pattern[260] = "";
+  GetDlgItemTextA(hwnd, IDC_SELECT_PATTERN, pattern, sizeof pattern);
+  Pattern = pattern;
+  const LRESULT state = SendDlgItemMessageA(hwnd, IDC_SELECT_NEW_WINDOW, BM_GETCHECK, 0, 0);
+  NewWindow = state == BST_CHECKED ? 1 : state == BST_INDETERMINATE ? -1 : 0;
+  Scope = IsDlgButtonChecked(hwnd, ScopeAllSubdirectories) ? ScopeAllSubdirectories
+          : IsDlgButtonChecked(hwnd, ScopeOpen)             ? ScopeOpen
+                                                            : ScopeRoot;
+  return 1;
+}
+
+void SelectFilesInList(ItemListModel* model) {
+  if (!model || !model->Root) return;
+  SubDirItem* directory = nullptr;
+  if (model->Root->IsDirMenu) {
+    directory = dynamic_cast<SubDirItem*>(model->Root->Clone());
+    if (directory) directory->DropLinks();
+  }
+  if (!directory) directory = new (std::nothrow) SubDirItem();
+  if (!directory) return;
+  SelectFilesDialog* dialog = new (std::nothrow) SelectFilesDialog(model->ViewHwnd(), model, directory);
+  if (dialog && LastModalResult == IDOK) {
+    const std::string pattern = dialog->Pattern.c_str();
+    if (dialog->NewWindow) {
+      directory->Filter.bDeapSearch = dialog->Scope == SelectFilesDialog::ScopeAllSubdirectories ? 1 : 0;
+      directory->Filter.Pattern = pattern.c_str();
+      OpenHierListWindow(directory);
+    } else if (dialog->Scope == SelectFilesDialog::ScopeRoot) {
+      for (GItem* child = model->Root->FirstChild; child; child = child->Next)
+        model->SetSelectedItem(child, child->MatchesPattern(pattern.c_str()) ? 1 : 0);
+    } else {
+      void* cursor = model->BeginIteration(0);
+      int index = 0;
+      GItem* item = nullptr;
+      while (cursor && model->NextEntry(cursor, &index, &item))
+        model->SetSelected(index, item && item->MatchesPattern(pattern.c_str()) ? 1 : 0);
+      if (cursor) model->EndIteration(cursor);
+    }
+  }
+  delete dialog;
+  directory->Release();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include "app/window/Dialog.h"
+#include "base/Char.h"
 
 class GItem;
 class ItemListModel;
@@ -94,5 +95,29 @@ public:
   TextControl* To = nullptr;
   FilePicker* FilesButton = nullptr;
   BrowseButton* DirButton = nullptr;
+  HMODULE DialogLibrary = nullptr;
+};
+
+// The select files dialog (template 24): a pattern, the scope (102 the
+// root directory's entries, 104 every entry of the list, 105 a new window
+// that searches the subdirectories too) and whether the result opens in a
+// new window.
+class SelectFilesDialog : public ZModalDialog {
+public:
+  enum : int { ScopeRoot = 102, ScopeOpen = 104, ScopeAllSubdirectories = 105 };
+  // Runs the dialog modally before it returns (LastModalResult holds its
+  // result, -1 when it could not show). directory: counted.
+  SelectFilesDialog(HWND parent, ItemListModel* model, GItem* directory);
+  ~SelectFilesDialog() override;
+  void OnInitDialog(int zero) override;
+  int CanClose(int* id) override;
+  void AfterInit() override;
+
+  // ---- fields, in order ----
+  GItem* Directory = nullptr;
+  ItemListModel* Model = nullptr;
+  Char Pattern;
+  int Scope = ScopeRoot;
+  int NewWindow = 0;
   HMODULE DialogLibrary = nullptr;
 };

@@ -276,7 +276,7 @@ TEST_F(ContextCommandsTest, AnUnknownCodeOrAFileCommandWithoutOwnerDoesNothing) 
   const int32_t unknown[] = {0, 0x44E, 0x581, 0x588, 0x5A1, -1};
   for (int32_t code : unknown) Run(new CBItem(model, model->ItemAt(1), code));
   const int32_t fileCommands[] = {CTX_FILEPROPERTIES, CTX_COPYFILES,    CTX_MOVEFILES, CTX_DELETEFILES,
-                                  CTX_RENAMEFILE,     CTX_NEWDIRECTORY, CTX_OPEN};
+                                  CTX_RENAMEFILE,     CTX_NEWDIRECTORY, CTX_OPEN,      CTX_SELECTFILES};
   for (int32_t code : fileCommands) Run(new CBItem(nullptr, model->ItemAt(1), code));
   // Nor does anything that needs an owner or a submenu without one.
   for (int32_t code : {CTX_EDITITEM, CTX_DELETEITEM, CTX_PASTE, CTX_COPYAPPEND, CTX_REMOVEENTRY,

@@ -20,6 +20,7 @@
 #include "base/FileBasics.h"
 #include "items/FileOperationSession.h"
 #include "items/GItem.h"
+#include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "menuview/ItemListModel.h"
 #include "menuview/KeyMap.h"
@@ -767,4 +768,139 @@ TEST_F(FileActionDialogTest, ANewDirectoryIsOfferedOnlyInADirectoryMenu) {
     }
     DestroyWindow(list);
   }
+}
+
+// ---------------------------------------------------------------- select files
+
+namespace {
+
+HWND FindSelectFilesDialog() {
+  struct Search {
+    HWND found = nullptr;
+  } search;
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(w) && GetDlgItem(w, IDC_SELECT_ALL_SUBDIRECTORIES) &&
+            GetDlgItem(w, IDC_SELECT_NEW_WINDOW)) {
+          reinterpret_cast<Search*>(p)->found = w;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Works the select files dialog from a thread of its own: runs work on it
+// once it is up, then presses the button.
+class SelectDriver {
+public:
+  SelectDriver(std::function<void(HWND)> work, int button) {
+    thread_ = std::thread([this, work, button] {
+      HWND d = nullptr;
+      for (int i = 0; i < 1000 && !stop_ && !(d = FindSelectFilesDialog()); ++i) Sleep(10);
+      if (!d) return;
+      seen = true;
+      work(d);
+      PostMessageA(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    });
+  }
+  ~SelectDriver() { Join(); }
+  void Join() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  std::atomic<bool> seen{false};
+
+private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The new-window box as "checked"/"unchecked", with "(grey)" when disabled.
+std::string NewWindowBox(HWND d) {
+  HWND box = GetDlgItem(d, IDC_SELECT_NEW_WINDOW);
+  std::string s = SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? "checked" : "unchecked";
+  return IsWindowEnabled(box) ? s : s + "(grey)";
+}
+
+void Click(HWND d, int id) { SendMessageA(GetDlgItem(d, id), BM_CLICK, 0, 0); }
+
+// The labels of the selected entries of a list window.
+std::string SelectedLabels(HWND w) {
+  ItemListModel* model = MenuWindowOf(w)->GetModel();
+  HWND box = model->ViewHwnd();
+  std::string s;
+  for (int i = 0; model->ItemAt(i); ++i)
+    if (SendMessageA(box, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0) s += std::string(model->ItemAt(i)->Label.c_str()) + "|";
+  return s;
+}
+
+}  // namespace
+
+TEST_F(FileActionDialogTest, TheScopeDecidesAboutTheNewWindowBox) {
+  HWND list = OpenDirectoryList(work.path);
+  ASSERT_NE(list, nullptr);
+  std::vector<std::string> states;
+  SelectDriver driver(
+      [&](HWND d) {
+        states.push_back(NewWindowBox(d));
+        Click(d, IDC_SELECT_ALL_SUBDIRECTORIES);
+        states.push_back(NewWindowBox(d));
+        Click(d, IDC_SELECT_FROM_ROOT);
+        states.push_back(NewWindowBox(d));
+        Click(d, IDC_SELECT_NEW_WINDOW);
+        states.push_back(NewWindowBox(d));
+      },
+      IDCANCEL);
+  SelectFilesInList(MenuWindowOf(list)->GetModel());
+  driver.Join();
+  ASSERT_TRUE(driver.seen);
+  EXPECT_EQ(states, (std::vector<std::string>{"unchecked", "checked(grey)", "checked", "unchecked"}));
+  DestroyWindow(list);
+
+  // A list whose root is no directory menu can only open a new window.
+  GItem* plain = new INIItem;
+  plain->HasSubmenu = 1;
+  ItemListModel* model = new ItemListModel;
+  model->Root = plain;
+  states.clear();
+  SelectDriver second([&](HWND d) { states.push_back(NewWindowBox(d)); }, IDCANCEL);
+  SelectFilesInList(model);
+  second.Join();
+  EXPECT_EQ(states, std::vector<std::string>{"checked(grey)"});
+  model->Release();
+}
+
+TEST_F(FileActionDialogTest, APatternSelectsExactlyTheMatchingEntriesOrOpensThemInANewWindow) {
+  for (const char* name : {"a.txt", "b.TXT", "c.doc", "d.txt.bak"}) WriteBytes(work.File(name), name);
+  HWND list = OpenDirectoryList(work.path);
+  ASSERT_NE(list, nullptr);
+  ItemListModel* model = MenuWindowOf(list)->GetModel();
+  SelectEntry(list, "c.doc");
+  {
+    SelectDriver driver([](HWND d) { SetDlgItemTextA(d, IDC_SELECT_PATTERN, "*.txt"); }, IDOK);
+    SelectFilesInList(model);
+    driver.Join();
+  }
+  EXPECT_EQ(SelectedLabels(list), "a.txt|b.TXT|") << ListLabels(list);
+  {
+    const std::vector<HWND> before = NewListWindows({});
+    SelectDriver driver(
+        [](HWND d) {
+          SetDlgItemTextA(d, IDC_SELECT_PATTERN, "*.doc");
+          Click(d, IDC_SELECT_NEW_WINDOW);
+        },
+        IDOK);
+    SelectFilesInList(model);
+    driver.Join();
+    const std::vector<HWND> fresh = NewListWindows(before);
+    ASSERT_EQ(fresh.size(), 1u) << "a new window";
+    EXPECT_EQ(ListLabels(fresh[0]), "c.doc|");
+    DestroyWindow(fresh[0]);
+  }
+  EXPECT_EQ(SelectedLabels(list), "a.txt|b.TXT|") << "the list itself is left as it was";
+  DestroyWindow(list);
 }
