@@ -904,3 +904,49 @@ TEST_F(FileActionDialogTest, APatternSelectsExactlyTheMatchingEntriesOrOpensThem
   EXPECT_EQ(SelectedLabels(list), "a.txt|b.TXT|") << "the list itself is left as it was";
   DestroyWindow(list);
 }
+
+TEST_F(FileActionDialogTest, OpenDirectoriesAndAllSubdirectoriesReachBelowTheRoot) {
+  CreateDirectoryA(work.File("SUB").c_str(), nullptr);
+  WriteBytes(work.File("top.txt"), "t");
+  WriteBytes(work.File("top.doc"), "t");
+  WriteBytes(work.File("SUB\\inner.txt"), "i");
+  HWND list = OpenDirectoryList(work.path);
+  ASSERT_NE(list, nullptr);
+  ItemListModel* model = MenuWindowOf(list)->GetModel();
+  int sub = -1;
+  for (int i = 0; model->ItemAt(i); ++i)
+    if (std::strcmp(model->ItemAt(i)->Label.c_str(), "SUB") == 0) sub = i;
+  ASSERT_NE(sub, -1) << ListLabels(list);
+  model->Expand(sub, model->ItemAt(sub));
+  ASSERT_NE(ListLabels(list).find("inner.txt"), std::string::npos) << ListLabels(list);
+  {
+    SelectDriver driver(
+        [](HWND d) {
+          SetDlgItemTextA(d, IDC_SELECT_PATTERN, "*.txt");
+          Click(d, IDC_SELECT_FROM_OPEN);
+        },
+        IDOK);
+    SelectFilesInList(model);
+    driver.Join();
+  }
+  EXPECT_EQ(SelectedLabels(list), "inner.txt|top.txt|") << ListLabels(list);
+  {
+    const std::vector<HWND> before = NewListWindows({});
+    SelectDriver driver(
+        [](HWND d) {
+          SetDlgItemTextA(d, IDC_SELECT_PATTERN, "*.txt");
+          Click(d, IDC_SELECT_ALL_SUBDIRECTORIES);
+        },
+        IDOK);
+    SelectFilesInList(model);
+    driver.Join();
+    const std::vector<HWND> fresh = NewListWindows(before);
+    ASSERT_EQ(fresh.size(), 1u) << "a new window";
+    const std::string shown = ListLabels(fresh[0]);
+    EXPECT_NE(shown.find("inner.txt"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("top.txt"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("top.doc"), std::string::npos) << shown;
+    DestroyWindow(fresh[0]);
+  }
+  DestroyWindow(list);
+}
