@@ -312,7 +312,8 @@ int FileOperationSession::AskFileAction(const char* action, const char* from, co
     std::snprintf(line, sizeof line, "%s %s", fromText, info);
     SetLine(window, IDC_FILE_ACTION_FROM, line);
   }
-  for (int id : {IDC_FILE_ACTION_YES, IDC_FILE_ACTION_NO, IDC_FILE_ACTION_YES_TO_ALL, IDCANCEL})
+  for (int id : {IDC_FILE_ACTION_YES, IDC_FILE_ACTION_NO, IDC_FILE_ACTION_YES_TO_ALL, IDC_FILE_ACTION_NO_TO_ALL,
+                 IDCANCEL})
     ShowWindow(GetDlgItem(window, id), SW_SHOW);
   SetFocus(GetDlgItem(window, IDC_FILE_ACTION_YES));
   // The user decides; the wait ends early, as Cancel, only when the program
@@ -334,7 +335,7 @@ int FileOperationSession::AskFileAction(const char* action, const char* from, co
     return answer;
   }
   window = Dialog->hwnd;
-  for (int id : {IDC_FILE_ACTION_YES, IDC_FILE_ACTION_NO, IDC_FILE_ACTION_YES_TO_ALL})
+  for (int id : {IDC_FILE_ACTION_YES, IDC_FILE_ACTION_NO, IDC_FILE_ACTION_YES_TO_ALL, IDC_FILE_ACTION_NO_TO_ALL})
     ShowWindow(GetDlgItem(window, id), SW_HIDE);
   if (answer != kAnswerCancel) Answer = 0;
   if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
@@ -386,6 +387,10 @@ int FileOperationSession::ArchiveCallback(void* object, int code, ArchiveRequest
       CurrentArchiveMember = name;
       if (!(session->Flags & FileConfirmArchiveOverwrite) || !name[0]) return 0;
       if (!MemberWouldReplace(request, name)) return 0;
+      if (session->OverwriteToAll == kAnswerNoToAll) {
+        request->CurrentFile[0] = 0;  // skipped unasked, as the user said
+        return 0;
+      }
       char question[MAX_PATH] = "";
       if (session->ResourceModule) LoadStringA(session->ResourceModule, IDF_OVERWRITE_FILE, question, MAX_PATH - 1);
       const int answer = session->AskFileAction(question, "", name, kModeOverwrite);
@@ -398,7 +403,12 @@ int FileOperationSession::ArchiveCallback(void* object, int code, ArchiveRequest
         case kAnswerNo:
           request->CurrentFile[0] = 0;  // the kit skips this member
           return 0;
-        default:  // Cancel, No to all
+        case kAnswerNoToAll:
+          // This member and every later one that would replace something.
+          session->OverwriteToAll = kAnswerNoToAll;
+          request->CurrentFile[0] = 0;
+          return 0;
+        default:  // Cancel
           request->CurrentFile = nullptr;
           return 2;
       }

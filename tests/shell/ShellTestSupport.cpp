@@ -112,7 +112,10 @@ void Answerer::Run() {
       continue;
     }
     const size_t n = static_cast<size_t>(asked_);
-    const int button = buttons_[n < buttons_.size() ? n : buttons_.size() - 1];
+    int button = buttons_[n < buttons_.size() ? n : buttons_.size() - 1];
+    // A button the question does not offer cannot be clicked: the user
+    // would have cancelled.
+    if (!IsWindowVisible(GetDlgItem(d, button))) button = IDCANCEL;
     ++asked_;
     PostMessageA(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, button)));
     for (int i = 0; i < 200 && !stop_ && AskingFileAction(); ++i) Sleep(10);

@@ -50,7 +50,8 @@ public:
 
 // Answers the questions of the File-Action dialog from a thread of its
 // own while it lives: each with the given button, or the buttons of the
-// list in turn (the last one for every further question).
+// list in turn (the last one for every further question); a button the
+// question does not show is taken as Cancel.
 class Answerer {
 public:
   explicit Answerer(int button) : Answerer(std::vector<int>{button}) {}
