@@ -797,3 +797,23 @@ TEST_F(ContextCommandsTest, TheEntriesSubmenuAdoptsItsChain) {
   EXPECT_EQ(Opened(none), Language(IDL_EMPTY_MENU));
   DropMenu(none);
 }
+
+TEST_F(ContextCommandsTest, EditingAnEntryOfADirectoryMenuShowsItsFileProperties) {
+  const std::string path = dir.File("file.txt");
+  HANDLE made = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  GItem* root = new DirMenu("Dir", dir.path);
+  GItem* entry = Add(root, NewDirItem(path.c_str()));
+  entry->SetOrigin(root);
+  auto* list = new TestListModel(root);
+  list->Select({0});
+  list->SelectionIndex = 0;
+  Boxes.clear();
+  list->EditSelectedItem();
+  ASSERT_EQ(Boxes.size(), 1u) << "the properties sheet, still to come, says so";
+  EXPECT_NE(Boxes[0].text.find(NotYet(IDS_CAP_FILE_MANAGER)), std::string::npos) << Boxes[0].text;
+  EXPECT_EQ(list->ViewUpdateFlags & ItemListModel::Busy, 0) << "no longer busy afterwards";
+  list->Release();
+  DropMenu(root);
+}
