@@ -31,6 +31,7 @@ const Caption kCaptions[] = {
     {CTX_PARTSMENU, IDL_CTX_PARTS_MENU, 260},
     {CTX_SORTMENU, IDL_CTX_SORT_MENU, 260},
     {CTX_FILEPROPERTIES, IDL_CTX_FILE_PROPERTIES, 260},
+    {CTX_SELECTFILES, IDL_CTX_SELECT_FILES, 260},
     {CTX_EDITMENU, IDL_CLIPBOARD, 260},
     {CTX_EDITITEM, IDL_CTX_EDIT_ITEM, 260},
     {CTX_DELETEITEM, IDL_CTX_DELETE_ITEM, 260},
@@ -214,6 +215,9 @@ int CBItem::Execute(GItem*) {
       break;
     case CTX_FILEPROPERTIES:
       if (owner_) ShowFileProperties(owner_);
+      break;
+    case CTX_SELECTFILES:
+      if (owner_) SelectFilesInList(owner_);
       break;
     case CTX_EDITITEM:
     case CTX_DELETEITEM:

@@ -257,6 +257,9 @@ void ItemContextSubMenu::AddFileEntries() {
     AppendDivider();
     AppendCommand(CTX_OPEN, target_, false);
     AppendCommand(CTX_FILEPROPERTIES, target_, false);
+    // Files of a directory are selected by a pattern; drives are not.
+    if (!(target_->Origin && target_->Origin->TypeCode == ItemTypeDrivesItem))
+      AppendCommand(CTX_SELECTFILES, target_, false);
   }
 }
 

@@ -146,6 +146,7 @@ FOP_HANDLE FileOperationSession::Open() {
   params.flags.bKeepAttributes = 0xFF;
   params.flags.iOverwritePolicy = 0xFF;
   params.flags.reserved3 = 0xFF;
+  if (Recursive) params.flags.bRecursive = 1;
   lstrcpynA(params.startDir, "c:\\", sizeof params.startDir);
   return Library.OpenFileLib(&params);
 }
@@ -197,7 +198,31 @@ void ReportFileOperationFailure(const char* source, const char* destination, con
   ShowFileError(text.c_str());
 }
 
+namespace {
+FileErrorGathering* g_gathering = nullptr;
+}  // namespace
+
+FileErrorGathering::FileErrorGathering(UINT headingId) : heading_(headingId), outer_(g_gathering) {
+  g_gathering = this;
+}
+
+FileErrorGathering::~FileErrorGathering() {
+  g_gathering = outer_;
+  if (texts_.empty()) return;
+  std::string text = LoadLanguageText(heading_);
+  text += "\r\r";
+  text += texts_;
+  ShowFileError(text.c_str());
+}
+
 void ShowFileError(const char* text) {
+  if (g_gathering) {
+    FileErrorGathering* outermost = g_gathering;
+    while (outermost->outer_) outermost = outermost->outer_;
+    if (!outermost->texts_.empty()) outermost->texts_ += "\r\r";
+    outermost->texts_ += text ? text : "";
+    return;
+  }
   char title[260];
   LoadLanguageText(IDL_TITLE, title, sizeof title);
   AppMessageBox(nullptr, text, title, MB_OK | MB_ICONHAND | MB_TOPMOST);
@@ -287,7 +312,8 @@ int FileOperationSession::AskFileAction(const char* action, const char* from, co
     std::snprintf(line, sizeof line, "%s %s", fromText, info);
     SetLine(window, IDC_FILE_ACTION_FROM, line);
   }
-  for (int id : {IDC_FILE_ACTION_YES, IDC_FILE_ACTION_NO, IDC_FILE_ACTION_YES_TO_ALL, IDCANCEL})
+  for (int id : {IDC_FILE_ACTION_YES, IDC_FILE_ACTION_NO, IDC_FILE_ACTION_YES_TO_ALL, IDC_FILE_ACTION_NO_TO_ALL,
+                 IDCANCEL})
     ShowWindow(GetDlgItem(window, id), SW_SHOW);
   SetFocus(GetDlgItem(window, IDC_FILE_ACTION_YES));
   // The user decides; the wait ends early, as Cancel, only when the program
@@ -309,7 +335,7 @@ int FileOperationSession::AskFileAction(const char* action, const char* from, co
     return answer;
   }
   window = Dialog->hwnd;
-  for (int id : {IDC_FILE_ACTION_YES, IDC_FILE_ACTION_NO, IDC_FILE_ACTION_YES_TO_ALL})
+  for (int id : {IDC_FILE_ACTION_YES, IDC_FILE_ACTION_NO, IDC_FILE_ACTION_YES_TO_ALL, IDC_FILE_ACTION_NO_TO_ALL})
     ShowWindow(GetDlgItem(window, id), SW_HIDE);
   if (answer != kAnswerCancel) Answer = 0;
   if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
@@ -361,6 +387,10 @@ int FileOperationSession::ArchiveCallback(void* object, int code, ArchiveRequest
       CurrentArchiveMember = name;
       if (!(session->Flags & FileConfirmArchiveOverwrite) || !name[0]) return 0;
       if (!MemberWouldReplace(request, name)) return 0;
+      if (session->OverwriteToAll == kAnswerNoToAll) {
+        request->CurrentFile[0] = 0;  // skipped unasked, as the user said
+        return 0;
+      }
       char question[MAX_PATH] = "";
       if (session->ResourceModule) LoadStringA(session->ResourceModule, IDF_OVERWRITE_FILE, question, MAX_PATH - 1);
       const int answer = session->AskFileAction(question, "", name, kModeOverwrite);
@@ -373,7 +403,12 @@ int FileOperationSession::ArchiveCallback(void* object, int code, ArchiveRequest
         case kAnswerNo:
           request->CurrentFile[0] = 0;  // the kit skips this member
           return 0;
-        default:  // Cancel, No to all
+        case kAnswerNoToAll:
+          // This member and every later one that would replace something.
+          session->OverwriteToAll = kAnswerNoToAll;
+          request->CurrentFile[0] = 0;
+          return 0;
+        default:  // Cancel
           request->CurrentFile = nullptr;
           return 2;
       }
@@ -403,7 +438,16 @@ extern "C" FOP_ANSWER __cdecl MyFOPConfirmProc(FOP_HANDLE, FOP_NOTIFY* notice) {
   FileOperationSession* session = notice ? SessionOf(notice->userData) : nullptr;
   if (!session || session->Cancelled) return FOPA_CANCEL;
   const int mode = notice->code == FOPC_PROTECTED ? kModeProtected : notice->code == FOPC_OVERWRITE ? kModeOverwrite : 0;
-  switch (session->AskFileAction(notice->text, notice->src, notice->dst, mode)) {
+  // An answer "to all" holds for the whole session, over every operation
+  // (each runs on a library handle of its own).
+  int32_t* toAll = mode == kModeOverwrite ? &session->OverwriteToAll
+                   : mode == kModeProtected ? &session->ProtectedToAll
+                                            : nullptr;
+  if (toAll && *toAll == kAnswerYesToAll) return FOPA_YESTOALL;
+  if (toAll && *toAll == kAnswerNoToAll) return FOPA_NOTOALL;
+  const int answer = session->AskFileAction(notice->text, notice->src, notice->dst, mode);
+  if (toAll && (answer == kAnswerYesToAll || answer == kAnswerNoToAll)) *toAll = answer;
+  switch (answer) {
     case kAnswerYes: return FOPA_YES;
     case kAnswerNo: return FOPA_NO;
     case kAnswerYesToAll: return FOPA_YESTOALL;

@@ -97,6 +97,13 @@ public:
   // What the library reported about the last operation that failed (code 0:
   // none yet).
   FOP_NOTIFY LastError = {};
+  // "Yes to all" or "No to all" given to an overwrite question and to a
+  // protected-file question (0: none yet): each library handle of the
+  // session gets it without asking again.
+  int32_t OverwriteToAll = 0;
+  int32_t ProtectedToAll = 0;
+  // 1: the next operations walk into subdirectories (a directory's tree).
+  int32_t Recursive = 0;
 
 private:
   // Makes the dialog when there is none; whether it has a window that is
@@ -125,6 +132,23 @@ void ReportFileOperationFailure(const char* source, const char* destination, con
 void ReportBadFileName(const char* name);
 // The file error box: the text under the program's title.
 void ShowFileError(const char* text);
+
+// While one lives, the file error boxes are gathered: when the outermost
+// one ends, they are shown in one box under the heading (a language text),
+// so that an action on many files tells its failures once, at its end.
+class FileErrorGathering {
+public:
+  explicit FileErrorGathering(UINT headingId);
+  ~FileErrorGathering();
+  FileErrorGathering(const FileErrorGathering&) = delete;
+  FileErrorGathering& operator=(const FileErrorGathering&) = delete;
+
+private:
+  UINT heading_;
+  FileErrorGathering* outer_;
+  std::string texts_;
+  friend void ShowFileError(const char* text);
+};
 // The text of textId followed by the path, in the file error box.
 void ReportRefusedPath(UINT textId, const char* path);
 // Whether a path can be handed to the file operations library as the one

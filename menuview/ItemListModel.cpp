@@ -365,6 +365,15 @@ void ItemListModel::EditSelectedItem() {
     item = ItemAt(index);
     if (item && item->FirstChild) Collapse(index, item);
   }
+  // An entry of a directory menu stands for its file: its file properties
+  // take the editor's place.
+  if (item && item->Origin && item->Origin->IsDirMenu && !IsMenuFileStore(item->Origin)) {
+    ViewUpdateFlags |= Busy;
+    ShowFileProperties(this);
+    ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
+    ContextCommandTarget = nullptr;
+    return;
+  }
   GItem* store = nullptr;
   if (!item) {
     if (Root && dynamic_cast<SubINIItem*>(Root)) store = Root;

@@ -22,4 +22,29 @@
 #define IDC_FILE_ACTION_SPARE2             314
 #define IDC_FILE_ACTION_HELP               998
 
+/* The copy, move, delete, rename and new-directory dialog. */
+#define IDD_COPY_MOVE                      22
+#define IDC_COPY_MOVE_DIRECTORY_LABEL      200
+#define IDC_COPY_MOVE_DIRECTORY            107
+#define IDC_COPY_MOVE_FILES_LABEL          103
+#define IDC_COPY_MOVE_FILES                104
+#define IDC_COPY_MOVE_TO_LABEL             106
+#define IDC_COPY_MOVE_TO                   105
+#define IDC_COPY_MOVE_HELP                 998
+#define IDC_COPY_MOVE_DIR_BUTTON           108
+#define IDC_COPY_MOVE_FILES_BUTTON         109
+
+/* The select files dialog. */
+#define IDD_SELECT_FILES                   24
+#define IDC_SELECT_PATTERN                 101
+#define IDC_SELECT_FROM_ROOT               102
+#define IDC_SELECT_NEW_WINDOW              103
+#define IDC_SELECT_FROM_OPEN               104
+#define IDC_SELECT_ALL_SUBDIRECTORIES      105
+#define IDC_SELECT_ROOT                    106
+#define IDC_SELECT_READ_ONLY               131
+#define IDC_SELECT_ARCHIVE                 132
+#define IDC_SELECT_HIDDEN                  133
+#define IDC_SELECT_SYSTEM                  134
+
 #endif /* QLMX_FILE_MANAGER_RESOURCES_H */

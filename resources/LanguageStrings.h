@@ -339,4 +339,13 @@
 #define IDL_FILEOPS_ENTRY_MISSING          591
 #define IDL_FILE_OPERATION_FAILED          7510  /* followed by the file, the target and the library's reason */
 
+/* Texts of the file actions' dialog (lang_fileops.rc). */
+#define IDL_FILE_ACTION_DIRECTORY          527   /* label of the directory field */
+#define IDL_FILE_ACTION_TO                 528   /* label of the destination field */
+#define IDL_FILE_ACTION_FAILED             7530  /* heads the box of the steps that failed */
+#define IDL_DELETE_FAILED                  7531  /* followed by the file and the reason */
+#define IDL_DIRECTORY_NOT_MADE             7532  /* followed by the path and the reason */
+#define IDL_DIRECTORY_INTO_ITSELF          7533  /* the reason a directory cannot go to a target */
+#define IDL_CTX_SELECT_FILES               7534  /* the context command that selects files by a pattern */
+
 #endif /* QLMX_LANGUAGE_STRINGS_H */

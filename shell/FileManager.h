@@ -15,6 +15,9 @@ void DeleteSelectedFiles(ItemListModel* model);
 void RenameSelectedFile(ItemListModel* model);
 void NewDirectoryHere(ItemListModel* model);
 void ShowFileProperties(ItemListModel* model);
+// The select files dialog on the model's list: selects the entries that
+// match a pattern, or opens a new window of the matches.
+void SelectFilesInList(ItemListModel* model);
 
 // A new directory submenu filled in its property sheet over the window,
 // holding one reference for the caller; null when cancelled.

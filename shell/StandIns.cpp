@@ -14,7 +14,6 @@
 #include "resources/ProgramStrings.h"
 #include "shell/Browser.h"
 #include "shell/BrowserWindow.h"
-#include "shell/DesktopItems.h"
 #include "shell/DirItems.h"
 #include "shell/FileManager.h"
 #include "shell/FileTypes.h"
@@ -22,13 +21,8 @@
 #include "shell/ShellFolders.h"
 #include "shell/ShellItems.h"
 
-// Replaced by the file manager of the shell part: its dialogs on a list's
-// selected files say that they are not there yet, and no file is touched.
-void CopySelectedFiles(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
-void MoveSelectedFiles(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
-void DeleteSelectedFiles(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
-void RenameSelectedFile(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
-void NewDirectoryHere(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
+// Replaced by the file properties sheet of the file manager: it says that
+// it is not there yet, and no file is touched.
 void ShowFileProperties(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
 
 // Replaced by the shortcut maker of the shell part: the offer of the last

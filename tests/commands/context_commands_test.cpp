@@ -8,6 +8,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 #include "CommandTestSupport.h"
 #include "ContextTestSupport.h"
@@ -28,6 +29,7 @@
 #include "menuview/ItemColumns.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
+#include "shell/DirItems.h"
 
 using namespace cmdtest;
 
@@ -274,7 +276,7 @@ TEST_F(ContextCommandsTest, AnUnknownCodeOrAFileCommandWithoutOwnerDoesNothing) 
   const int32_t unknown[] = {0, 0x44E, 0x581, 0x588, 0x5A1, -1};
   for (int32_t code : unknown) Run(new CBItem(model, model->ItemAt(1), code));
   const int32_t fileCommands[] = {CTX_FILEPROPERTIES, CTX_COPYFILES,    CTX_MOVEFILES, CTX_DELETEFILES,
-                                  CTX_RENAMEFILE,     CTX_NEWDIRECTORY, CTX_OPEN};
+                                  CTX_RENAMEFILE,     CTX_NEWDIRECTORY, CTX_OPEN,      CTX_SELECTFILES};
   for (int32_t code : fileCommands) Run(new CBItem(nullptr, model->ItemAt(1), code));
   // Nor does anything that needs an owner or a submenu without one.
   for (int32_t code : {CTX_EDITITEM, CTX_DELETEITEM, CTX_PASTE, CTX_COPYAPPEND, CTX_REMOVEENTRY,
@@ -387,14 +389,41 @@ TEST_F(ContextCommandsTest, SeveralEntriesOfASortedMenuLeaveWithTheirOwnRecords)
 }
 
 TEST_F(ContextCommandsTest, DeletingAnEntryOfADirectoryMenuGoesOnToItsFile) {
+  const std::string path = dir.File("file.txt");
+  HANDLE made = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
   GItem* root = new DirMenu("Dir", dir.path);
-  Add(root, new INIItem)->Label = "file.txt";
+  GItem* entry = Add(root, NewDirItem(path.c_str()));
+  entry->SetOrigin(root);
   auto* list = new TestListModel(root);
   list->Select({0});
   Boxes.clear();
+  // The dialog library by the name the program finds at start.
+  const Char extension = Config.DLLExtension;
+  Config.DLLExtension = "E";
+  // The file manager's delete dialog opens on the file; Cancel keeps it.
+  const std::string caption = Language(IDL_CTX_DELETE_FILES);
+  std::string shown;
+  std::thread closer([&] {
+    for (int i = 0; i < 1000; ++i) {
+      HWND d = FindWindowA(nullptr, caption.c_str());
+      if (d && IsWindowVisible(d)) {
+        char files[MAX_PATH] = "";
+        GetDlgItemTextA(d, 104, files, sizeof files);
+        shown = files;
+        PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      Sleep(10);
+    }
+  });
   Run(new CBItem(list, list->ItemAt(0), CTX_DELETEITEM));
-  ASSERT_EQ(Boxes.size(), 1u) << "the file manager's delete dialog";
-  EXPECT_NE(Boxes[0].text.find(NotYet(IDS_CAP_FILE_MANAGER)), std::string::npos) << Boxes[0].text;
+  closer.join();
+  Config.DLLExtension = extension;
+  EXPECT_EQ(shown, "file.txt");
+  EXPECT_TRUE(Boxes.empty()) << Boxes[0].text;
+  EXPECT_NE(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << "the file stays";
   list->Release();
   DropMenu(root);
 }
@@ -767,4 +796,24 @@ TEST_F(ContextCommandsTest, TheEntriesSubmenuAdoptsItsChain) {
   auto* none = new CBSubItem(model, nullptr, CTX_SUBITEMS);
   EXPECT_EQ(Opened(none), Language(IDL_EMPTY_MENU));
   DropMenu(none);
+}
+
+TEST_F(ContextCommandsTest, EditingAnEntryOfADirectoryMenuShowsItsFileProperties) {
+  const std::string path = dir.File("file.txt");
+  HANDLE made = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  GItem* root = new DirMenu("Dir", dir.path);
+  GItem* entry = Add(root, NewDirItem(path.c_str()));
+  entry->SetOrigin(root);
+  auto* list = new TestListModel(root);
+  list->Select({0});
+  list->SelectionIndex = 0;
+  Boxes.clear();
+  list->EditSelectedItem();
+  ASSERT_EQ(Boxes.size(), 1u) << "the properties sheet, still to come, says so";
+  EXPECT_NE(Boxes[0].text.find(NotYet(IDS_CAP_FILE_MANAGER)), std::string::npos) << Boxes[0].text;
+  EXPECT_EQ(list->ViewUpdateFlags & ItemListModel::Busy, 0) << "no longer busy afterwards";
+  list->Release();
+  DropMenu(root);
 }

@@ -53,6 +53,7 @@ std::string Kind(GItem* entry) {
       {CTX_EDITITEM, "edit"},       {CTX_DELETEITEM, "delete"},     {CTX_EDITMENU, "editmenu"},
       {CTX_COPYFILES, "copyfiles"}, {CTX_MOVEFILES, "movefiles"},   {CTX_DELETEFILES, "deletefiles"},
       {CTX_RENAMEFILE, "rename"},   {CTX_OPEN, "open"},             {CTX_FILEPROPERTIES, "properties"},
+      {CTX_SELECTFILES, "selectfiles"},
       {CTX_EXPLORE, "explore"},     {CTX_CLEARCLIPBOARD, "clearclipboard"}, {CTX_SUBITEMS, "subitems"},
   };
   if (CBItem* command = dynamic_cast<CBItem*>(entry)) {
@@ -438,7 +439,7 @@ protected:
 }  // namespace
 
 TEST_F(ShellEntryTest, FilesAndDirectoriesGetTheShellEntryAndTheFileCommands) {
-  const std::string files = "sendto parts sort editmenu - copyfiles movefiles deletefiles rename - new - open properties";
+  const std::string files = "sendto parts sort editmenu - copyfiles movefiles deletefiles rename - new - open properties selectfiles";
   struct Case {
     const char* what;
     const char* label;

@@ -803,7 +803,8 @@ TEST_F(ListKeyTest, F1OpensEachFramesHelpAndFunctionKeysAreNoLetters) {
 
 // Ctrl+F4 in a list closes its window, F4 alone does not; F5 edits the
 // selected entry (with none selected it says so); F8 copies (layout 0) or
-// deletes (layout 1) the selected files, which says it is not there yet.
+// deletes (layout 1) the selected files, which entries of a menu file are
+// not: nothing is asked.
 TEST_F(ListKeyTest, F4F5AndF8ReachTheirActions) {
   KeyMap::Reset(0);
   HWND w = Open(file, "Nav", false);
@@ -821,7 +822,7 @@ TEST_F(ListKeyTest, F4F5AndF8ReachTheirActions) {
     Select(w, 0);
     g_boxes.clear();
     Key(w, VK_F8);
-    EXPECT_EQ(g_boxes.size(), 1u) << "F8 in layout " << layout;
+    EXPECT_EQ(g_boxes.size(), 0u) << "F8 in layout " << layout;
   }
   {
     Held ctrl({VK_CONTROL});

@@ -4,6 +4,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "base/MsgBox.h"
+#include "resources/FileManagerResources.h"
 #include "menuview/DrawStyle.h"
 #include "items/ItemTree.h"
 #include "shell/DirItems.h"
@@ -85,6 +86,41 @@ BoxCounter::BoxCounter() {
 BoxCounter::~BoxCounter() { SetMessageBoxAnswerer(nullptr); }
 int BoxCounter::Count() const { return g_boxes; }
 std::string BoxCounter::LastText() const { return g_lastBox; }
+
+namespace {
+HWND AskingFileAction() {
+  HWND d = FindWindowA(nullptr, "File-Action");
+  HWND yes = d ? GetDlgItem(d, IDC_FILE_ACTION_YES) : nullptr;
+  return yes && IsWindowVisible(yes) ? d : nullptr;
+}
+}  // namespace
+
+Answerer::Answerer(std::vector<int> buttons) : buttons_(std::move(buttons)) {
+  if (!buttons_.empty() && buttons_[0]) thread_ = std::thread([this] { Run(); });
+}
+
+Answerer::~Answerer() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+void Answerer::Run() {
+  while (!stop_) {
+    HWND d = AskingFileAction();
+    if (!d) {
+      Sleep(10);
+      continue;
+    }
+    const size_t n = static_cast<size_t>(asked_);
+    int button = buttons_[n < buttons_.size() ? n : buttons_.size() - 1];
+    // A button the question does not offer cannot be clicked: the user
+    // would have cancelled.
+    if (!IsWindowVisible(GetDlgItem(d, button))) button = IDCANCEL;
+    ++asked_;
+    PostMessageA(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, button)));
+    for (int i = 0; i < 200 && !stop_ && AskingFileAction(); ++i) Sleep(10);
+  }
+}
 
 void WriteSizedFile(const std::string& path, size_t size) { WriteBytes(path, std::string(size, 'x')); }
 

@@ -5,7 +5,9 @@
 #pragma once
 #include <windows.h>
 #include <shlobj.h>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 #include "shell/ShellNamespace.h"
 #include "tests/support/TestSupport.h"
@@ -44,6 +46,27 @@ public:
   ~BoxCounter();
   int Count() const;
   std::string LastText() const;
+};
+
+// Answers the questions of the File-Action dialog from a thread of its
+// own while it lives: each with the given button, or the buttons of the
+// list in turn (the last one for every further question); a button the
+// question does not show is taken as Cancel.
+class Answerer {
+public:
+  explicit Answerer(int button) : Answerer(std::vector<int>{button}) {}
+  explicit Answerer(std::vector<int> buttons);
+  ~Answerer();
+  Answerer(const Answerer&) = delete;
+  Answerer& operator=(const Answerer&) = delete;
+  int asked() const { return asked_; }
+
+private:
+  void Run();
+  std::vector<int> buttons_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> asked_{0};
+  std::thread thread_;
 };
 
 // ---- directory listings ----

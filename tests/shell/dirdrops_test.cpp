@@ -27,42 +27,6 @@ bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) !
 // wildcard, which names other files and no file of its own.
 bool Made(const char* name) { return std::string(name) != "missing" && !std::strpbrk(name, "*?"); }
 
-// Answers each question of the File-Action dialog with the given button.
-class Answerer {
-public:
-  explicit Answerer(int button) : button_(button) {
-    if (button_) thread_ = std::thread([this] { Run(); });
-  }
-  ~Answerer() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-  int asked() const { return asked_; }
-
-private:
-  static HWND Asking() {
-    HWND d = FindWindowA(nullptr, "File-Action");
-    HWND yes = d ? GetDlgItem(d, IDC_FILE_ACTION_YES) : nullptr;
-    return yes && IsWindowVisible(yes) ? d : nullptr;
-  }
-  void Run() {
-    while (!stop_) {
-      HWND d = Asking();
-      if (!d) {
-        Sleep(10);
-        continue;
-      }
-      ++asked_;
-      PostMessageA(d, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, button_)));
-      for (int i = 0; i < 200 && !stop_ && Asking(); ++i) Sleep(10);
-    }
-  }
-  int button_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> asked_{0};
-  std::thread thread_;
-};
-
 enum class Op { Insert, Drop, Rename };
 enum class Target { Directory, ReadOnly, Drives, Missing };
 
