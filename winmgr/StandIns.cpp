@@ -12,23 +12,13 @@
 #include "winmgr/SystemMenu.h"
 #include "winmgr/TitleBarButtons.h"
 
-// Replaced by the pager of the window manager. Meanwhile no pager is made
-// (the user is told so), so virtual-desktop settings have nothing to act on
-// and no desktop switch ever sets DesktopSwitching; a window counts as
-// being on the first desktop and moves between desktops without effect.
-int DesktopSwitching = 0;
+// Replaced by the pager window of the virtual desktops. Meanwhile no pager
+// is made (the user is told so), so the virtual desktops have no window to
+// be driven from.
 DesktopPager* CreateDesktopPager() {
   ShowNotYetAvailable(IDS_CAP_PAGER);
   return nullptr;
 }
-void DesktopPager::ApplySettings() {}
-void DesktopPager::UpdateScale() {}
-POINT DesktopPager::DesktopOfWindow(HWND) { return POINT{1, 1}; }
-POINT DesktopPager::FindFreeDesktop() { return POINT{-1, -1}; }
-int DesktopPager::IsSticky(HWND) { return 0; }
-BOOL DesktopPager::MoveWindowToDesktop(HWND, int, int) { return TRUE; }
-BOOL DesktopPager::StickWindow(HWND) { return TRUE; }
-void DesktopPager::ShowWindowDesktop(HWND window) { BringWindowToFront(window); }
 
 // Replaced by the title-bar buttons of the window manager: meanwhile Install
 // makes no buttons and registers no callback, Remove only forgets the
