@@ -242,7 +242,7 @@ uint32_t RightButtonTrigger(uint32_t, uintptr_t, HookEvent* event, uintptr_t obj
       // Swallowed only when the window's extended system menu is there to
       // open instead; otherwise the click stays the window's.
       HWND clicked = reinterpret_cast<HWND>(static_cast<uintptr_t>(event->mouse.window));
-      GItem* menu = StandardSystemMenu(clicked);
+      GItem* menu = NewStandardSystemMenu(clicked);
       if (!menu) return 0;
       menu->Release();
       PostToTrigger(window, WM_RBUTTONDOWN);

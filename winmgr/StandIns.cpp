@@ -11,6 +11,7 @@
 #include "winmgr/Pager.h"
 #include "winmgr/SystemMenu.h"
 #include "winmgr/TitleBarButtons.h"
+#include "winmgr/WindowCommands.h"
 
 // Replaced by the pager window of the virtual desktops. Meanwhile no pager
 // is made (the user is told so), so the virtual desktops have no window to
@@ -39,14 +40,20 @@ int CreateDeskBar() { return 0; }
 void CloseDeskBar() {}
 void ApplyDeskBarSettings() {}
 
-// Replaced by the extended system menu of the window manager: other
-// programs' windows get none.
-GItem* StandardSystemMenu(HWND) { return nullptr; }
+// Replaced by the panel windows of the deskbar: a pinned menu has no panel
+// form yet, so the command answers that it did nothing.
+int OpenWindowAsPanel(HWND) { return 0; }
 
-// Replaced by the window commands, virtual desktops and the pager of the
-// window manager: a task entry's context menu says that its window's
-// commands are not there yet.
-GItem* TaskWindowCommands(HWND) { return NewNotYetSubmenu(IDS_CAP_WINDOW_COMMANDS, ItemTypeInternalMNUSubItem); }
+// Replaced by the property sheet of directory entries: the window command
+// says that the sheet is not there yet.
+void EditListDirectory(HWND, GItem*) { ShowNotYetAvailable(IDS_CAP_ITEM_PROPERTIES); }
+
+// Replaced by the browser's opening of a menu window's root: the window
+// command says that it is not there yet.
+int OpenWindowInBrowser(HWND) {
+  ShowNotYetAvailable(IDS_CAP_BROWSER);
+  return 1;
+}
 
 // Replaced by the virtual desktops' menus: the desktop list opens to an
 // entry that says it is not there yet, a desktop entry says so when it is

@@ -3,7 +3,6 @@
 #include <new>
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
-#include "app/NotYet.h"
 #include "app/window/Window.h"
 #include "base/ModuleText.h"
 #include "hooklib/qlhc32.h"
@@ -106,15 +105,14 @@ int ContextWindowMenu::Execute(GItem*) {
       return 1;
     case WindowCommandToPinnedMenu: ConvertToPinnedMenu(window); return 1;
     case WindowCommandToHierList: ConvertToHierList(window); return 1;
-    // The panel form comes with the deskbar.
-    case WindowCommandToPanel: return 0;
+    case WindowCommandToPanel: return OpenWindowAsPanel(window);
     case WindowCommandExplorer: return OpenInExplorer(window, Params.c_str());
     case WindowCommandHide: ShowWindow(window, SW_HIDE); return 1;
     case WindowCommandDirProperties: {
       MenuWindow* menu = MenuWindowOf(window);
       GItem* root = menu && menu->List ? menu->GetItemAt(-1, 0) : nullptr;
       if (root && (root->TypeCode == ItemTypeSubDirItem || root->TypeCode == ItemTypeDrivesItem))
-        ShowNotYetAvailable(IDS_CAP_ITEM_PROPERTIES);
+        EditListDirectory(window, root);
       return 1;
     }
     case WindowCommandShowOnDesktop:
@@ -131,8 +129,7 @@ int ContextWindowMenu::Execute(GItem*) {
     case WindowCommandNone: return 1;
     case WindowCommandBrowser:
       if (!MenuWindowOf(window)) return 0;
-      ShowNotYetAvailable(IDS_CAP_BROWSER);
-      return 1;
+      return OpenWindowInBrowser(window);
     case WindowCommandRaisePriority: _SethWndProcessPriority(window, 1); return 1;
     case WindowCommandLowerPriority: _SethWndProcessPriority(window, 0); return 1;
     case WindowCommandEndProcess: _KillhWndProcess(window); return 1;

@@ -54,3 +54,10 @@ public:
 // directory ending in a backslash, in double quotes when it holds a comma
 // or a blank. Empty for the drives.
 std::string ExplorerParameters(const char* option, const char* directory);
+
+// The window commands that wait for other parts: the panel form of a pinned
+// menu (0 while there is none), the directory properties of a list window's
+// directory, and a menu window's root opened in the browser.
+int OpenWindowAsPanel(HWND window);
+void EditListDirectory(HWND window, GItem* root);
+int OpenWindowInBrowser(HWND window);
