@@ -87,6 +87,10 @@ BOOL MoveWindowWithIconTitle(HWND window, POINT topLeft, BOOL redraw);
 // screens (what a run that did not end in order left on other desktops).
 // The number of windows moved.
 int BringBackOffScreenWindows();
+// Keeps every window vertically inside the work area as seen on its own
+// desktop (a maximized one at the area's corner less its frame); minimized
+// windows stay. No window changes its desktop.
+void FitWindowsToWorkArea(DesktopPager* pager, const RECT& area);
 
 // A new pager for the virtual desktops (it registers itself in Pager), or
 // null when none can be made.

@@ -402,3 +402,40 @@ TEST(NoWindowLostTest, AStartBringsBackWindowsThatAnEarlierRunLeftOffTheScreen) 
 }
 
 }  // namespace
+
+namespace {
+
+// ------------------------------------------------------------ fitting
+
+TEST(WorkAreaFitTest, WindowsStayInsideTheWorkAreaOnTheirOwnDesktops) {
+  Helper helper({"HalfBelow:100:600:n", "Tall:300:0:n", "RightDesk:1124:600:n", "Maxed:0:0:x", "Mini:500:600:m",
+                 "Inside:600:100:n"});
+  ASSERT_TRUE(helper.Started());
+  ASSERT_TRUE(PumpUntil([&] { return IsZoomed(helper["Maxed"]) != FALSE; }, 3000));
+  SetWindowPos(helper["Tall"], nullptr, 300, 0, 200, 800, SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT mini = RectOf(helper["Mini"]), inside = RectOf(helper["Inside"]);
+  const RECT area = {0, 30, W, 700};
+  FitWindowsToWorkArea(nullptr, area);
+  struct {
+    const char* title;
+    LONG left, top, bottom;
+  } expected[] = {
+      {"HalfBelow", 100, 550, 700},
+      {"Tall", 300, 30, 700},
+      {"RightDesk", 1124, 550, 700},
+  };
+  for (const auto& e : expected) {
+    const RECT r = RectOf(helper[e.title]);
+    EXPECT_EQ(r.left, e.left) << e.title;
+    EXPECT_EQ(r.top, e.top) << e.title;
+    EXPECT_EQ(r.bottom, e.bottom) << e.title;
+  }
+  const RECT maxed = RectOf(helper["Maxed"]);
+  EXPECT_EQ(maxed.left, area.left - GetSystemMetrics(SM_CXFRAME));
+  EXPECT_EQ(maxed.top, area.top - GetSystemMetrics(SM_CYFRAME));
+  EXPECT_TRUE(IsZoomed(helper["Maxed"]));
+  EXPECT_TRUE(SameRect(mini, RectOf(helper["Mini"]))) << "a minimized window";
+  EXPECT_TRUE(SameRect(inside, RectOf(helper["Inside"])));
+}
+
+}  // namespace
