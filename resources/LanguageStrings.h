@@ -338,7 +338,7 @@
 #define IDL_FILEOPS_ENTRY_MISSING          591
 #define IDL_FILE_OPERATION_FAILED          7510  /* followed by the file, the target and the library's reason */
 
-/* Captions of the extended system menu (lang_winmgr.rc). */
+/* Captions of the extended system menu and the desktop entries (lang_winmgr.rc). */
 #define IDL_SYSMENU_RESTORE                25
 #define IDL_SYSMENU_MINIMIZE               26
 #define IDL_SYSMENU_MAXIMIZE               27
@@ -357,6 +357,7 @@
 #define IDL_SYSMENU_END_PROCESS            95
 #define IDL_SYSMENU_PROCESS_CONTROL        96
 #define IDL_SYSMENU_CONVERT_TO             105
+#define IDL_DESKTOP_ENTRY                  110   /* followed by the column, a blank and the row */
 #define IDL_SYSMENU_DESKTOPS_OF_SWITCH     112
 #define IDL_SYSMENU_CLOSE_PAGER            113
 #define IDL_SYSMENU_DIR_PROPERTIES         118

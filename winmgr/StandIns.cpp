@@ -55,15 +55,20 @@ int OpenWindowInBrowser(HWND) {
   return 1;
 }
 
-// Replaced by the virtual desktops' menus: the desktop list opens to an
-// entry that says it is not there yet, a desktop entry says so when it is
-// chosen, and its image is the default icon area with nothing painted.
-void BuildDesktopListMenu(GItem* submenu) { AppendNotYetEntry(submenu, IDS_CAP_DESKTOPS); }
-int ExecuteDesktopItem(GItem*, GItem*) {
+// Replaced by the pager window of the virtual desktops: while there is none,
+// the desktop list opens to an entry that says the desktops are not there
+// yet and a desktop entry says so when it is chosen.
+int DesktopListWithoutPager(GItem* submenu) {
+  AppendNotYetEntry(submenu, IDS_CAP_DESKTOPS);
+  return 1;
+}
+int DesktopItemWithoutPager() {
   ShowNotYetAvailable(IDS_CAP_DESKTOPS);
   return 0;
 }
-int DesktopItemImageSize(GItem* item, SIZE* size) { return item ? item->GItem::GetImageSize(size) : 0; }
+
+// Replaced by the pager's picture: a desktop entry's image is the default
+// icon area with nothing painted.
 int PaintDesktopItemImage(GItem*, HBITMAP*, int, int, UINT) { return 0; }
 
 // Replaced by the deskbar's menus and alignment command.
