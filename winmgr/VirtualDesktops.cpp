@@ -6,6 +6,7 @@
 #include "app/WinUtil.h"
 #include "base/ListNode.h"
 #include "hooklib/qlhc32.h"
+#include "menuview/ListWindows.h"
 #include "winmgr/Pager.h"
 #include "winmgr/WindowList.h"
 #include "winmgr/WindowListNode.h"
@@ -380,4 +381,16 @@ int BringBackOffScreenWindows() {
   }
   ListNode::FreeChain(list);
   return moved;
+}
+
+void SetPagerRepaintPending() {
+  if (DesktopPager* pager = Pager) pager->dirty = 1;
+}
+
+void ShowWindowOnItsDesktop(HWND window) {
+  if (DesktopPager* pager = Pager) {
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    if (pager->ShowWindowDesktop(window)) return;
+  }
+  BringWindowToFront(window);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 #include "app/AppConfig.h"
 #include "items/GItem.h"
+#include "menuview/ListWindows.h"
 #include "tests/winmgr/WinMgrTestSupport.h"
 #include "winmgr/Pager.h"
 #include "winmgr/WindowCommands.h"
@@ -111,6 +112,13 @@ TEST_F(PagerFixture, ShowOnItsDesktopRestoresAndSwitches) {
   EXPECT_EQ(pager_->IsSticky(away), -1);
   EXPECT_EQ(RunCommand(away, 0xFF04), 1);
   EXPECT_EQ(pager_->IsSticky(away), 0);
+  // A list window's step to a window on another desktop goes there too.
+  pager_->busy = 0;
+  Place(away, 100 - W, 100 - H);
+  ShowWindowOnItsDesktop(away);
+  EXPECT_EQ(pager_->currentColumn, 1);
+  EXPECT_EQ(pager_->currentRow, 1);
+  EXPECT_EQ(RectOf(away).left, 100);
   SwitchDesktop(pager_.get(), 1, 1);
   Pager = nullptr;
 }
