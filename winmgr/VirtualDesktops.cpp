@@ -353,8 +353,12 @@ HWND DesktopPager::WindowAtPagerPoint(POINT p) {
 }
 
 void DesktopPager::ApplySettings() {
+  if (cols == GridSize(Config.Cols) && rows == GridSize(Config.Rows)) return;
+  // Every window comes onto the first desktop before the grid changes, so
+  // that none is left outside the new plane.
   SwitchDesktop(this, 1, 1);
   LoadGrid();
+  busy = 0;
   UpdateScale();
   SwitchDesktop(this, 1, 1);
 }

@@ -255,6 +255,22 @@ TEST_F(PagerFixture, BadTargetsGatherEveryWindowOntoTheFirstDesktopKeepingItsPla
   }
 }
 
+TEST_F(PagerFixture, AGridChangeBringsEveryWindowIntoTheNewPlane) {
+  MakePager(3, 1);
+  Helper helper({"Third:2148:100:n", "First:100:100:n"});
+  ASSERT_TRUE(helper.Started());
+  ASSERT_EQ(SwitchDesktop(pager_.get(), 2, 1), 1);
+  Config.Cols = 3;
+  pager_->ApplySettings();
+  EXPECT_EQ(pager_->currentColumn, 2) << "an unchanged grid changes nothing";
+  Config.Cols = 2;
+  pager_->ApplySettings();
+  EXPECT_EQ(pager_->cols, 2);
+  EXPECT_EQ(pager_->currentColumn, 1);
+  EXPECT_EQ(RectOf(helper["First"]).left, 100);
+  EXPECT_LE(RectOf(helper["Third"]).right, 2 * W + GetSystemMetrics(SM_CXFRAME) + 1) << "inside the smaller plane";
+}
+
 TEST_F(PagerFixture, ASwitchToTheCurrentDesktopPullsBackAWindowOutsideThePlane) {
   MakePager(2, 2);
   Helper helper({"Far:2500:100:n"});
