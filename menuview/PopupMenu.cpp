@@ -37,17 +37,6 @@ namespace {
 
 bool IsAnchorUnset(const RECT& r) { return r.left == -1 && r.top == -1 && r.right == -1 && r.bottom == -1; }
 
-// A window of this process whose class name does not begin with "#".
-bool IsOwnProcessWindow(HWND window) {
-  if (!window) return false;
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != GetCurrentProcessId()) return false;
-  char cls[64] = "";
-  GetClassNameA(window, cls, sizeof cls);
-  return cls[0] != '#';
-}
-
 uint32_t PopupMouseCallback(uint32_t, uintptr_t, HookEvent*, uintptr_t) {
   PopupTrackMouseHook();
   return 0;
@@ -104,6 +93,16 @@ void DumpBuiltMenu(GItem* submenu) {
 }
 
 }  // namespace
+
+bool IsOwnProcessWindow(HWND window) {
+  if (!window || !IsWindow(window)) return false;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid != GetCurrentProcessId()) return false;
+  char cls[64] = "";
+  GetClassNameA(window, cls, sizeof cls);
+  return cls[0] != '#';
+}
 
 PopupMenuModel::PopupMenuModel(GItem* root, MenuDrawStyle** styleCell) : ItemListModel(root, styleCell, nullptr) {
   Kind = ModelKindPopup;

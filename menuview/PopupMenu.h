@@ -11,6 +11,10 @@ class GItem;
 class MenuDrawStyle;
 class MouseHookManager;
 
+// Whether the window is one of this program's own windows: a window of this
+// process whose class name does not begin with "#" (its dialogs are not).
+bool IsOwnProcessWindow(HWND window);
+
 class PopupMenuModel : public ItemListModel {
 public:
   // The base model on root and the style cell, no owner; kind 1, no drops.

@@ -7,12 +7,6 @@
 #include "resources/ProgramStrings.h"
 #include "menuview/ListWindows.h"
 
-// Replaced by the pager of the virtual desktops: its repaint flag and the
-// switch to a window's desktop. Meanwhile there is no pager to draw, and
-// the window is only brought to the front.
-void SetPagerRepaintPending() {}
-void ShowWindowOnItsDesktop(HWND window) { BringWindowToFront(window); }
-
 // Replaced by the command line of the list windows: its button opens the
 // pane where a command is typed. Meanwhile the button says so.
 void OpenCommandLinePane(HWND) { ShowNotYetAvailable(IDS_CAP_COMMAND_LINE); }

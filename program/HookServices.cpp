@@ -53,8 +53,11 @@ namespace {
 // The pager's window class: a running pager, of this or another program.
 bool PagerWindowExists() { return FindWindowA("ZVWM", nullptr) != nullptr; }
 
+// Every window comes back onto the first desktop, keeping its place within
+// its own, before the virtual desktops go: none is left off the screen.
 void ClosePager() {
   if (!Pager) return;
+  SwitchDesktop(Pager, -1, -1);
   Pager->exitFlag = 1;
   if (Pager->hwnd) SendMessageA(Pager->hwnd, WM_CLOSE, 0, 0);
 }
@@ -77,6 +80,8 @@ TriggerPause g_triggerPause;
 
 void StartHookServices(MouseHookManager& m) {
   _RemoveAllHooks();
+  // Windows that a run which did not end in order left on other desktops.
+  BringBackOffScreenWindows();
   InstallMouseTriggers(m);
   PopupTriggers = &g_triggerPause;
   if ((Config.MenuWMOldMMode || !App.isWindows4) && App.osKind != 0)
@@ -103,6 +108,8 @@ void StopHookServices(MouseHookManager& m) {
   DestroyGlobalHotkeyTable();
   m.EndModalDialogs();
   _ReleaseShellHook();
+  // The open windows are saved as seen from the first desktop.
+  if (Pager) SwitchDesktop(Pager, 1, 1);
   if (Config.SavePrivateDesktop) SaveDesktopItems(&m);
   if (m.secondTimer) {
     KillTimer(nullptr, m.secondTimer);
@@ -235,7 +242,7 @@ uint32_t RightButtonTrigger(uint32_t, uintptr_t, HookEvent* event, uintptr_t obj
       // Swallowed only when the window's extended system menu is there to
       // open instead; otherwise the click stays the window's.
       HWND clicked = reinterpret_cast<HWND>(static_cast<uintptr_t>(event->mouse.window));
-      GItem* menu = StandardSystemMenu(clicked);
+      GItem* menu = NewStandardSystemMenu(clicked);
       if (!menu) return 0;
       menu->Release();
       PostToTrigger(window, WM_RBUTTONDOWN);

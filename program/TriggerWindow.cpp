@@ -55,7 +55,7 @@ LRESULT GlobalMouseWindow::OnRButtonDown(HWND, int, int, int, UINT) {
     if (under) {
       const LRESULT hit = SendMessageA(under, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
       if (hit == HTCAPTION || hit == HTSYSMENU) {
-        if (GItem* menu = StandardSystemMenu(under)) {
+        if (GItem* menu = NewStandardSystemMenu(under)) {
           OpenTriggerMenu(menu, 1);
           menu->Release();
         }

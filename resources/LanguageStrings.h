@@ -348,4 +348,29 @@
 #define IDL_DIRECTORY_INTO_ITSELF          7533  /* the reason a directory cannot go to a target */
 #define IDL_CTX_SELECT_FILES               7534  /* the context command that selects files by a pattern */
 
+/* Captions of the extended system menu and the desktop entries (lang_winmgr.rc). */
+#define IDL_SYSMENU_RESTORE                25
+#define IDL_SYSMENU_MINIMIZE               26
+#define IDL_SYSMENU_MAXIMIZE               27
+#define IDL_SYSMENU_CLOSE                  29
+#define IDL_SYSMENU_ON_TOP                 33
+#define IDL_SYSMENU_NOT_ON_TOP             34
+#define IDL_SYSMENU_TO_BOTTOM              35
+#define IDL_SYSMENU_STICK                  68
+#define IDL_SYSMENU_UNSTICK                69
+#define IDL_SYSMENU_SHOW_ON_DESKTOP        70
+#define IDL_SYSMENU_FREE_DESKTOP           75
+#define IDL_SYSMENU_DESKTOPS               76
+#define IDL_SYSMENU_LINE_UP                77
+#define IDL_SYSMENU_RAISE_PRIORITY         93
+#define IDL_SYSMENU_LOWER_PRIORITY         94
+#define IDL_SYSMENU_END_PROCESS            95
+#define IDL_SYSMENU_PROCESS_CONTROL        96
+#define IDL_SYSMENU_CONVERT_TO             105
+#define IDL_DESKTOP_ENTRY                  110   /* followed by the column, a blank and the row */
+#define IDL_SYSMENU_DESKTOPS_OF_SWITCH     112
+#define IDL_SYSMENU_CLOSE_PAGER            113
+#define IDL_SYSMENU_DIR_PROPERTIES         118
+#define IDL_SYSMENU_BROWSER                165
+
 #endif /* QLMX_LANGUAGE_STRINGS_H */

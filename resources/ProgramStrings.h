@@ -10,6 +10,13 @@
 #define IDS_LISTVIEW_CLASS                     2079
 #define IDS_QLRC                               2080  /* stem of the language library's name */
 #define IDS_WINBOOTDIR                         2081
+/* Class names the virtual desktops tell apart (strings_app.rc). */
+#define IDS_ICON_TITLE_CLASS                   2083  /* "#32772" */
+#define IDS_SYSTREEVIEW_CLASS                  2088
+#define IDS_SHELL_TRAY_CLASS                   2089
+#define IDS_SHELLDLL_DEFVIEW_CLASS             2090
+#define IDS_TOOLBAR_CLASS                      2091
+#define IDS_COMBOLBOX_CLASS                    2092
 #define IDS_QLMX_HELP_STEM                     2094  /* "\QLMX" */
 #define IDS_SYSTEM_INI                         2095
 #define IDS_PROGMAN_EXE                        2096

@@ -114,7 +114,7 @@ void ArrangeAppWindows(HWND window, DWORD kindFlags) {
 }  // namespace
 
 void FillWindowManagerSlots(HandlerSlots& slots) {
-  slots.systemMenuOf = StandardSystemMenu;
+  slots.systemMenuOf = NewStandardSystemMenu;
   slots.workArea = GetWorkArea;
   slots.arrangeWindows = ArrangeAppWindows;
 }

@@ -6,8 +6,21 @@
 
 class GItem;
 
-// Fills an MNU_VDS submenu with one MNU_VD item per desktop.
-void BuildDesktopListMenu(GItem* submenu);
+// The private message that commands the virtual desktops: wParam 1
+// switches to the desktop (LOWORD lParam, HIWORD lParam).
+constexpr UINT WM_VDCOMMAND = WM_USER + 35;
+
+// A desktop entry's parameters "column;row[;window]": (1, 1) and no window
+// unless the text says otherwise; a window only when it exists.
+struct DesktopParams {
+  int column = 1, row = 1;
+  HWND window = nullptr;
+};
+DesktopParams ParseDesktopParams(const char* params);
+// Fills an MNU_VDS submenu with one MNU_VD item per desktop: row by row
+// with a "-" after each row, or, for an icons-only menu, column by column
+// with a "|" before each further column. 1 when entries were added.
+int BuildDesktopListMenu(GItem* submenu);
 // Runs an MNU_VD item (switches to its desktop, or moves the dropped
 // items' windows there); the command's result.
 int ExecuteDesktopItem(GItem* item, GItem* droppedItems);
@@ -15,6 +28,9 @@ int ExecuteDesktopItem(GItem* item, GItem* droppedItems);
 // painted into a bitmap the caller owns.
 int DesktopItemImageSize(GItem* item, SIZE* size);
 int PaintDesktopItemImage(GItem* item, HBITMAP* bitmap, int width, int height, UINT flags);
+// What the desktop list and a desktop entry do while there is no pager.
+int DesktopListWithoutPager(GItem* submenu);
+int DesktopItemWithoutPager();
 
 // Runs MNU_MTASKS_ALIGN: the deskbar's alignment and auto-hide.
 int ExecuteDeskBarAlign(GItem* item, GItem* droppedItems);

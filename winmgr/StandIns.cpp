@@ -11,24 +11,15 @@
 #include "winmgr/Pager.h"
 #include "winmgr/SystemMenu.h"
 #include "winmgr/TitleBarButtons.h"
+#include "winmgr/WindowCommands.h"
 
-// Replaced by the pager of the window manager. Meanwhile no pager is made
-// (the user is told so), so virtual-desktop settings have nothing to act on
-// and no desktop switch ever sets DesktopSwitching; a window counts as
-// being on the first desktop and moves between desktops without effect.
-int DesktopSwitching = 0;
+// Replaced by the pager window of the virtual desktops. Meanwhile no pager
+// is made (the user is told so), so the virtual desktops have no window to
+// be driven from.
 DesktopPager* CreateDesktopPager() {
   ShowNotYetAvailable(IDS_CAP_PAGER);
   return nullptr;
 }
-void DesktopPager::ApplySettings() {}
-void DesktopPager::UpdateScale() {}
-POINT DesktopPager::DesktopOfWindow(HWND) { return POINT{1, 1}; }
-POINT DesktopPager::FindFreeDesktop() { return POINT{-1, -1}; }
-int DesktopPager::IsSticky(HWND) { return 0; }
-BOOL DesktopPager::MoveWindowToDesktop(HWND, int, int) { return TRUE; }
-BOOL DesktopPager::StickWindow(HWND) { return TRUE; }
-void DesktopPager::ShowWindowDesktop(HWND window) { BringWindowToFront(window); }
 
 // Replaced by the title-bar buttons of the window manager: meanwhile Install
 // makes no buttons and registers no callback, Remove only forgets the
@@ -49,24 +40,35 @@ int CreateDeskBar() { return 0; }
 void CloseDeskBar() {}
 void ApplyDeskBarSettings() {}
 
-// Replaced by the extended system menu of the window manager: other
-// programs' windows get none.
-GItem* StandardSystemMenu(HWND) { return nullptr; }
+// Replaced by the panel windows of the deskbar: a pinned menu has no panel
+// form yet, so the command answers that it did nothing.
+int OpenWindowAsPanel(HWND) { return 0; }
 
-// Replaced by the window commands, virtual desktops and the pager of the
-// window manager: a task entry's context menu says that its window's
-// commands are not there yet.
-GItem* TaskWindowCommands(HWND) { return NewNotYetSubmenu(IDS_CAP_WINDOW_COMMANDS, ItemTypeInternalMNUSubItem); }
+// Replaced by the property sheet of directory entries: the window command
+// says that the sheet is not there yet.
+void EditListDirectory(HWND, GItem*) { ShowNotYetAvailable(IDS_CAP_ITEM_PROPERTIES); }
 
-// Replaced by the virtual desktops' menus: the desktop list opens to an
-// entry that says it is not there yet, a desktop entry says so when it is
-// chosen, and its image is the default icon area with nothing painted.
-void BuildDesktopListMenu(GItem* submenu) { AppendNotYetEntry(submenu, IDS_CAP_DESKTOPS); }
-int ExecuteDesktopItem(GItem*, GItem*) {
+// Replaced by the browser's opening of a menu window's root: the window
+// command says that it is not there yet.
+int OpenWindowInBrowser(HWND) {
+  ShowNotYetAvailable(IDS_CAP_BROWSER);
+  return 1;
+}
+
+// Replaced by the pager window of the virtual desktops: while there is none,
+// the desktop list opens to an entry that says the desktops are not there
+// yet and a desktop entry says so when it is chosen.
+int DesktopListWithoutPager(GItem* submenu) {
+  AppendNotYetEntry(submenu, IDS_CAP_DESKTOPS);
+  return 1;
+}
+int DesktopItemWithoutPager() {
   ShowNotYetAvailable(IDS_CAP_DESKTOPS);
   return 0;
 }
-int DesktopItemImageSize(GItem* item, SIZE* size) { return item ? item->GItem::GetImageSize(size) : 0; }
+
+// Replaced by the pager's picture: a desktop entry's image is the default
+// icon area with nothing painted.
 int PaintDesktopItemImage(GItem*, HBITMAP*, int, int, UINT) { return 0; }
 
 // Replaced by the deskbar's menus and alignment command.

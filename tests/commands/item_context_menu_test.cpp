@@ -32,6 +32,7 @@
 #include "menuview/ContextMenuOpener.h"
 #include "menuview/ItemListModel.h"
 #include "menuview/ListWindows.h"
+#include "winmgr/WindowCommands.h"
 #include "draw/GdiHandles.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
@@ -251,8 +252,9 @@ TEST_F(ItemContextMenuTest, CommandMenusTasksAndTheHeader) {
   GItem* tasks = CreateInternalSubItem("MNU_TASKS", nullptr, "Commands");
   AppendMenuItem(tasks, tasks, new TaskItem(window));
   EXPECT_EQ(MenuOf(tasks, 0), "empty");
-  // The window manager's commands are still to come: the menu says so in
-  // its one disabled entry.
+  // The window manager's commands of the window: for a window of this
+  // program without a system menu or window object, on top and to the
+  // bottom, each bound to the task's window.
   SetTaskMenuMaker(nullptr);
   {
     GItem* own = CreateInternalSubItem("MNU_TASKS", nullptr, "Commands");
@@ -262,11 +264,15 @@ TEST_F(ItemContextMenuTest, CommandMenusTasksAndTheHeader) {
     model->SetSelection(0);
     GItem* menu = NewItemContextSubMenu(model, model->ItemAt(0));
     menu->Expand();
-    ASSERT_NE(menu->FirstChild, nullptr);
-    EXPECT_EQ(std::string(menu->FirstChild->Label.c_str()),
-              "The menu of window commands is not available in this version yet.");
-    EXPECT_NE(menu->FirstChild->State & ItemStateDisabled, 0u);
-    EXPECT_EQ(menu->FirstChild->Next, nullptr) << "that entry alone";
+    std::vector<UINT> codes;
+    for (GItem* e = menu->FirstChild; e; e = e->Next) {
+      auto* command = dynamic_cast<ContextWindowMenu*>(e);
+      if (!command) continue;
+      EXPECT_EQ(command->window, window);
+      EXPECT_EQ(e->State & ItemStateDisabled, 0u);
+      codes.push_back(command->command);
+    }
+    EXPECT_EQ(codes, (std::vector<UINT>{0xFF01, 0xFF00}));
     DropMenu(menu);
     model->Release();
     DropMenu(own);

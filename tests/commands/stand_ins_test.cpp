@@ -186,7 +186,6 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
       {IDS_CAP_PAGER, "The virtual desktop pager is not available in this version yet."},
       {IDS_CAP_DESKTOPS, "The list of virtual desktops is not available in this version yet."},
       {IDS_CAP_DESKBAR, "The deskbar is not available in this version yet."},
-      {IDS_CAP_WINDOW_COMMANDS, "The menu of window commands is not available in this version yet."},
       {IDS_CAP_COMMAND_LINE, "The command line of list windows is not available in this version yet."},
       {IDS_CAP_EDIT_ITEM_DIALOG, "The Edit Item dialog is not available in this version yet."},
       {IDS_CAP_SHORTCUTS, "Making shortcuts is not available in this version yet."},

@@ -132,10 +132,10 @@ TEST_F(TriggerTest, ClicksOpenMenusOnlyWhereTheirSettingsAllow) {
       {"Ctrl+right without Ctrl", CtrlRight, 0, 0, OverDesktop, 0, 0, 0, 0},
       {"double click on the desktop", Double, 0, 0, OverDesktop, 0, 0, 1, WM_LBUTTONDBLCLK},
       {"double click elsewhere", Double, 0, 0, OverOther, 0, 0, 0, 0},
-      // The extended system menu is not there yet: a click on another
-      // window's caption or system-menu box opens nothing and stays its own.
-      {"right on another window's caption", Right, 0, 0, OverOther, 0, 0, 0, 0, HTCAPTION},
-      {"right on another window's system-menu box", Right, 0, 0, OverOther, 0, 0, 0, 0, HTSYSMENU},
+      // A right click on another window's caption or system-menu box is
+      // taken: the trigger window opens that window's extended system menu.
+      {"right on another window's caption", Right, 0, 0, OverOther, 0, 0, 1, WM_RBUTTONDOWN, HTCAPTION},
+      {"right on another window's system-menu box", Right, 0, 0, OverOther, 0, 0, 1, WM_RBUTTONDOWN, HTSYSMENU},
   };
   Config.ExtendedRBSysMenu = 1;
   for (const Case& c : cases) {

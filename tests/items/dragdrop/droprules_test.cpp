@@ -316,8 +316,10 @@ TEST_F(DropRules, EachTargetAnswersByItsRule) {
     }
     EXPECT_EQ(effect, c.expected) << c.what;
     if (c.target == Target::VD && c.pager) {
-      EXPECT_EQ(g_boxes, c.drag[0] == Drag::Task ? 0 : 1) << c.what << ": the desktop entry was run";
+      // A desktop entry that runs marks the pager's picture for repainting.
+      EXPECT_EQ(fakePager.dirty, c.drag[0] == Drag::Task ? 0 : 1) << c.what << ": the desktop entry was run";
     }
+    fakePager.dirty = 0;
     g_boxes = 0;
     DropChain(chain);
     t->Release();
