@@ -94,13 +94,17 @@ class GetRegCommand : public InstallCommand {
     UniqueHandle<RegistryKeyTraits> key;
     if (RegOpenKeyExA(path.root, path.key.c_str(), 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
       return CommandResult();
-    char value[1024];
-    DWORD size = sizeof value - 1, type = 0;
-    if (RegQueryValueExA(key.get(), name.empty() ? nullptr : name.c_str(), nullptr, &type,
-                         reinterpret_cast<BYTE*>(value), &size) != ERROR_SUCCESS)
+    // The whole value is read; a script's definition takes at most 1023
+    // characters of it.
+    const char* valueName = name.empty() ? nullptr : name.c_str();
+    DWORD size = 0, type = 0;
+    if (RegQueryValueExA(key.get(), valueName, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return CommandResult();
+    std::string value(size + 1, '\0');
+    if (RegQueryValueExA(key.get(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value[0]), &size) !=
+        ERROR_SUCCESS)
       return CommandResult();
-    value[size < sizeof value ? size : sizeof value - 1] = '\0';
-    value[1023] = '\0';
+    value.resize(std::strlen(value.c_str()));
+    if (value.size() > 1023) value.resize(1023);
     SetDefinition(var, value);
     return CommandResult();
   }
