@@ -40,9 +40,7 @@ INT_PTR CALLBACK SubDirProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
   char name[1024] = "";
   GetDlgItemTextA(dialog, IDC_SETUP_SUBDIR_NAME, name, sizeof name);
   const char* parent = reinterpret_cast<const char*>(GetWindowLongPtrA(dialog, DWLP_USER));
-  std::string path = parent ? parent : "";
-  if (path.size() != 3) path += "\\";
-  path += name;
+  const std::string path = SubDirectoryPath(parent ? parent : "", name);
   if (!*name) {
     EndDialog(dialog, IDCANCEL);
   } else if (std::strlen(name) > 259 || path.size() >= MAX_PATH) {
@@ -139,6 +137,10 @@ class AskDirCommand : public InstallCommand {
 };
 
 }  // namespace
+
+std::string SubDirectoryPath(const std::string& shown, const std::string& name) {
+  return shown.size() == 3 ? shown + name : shown + "\\" + name;
+}
 
 int SelectDir(HWND owner, const char* title, char* buffer) {
   if (!buffer) return 0;

@@ -117,6 +117,8 @@ bool DeleteTree(const std::string& dir);
 
 // Directory choosers and the source dialog.
 int SelectDir(HWND owner, const char* title, char* buffer);
+// The path "Create Dir" makes: no second backslash after a drive root.
+std::string SubDirectoryPath(const std::string& shown, const std::string& name);
 bool SourceDialog(InstallRecord& record);
 
 // Exported functions of setup32 (the DLL forwards to these).
