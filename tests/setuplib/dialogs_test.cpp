@@ -8,6 +8,7 @@
 #include "SetupTestSupport.h"
 #include "base/OsVersion.h"
 #include "setuplib/SetupResources.h"
+#include <commctrl.h>
 #include <shlobj.h>
 
 namespace {
@@ -42,6 +43,25 @@ HWND WaitForDialog(DWORD thread, const char* caption, HWND other = nullptr) {
 
 void Press(HWND dialog, int id) { PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id))); }
 
+// Waits (up to 5 s) until the folder browser's tree shows the named folder
+// selected, as the user sees it before pressing OK.
+bool WaitForSelectedFolder(HWND browser, const char* name) {
+  HWND tree = FindWindowExA(browser, nullptr, "SysTreeView32", nullptr);
+  for (int i = 0; i < 500 && tree; ++i) {
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    char text[MAX_PATH] = "";
+    TVITEMA tv = {};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = sizeof text;
+    if (item && SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv)) && lstrcmpiA(text, name) == 0)
+      return true;
+    Sleep(10);
+  }
+  return false;
+}
+
 // Runs the user's part on a thread of its own while this thread runs the
 // modal dialog.
 class User {
@@ -62,11 +82,15 @@ TEST_F(DialogTest, TheFolderBrowserGivesTheFullPath) {
   char buffer[MAX_PATH];
   lstrcpyA(buffer, start.c_str());
   {
-    User user([](DWORD t) {
+    bool selected = false;
+    User user([&selected](DWORD t) {
       HWND d = WaitForDialog(t, nullptr);
-      if (d) Press(d, IDOK);
+      if (!d) return;
+      selected = WaitForSelectedFolder(d, "START DIR");
+      Press(d, IDOK);
     });
     EXPECT_EQ(1, SelectDir(nullptr, "Choose", buffer));
+    EXPECT_TRUE(selected) << "the browser opens at the start directory";
   }
   EXPECT_EQ(start, buffer);
   {
@@ -206,7 +230,9 @@ TEST_F(DialogTest, AMissingSourceOpensTheSourceDialog) {
       HWND browser = WaitForDialog(t, nullptr, d);
       if (!browser) return;
       // The browser starts in the source directory; the choice is OTHER.
+      WaitForSelectedFolder(browser, "SRC");
       SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(other.c_str()));
+      WaitForSelectedFolder(browser, "OTHER");
       Press(browser, IDOK);
     });
     EXPECT_EQ(1, run());
