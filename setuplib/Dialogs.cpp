@@ -15,8 +15,15 @@ namespace {
 
 char g_chosenDir[MAX_PATH];
 
+// Opens the browser at the start directory. Wine's browser at times fills
+// its tree after this notice and loses a selection made during it, so the
+// selection is asked for once more when the dialog's messages run (the
+// start text lives until the browser has ended).
 int CALLBACK BrowseStart(HWND window, UINT message, LPARAM, LPARAM data) {
-  if (message == BFFM_INITIALIZED && data) SendMessageA(window, BFFM_SETSELECTIONA, TRUE, data);
+  if (message == BFFM_INITIALIZED && data) {
+    SendMessageA(window, BFFM_SETSELECTIONA, TRUE, data);
+    PostMessageA(window, BFFM_SETSELECTIONA, TRUE, data);
+  }
   return 0;
 }
 
