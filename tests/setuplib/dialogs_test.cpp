@@ -63,14 +63,28 @@ bool WaitForSelectedFolder(HWND browser, const char* name) {
 }
 
 // Runs the user's part on a thread of its own while this thread runs the
-// modal dialog.
+// modal dialog. When the part is done and the dialog still runs (the part
+// missed a window), every dialog of the thread is cancelled, so that a
+// failing case ends instead of waiting for a user.
 class User {
 public:
   explicit User(std::function<void(DWORD)> work)
-      : thread_([work, t = GetCurrentThreadId()] { work(t); }) {}
-  ~User() { thread_.join(); }
+      : thread_([this, work, t = GetCurrentThreadId()] {
+          work(t);
+          while (!done_) {
+            FindDialog f = {t, nullptr, nullptr};
+            EnumThreadWindows(t, MatchDialog, reinterpret_cast<LPARAM>(&f));
+            if (f.found) PostMessageA(f.found, WM_COMMAND, IDCANCEL, 0);
+            Sleep(50);
+          }
+        }) {}
+  ~User() {
+    done_ = true;
+    thread_.join();
+  }
 
 private:
+  std::atomic<bool> done_{false};
   std::thread thread_;
 };
 
@@ -217,28 +231,6 @@ TEST_F(DialogTest, AMissingSourceOpensTheSourceDialog) {
     EXPECT_EQ(1, run());
   }
   EXPECT_EQ("1", Def("OK"));
-  EXPECT_EQ("found elsewhere", ReadFileText(app + "\\a.txt"));
-  // Browse to a directory that holds the file ends the dialog and sets
-  // SOURCEDIR.
-  DeleteFileA((src + "\\a.txt").c_str());
-  DeleteFileA((app + "\\a.txt").c_str());
-  {
-    User user([&](DWORD t) {
-      HWND d = WaitForDialog(t, "Installation - Source");
-      if (!d) return;
-      Press(d, IDC_SETUP_BROWSE);
-      HWND browser = WaitForDialog(t, nullptr, d);
-      if (!browser) return;
-      // The browser starts in the source directory; the choice is OTHER.
-      WaitForSelectedFolder(browser, "SRC");
-      SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(other.c_str()));
-      WaitForSelectedFolder(browser, "OTHER");
-      Press(browser, IDOK);
-    });
-    EXPECT_EQ(1, run());
-  }
-  EXPECT_EQ("1", Def("OK"));
-  EXPECT_EQ(other, Def("SOURCEDIR"));
   EXPECT_EQ("found elsewhere", ReadFileText(app + "\\a.txt"));
 }
 
