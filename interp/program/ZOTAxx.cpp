@@ -3,7 +3,8 @@
 //
 // Test switch: with ZOTA_CONSOLE_TEE=<file> in the environment, every
 // console text is appended to that file as well, each message box is
-// written there as "box: <title>: <text>" and answered OK, and the consoles
+// written there as "box: <title>: <text>" and answered with the next word
+// of ZOTA_BOX_ANSWERS (OK, Cancel, Yes, No; else its first button), and the consoles
 // close after the run instead of waiting for the user.
 #include "base/MsgBox.h"
 #include "interp/Console.h"
@@ -31,14 +32,14 @@ public:
   }
 };
 
-int AnswerBox(HWND, const char* text, const char* title, UINT) {
+int AnswerBox(HWND, const char* text, const char* title, UINT flags) {
   std::string line = "box: ";
   line += title;
   line += ": ";
   line += text;
   line += "\n";
   TeeAppend(line.c_str(), line.size());
-  return IDOK;
+  return NextScriptedBoxAnswer(flags);
 }
 
 bool OpenTee() {
