@@ -20,6 +20,7 @@ enum ConfigTemplate : int {
   kSettingsPageTemplate = 10,
   kMousePageTemplate = 11,
   kMenusPageTemplate = 23,
+  kFileMgrPageTemplate = 12,
 };
 
 // Control ids of the pages that the sheet itself reads.
@@ -122,6 +123,19 @@ public:
   static const TriggerRow kRows[7];
 };
 
+class FileMgrConfigPage : public ConfigPage {
+public:
+  FileMgrConfigPage() : ConfigPage(kFileMgrPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  int OnDataChanged() override;
+  int Validate() override;
+
+  TextControl* viewer = nullptr;
+  TextControl* editor = nullptr;
+  CheckGroup* confirm = nullptr;
+  TextControl* maxHistory = nullptr;
+};
+
 class ConfigSheet : public ZModalDialog {
 public:
   // Runs the sheet modally on a working record read afresh; the result is
@@ -143,9 +157,11 @@ public:
   SettingsConfigPage settings;
   MouseConfigPage mouse;
   MenusConfigPage menus;
+  FileMgrConfigPage fileMgr;
 
 private:
-  ConfigPage* pages_[3] = {&settings, &mouse, &menus};
+  // In tab order; the pages are made and validated in this order too.
+  ConfigPage* pages_[4] = {&settings, &mouse, &menus, &fileMgr};
   int focusTries_ = 0;
   void ReleaseWorking();
 };

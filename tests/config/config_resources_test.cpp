@@ -290,6 +290,7 @@ TEST_F(ConfigResources, ControlsAreHiddenDisabledAndOfTheirKindAsTheDialogsExpec
       {10, 1007, 0x85, 0x3, CBS_DROPDOWNLIST, "the style combo is a drop-down list"},
       {10, 8081, 0x80, 0xF, BS_AUTO3STATE, "Launch Startup has three states"},
       {10, 1008, 0x80, 0xF, BS_AUTOCHECKBOX, "With Icons is a two-state box"},
+      {12, 3002, 0x80, 0xF, BS_CHECKBOX, "a confirmation box toggles through its group"},
       {13, 4010, 0x83, LBS_OWNERDRAWVARIABLE, LBS_OWNERDRAWVARIABLE, "the sample is owner-drawn, variable"},
       {13, 4111, 0x80, 0xF, BS_OWNERDRAW, "a swatch is an owner-drawn button"},
       {22, 7010, 0x83, LBS_OWNERDRAWVARIABLE, LBS_OWNERDRAWVARIABLE, "the hotkey list is owner-drawn, variable"},

@@ -271,7 +271,7 @@ TEST_F(ConfigSheetTest, OpensOnItsLibraryWithTheSevenPagesFirstTwoAndTheFocusOnT
                    },
                    Cancel()}));
   EXPECT_EQ(caption, TabCtlClassName());
-  EXPECT_EQ(tabs, "Settings|Mouse|Menus|");
+  EXPECT_EQ(tabs, "Settings|Mouse|Menus|File Mgr.|");
   EXPECT_EQ(focus, kStyleCombo);
   EXPECT_EQ(g_applied, 0) << "Cancel applies nothing";
 }
@@ -528,4 +528,31 @@ TEST_F(ConfigSheetTest, BeforeWindows4TheTaskbarRowIsHiddenAndItsSectionKept) {
   EXPECT_EQ(boxShown, 0);
   EXPECT_EQ(Profile(root, "New UI's Taskbar", "1Label"), "Tray");
   EXPECT_EQ(Profile(root, "New UI's Taskbar", "Deaktivated"), "0");
+}
+
+TEST_F(ConfigSheetTest, ConfirmKeepsTheBitsNoBoxShows) {
+  const struct {
+    const char* stored;
+    int clickedBox;  // 0: none
+    const char* written;
+  } cases[] = {{"63", 0, "63"}, {"63", 3002, "62"}, {"8", 3001, "24"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " box " + std::to_string(c.clickedBox));
+    WritePrivateProfileStringA("FileManager", "Confirm", c.stored, ini.c_str());
+    ASSERT_TRUE(Run({[&](HWND s) {
+                       if (c.clickedBox) Click(s, c.clickedBox);
+                     },
+                     Ok()}));
+    EXPECT_EQ(Profile(ini, "FileManager", "Confirm"), c.written);
+    TearDownGlobal();
+  }
+}
+
+TEST_F(ConfigSheetTest, FlushNowEmptiesTheRecentListAtOnceAndCancelKeepsTheSettings) {
+  const std::string recent = dir.File("RECENT.MNU");
+  WriteBytes(recent, "[Often Used]\r\n1Type=1\r\n1Label=Editor\r\n1Cmd=edit.exe\r\n");
+  const std::string iniBefore = ReadBytes(ini);
+  ASSERT_TRUE(Run({[](HWND s) { Click(s, 6002); }, Cancel()}));
+  EXPECT_EQ(Profile(recent, "Often Used", "1Label"), "<none>") << "emptied at once";
+  EXPECT_EQ(ReadBytes(ini), iniBefore);
 }
