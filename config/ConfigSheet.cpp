@@ -1,5 +1,5 @@
 // The configuration sheet: its construction over a fresh working record,
-// the close that validates, writes and applies, and RunConfigDialog, which
+// the close that validates, writes and applies, and RunConfigSheet, which
 // makes the written settings current in the running program.
 #include "config/ConfigSheet.h"
 #include <cstdio>
@@ -12,7 +12,6 @@
 #include "app/window/TabControl.h"
 #include "app/window/WindowFrame.h"
 #include "base/MsgBox.h"
-#include "config/ConfigDialog.h"
 #include "config/ConfigWriter.h"
 #include "items/TriggerMenus.h"
 #include "menuview/DrawStyle.h"
@@ -200,7 +199,7 @@ int ConfigSheet::CanClose(int* id) {
 
 // ---------------------------------------------------------------- running it
 
-void RunConfigDialog(AppConfig* config) {
+void RunConfigSheet(AppConfig* config) {
   if (!config) config = &Config;
   auto* sheet = new ConfigSheet(nullptr);
   if (LastModalResult == 1) {

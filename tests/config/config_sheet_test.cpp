@@ -16,7 +16,6 @@
 #include "app/Texts.h"
 #include "app/window/TabControl.h"
 #include "base/MsgBox.h"
-#include "config/ConfigDialog.h"
 #include "config/ConfigSheet.h"
 #include "items/TriggerMenus.h"
 #include "menuview/DrawStyle.h"
@@ -220,7 +219,7 @@ protected:
     g_seen = false;
     g_steps.insert(g_steps.begin(), [](HWND) { g_seen = true; });
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-    RunConfigDialog(&Config);
+    RunConfigSheet(&Config);
     KillTimer(nullptr, timer);
     return g_seen;
   }
