@@ -58,6 +58,9 @@ struct HandlerSlots {
   void (*saveDesktop)();
   // Shuts the program down in its fixed order.
   void (*shutdown)(ApplicationObject* app);
+  // Puts the settings of the global configuration record to work: the
+  // triggers, hooks, pager, title-bar buttons, tray icons and deskbar.
+  void (*applySettings)();
 };
 
 extern HandlerSlots FrameworkSlots;

@@ -81,6 +81,14 @@ const char* ResourceLibraryName(const char* stem) {
   return name;
 }
 
+HMODULE LoadDialogLibrary(const char* stem) {
+  if (HMODULE library = LoadLibraryA(ResourceLibraryName(stem))) return library;
+  char english[MAX_PATH] = "";
+  AppendBounded(english, sizeof english, stem);
+  AppendBounded(english, sizeof english, "32E.DLL");
+  return LoadLibraryA(english);
+}
+
 void ShowResourceErrorBox(HWND owner) {
   char text[512], title[256];
   LoadLanguageText(IDL_RESOURCE_ERROR, text, sizeof text);

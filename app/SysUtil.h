@@ -27,6 +27,10 @@ HWND CreateHierListBox(HINSTANCE instance, HWND parent, const RECT& rect, int vi
 // The name of a resource library: stem, "32", the DLLExtension value, ".DLL",
 // in a shared buffer.
 const char* ResourceLibraryName(const char* stem);
+// Loads the resource library of the stem for the configured language, or
+// the English one when that one is missing (DLLExtension stays as it is);
+// null when neither loads.
+HMODULE LoadDialogLibrary(const char* stem);
 // Tells the user that a resource library could not be loaded.
 void ShowResourceErrorBox(HWND owner);
 // A name without a backslash is taken in the configuration directory, one

@@ -59,11 +59,12 @@ endfunction()
 #   work-area        the system's work area (SPI_SETWORKAREA)
 #   call-server      the call server's window (BRG16DLL.EXE)
 #   clipboard        the Windows clipboard
+#   menu-show-delay  HKCU "Control Panel\desktop" MenuShowDelay
 # WINE_TIMING labels a test whose cases measure delays that Wine under load
 # now and then stretches; test.sh runs such a test a second time when it
 # fails, and says so (label "wine-timing").
 set(QLMX_TEST_LOCKS desktop-input virtual-desktop zdllmsg running-instance system-ini win-ini hooks
-    work-area call-server clipboard)
+    work-area call-server clipboard menu-show-delay)
 function(qlmx_test name)
   cmake_parse_arguments(T "WINE_TIMING" "TIMEOUT" "SOURCES;LIBS;LOCKS" ${ARGN})
   foreach(lock ${T_LOCKS})

@@ -392,8 +392,12 @@ void SetConfigWriteFault(int step) { g_faultStep = step; }
 void SetConfigWriteLoss(int step) { g_lossStep = step; }
 int ConfigWriteSteps() { return g_lastSteps; }
 
-int WriteConfig(const AppConfig& record) {
-  return Rewrite(record, true, [](SettingsWriter& w) { return WriteAll(w); });
+int WriteConfig(const AppConfig& record, const int* openedXMousePopupDelay) {
+  const bool delayEdited = openedXMousePopupDelay && *openedXMousePopupDelay != record.XMousePopupDelay;
+  return Rewrite(record, true, [&](SettingsWriter& w) {
+    return WriteAll(w) &&
+           (!delayEdited || w.Int(IDS_WINDOW_MANAGER, IDS_XMOUSE_POPUP_DELAY, record.XMousePopupDelay));
+  });
 }
 
 int WriteFontSettings(const AppConfig& record, const char* section, const LOGFONTA& font) {

@@ -14,7 +14,11 @@ struct AppConfig;
 // INICacheSize or DLLExtension, are left as the file holds them) and the
 // ten triggers. 1 on success. On failure nothing is changed: a message box
 // names the reason and 0 is answered, so that the caller keeps the values.
-int WriteConfig(const AppConfig& record);
+//
+// With openedXMousePopupDelay (the value read when the record was made)
+// [WindowManager] XMousePopupDelay is written too, in the same replace of
+// the file, when the record's value differs from it.
+int WriteConfig(const AppConfig& record, const int* openedXMousePopupDelay = nullptr);
 // The parts that the configuration pages also write on their own: the font
 // of a section, [DocumentIconStyle], and the triggers with [QLTaskBar].
 // Same answers as WriteConfig.

@@ -7,8 +7,8 @@
 #include "config/RunDialog.h"
 #include "resources/ProgramStrings.h"
 
-// Replaced by the configuration sheet of the configuration dialogs: the
-// configuration stays as it is.
+// Replaced by the configuration sheet (RunConfigSheet) once its Color,
+// Deskbar and Hotkeys pages are there: the configuration stays as it is.
 void RunConfigDialog(AppConfig*) { ShowNotYetAvailable(IDS_CAP_CONFIG_DIALOG); }
 
 // Replaced by the item property sheets of the configuration dialogs:

@@ -4,6 +4,7 @@
 // views, the shell and the window manager without naming them.
 #include "app/Application.h"
 #include "app/HandlerSlots.h"
+#include "app/MouseHookManager.h"
 #include "items/GItem.h"
 #include "menuview/PopupMenu.h"
 #include "shell/DesktopItems.h"
@@ -17,6 +18,7 @@ struct SlotFiller {
     FillShellSlots(FrameworkSlots);
     FillWindowManagerSlots(FrameworkSlots);
     FrameworkSlots.shutdown = AppShutdown;
+    FrameworkSlots.applySettings = [] { HookManager.ApplySettings(); };
   }
 };
 const SlotFiller g_filler;

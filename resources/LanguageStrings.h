@@ -35,6 +35,18 @@
 #define IDL_SAVE_WRITE_FAILED              11104 /* %s the file, %lu the system's error code */
 #define IDL_SAVE_REPLACE_FAILED            11105 /* %s the file, %lu the system's error code */
 #define IDL_SAVE_NOT_READ_BACK             11106 /* %s the file, %s the section */
+/* The configuration sheet: the captions of the four draw styles, the
+   messages of its number fields, its notices, and a missing dialog library. */
+#define IDL_DRAW_STYLE_0                   62    /* looks 0 to 3: 62 to 65 */
+#define IDL_DRAW_STYLE_1                   63
+#define IDL_DRAW_STYLE_2                   64
+#define IDL_DRAW_STYLE_3                   65
+#define IDL_FIELD_EMPTY                    524
+#define IDL_FIELD_TITLE                    525
+#define IDL_FIELD_RANGE                    526
+#define IDL_OLD_MENU_MODE_NOTICE           568
+#define IDL_MENU_SHOW_DELAY_NOTICE         573
+#define IDL_DIALOG_LIBRARY_MISSING         11140 /* %s the library's file name */
 
 /* Texts of the item model (lang_items.rc). */
 #define IDL_EMPTY_MENU                     55    /* "(empty)" */
@@ -241,7 +253,7 @@
 #define IDL_CALL_NO_FUNCTION               521
 #define IDL_CALL_ERROR                     522
 #define IDL_CALL_TITLE                     523
-#define IDL_CALL_MALFORMED                 524   /* a reason too: the text names no library and function */
+#define IDL_CALL_MALFORMED                 11141 /* a reason too: the text names no library and function */
 #define IDL_SETENV_FAILED                  537   /* followed by a line feed and the setting */
 #define IDL_START_PAGER_QUERY              559
 #define IDL_REBOOT_SYSTEM_QUERY            575

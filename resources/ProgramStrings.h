@@ -126,6 +126,9 @@
 #define IDS_DETECT_SHELL_FOLDER_IN_DIR         415
 #define IDS_XMOUSE_FLAGS                       416
 #define IDS_XMOUSE_POPUP_DELAY                 417
+/* The system's submenu delay, edited by the configuration sheet. */
+#define IDS_DESKTOP_SETTINGS_KEY               2101  /* "Control Panel\desktop" under HKEY_CURRENT_USER */
+#define IDS_MENU_SHOW_DELAY                    2102  /* "MenuShowDelay" */
 #define IDS_USE_SYSTEM_SEND_TO                 418
 #define IDS_USE_SH_FILE_OPERATIONS             419
 #define IDS_MS_SANS_SERIF                      2072

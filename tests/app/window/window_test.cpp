@@ -518,7 +518,8 @@ TEST_F(WindowTest, TheLayersAboveFillEveryHandlerSlot) {
                          reinterpret_cast<const void*>(s.dragEnded),        reinterpret_cast<const void*>(s.releaseItem),
                          reinterpret_cast<const void*>(s.systemMenuOf),     reinterpret_cast<const void*>(s.workArea),
                          reinterpret_cast<const void*>(s.arrangeWindows),   reinterpret_cast<const void*>(s.loadFileIcon),
-                         reinterpret_cast<const void*>(s.saveDesktop),      reinterpret_cast<const void*>(s.shutdown)};
+                         reinterpret_cast<const void*>(s.saveDesktop),      reinterpret_cast<const void*>(s.shutdown),
+                         reinterpret_cast<const void*>(s.applySettings)};
   static_assert(sizeof slots / sizeof slots[0] * sizeof(void*) == sizeof(HandlerSlots), "every slot is listed");
   int row = 0;
   for (const void* slot : slots) EXPECT_NE(slot, nullptr) << "slot " << row++;

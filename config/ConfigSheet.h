@@ -1,0 +1,178 @@
+// The configuration sheet: a tabbed modal dialog over a private working
+// copy of the configuration, read afresh from QLMX.INI and ROOT.MNU when it
+// opens. The pages edit the copy; OK has every page take its controls back
+// (a page may refuse and keep the sheet open), writes the copy and, once the
+// write succeeded, applies what lies outside the files (the icon caches, the
+// shell switch, the system's menu delay). Cancel throws the copy away.
+#pragma once
+#include <windows.h>
+#include "app/window/Dialog.h"
+#include "app/window/DialogControls.h"
+#include "app/window/PropertyPage.h"
+
+struct AppConfig;
+struct TriggerMenu;
+class GItem;
+
+// Template ids of the configuration dialog library.
+enum ConfigTemplate : int {
+  kConfigFrameTemplate = 7,
+  kSettingsPageTemplate = 10,
+  kMousePageTemplate = 11,
+  kMenusPageTemplate = 23,
+  kFileMgrPageTemplate = 12,
+};
+
+// Control ids of the pages that the sheet itself reads.
+enum ConfigControl : int {
+  kStyleCombo = 1007,
+  kWithIconsBox = 1008,
+  kIconSize32 = 8008,
+  kIconSize24 = 8009,
+  kIconSize16 = 8010,
+  kUseAsShellBox = 8080,
+};
+
+// Check boxes that show 0/1 settings: a three-state box shows -1 as
+// indeterminate, a two-state box shows it unchecked; reading gives -1 for
+// the indeterminate state, else 0 or 1.
+void ShowSettingInBox(ZDialog* sheet, int controlId, int value);
+int ReadSettingFromBox(ZDialog* sheet, int controlId);
+
+// A page of the configuration sheet: its controls live in the sheet's
+// window, so their objects are bound to the sheet.
+class ConfigPage : public ZPropertyPage {
+public:
+  explicit ConfigPage(int templateId) { pageTemplateId = templateId; }
+  void OnRemoved() override {}
+  void SetRecord(AppConfig* working) { record = working; }
+
+  AppConfig* record = nullptr;
+
+protected:
+  // A plain check box object of the sheet.
+  ButtonControl* Box(int controlId, int forwardToSheet = 0);
+  // A message box owned by the sheet: language text under language title.
+  void Refuse(UINT textId, UINT titleId) const;
+};
+
+class SettingsConfigPage : public ConfigPage {
+public:
+  SettingsConfigPage() : ConfigPage(kSettingsPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  int OnDataChanged() override;
+  int Validate() override;
+
+  ComboBoxControl* style = nullptr;
+  ButtonControl* withIcons = nullptr;
+  RadioGroup* iconSize = nullptr;
+  TextControl* columns = nullptr;
+  TextControl* rows = nullptr;
+  ButtonControl* useAsShell = nullptr;
+  ButtonControl* launchStartup = nullptr;
+
+private:
+  // Reads a 1 to 8 field into target; 0 after the page's message.
+  int ReadDesktopCount(int controlId, int& target);
+};
+
+class MouseConfigPage : public ConfigPage {
+public:
+  MouseConfigPage() : ConfigPage(kMousePageTemplate) {}
+  void OnInitDialog(int zero) override;
+  int OnDataChanged() override;
+  int Validate() override;
+
+  ButtonControl* oldMenuMode = nullptr;
+  TextControl* subMarkWidth = nullptr;
+  RadioGroup* popupAlign = nullptr;
+  TextControl* menuShowDelay = nullptr;
+  RadioGroup* xmouse = nullptr;
+  TextControl* xmouseDelay = nullptr;
+  // The menu delay taken from the field by Validate, for the sheet to store
+  // once the settings are written; -1 when it is not to be stored.
+  int delayToStore = -1;
+};
+
+// A push button that holds one counted reference to a menu item (or none)
+// and lets the user edit or replace it with the Edit Item dialog.
+class MenuItemButton : public ButtonControl {
+public:
+  MenuItemButton(ZDialog* dialog, int controlId, GItem* item);
+  ~MenuItemButton() override;
+  void OnClick() override;
+
+  GItem* item = nullptr;
+};
+
+// One row of the Menus page: a trigger of the record, its button, its
+// "None" box and its "Only Desktop" box (0 for none).
+struct TriggerRow {
+  TriggerMenu AppConfig::*trigger;
+  int button, none, onlyDesktop;
+};
+
+class MenusConfigPage : public ConfigPage {
+public:
+  MenusConfigPage() : ConfigPage(kMenusPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  int OnDataChanged() override;
+  int Validate() override;
+
+  MenuItemButton* buttons[7] = {};
+  static const TriggerRow kRows[7];
+};
+
+class FileMgrConfigPage : public ConfigPage {
+public:
+  FileMgrConfigPage() : ConfigPage(kFileMgrPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  int OnDataChanged() override;
+  int Validate() override;
+
+  TextControl* viewer = nullptr;
+  TextControl* editor = nullptr;
+  CheckGroup* confirm = nullptr;
+  TextControl* maxHistory = nullptr;
+};
+
+class ConfigSheet : public ZModalDialog {
+public:
+  // Runs the sheet modally on a working record read afresh; the result is
+  // in LastModalResult (1 for OK, written and to be applied).
+  explicit ConfigSheet(HWND parent);
+  ~ConfigSheet() override;
+
+  void Init() override;                    // hands the record to the pages
+  void OnInitDialog(int zero) override;    // the pages' controls
+  int CanClose(int* id) override;          // validation and writing on OK
+  void AfterInit() override;               // the pages show the record
+  void OnCommand(HWND window, int id, HWND control, int notification) override;
+  void OnTimer(HWND window, UINT_PTR id) override;   // the focus, once in front
+
+  HMODULE library = nullptr;
+  AppConfig* working = nullptr;
+  // XMousePopupDelay as read when the sheet opened.
+  int openedXMousePopupDelay = 0;
+  SettingsConfigPage settings;
+  MouseConfigPage mouse;
+  MenusConfigPage menus;
+  FileMgrConfigPage fileMgr;
+
+private:
+  // In tab order; the pages are made and validated in this order too.
+  ConfigPage* pages_[4] = {&settings, &mouse, &menus, &fileMgr};
+  int focusTries_ = 0;
+  void ReleaseWorking();
+};
+
+// Runs the sheet on the record (null: the global one) and, after OK, makes
+// the written settings current: the record read again, a new global draw
+// style, the settings applied, the frame metrics refreshed. "Configuration..."
+// reaches it once every page of the sheet is there.
+void RunConfigSheet(AppConfig* config);
+
+// The system's submenu delay (HKCU "Control Panel\desktop" MenuShowDelay):
+// its value, 0 when it cannot be read; writing stores the decimal text.
+int ReadMenuShowDelay();
+void WriteMenuShowDelay(int value);

@@ -1,0 +1,557 @@
+// The configuration sheet run in this process on a configuration directory
+// of its own: a script on a thread timer works the sheet while its modal
+// loop runs, message boxes are answered (and recorded) by the box helper,
+// and the files, the system's menu delay and the applied settings are
+// checked afterwards.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/HandlerSlots.h"
+#include "app/SysUtil.h"
+#include "app/Texts.h"
+#include "app/window/TabControl.h"
+#include "base/MsgBox.h"
+#include "config/ConfigSheet.h"
+#include "items/TriggerMenus.h"
+#include "menuview/DrawStyle.h"
+#include "resources/LanguageStrings.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  DWORD written = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+}
+
+std::string ReadBytes(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string s;
+  char buf[4096];
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) s.append(buf, n);
+  CloseHandle(h);
+  return s;
+}
+
+std::string Profile(const std::string& file, const char* section, const char* key) {
+  char buf[1024];
+  GetPrivateProfileStringA(section, key, "<none>", buf, sizeof buf, file.c_str());
+  return buf;
+}
+
+// ---- message boxes
+
+struct Box {
+  std::string text, title;
+  UINT flags;
+  std::string iniAtTheTime;
+};
+std::vector<Box> g_boxes;
+std::string g_iniPath;
+int RecordBox(HWND, const char* text, const char* title, UINT flags) {
+  g_boxes.push_back({text ? text : "", title ? title : "", flags, ReadBytes(g_iniPath)});
+  return IDOK;
+}
+std::string Text(UINT id) {
+  char buf[1024];
+  return LoadLanguageText(id, buf, sizeof buf);
+}
+
+// ---- the system's menu delay, kept as it was around each test
+
+class MenuDelayKeeper {
+public:
+  MenuDelayKeeper() { had_ = Query(saved_); }
+  ~MenuDelayKeeper() {
+    HKEY key;
+    if (RegOpenKeyA(HKEY_CURRENT_USER, "Control Panel\\desktop", &key) != ERROR_SUCCESS) return;
+    if (had_) RegSetValueExA(key, "MenuShowDelay", 0, REG_SZ, reinterpret_cast<const BYTE*>(saved_.c_str()),
+                             static_cast<DWORD>(saved_.size() + 1));
+    else RegDeleteValueA(key, "MenuShowDelay");
+    RegCloseKey(key);
+  }
+  static bool Query(std::string& value) {
+    HKEY key;
+    if (RegOpenKeyA(HKEY_CURRENT_USER, "Control Panel\\desktop", &key) != ERROR_SUCCESS) return false;
+    char data[260] = "";
+    DWORD size = sizeof data - 1;
+    const bool ok = RegQueryValueExA(key, "MenuShowDelay", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size) ==
+                    ERROR_SUCCESS;
+    RegCloseKey(key);
+    value = ok ? data : "<none>";
+    return ok;
+  }
+  static std::string Value() {
+    std::string v;
+    Query(v);
+    return v;
+  }
+
+private:
+  bool had_ = false;
+  std::string saved_;
+};
+
+// ---- the script that works the sheet
+
+HWND g_sheet = nullptr;
+std::vector<std::function<void(HWND)>> g_steps;
+size_t g_next = 0;
+DWORD g_started = 0;
+
+BOOL CALLBACK FindSheet(HWND window, LPARAM) {
+  char cls[32] = "", title[64] = "";
+  GetClassNameA(window, cls, sizeof cls);
+  GetWindowTextA(window, title, sizeof title);
+  if (std::string(cls) == "#32770" && std::string(title) == "Configuration Item" && IsWindowVisible(window)) {
+    g_sheet = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
+  g_sheet = nullptr;
+  EnumThreadWindows(GetCurrentThreadId(), FindSheet, 0);
+  if (!g_sheet) return;
+  if (g_next < g_steps.size()) {
+    auto step = g_steps[g_next++];
+    step(g_sheet);
+    return;
+  }
+  // Every step done and the sheet still open: the script forgot to close
+  // it, or a close was refused; the test fails on its checks.
+  if (GetTickCount() - g_started > 8000) SendMessageA(g_sheet, WM_COMMAND, IDCANCEL, 0);
+}
+
+void Press(HWND sheet, int id) { SendMessageA(sheet, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+void Click(HWND sheet, int id) {
+  SendDlgItemMessageA(sheet, id, BM_CLICK, 0, 0);
+}
+void SetField(HWND sheet, int id, const char* text) { SetDlgItemTextA(sheet, id, text); }
+void ChooseStyle(HWND sheet, int look) {
+  HWND combo = GetDlgItem(sheet, kStyleCombo);
+  SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(look), 0);
+  SendMessageA(sheet, WM_COMMAND, MAKEWPARAM(kStyleCombo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+int g_applied = 0;
+void CountApply() { ++g_applied; }
+
+class ConfigSheetTest : public ::testing::Test {
+protected:
+  TempDir dir{"qlcfgs"};
+  std::string ini = dir.File("QLMX.INI");
+  std::string root = dir.File("ROOT.MNU");
+
+  void SetUp() override {
+    App.hInstance = GetModuleHandleA(nullptr);
+    savedWindows4_ = App.isWindows4;
+    savedKind_ = App.osKind;
+    App.isWindows4 = 1;
+    App.osKind = 2;
+    line_ = "-d " + dir.path;
+    seam_.programDir = dir.path.c_str();
+    seam_.commandLine = line_.c_str();
+    seam_.userName = "";
+    SetConfigLocatorSeam(&seam_);
+    SetMessageBoxAnswerer(RecordBox);
+    g_boxes.clear();
+    g_iniPath = ini;
+    savedApply_ = FrameworkSlots.applySettings;
+    FrameworkSlots.applySettings = CountApply;
+    g_applied = 0;
+    WriteBytes(ini,
+               "[Style]\r\nIconSize=16\r\nWithIcons=1\r\nDrawStyle=1\r\n"
+               "[WindowManager]\r\nMenuWMOldMMode=0\r\nLaunchStartup=0\r\nWithVirtualDesktop=0\r\n"
+               "[VirtualDesktop]\r\nRows=2\r\nCols=3\r\n"
+               "[ItemMenuFont]\r\nlfFaceName=Tahoma\r\nlfHeight=-11\r\n"
+               "[Mine]\r\nExtra=1\r\n");
+    WriteBytes(root,
+               "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\nDeaktivated=0\r\n");
+  }
+  void TearDown() override {
+    SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+    FrameworkSlots.applySettings = savedApply_;
+    SetMessageBoxAnswerer(nullptr);
+    TearDownGlobal();
+    SetConfigLocatorSeam(nullptr);
+    App.isWindows4 = savedWindows4_;
+    App.osKind = savedKind_;
+    FreeResourceLibrary(&App);
+  }
+
+  // Lets go of the global record, so that the next run reads the directory
+  // again.
+  void TearDownGlobal() {
+    if (!globalRead_) return;
+    ReleaseTriggerMenuItems(Config);
+    ReleaseConfigRecord(Config);
+    globalRead_ = false;
+  }
+  // The program's state before the sheet: the global record read from the
+  // directory.
+  void ReadGlobal() {
+    ReadConfig(Config);
+    LoadTriggerMenuItems(Config);
+    globalRead_ = true;
+  }
+
+  // Runs "Configuration..." with the steps; answers whether the sheet was
+  // there for them.
+  bool Run(std::vector<std::function<void(HWND)>> steps) {
+    if (!globalRead_) ReadGlobal();
+    g_steps = std::move(steps);
+    g_next = 0;
+    g_started = GetTickCount();
+    g_seen = false;
+    g_steps.insert(g_steps.begin(), [](HWND) { g_seen = true; });
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+    RunConfigSheet(&Config);
+    KillTimer(nullptr, timer);
+    return g_seen;
+  }
+  static bool g_seen;
+
+private:
+  ConfigLocatorSeam seam_;
+  std::string line_;
+  int savedWindows4_ = 0, savedKind_ = 0;
+  bool globalRead_ = false;
+  void (*savedApply_)() = nullptr;
+};
+bool ConfigSheetTest::g_seen = false;
+
+// A step that comes again on the next tick until the condition holds (for
+// at most three seconds of the script).
+std::function<void(HWND)> WaitFor(std::function<bool(HWND)> condition) {
+  return [condition](HWND s) {
+    if (!condition(s) && GetTickCount() - g_started < 3000) --g_next;
+  };
+}
+
+std::function<void(HWND)> Ok() {
+  return [](HWND s) { Press(s, IDOK); };
+}
+std::function<void(HWND)> Cancel() {
+  return [](HWND s) { Press(s, IDCANCEL); };
+}
+
+}  // namespace
+
+TEST_F(ConfigSheetTest, OpensOnItsLibraryWithTheSevenPagesFirstTwoAndTheFocusOnTheStyle) {
+  std::string caption, tabs;
+  int focus = 0, pages = 0;
+  ASSERT_TRUE(Run({WaitFor([](HWND) { return GetDlgCtrlID(GetFocus()) == kStyleCombo; }),
+                   [&](HWND s) {
+                     focus = GetDlgCtrlID(GetFocus());
+                     HWND tab = GetDlgItem(s, 1666);
+                     char cls[32] = "";
+                     GetClassNameA(tab, cls, sizeof cls);
+                     caption = cls;
+                     pages = static_cast<int>(SendMessageA(tab, TCM_PAGECOUNT, 0, 0));
+                     for (int i = 0; i < pages; ++i) {
+                       char label[64] = "";
+                       SendMessageA(tab, TCM_GETLABEL, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(label));
+                       tabs += std::string(label) + "|";
+                     }
+                   },
+                   Cancel()}));
+  EXPECT_EQ(caption, TabCtlClassName());
+  EXPECT_EQ(tabs, "Settings|Mouse|Menus|File Mgr.|");
+  EXPECT_EQ(focus, kStyleCombo);
+  EXPECT_EQ(g_applied, 0) << "Cancel applies nothing";
+}
+
+TEST_F(ConfigSheetTest, OkWithoutChangesKeepsEveryStoredValueAndASecondOkTheFile) {
+  AppConfig before;
+  ReadConfig(before);
+  ASSERT_TRUE(Run({Ok()}));
+  EXPECT_EQ(g_applied, 1);
+  AppConfig after;
+  ReadConfig(after);
+  EXPECT_EQ(after.IconSize, before.IconSize);
+  EXPECT_EQ(after.DrawStyle, before.DrawStyle);
+  EXPECT_EQ(after.WithIcons, before.WithIcons);
+  EXPECT_EQ(after.Rows, before.Rows);
+  EXPECT_EQ(after.Cols, before.Cols);
+  EXPECT_EQ(after.LaunchStartup, before.LaunchStartup);
+  EXPECT_EQ(after.ItemMenuFont.lfHeight, before.ItemMenuFont.lfHeight);
+  EXPECT_EQ(std::string(after.ItemMenuFont.lfFaceName), "Tahoma");
+  EXPECT_EQ(Profile(ini, "Mine", "Extra"), "1") << "unknown keys stay";
+  EXPECT_EQ(Profile(root, "Right Mouse Button", "1Label"), "Main");
+  EXPECT_EQ(Profile(ini, "WindowManager", "XMousePopupDelay"), "<none>") << "an unchanged delay stays absent";
+  ReleaseConfigRecord(before);
+  ReleaseConfigRecord(after);
+
+  const std::string iniFirst = ReadBytes(ini), rootFirst = ReadBytes(root);
+  ASSERT_TRUE(Run({Ok()}));
+  EXPECT_EQ(ReadBytes(ini), iniFirst);
+  EXPECT_EQ(ReadBytes(root), rootFirst);
+}
+
+TEST_F(ConfigSheetTest, AWrongRowsOrColumnsValueKeepsTheSheetOpenAndCancelWritesNothing) {
+  const struct {
+    int field;
+    const char* text;
+    UINT message;
+  } cases[] = {
+      {8024, "0", IDL_FIELD_RANGE},           {8024, "9", IDL_FIELD_RANGE}, {8024, "", IDL_FIELD_EMPTY},
+      {8023, "12345678901", IDL_FIELD_RANGE}, {8023, "abc", IDL_FIELD_RANGE}, {8023, "", IDL_FIELD_EMPTY},
+  };
+  const std::string iniBefore = ReadBytes(ini), rootBefore = ReadBytes(root);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("control ") + std::to_string(c.field) + " \"" + c.text + "\"");
+    g_boxes.clear();
+    bool stillOpen = false;
+    ASSERT_TRUE(Run({[&](HWND s) { SetField(s, c.field, c.text); }, Ok(),
+                     [&](HWND s) { stillOpen = IsWindowVisible(s) != 0; }, Cancel()}));
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, Text(c.message));
+    EXPECT_EQ(g_boxes[0].title, Text(IDL_FIELD_TITLE));
+    EXPECT_NE(g_boxes[0].flags & MB_ICONHAND, 0u);
+    EXPECT_EQ(ReadBytes(ini), iniBefore);
+    EXPECT_EQ(ReadBytes(root), rootBefore);
+    EXPECT_EQ(g_applied, 0);
+  }
+  ASSERT_TRUE(Run({[](HWND s) { SetField(s, 8024, "8"); }, Ok()}));
+  EXPECT_EQ(Profile(ini, "VirtualDesktop", "Rows"), "8");
+  EXPECT_TRUE(g_boxes.empty() || g_boxes.back().text != Text(IDL_FIELD_RANGE));
+}
+
+TEST_F(ConfigSheetTest, TheIconSizeSetsTheItemFontHeightAndAnOfferedSizeOnlyIsStored) {
+  const struct {
+    int button;
+    const char* size;
+    const char* height;
+  } cases[] = {{kIconSize32, "32", "-19"}, {kIconSize24, "24", "-16"}, {kIconSize16, "16", "-11"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    // Start from another size, so that each choice is a change.
+    WritePrivateProfileStringA("Style", "IconSize", c.button == kIconSize16 ? "24" : "16", ini.c_str());
+    ASSERT_TRUE(Run({[&](HWND s) { Click(s, c.button); }, Ok()}));
+    EXPECT_EQ(Profile(ini, "Style", "IconSize"), c.size);
+    EXPECT_EQ(Profile(ini, "ItemMenuFont", "lfHeight"), c.height);
+    TearDownGlobal();
+  }
+  WritePrivateProfileStringA("Style", "IconSize", "20", ini.c_str());
+  ASSERT_TRUE(Run({Ok()}));
+  EXPECT_EQ(Profile(ini, "Style", "IconSize"), "20") << "a size no button offers is kept";
+}
+
+TEST_F(ConfigSheetTest, StyleTwoBecomesTheGlobalStyleOnlyAfterOk) {
+  MenuDrawStyle* savedGlobal = GlobalDrawStyle;
+  MenuDrawStyle* during = nullptr;
+  GlobalDrawStyle = CreateDrawStyle(1, Config);
+  MenuDrawStyle* old = GlobalDrawStyle;
+  ASSERT_TRUE(Run({[](HWND s) { ChooseStyle(s, 2); }, [&](HWND) { during = GlobalDrawStyle; }, Ok()}));
+  EXPECT_EQ(during, old) << "the global style stays while the sheet is open";
+  EXPECT_EQ(Profile(ini, "Style", "DrawStyle"), "2");
+  ASSERT_NE(GlobalDrawStyle, nullptr);
+  EXPECT_NE(dynamic_cast<MenuDrawStyle2*>(GlobalDrawStyle), nullptr) << "look 2 after OK";
+  EXPECT_EQ(GlobalDrawStyle->installed, 1);
+  delete GlobalDrawStyle;
+  GlobalDrawStyle = savedGlobal;
+}
+
+TEST_F(ConfigSheetTest, TheOldMenuModeNoticeShowsOnceBeforeTheWriteAndNotWhenChangedBack) {
+  const std::string iniBefore = ReadBytes(ini);
+  ASSERT_TRUE(Run({[](HWND s) { Click(s, 2100); }, Ok()}));
+  // On Windows 4.x the box is hidden; its state still reaches the record.
+  int notices = 0;
+  for (const Box& b : g_boxes) {
+    if (b.text != Text(IDL_OLD_MENU_MODE_NOTICE)) continue;
+    ++notices;
+    EXPECT_EQ(b.iniAtTheTime, iniBefore) << "shown before the file is written";
+    EXPECT_NE(b.flags & MB_ICONINFORMATION, 0u);
+  }
+  EXPECT_EQ(notices, 1);
+  EXPECT_EQ(Profile(ini, "WindowManager", "MenuWMOldMMode"), "1");
+  TearDownGlobal();
+
+  g_boxes.clear();
+  ASSERT_TRUE(Run({[](HWND s) { Click(s, 2100); }, [](HWND s) { Click(s, 2100); }, Ok()}));
+  for (const Box& b : g_boxes) EXPECT_NE(b.text, Text(IDL_OLD_MENU_MODE_NOTICE));
+}
+
+TEST_F(ConfigSheetTest, LaunchStartupRoundTripsItsThreeStates) {
+  for (const char* value : {"-1", "0", "1"}) {
+    SCOPED_TRACE(value);
+    WritePrivateProfileStringA("WindowManager", "LaunchStartup", value, ini.c_str());
+    LRESULT shown = -2;
+    ASSERT_TRUE(Run({[&](HWND s) { shown = SendDlgItemMessageA(s, 8081, BM_GETCHECK, 0, 0); }, Ok()}));
+    const LRESULT expected = std::string(value) == "-1" ? BST_INDETERMINATE : std::atoi(value);
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(Profile(ini, "WindowManager", "LaunchStartup"), value);
+    TearDownGlobal();
+  }
+}
+
+TEST_F(ConfigSheetTest, AnEditedXMouseDelayIsStoredAnUnchangedOneKeepsItsText) {
+  WritePrivateProfileStringA("WindowManager", "XMousePopupDelay", "0250", ini.c_str());
+  ASSERT_TRUE(Run({Ok()}));
+  EXPECT_EQ(Profile(ini, "WindowManager", "XMousePopupDelay"), "0250");
+  TearDownGlobal();
+  ASSERT_TRUE(Run({[](HWND s) { SetField(s, 8103, "400"); }, Ok()}));
+  EXPECT_EQ(Profile(ini, "WindowManager", "XMousePopupDelay"), "400");
+}
+
+TEST_F(ConfigSheetTest, ARefusedWriteKeepsTheSheetOpenAndChangesNothingElse) {
+  MenuDelayKeeper keeper;
+  WriteMenuShowDelay(100);
+  const std::string iniBefore = ReadBytes(ini), rootBefore = ReadBytes(root);
+  SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY);
+  bool stillOpen = false;
+  std::string rows;
+  ASSERT_TRUE(Run({[](HWND s) {
+                     SetField(s, 8024, "5");
+                     SetField(s, 8095, "300");
+                   },
+                   Ok(),
+                   [&](HWND s) {
+                     stillOpen = IsWindowVisible(s) != 0;
+                     char text[16] = "";
+                     GetDlgItemTextA(s, 8024, text, sizeof text);
+                     rows = text;
+                   },
+                   Cancel()}));
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(rows, "5") << "the user's values stay";
+  bool writerBox = false;
+  for (const Box& b : g_boxes) writerBox = writerBox || b.text.find("QLMX.INI") != std::string::npos;
+  EXPECT_TRUE(writerBox) << "the writer says why";
+  EXPECT_EQ(MenuDelayKeeper::Value(), "100") << "no registry write";
+  EXPECT_EQ(g_applied, 0);
+  SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadBytes(ini), iniBefore);
+  EXPECT_EQ(ReadBytes(root), rootBefore);
+}
+
+TEST_F(ConfigSheetTest, TheMenuDelayIsWrittenAfterTheSettingsAndOnlyOnWindows4) {
+  MenuDelayKeeper keeper;
+  struct Case {
+    const char* what;
+    int windows4;
+    const char* typed;  // null: unchanged
+    bool ok;
+    const char* stored;
+    bool notice;
+  } cases[] = {
+      {"changed, OK", 1, "300", true, "300", true},
+      {"unchanged, OK", 1, nullptr, true, "100", false},
+      {"changed, Cancel", 1, "300", false, "100", false},
+      {"before Windows 4.x", 0, nullptr, true, "100", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteMenuShowDelay(100);
+    App.isWindows4 = c.windows4;
+    g_boxes.clear();
+    int shown = -1;
+    ASSERT_TRUE(Run({[&](HWND s) {
+                       shown = IsWindowVisible(GetDlgItem(s, 8095)) ? 1 : 0;
+                       if (c.typed) SetField(s, 8095, c.typed);
+                     },
+                     c.ok ? Ok() : Cancel()}));
+    EXPECT_EQ(MenuDelayKeeper::Value(), c.stored);
+    int notices = 0;
+    for (const Box& b : g_boxes) notices += b.text == Text(IDL_MENU_SHOW_DELAY_NOTICE);
+    EXPECT_EQ(notices, c.notice ? 1 : 0);
+    if (!c.windows4) {
+      EXPECT_EQ(shown, 0) << "hidden before Windows 4.x";
+    }
+    TearDownGlobal();
+  }
+}
+
+TEST_F(ConfigSheetTest, UseAsShellIsHiddenOnWindowsNt) {
+  int visible = -1;
+  ASSERT_TRUE(Run({[&](HWND s) { visible = IsWindowVisible(GetDlgItem(s, kUseAsShellBox)) ? 1 : 0; }, Cancel()}));
+  EXPECT_EQ(visible, 0);
+}
+
+TEST_F(ConfigSheetTest, AnotherLanguageWithoutItsLibraryOpensTheEnglishOne) {
+  ReadGlobal();
+  Config.DLLExtension = "X";
+  HMODULE english = LoadDialogLibrary("QLCF");
+  ASSERT_NE(english, nullptr);
+  char name[MAX_PATH] = "";
+  GetModuleFileNameA(english, name, sizeof name);
+  EXPECT_NE(std::string(name).find("QLCF32E.DLL"), std::string::npos) << name;
+  FreeLibrary(english);
+  EXPECT_EQ(LoadDialogLibrary("QLZZ"), nullptr);
+  EXPECT_TRUE(Run({Cancel()})) << "the sheet opens on the English library";
+}
+
+TEST_F(ConfigSheetTest, TheNoneBoxOfATriggerSwitchesItOffAndKeepsItsMenu) {
+  LRESULT onlyDesktop = -1, none = -1;
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     onlyDesktop = SendDlgItemMessageA(s, 2021, BM_GETCHECK, 0, 0);
+                     none = SendDlgItemMessageA(s, 2031, BM_GETCHECK, 0, 0);
+                     Click(s, 2031);
+                   },
+                   Ok()}));
+  EXPECT_EQ(onlyDesktop, BST_CHECKED) << "the row shows its trigger";
+  EXPECT_EQ(none, BST_UNCHECKED);
+  EXPECT_EQ(Profile(root, "Right Mouse Button", "Deaktivated"), "1");
+  EXPECT_EQ(Profile(root, "Right Mouse Button", "Only Desktop"), "1");
+  EXPECT_EQ(Profile(root, "Right Mouse Button", "1Label"), "Main");
+  EXPECT_EQ(Config.RightTrigger.Deaktivated, 1) << "the program's record after OK";
+}
+
+TEST_F(ConfigSheetTest, BeforeWindows4TheTaskbarRowIsHiddenAndItsSectionKept) {
+  WriteBytes(root,
+             "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
+             "[New UI's Taskbar]\r\n1Type=1\r\n1Label=Tray\r\n1Cmd=TRAY.MNU\r\nDeaktivated=0\r\n");
+  App.isWindows4 = 0;
+  int buttonShown = -1, boxShown = -1;
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     buttonShown = IsWindowVisible(GetDlgItem(s, 2016)) ? 1 : 0;
+                     boxShown = IsWindowVisible(GetDlgItem(s, 2026)) ? 1 : 0;
+                   },
+                   Ok()}));
+  EXPECT_EQ(buttonShown, 0);
+  EXPECT_EQ(boxShown, 0);
+  EXPECT_EQ(Profile(root, "New UI's Taskbar", "1Label"), "Tray");
+  EXPECT_EQ(Profile(root, "New UI's Taskbar", "Deaktivated"), "0");
+}
+
+TEST_F(ConfigSheetTest, ConfirmKeepsTheBitsNoBoxShows) {
+  const struct {
+    const char* stored;
+    int clickedBox;  // 0: none
+    const char* written;
+  } cases[] = {{"63", 0, "63"}, {"63", 3002, "62"}, {"8", 3001, "24"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + " box " + std::to_string(c.clickedBox));
+    WritePrivateProfileStringA("FileManager", "Confirm", c.stored, ini.c_str());
+    ASSERT_TRUE(Run({[&](HWND s) {
+                       if (c.clickedBox) Click(s, c.clickedBox);
+                     },
+                     Ok()}));
+    EXPECT_EQ(Profile(ini, "FileManager", "Confirm"), c.written);
+    TearDownGlobal();
+  }
+}
+
+TEST_F(ConfigSheetTest, FlushNowEmptiesTheRecentListAtOnceAndCancelKeepsTheSettings) {
+  const std::string recent = dir.File("RECENT.MNU");
+  WriteBytes(recent, "[Often Used]\r\n1Type=1\r\n1Label=Editor\r\n1Cmd=edit.exe\r\n");
+  const std::string iniBefore = ReadBytes(ini);
+  ASSERT_TRUE(Run({[](HWND s) { Click(s, 6002); }, Cancel()}));
+  EXPECT_EQ(Profile(recent, "Often Used", "1Label"), "<none>") << "emptied at once";
+  EXPECT_EQ(ReadBytes(ini), iniBefore);
+}
