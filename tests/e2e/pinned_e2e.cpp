@@ -152,10 +152,12 @@ public:
   // Opens the desktop menu and clicks its title: the torn-off window, or
   // null; the menu's top-left corner in menuAt.
   HWND TearOff(POINT* menuAt) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // A loaded machine has let a first right click after the start pass
+    // unseen: up to five tries, each waiting longer for the menu.
+    for (int attempt = 0; attempt < 5; ++attempt) {
       X(At(POINT{600, 300}) + "click 3");
       HWND menu = nullptr;
-      if (!PumpUntil([&] { return (menu = VisibleMenu()) != nullptr; }, 4000)) continue;
+      if (!PumpUntil([&] { return (menu = VisibleMenu()) != nullptr; }, 8000)) continue;
       PumpFor(300);
       const RECT r = WindowRect(menu);
       if (menuAt) *menuAt = POINT{r.left, r.top};
