@@ -158,6 +158,16 @@ int ConsoleWaitKey() {
   return key;
 }
 
+int ConsoleNextKey() {
+  WIO* w = CurrentConsole();
+  if (w && w->keyRead != w->keyWrite) {
+    int c = static_cast<unsigned char>(w->keys[w->keyRead]);
+    w->keyRead = (w->keyRead + 1) % kKeyRingSize;
+    return c == 13 ? VK_RETURN * 256 : c;
+  }
+  return ConsoleWaitKey();
+}
+
 int ConsoleReadChar() {
   WIO* w = CurrentConsole();
   if (!w) EndProgram(-1);

@@ -117,6 +117,9 @@ void ConsoleWrite(WIO* console, const char* text, size_t length);
 // Serves window messages until a key arrives: its character, or the
 // virtual key code times 256 for a key without one; 0 when the console went.
 int ConsoleWaitKey();
+// A key typed ahead (kept by the console while nobody waited; Enter as its
+// key code times 256), else the next key as ConsoleWaitKey gives it.
+int ConsoleNextKey();
 // Serves messages until a typed character is there: -1 for Ctrl+Z, a line
 // feed for Enter. Without a console the program ends with -1.
 int ConsoleReadChar();

@@ -2,6 +2,7 @@
 #include "interp/Console.h"
 #include "interp/Parser.h"
 #include "interp/Scanner.h"
+#include "interp/Debugger.h"
 #include "interp/StandIns.h"
 #include "interp/Tokens.h"
 #include <memory>

@@ -14,29 +14,6 @@
 #include <cstring>
 #include <string>
 
-// --- debugger: replaced by the step prompt, tracing and the views. This
-// one always goes on, unless a test asked it to stop; a "stop" line is
-// answered with a note that the debugger is not there. ---------------------
-
-namespace {
-long g_stopAfter = 0;
-long g_linesSeen = 0;
-}  // namespace
-
-void SetDebugStopAfter(long count) {
-  g_stopAfter = count;
-  g_linesSeen = 0;
-}
-
-int DebugLineHook(ExecContext* scope) {
-  if (scope && (scope->debugFlags & kDebugStep)) {
-    scope->debugFlags &= ~static_cast<uint32_t>(kDebugStep);
-    ConsolePrintf("stop: the debugger is not available yet in this version: the script goes on.\n");
-  }
-  if (g_stopAfter <= 0) return 0;
-  return ++g_linesSeen > g_stopAfter ? 1 : 0;
-}
-
 // --- listing: replaced by the pseudo-instruction listing ("/E"). No
 // listing is written yet; "/E" says so. -------------------------------------
 

@@ -1,18 +1,14 @@
 // Capabilities still to come, answered by the stand-ins of StandIns.cpp
-// until they are built: the debugger's line hook, the pseudo-instruction
-// listing and the dialog definitions.
+// until they are built: the pseudo-instruction listing and the dialog
+// definitions.
 #pragma once
 #include "interp/Module.h"
 #include "interp/Scope.h"
 #include <string>
 #include <vector>
 
-// --- debugger, listing, dialogs -------------------------------------------
+// --- listing, dialogs -------------------------------------------
 
-// Asked before each line: 1 to stop the function, 0 to go on.
-int DebugLineHook(ExecContext* scope);
-// Test seam: stop before the line after count lines have run (0: never).
-void SetDebugStopAfter(long count);
 // Writes the listing of the loaded modules instead of running main ("/E");
 // the program's exit code.
 int WriteListing(ZEnvironment* environment);

@@ -67,7 +67,7 @@ private:
 
 }  // namespace
 
-ScriptRun RunScriptText(const std::string& text, const char* moduleName) {
+ScriptRun RunScriptText(const std::string& text, const char* moduleName, uint32_t debugFlags) {
   ScriptRun run;
   InScriptsFolder folder;
   ConsoleCapture capture;
@@ -75,6 +75,8 @@ ScriptRun RunScriptText(const std::string& text, const char* moduleName) {
   EndCatcher::ClearBoxes();
   try {
     ZEnvironment environment;
+    environment.debugFlags = debugFlags;
+    environment.global.debugFlags = debugFlags;
     RegisterBuiltins(&environment);
     Module* module = environment.NewModule(moduleName);
     LoadModuleText(module, moduleName, text.c_str());

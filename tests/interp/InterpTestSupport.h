@@ -51,7 +51,8 @@ struct ScriptRun {
   int endCode = 0;
   std::vector<std::string> boxes;
 };
-ScriptRun RunScriptText(const std::string& text, const char* moduleName = "test.ZOT");
+// debugFlags: the environment's debug flags, as "/D" sets them.
+ScriptRun RunScriptText(const std::string& text, const char* moduleName = "test.ZOT", uint32_t debugFlags = 0);
 // Reads a file of tests/interp/scripts.
 std::string ReadScriptFile(const std::string& name);
 std::string ScriptPath(const std::string& name);

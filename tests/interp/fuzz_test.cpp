@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 #include "interp/Parser.h"
 #include "interp/Scanner.h"
-#include "interp/StandIns.h"
+#include "interp/ConsoleWindow.h"
+#include "interp/Debugger.h"
 #include "interp/Tokens.h"
 #include "tests/interp/InterpTestSupport.h"
 #include <windows.h>
@@ -201,6 +202,13 @@ TEST(Fuzz, MutatedScriptsRunToTheirEnd) {
   for (const std::string& name : FixtureNames()) scripts.push_back(SplitLines(ReadScriptFile(name)));
   ASSERT_GT(scripts.size(), 5u);
   Mutator mutate(4711);
+  // No console to type at: a "stop" line's prompt gets no key and ends
+  // its function.
+  CurrentConsole();
+  CloseAllConsoles();
+  MSG m;
+  while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
   for (int n = 0; n < 300; ++n) {
     std::string text = mutate.Script(scripts[mutate.Below(scripts.size())]);
     SetDebugStopAfter(100000);
@@ -216,4 +224,5 @@ TEST(Fuzz, MutatedScriptsRunToTheirEnd) {
     EXPECT_EQ(std::string::npos, run.output.find("internal error")) << text;
     SetCurrentScope(nullptr);
   }
+  ResetConsoleState();
 }

@@ -103,9 +103,6 @@ const struct ScriptCase {
      "Proc \"ZtFault\" in module \"ztestlib.dll\" raised an exception\n"
      "[after][tick][10 C:\\windows]",
      0},
-    // "stop" says that there is no debugger and goes on; a skipped one
-    // says nothing
-    {"stop.ZOT", "a|stop: the debugger is not available yet in this version: the script goes on.\nb|c", 0},
     // "#const" replaces its name in the lines after it, "#if" keeps the
     // lines of the branch taken, "#include" and "#uses" load a module
     // (whose module-level line runs)
@@ -197,9 +194,14 @@ TEST(Scripts, CommandLinesOfTheProgram) {
   } rows[] = {
       {"startup.ZOT /c a b", 0, "3|" + program + "|a|b"},
       {"startup.ZOT /C", 0, "1|" + program},
-      // step (t) and trace (i): the step prompt's stand-in answers once
-      {"/Dti startup.ZOT", 0,
-       "stop: the debugger is not available yet in this version: the script goes on.\n1|" + program},
+      // trace (i): each line before it runs, never a prompt
+      {"/Di startup.ZOT", 0,
+       "E:startup.ZOT:3;   n = GetMainArgCount()\nE:startup.ZOT:4;   print n\n1E:startup.ZOT:5;   i = 0\n"
+       "E:startup.ZOT:6;   while i < n\nE:startup.ZOT:7;     a = GetMainArg(i)\n"
+       "E:startup.ZOT:8;     print \"|\" + a\n|" + program +
+           "E:startup.ZOT:9;     i = i + 1\nE:startup.ZOT:10;   wend\nE:startup.ZOT:6;   while i < n\n"
+           "S:startup.ZOT:7;     a = GetMainArg(i)\nS:startup.ZOT:8;     print \"|\" + a\n"
+           "S:startup.ZOT:9;     i = i + 1\nS:startup.ZOT:10;   wend\nE:startup.ZOT:11; end sub\n"},
       {"/D startup.ZOT", 0, "1|" + program},
       {"/Dx startup.ZOT", -1, "box: Unknown Debug-Mode Option: " + usage + "\n"},
       {"startup.ZOT /Q", -1, "box: Unknown Cmdline Option: " + usage + "\n"},
