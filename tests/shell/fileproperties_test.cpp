@@ -357,3 +357,42 @@ TEST_F(FilePropertiesTest, ADriveRootShowsFreeAndTotalBytesAndIsNotCounted) {
   EXPECT_EQ(directory, 0) << "no count starts";
   Drop(items);
 }
+
+TEST_F(FilePropertiesTest, AttributesThatCannotBeSetAreNamedInOneBoxAndNotRecorded) {
+  const std::string a = Make("a.txt", "a"), b = Make("b.txt", "b");
+  const FileAttributeSetter saved = SetSheetFileAttributes;
+  SetSheetFileAttributes = [](LPCSTR, DWORD) -> BOOL {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  };
+  GItem* items = Entries({a, b});
+  Shown s;
+  BoxCounter boxes;
+  DWORD recorded = 0;
+  EXPECT_EQ(RunSheet(
+                items, s, IDOK, [](HWND d) { return !TextOf(d, IDC_FILE_NAME).empty(); },
+                [](HWND d, FilePropertiesSheet*) {
+                  // Unchecked, undecided, checked.
+                  Click(d, IDC_FILE_SYSTEM);
+                  Click(d, IDC_FILE_SYSTEM);
+                },
+                [&](FilePropertiesSheet*) {
+                  recorded = dynamic_cast<DirItem*>(items)->FileInfo.attributes & kSheetAttributeBits;
+                }),
+            IDOK);
+  SetSheetFileAttributes = saved;
+  EXPECT_EQ(boxes.Count(), 1) << boxes.LastText();
+  EXPECT_NE(boxes.LastText().find(a), std::string::npos) << boxes.LastText();
+  EXPECT_NE(boxes.LastText().find(b), std::string::npos) << boxes.LastText();
+  EXPECT_EQ(recorded & FILE_ATTRIBUTE_SYSTEM, 0u) << "a failed change is not recorded in the entry";
+  Drop(items);
+}
+
+TEST_F(FilePropertiesTest, APathWithoutADirectoryShowsTheNoDirectoryText) {
+  GItem* items = Entries({"nowhere.txt"});
+  Shown s;
+  RunSheet(items, s, IDCANCEL, [](HWND d) { return !TextOf(d, IDC_FILE_DIRECTORY).empty(); });
+  EXPECT_EQ(s.name, "nowhere.txt");
+  EXPECT_EQ(s.directory, LoadLanguageText(IDL_PROPERTIES_NO_DIRECTORY));
+  Drop(items);
+}
