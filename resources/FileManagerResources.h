@@ -72,4 +72,12 @@
 #define IDC_FILE_ICON                      120
 #define IDC_FILE_PAGE_FRAME                1006
 
+/* The Version page (12) of the file properties sheet. */
+#define IDD_FILE_VERSION_PAGE              12
+#define IDC_VERSION_VERSION                2002
+#define IDC_VERSION_DESCRIPTION            2004
+#define IDC_VERSION_COPYRIGHT              2006
+#define IDC_VERSION_NAMES                  2020
+#define IDC_VERSION_VALUE                  2021
+
 #endif /* QLMX_FILE_MANAGER_RESOURCES_H */

@@ -10,12 +10,14 @@
 #include "app/Texts.h"
 #include "app/window/DialogControls.h"
 #include "base/FileBasics.h"
+#include "base/ModuleText.h"
 #include "items/FileOperationSession.h"
 #include "items/GItem.h"
 #include "items/ItemTree.h"
 #include "menuview/ItemListModel.h"
 #include "resources/FileManagerResources.h"
 #include "resources/LanguageStrings.h"
+#include "resources/ProgramStrings.h"
 #include "shell/DirItems.h"
 #include "shell/FileActions.h"
 #include "shell/FileManager.h"
@@ -246,12 +248,128 @@ int FileGeneralPage::Validate() {
   return 1;
 }
 
+// ---------------------------------------------------------------- the Version page
+
+std::string VersionStringPrefix(const void* translation, UINT length) {
+  // A value shorter than one entry counts as no table.
+  if (!translation || length < 2 * sizeof(WORD)) return "\\";
+  const WORD* words = static_cast<const WORD*>(translation);
+  char format[64] = "", prefix[96] = "";
+  LoadProgramTextOr(IDS_VERSION_STRING_PREFIX, "\\StringFileInfo\\%8lX\\", format, sizeof format);
+  wsprintfA(prefix, format, (static_cast<unsigned long>(words[0]) << 16) | words[1]);
+  for (char* c = prefix; *c; ++c)
+    if (*c == ' ') *c = '0';
+  return prefix;
+}
+
+int ReadFileVersionInfo(FileVersionInfo& record, const char* path) {
+  record.path = path ? path : "";
+  record.entries.clear();
+  record.block.clear();
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeA(record.path.c_str(), &handle);
+  record.handle = handle;
+  if (!size) return 0;
+  record.hasInfo = 1;
+  record.block.assign(size, 0);
+  if (!GetFileVersionInfoA(record.path.c_str(), handle, size, record.block.data())) return 1;
+  char query[128] = "";
+  LoadProgramTextOr(IDS_VERSION_TRANSLATION, "\\VarFileInfo\\Translation", query, sizeof query);
+  void* translation = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueA(record.block.data(), query, &translation, &length)) translation = nullptr, length = 0;
+  const std::string prefix = VersionStringPrefix(translation, length);
+  for (UINT id = IDS_VERSION_FILE_VERSION; id <= IDS_VERSION_LAST_NAME; ++id) {
+    char name[64] = "";
+    LoadProgramText(id, name, sizeof name);
+    if (!name[0]) continue;
+    void* value = nullptr;
+    UINT chars = 0;
+    if (!VerQueryValueA(record.block.data(), (prefix + name).c_str(), &value, &chars)) continue;
+    VersionEntry entry;
+    entry.name = name;
+    // The value ends at its terminator, never beyond what the block gave.
+    if (value && chars) entry.value.assign(static_cast<const char*>(value), strnlen(static_cast<const char*>(value), chars));
+    record.entries.insert(record.entries.begin(), entry);
+  }
+  return 1;
+}
+
+const char* FindVersionValue(const FileVersionInfo& record, const char* name) {
+  if (!name) return nullptr;
+  for (const VersionEntry& entry : record.entries)
+    if (entry.name == name) return entry.value.c_str();
+  return nullptr;
+}
+
+// The list of version string names: a selection shows its value.
+class VersionKeyList : public ListBoxControl {
+public:
+  VersionKeyList(ZDialog* dialog, const FileVersionInfo* info, TextControl* value)
+      : ListBoxControl(dialog, IDC_VERSION_NAMES), info_(info), value_(value) {}
+  int OnSelChange() override {
+    if (!controlWindow || !value_) return 0;
+    const LRESULT index = SendMessageA(controlWindow, LB_GETCURSEL, 0, 0);
+    std::string name;
+    if (index != LB_ERR) {
+      const LRESULT length = SendMessageA(controlWindow, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+      if (length != LB_ERR) {
+        name.assign(static_cast<size_t>(length) + 1, '\0');
+        SendMessageA(controlWindow, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&name[0]));
+        name.resize(std::strlen(name.c_str()));
+      }
+    }
+    const char* found = index == LB_ERR ? nullptr : FindVersionValue(*info_, name.c_str());
+    value_->SetText(found ? found : "");
+    return 1;
+  }
+
+private:
+  const FileVersionInfo* info_;
+  TextControl* value_;
+};
+
+FileVersionPage::FileVersionPage() { pageTemplateId = IDD_FILE_VERSION_PAGE; }
+
+FileVersionPage::~FileVersionPage() {
+  if (Item) Item->Release();
+  Item = nullptr;
+}
+
+void FileVersionPage::MakeControls(ZDialog* sheetDialog) {
+  if (Names || !sheetDialog) return;
+  Version = new (std::nothrow) TextControl(sheetDialog, IDC_VERSION_VERSION);
+  Description = new (std::nothrow) TextControl(sheetDialog, IDC_VERSION_DESCRIPTION);
+  Copyright = new (std::nothrow) TextControl(sheetDialog, IDC_VERSION_COPYRIGHT);
+  Value = new (std::nothrow) TextControl(sheetDialog, IDC_VERSION_VALUE);
+  Names = new (std::nothrow) VersionKeyList(sheetDialog, &Info, Value);
+}
+
+void FileVersionPage::OnRemoved() {
+  // The sheet dialog owns and deletes the control objects.
+  Version = Description = Copyright = Value = nullptr;
+  Names = nullptr;
+}
+
+int FileVersionPage::OnDataChanged() {
+  if (!Item || Item->Next) return 1;
+  if (!ReadFileVersionInfo(Info, FilePathOf(Item).c_str()) || !Info.hasInfo) return 1;
+  if (!Names || !Names->controlWindow) return 1;
+  for (const VersionEntry& entry : Info.entries)
+    SendMessageA(Names->controlWindow, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name.c_str()));
+  return 1;
+}
+
 // ---------------------------------------------------------------- the sheet
 
 FilePropertiesSheet::FilePropertiesSheet(HWND parent, GItem* item)
     : ZModalDialog(App.hInstance, LoadFileManagerDialogs(), IDD_FILE_PROPERTIES, parent), Item(item) {
   DialogLibrary = templateModule;
   if (Item) Item->AddRef();
+  if (Item) {
+    DWORD handle = 0;
+    HasVersion = GetFileVersionInfoSizeA(FilePathOf(Item).c_str(), &handle) != 0 ? 1 : 0;
+  }
   helpContext = 20;
   tooltipTableId = 1;
   LastModalResult = -1;
@@ -262,6 +380,7 @@ FilePropertiesSheet::FilePropertiesSheet(HWND parent, GItem* item)
 
 FilePropertiesSheet::~FilePropertiesSheet() {
   General.OnRemoved();
+  Version.OnRemoved();
   DeleteControls();
   if (Item) Item->Release();
   Item = nullptr;
@@ -276,16 +395,25 @@ void FilePropertiesSheet::Init() {
     Item->AddRef();
     General.Item = Item;
   }
+  if (HasVersion) {
+    Version.AddToSheet(this);
+    if (Item && !Version.Item) {
+      Item->AddRef();
+      Version.Item = Item;
+    }
+  }
 }
 
 void FilePropertiesSheet::OnInitDialog(int zero) {
   ZModalDialog::OnInitDialog(zero);
   General.MakeControls(this);
+  if (HasVersion) Version.MakeControls(this);
 }
 
 void FilePropertiesSheet::AfterInit() {
   ZModalDialog::AfterInit();
   General.OnDataChanged();
+  if (HasVersion) Version.OnDataChanged();
 }
 
 int FilePropertiesSheet::CanClose(int* id) {
@@ -297,7 +425,7 @@ int FilePropertiesSheet::CanClose(int* id) {
     *id = 0;
     return 0;
   }
-  if (*id == IDOK) return General.Validate();
+  if (*id == IDOK) return General.Validate() && (!HasVersion || Version.Validate());
   return 1;
 }
 

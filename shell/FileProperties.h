@@ -5,6 +5,8 @@
 #pragma once
 #include <windows.h>
 #include <cstdint>
+#include <string>
+#include <vector>
 #include "app/window/Dialog.h"
 #include "app/window/PropertyPage.h"
 
@@ -13,6 +15,7 @@ class CheckGroup;
 class TextControl;
 class PictureControl;
 class FilePropertiesSheet;
+class VersionKeyList;
 
 // The attribute bits the sheet shows and changes.
 constexpr DWORD kSheetAttributeBits =
@@ -54,6 +57,54 @@ public:
   int IsDirectory = 0;
 };
 
+// One version string a file holds.
+struct VersionEntry {
+  std::string name;
+  std::string value;
+};
+
+// The version data of one file: its block and the strings found in it, the
+// last found first.
+struct FileVersionInfo {
+  std::string path;
+  int hasInfo = 0;
+  std::vector<char> block;
+  DWORD handle = 0;
+  std::vector<VersionEntry> entries;
+};
+
+// The query prefix of the version strings under a translation value: the
+// first translation's language and code page as eight hexadecimal digits
+// ("\StringFileInfo\040904E4\"); a single backslash when there is no
+// whole translation entry.
+std::string VersionStringPrefix(const void* translation, UINT length);
+// Reads the version block of the file and the version strings it holds; 1
+// when a block was read, 0 when the file has none.
+int ReadFileVersionInfo(FileVersionInfo& record, const char* path);
+// The value of the version string named exactly so; null when there is
+// none.
+const char* FindVersionValue(const FileVersionInfo& record, const char* name);
+
+// The Version page (template 12): the names of the version strings of a
+// single file, and the value of the selected one.
+class FileVersionPage : public ZPropertyPage {
+public:
+  FileVersionPage();
+  ~FileVersionPage() override;
+  void MakeControls(ZDialog* sheetDialog);
+  void OnRemoved() override;
+  int OnDataChanged() override;
+
+  // ---- fields, in order ----
+  GItem* Item = nullptr;
+  FileVersionInfo Info;
+  TextControl* Version = nullptr;
+  TextControl* Description = nullptr;
+  TextControl* Copyright = nullptr;
+  VersionKeyList* Names = nullptr;
+  TextControl* Value = nullptr;
+};
+
 class FilePropertiesSheet : public ZModalDialog {
 public:
   enum : UINT_PTR { kScanTimer = 3 };
@@ -75,7 +126,9 @@ public:
 
   // ---- fields, in order ----
   FileGeneralPage General;
+  FileVersionPage Version;
   GItem* Item = nullptr;
+  int HasVersion = 0;
   int Closing = 0;
   int Scanning = 0;
   // The button that asked to close during the scan: pressed again after it.

@@ -14,6 +14,7 @@
 #include "app/Intl.h"
 #include "app/Texts.h"
 #include "app/window/Dialog.h"
+#include "app/window/TabControl.h"
 #include "items/GItem.h"
 #include "items/ItemTree.h"
 #include "resources/FileManagerResources.h"
@@ -395,4 +396,92 @@ TEST_F(FilePropertiesTest, APathWithoutADirectoryShowsTheNoDirectoryText) {
   EXPECT_EQ(s.name, "nowhere.txt");
   EXPECT_EQ(s.directory, LoadLanguageText(IDL_PROPERTIES_NO_DIRECTORY));
   Drop(items);
+}
+
+// ---------------------------------------------------------------- the Version page
+
+TEST(FileVersionPrefix, TheFirstTranslationGivesEightDigitsAndNoWholeEntryNone) {
+  const WORD english[] = {0x0409, 0x04E4, 0x0407, 0x04B0};
+  const WORD neutral[] = {0x0000, 0x0000};
+  struct Case {
+    const void* value;
+    UINT length;
+    const char* prefix;
+  } cases[] = {
+      {english, sizeof english, "\\StringFileInfo\\040904E4\\"},
+      {neutral, sizeof neutral, "\\StringFileInfo\\00000000\\"},
+      {english, 2, "\\"},  // shorter than one entry
+      {nullptr, 0, "\\"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VersionStringPrefix(c.value, c.length), c.prefix) << c.length;
+}
+
+namespace {
+std::string ThisProgram() {
+  char path[MAX_PATH] = "";
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  return path;
+}
+std::vector<std::string> ListOf(HWND d, int id) {
+  std::vector<std::string> lines;
+  const int n = static_cast<int>(SendDlgItemMessageA(d, id, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[256] = "";
+    SendDlgItemMessageA(d, id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    lines.push_back(text);
+  }
+  return lines;
+}
+}  // namespace
+
+TEST_F(FilePropertiesTest, TheVersionPageListsTheNamesSortedAndShowsTheSelectedValue) {
+  FileVersionInfo info;
+  ASSERT_EQ(ReadFileVersionInfo(info, ThisProgram().c_str()), 1);
+  ASSERT_NE(FindVersionValue(info, "ProductName"), nullptr);
+  EXPECT_STREQ(FindVersionValue(info, "ProductName"), "Shell tests");
+  EXPECT_EQ(FindVersionValue(info, "productname"), nullptr) << "names match exactly";
+  EXPECT_EQ(FindVersionValue(info, "Comments"), nullptr) << "a string the file lacks gives no entry";
+
+  GItem* items = Entries({ThisProgram()});
+  Shown s;
+  std::vector<std::string> names;
+  std::string value;
+  LRESULT pages = 0;
+  RunSheet(items, s, IDCANCEL, [](HWND d) { return SendDlgItemMessageA(d, IDC_VERSION_NAMES, LB_GETCOUNT, 0, 0) > 0; },
+           [&](HWND d, FilePropertiesSheet*) {
+             pages = SendDlgItemMessageA(d, kTabPlaceholderId, TCM_PAGECOUNT, 0, 0);
+             names = ListOf(d, IDC_VERSION_NAMES);
+             const LRESULT at =
+                 SendDlgItemMessageA(d, IDC_VERSION_NAMES, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                     reinterpret_cast<LPARAM>("ProductName"));
+             SendDlgItemMessageA(d, IDC_VERSION_NAMES, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+             SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_VERSION_NAMES, LBN_SELCHANGE),
+                          reinterpret_cast<LPARAM>(GetDlgItem(d, IDC_VERSION_NAMES)));
+             value = TextOf(d, IDC_VERSION_VALUE);
+           });
+  EXPECT_EQ(pages, 2);
+  EXPECT_EQ(names, (std::vector<std::string>{"CompanyName", "FileVersion", "ProductName"}));
+  EXPECT_EQ(value, "Shell tests");
+  Drop(items);
+}
+
+TEST_F(FilePropertiesTest, NoVersionMeansOneTabAndSeveralFilesAnEmptyPage) {
+  const std::string text = Make("plain.txt", "x");
+  struct Case {
+    std::vector<std::string> files;
+    LRESULT pages;
+  } cases[] = {{{text}, 1}, {{ThisProgram(), text}, 2}};
+  for (const Case& c : cases) {
+    GItem* items = Entries(c.files);
+    Shown s;
+    LRESULT pages = 0, names = -1;
+    RunSheet(items, s, IDCANCEL, [](HWND d) { return !TextOf(d, IDC_FILE_NAME).empty(); },
+             [&](HWND d, FilePropertiesSheet*) {
+               pages = SendDlgItemMessageA(d, kTabPlaceholderId, TCM_PAGECOUNT, 0, 0);
+               names = SendDlgItemMessageA(d, IDC_VERSION_NAMES, LB_GETCOUNT, 0, 0);
+             });
+    EXPECT_EQ(pages, c.pages) << c.files.size();
+    EXPECT_EQ(names, 0) << "no names: no page, or several files";
+    Drop(items);
+  }
 }
