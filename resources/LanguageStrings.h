@@ -351,6 +351,13 @@
 #define IDL_FILEOPS_ENTRY_MISSING          591
 #define IDL_FILE_OPERATION_FAILED          7510  /* followed by the file, the target and the library's reason */
 
+/* Texts of the file properties sheet (lang_fileops.rc). */
+#define IDL_PROPERTIES_ENTRIES             42    /* follows the number of entries */
+#define IDL_PROPERTIES_NO_DIRECTORY        43    /* stands for the directory of a path without one */
+#define IDL_PROPERTIES_DRIVE_SIZE          116   /* the size label of a drive */
+#define IDL_PROPERTIES_DRIVE_TOTAL         117   /* between a drive's free and total bytes */
+#define IDL_PROPERTIES_COUNTED             155   /* the size label of a directory whose contents are counted */
+
 /* Texts of the file actions' dialog (lang_fileops.rc). */
 #define IDL_FILE_ACTION_DIRECTORY          527   /* label of the directory field */
 #define IDL_FILE_ACTION_TO                 528   /* label of the destination field */

@@ -394,4 +394,11 @@
    MNU_TEST shows (strings_commands.rc). */
 #define IDS_CPPFRAME_CLASS                     8350
 
+/* The version strings the file properties sheet's Version page looks for,
+   and its queries (strings_shell.rc). */
+#define IDS_VERSION_TRANSLATION                4097
+#define IDS_VERSION_STRING_PREFIX              4098
+#define IDS_VERSION_FILE_VERSION               4099
+#define IDS_VERSION_LAST_NAME                  4107
+
 #endif /* QLMX_PROGRAM_STRINGS_H */

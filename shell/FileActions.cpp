@@ -28,13 +28,13 @@
 #include "shell/PathResolution.h"
 #include "winmgr/WindowListNode.h"
 
-namespace {
-
 HMODULE LoadFileManagerDialogs() {
   char stem[16];
   LoadProgramTextOr(IDS_QLFM, "QLFM", stem, sizeof stem);
   return LoadLibraryA(ResourceLibraryName(stem));
 }
+
+namespace {
 
 bool IsFullPath(const char* path) {
   if (!path) return false;

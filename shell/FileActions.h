@@ -30,6 +30,10 @@ enum FileActionMode : int {
   FileActionNone = 1409,
 };
 
+// The file manager's dialog library, loaded once more for the caller (who
+// frees it); null when it cannot be loaded.
+HMODULE LoadFileManagerDialogs();
+
 // The steps of a file action. The dialog runs them through a file-operation
 // session; tests record them.
 class FileActionSteps {

@@ -21,10 +21,6 @@
 #include "shell/ShellFolders.h"
 #include "shell/ShellItems.h"
 
-// Replaced by the file properties sheet of the file manager: it says that
-// it is not there yet, and no file is touched.
-void ShowFileProperties(ItemListModel*) { ShowNotYetAvailable(IDS_CAP_FILE_MANAGER); }
-
 // Replaced by the shortcut maker of the shell part: the offer of the last
 // new-item submenu is taken, and the user is told that no shortcut can be
 // made yet.

@@ -810,9 +810,34 @@ TEST_F(ContextCommandsTest, EditingAnEntryOfADirectoryMenuShowsItsFileProperties
   list->Select({0});
   list->SelectionIndex = 0;
   Boxes.clear();
+  const Char extension = Config.DLLExtension;
+  Config.DLLExtension = "E";
+  // The "File Properties" sheet opens on the file while the list is busy.
+  std::string name;
+  bool busy = false;
+  std::thread closer([&] {
+    for (int i = 0; i < 1000; ++i) {
+      HWND d = FindWindowA(nullptr, "File Properties");
+      if (d && IsWindowVisible(d)) {
+        for (int j = 0; j < 200 && name.empty(); ++j) {
+          char text[MAX_PATH] = "";
+          GetDlgItemTextA(d, 126, text, sizeof text);
+          name = text;
+          if (name.empty()) Sleep(10);
+        }
+        busy = (list->ViewUpdateFlags & ItemListModel::Busy) != 0;
+        PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+        return;
+      }
+      Sleep(10);
+    }
+  });
   list->EditSelectedItem();
-  ASSERT_EQ(Boxes.size(), 1u) << "the properties sheet, still to come, says so";
-  EXPECT_NE(Boxes[0].text.find(NotYet(IDS_CAP_FILE_MANAGER)), std::string::npos) << Boxes[0].text;
+  closer.join();
+  Config.DLLExtension = extension;
+  EXPECT_EQ(name, "file.txt");
+  EXPECT_TRUE(busy) << "the list is busy while the sheet is open";
+  EXPECT_TRUE(Boxes.empty()) << Boxes[0].text;
   EXPECT_EQ(list->ViewUpdateFlags & ItemListModel::Busy, 0) << "no longer busy afterwards";
   list->Release();
   DropMenu(root);

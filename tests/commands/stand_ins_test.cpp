@@ -34,15 +34,6 @@ protected:
   int savedWindows4 = App.isWindows4;
 };
 
-// A context command over a list without entries; it answers 1.
-void RunContextCommand(int32_t code) {
-  ItemListModel* owner = new ItemListModel;
-  auto* item = new CBItem(owner, nullptr, code);
-  owner->Release();
-  EXPECT_EQ(item->Execute(nullptr), 1);
-  item->Release();
-}
-
 int RunLeaf(const char* cmd, GItem* dropped = nullptr) {
   auto* item = new InternalMNUExecItem(cmd);
   const int result = item->Execute(dropped);
@@ -110,7 +101,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
       {"deskbar all-tasks menu", IDS_CAP_DESKBAR, nullptr,
        [] { return OpenedCommand("MNU_QLTASKSSYSMENUDOWITHALL"); }},
       {"deskbar properties menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKPROPSUB"); }},
-      {"file properties", IDS_CAP_FILE_MANAGER, [] { RunContextCommand(CTX_FILEPROPERTIES); }, nullptr},
       {"new directory menu", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(NewSubDirItemByDialog(nullptr), nullptr); },
        nullptr},
       {"new shortcut, taking the offer", IDS_CAP_SHORTCUTS,
