@@ -1,0 +1,279 @@
+// The item bar's row: building, layout and the button chain.
+#include "menuview/ItemBar.h"
+#include <new>
+#include <cstring>
+#include "app/AppConfig.h"
+#include "app/MouseHookManager.h"
+#include "app/WinUtil.h"
+#include "app/window/ToolTip.h"
+#include "items/GItem.h"
+#include "items/ItemAttributes.h"
+#include "items/ItemTree.h"
+#include "menuview/DrawStyle.h"
+#include "resources/ProgramStrings.h"
+#include "base/ModuleText.h"
+
+namespace {
+
+bool IsDividerItem(GItem* item) { return item && (item->TypeCode == ItemTypeHDivItem || item->IsDivider); }
+
+int GroupOf(GItem* item) {
+  GItem* origin = item ? item->Origin : nullptr;
+  if (!origin || !origin->SubItemFlags) return ItemBar::GroupCentre;
+  const int align = origin->SubItemFlags->iPanelAlign;
+  if (align == 1) return ItemBar::GroupRight;
+  return align ? ItemBar::GroupLeft : ItemBar::GroupCentre;
+}
+
+}  // namespace
+
+ItemBar::ItemBar(HWND window, GItem* root, MenuDrawStyle** styleCell) : ItemListModel(root, styleCell, nullptr) {
+  Kind = ModelKindItemBar;
+  CheckMarkWidth = 0;
+  ViewUpdateFlags |= FitLabels;
+  BarHwnd = window;
+  if (window) {
+    SIZE work = {0, 0};
+    GetWorkAreaSize(&work);
+    MoveWindow(window, 0, 0, work.cx, BarHeight, FALSE);
+  }
+  ModelOptions |= LiveView;
+  HookManager.AddView(this);
+  if (window) _RegisterToolTip(window, nullptr, nullptr, window);
+}
+
+ItemBar::~ItemBar() {
+  if (BarHwnd) _UnRegisterToolTip(BarHwnd, nullptr);
+  DeleteButtons();
+  HookManager.RemoveView(this);
+}
+
+HWND ItemBar::ViewHwnd() { return BarHwnd; }
+
+void ItemBar::DeleteButtons() {
+  BarButton* b = Buttons;
+  Buttons = nullptr;
+  CurrentButton = PressedButton = nullptr;
+  while (b) {
+    BarButton* next = b->Next;
+    delete b;
+    b = next;
+  }
+}
+
+void ItemBar::BuildView(GItem* root) {
+  DeleteButtons();
+  if (!root) return;
+  if (!root->FirstChild) root->Expand();
+  if (!root->FirstChild) return;
+  if (root->FirstChild->TypeCode == ItemTypeMenuHeadItem) RemoveItem(root->FirstChild);
+  if (TreeHasMarkedSubmenu(root)) ViewUpdateFlags |= PollsEverySecond;
+  if (TreeHasInlineTaskList(root)) ViewUpdateFlags |= DependsOnWindowList;
+  char clipboard[64];
+  LoadProgramText(IDS_MNU_CLIPBOARD, clipboard, sizeof clipboard);
+  if (root->Cmd == clipboard) {
+    ViewUpdateFlags |= ShowsClipboard;
+  } else {
+    for (GItem* c = root->FirstChild; c; c = c->Next) {
+      if (!c->SubItemFlags || !c->SubItemFlags->bExpInline) continue;
+      if (c->TypeCode == ItemTypeTaskListMenu) ViewUpdateFlags |= DependsOnWindowList;
+      if (c->Cmd == clipboard) ViewUpdateFlags |= ShowsClipboard;
+    }
+  }
+  for (GItem* c = SkipInlineHeads(root->FirstChild); c; c = SkipInlineHeads(c->Next)) {
+    if (c->Ticking) ViewUpdateFlags |= TicksEverySecond;
+    if (c->DesktopDependent) ViewUpdateFlags |= DependsOnDesktop;
+    BarButton* b = new (std::nothrow) BarButton;
+    if (!b) break;
+    BarButton::SetItem(b, c);
+    b->Group = GroupOf(c);
+    Buttons = BarButton::Append(Buttons, b);
+  }
+  Layout();
+}
+
+int ItemBar::CellSize() {
+  const int own = Root && Root->SubItemFlags ? Root->SubItemFlags->iIconSize : 0;
+  return (own == 0 || own == -1 ? Config.IconSize : own) + 6;
+}
+
+int ItemBar::MeasureButton(GItem* item) {
+  if (!item || !item->Container || !item->Container->SubItemFlags) return 0;
+  MEASUREITEMSTRUCT record = {};
+  record.CtlType = ODT_MENU;
+  record.itemData = reinterpret_cast<ULONG_PTR>(item);
+  ItemBarDrawing = 1;
+  MeasureItem(BarHwnd, &record, record.itemData);
+  ItemBarDrawing = 0;
+  return static_cast<int>(record.itemWidth);
+}
+
+int ItemBar::BarWidth() {
+  RECT r = {0, 0, 0, 0};
+  if (BarHwnd) GetClientRect(BarHwnd, &r);
+  return r.right - r.left;
+}
+
+int ItemBar::Layout() {
+  if (!Root || !Root->FirstChild || !Buttons) return 0;
+  const int cell = CellSize();
+  const int widest = cell + Config.MaxCenterItemWide;
+  CenterLeft = ButtonGap;
+  CenterRight = BarWidth() - ButtonGap;
+  int centreDividers = 0, centreCount = 0;
+  // First pass: the widths of the left and right groups, which bound the
+  // centre area.
+  int* widths = nullptr;
+  int count = 0;
+  for (BarButton* b = Buttons; b; b = b->Next) ++count;
+  widths = new (std::nothrow) int[count];
+  if (!widths) return 0;
+  int i = 0;
+  for (BarButton* b = Buttons; b; b = b->Next, ++i) {
+    widths[i] = 0;
+    const bool divider = IsDividerItem(b->Item);
+    if (b->Group == GroupRight) {
+      if (divider) {
+        CenterRight -= DividerWidth + ButtonGap;
+        continue;
+      }
+      int w = cell;
+      SIZE own = {0, 0};
+      if (b->Item && b->Item->OwnImage && b->Item->GetImageSize(&own)) w = own.cx;
+      widths[i] = w + 4;
+      CenterRight -= widths[i] + ButtonGap;
+    } else if (b->Group == GroupLeft) {
+      if (divider) {
+        CenterLeft += DividerWidth + ButtonGap;
+        continue;
+      }
+      widths[i] = MeasureButton(b->Item) + 4;
+      CenterLeft += widths[i] + ButtonGap;
+    } else if (divider) {
+      centreDividers += DividerWidth + ButtonGap;
+    } else {
+      ++centreCount;
+    }
+  }
+  int centreWidth = 0;
+  if (centreCount > 0) {
+    const int share = (CenterRight - CenterLeft - centreDividers - ButtonGap * centreCount) / centreCount;
+    centreWidth = share < widest ? share : widest;
+  }
+  // Second pass: the rectangles, each group from its own cursor.
+  const int top = GetSystemMetrics(SM_CYFRAME);
+  int cursor[3] = {CenterLeft, CenterRight, ButtonGap};
+  i = 0;
+  for (BarButton* b = Buttons; b; b = b->Next, ++i) {
+    const int g = b->Group >= 0 && b->Group <= 2 ? b->Group : GroupCentre;
+    const int left = cursor[g] + ButtonGap;
+    int right;
+    if (IsDividerItem(b->Item))
+      right = left + DividerWidth;
+    else
+      right = left + (g == GroupCentre ? centreWidth : widths[i]);
+    b->Rect = {left, top, right, top + cell};
+    cursor[g] = right;
+  }
+  delete[] widths;
+  return 1;
+}
+
+void ItemBar::ClearView() {
+  DeleteButtons();
+  if (Root) {
+    if (Root->SubItemFlags) Root->SubItemFlags->Unnamed3 = -1;
+    if (Root->FirstChild) {
+      ReleaseItemChain(Root->FirstChild);
+      Root->SetFirstChild(nullptr);
+    }
+  }
+  if (BarHwnd && IsWindowVisible(BarHwnd)) InvalidateRect(BarHwnd, nullptr, TRUE);
+}
+
+int ItemBar::IndexOf(GItem* item) { return BarButton::IndexOf(Buttons, item); }
+
+int ItemBar::GetItemRect(int index, RECT* rect) {
+  BarButton* b = BarButton::FindByIndex(Buttons, index);
+  if (!b) return 0;
+  if (rect) *rect = b->Rect;
+  return 1;
+}
+
+GItem* ItemBar::ItemAt(int index) {
+  BarButton* b = BarButton::FindByIndex(Buttons, index);
+  return b ? b->Item : nullptr;
+}
+
+int ItemBar::RemoveButton(int index) {
+  BarButton* b = index < 0 ? nullptr : BarButton::FindByIndex(Buttons, index);
+  if (!b) return -1;
+  if (CurrentButton == b) CurrentButton = nullptr;
+  if (PressedButton == b) PressedButton = nullptr;
+  Buttons = BarButton::Remove(Buttons, b);
+  delete b;
+  return 0;
+}
+
+int ItemBar::AppendButton(GItem* item) {
+  BarButton* b = new (std::nothrow) BarButton;
+  if (!b) return -1;
+  BarButton::SetItem(b, item);
+  b->Group = GroupOf(item);
+  Buttons = BarButton::Append(Buttons, b);
+  return b->Index;
+}
+
+int ItemBar::InsertButton(int index, GItem* item) {
+  BarButton* ref = index < 0 ? nullptr : BarButton::FindByIndex(Buttons, index);
+  if (!ref) return AppendButton(item);
+  BarButton* b = new (std::nothrow) BarButton;
+  if (!b) return -1;
+  BarButton::SetItem(b, item);
+  b->Group = GroupOf(item);
+  Buttons = BarButton::InsertBefore(Buttons, b, ref);
+  return b->Index;
+}
+
+int ItemBar::CurrentIndex() { return CurrentButton ? CurrentButton->Index : -1; }
+
+void ItemBar::RepaintButton(BarButton* button) {
+  if (!button || !BarHwnd || !IsWindowVisible(BarHwnd)) return;
+  InvalidateRect(BarHwnd, &button->Rect, FALSE);
+  UpdateWindow(BarHwnd);
+}
+
+void ItemBar::SetCurrentButton(BarButton* button) {
+  BarButton* old = CurrentButton;
+  CurrentButton = nullptr;
+  RepaintButton(old);
+  CurrentButton = button;
+  RepaintButton(button);
+}
+
+int ItemBar::SetCurrentIndex(int index) {
+  if (!Buttons) return -1;
+  BarButton* b = index == -1 ? nullptr : BarButton::FindByIndex(Buttons, index);
+  if (index != -1 && !b) return -1;  // names no button: nothing changes
+  SetCurrentButton(b);
+  return 0;
+}
+
+int ItemBar::GetToolTipInfo(ToolTipInfo* info) {
+  if (!info || !BarHwnd) return 0;
+  POINT p = info->cursor;
+  ScreenToClient(BarHwnd, &p);
+  BarButton* b = BarButton::FindAtPoint(Buttons, p);
+  if (!b || !b->Item) return 0;
+  const char* label = b->Item->GetLabel(nullptr);
+  if (!label || !*label) return 0;
+  // The record holds 552 characters with the terminator: a longer label is cut.
+  lstrcpynA(info->text, label, sizeof info->text);
+  RECT r = b->Rect;
+  MapWindowPoints(BarHwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  info->above = (r.top + r.bottom) / 2 >= GetSystemMetrics(SM_CYSCREEN) / 2 ? 1 : 0;
+  info->x = r.left;
+  info->y = info->above ? r.top : r.bottom;
+  info->anchor = r;
+  return 1;
+}

@@ -1,0 +1,60 @@
+// The item bar: the children of one root item as a single row of push
+// buttons in a panel window, in three groups (left at natural size, centre
+// sharing the free width, right as icons).
+#pragma once
+#include <windows.h>
+#include "menuview/BarButton.h"
+#include "menuview/ItemListModel.h"
+
+struct ToolTipInfo;
+
+class ItemBar : public ItemListModel {
+public:
+  enum : int { ButtonGap = 3, DividerWidth = 4, BarHeight = 64 };
+  enum : int { GroupCentre = 0, GroupRight = 1, GroupLeft = 2 };
+
+  // window: the panel window, moved to (0, 0) with the work area's width and
+  // the bar's height; root: counted, a submenu.
+  ItemBar(HWND window, GItem* root, MenuDrawStyle** styleCell);
+  ~ItemBar() override;
+
+  HWND ViewHwnd() override;
+  void BuildView(GItem* root) override;
+  int IndexOf(GItem* item) override;
+  int GetItemRect(int index, RECT* rect) override;
+  GItem* ItemAt(int index) override;
+
+  // One row: each button's rectangle and the centre area. 0, with nothing
+  // changed, without root, root children or buttons.
+  int Layout();
+  // Deletes every button and the root's children.
+  void ClearView();
+  // 0, or -1 when no button has the index.
+  int RemoveButton(int index);
+  // Before the button of the index, or at the end when there is none; the
+  // new button's index.
+  int InsertButton(int index, GItem* item);
+  int AppendButton(GItem* item);
+  int CurrentIndex();
+  // 0, or -1 when the row is empty or the index names no button (-1: none).
+  int SetCurrentIndex(int index);
+  void SetCurrentButton(BarButton* button);
+  // The answer to WM_GETTOOLTIPINFO: 1 with the record filled, 0 no tip.
+  int GetToolTipInfo(ToolTipInfo* info);
+  // The width the layout shares out: the panel window's client width.
+  int BarWidth();
+
+  // ---- fields ----
+  HWND BarHwnd = nullptr;
+  BarButton* Buttons = nullptr;
+  BarButton* CurrentButton = nullptr;
+  BarButton* PressedButton = nullptr;
+  int32_t CenterLeft = 0;
+  int32_t CenterRight = -1;
+
+private:
+  void DeleteButtons();
+  int CellSize();
+  int MeasureButton(GItem* item);
+  void RepaintButton(BarButton* button);
+};

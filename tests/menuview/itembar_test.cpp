@@ -1,0 +1,322 @@
+// The item bar's row: layout of the three groups, the button chain and the
+// buttons BuildView makes, on a real panel window.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "app/AppConfig.h"
+#include "items/GItem.h"
+#include "items/INIItem.h"
+#include "items/ItemAttributes.h"
+#include "items/ItemTree.h"
+#include "items/SimpleItems.h"
+#include "menuview/DrawStyle.h"
+#include "menuview/ItemBar.h"
+#include "tests/menuview/MenuTestSupport.h"
+
+namespace {
+
+// An item drawing an image of its own size, 40 pixels wide.
+class OwnImageItem : public INIItem {
+public:
+  OwnImageItem() { OwnImage = 1; }
+  int GetImageSize(SIZE* size) override {
+    size->cx = 40;
+    size->cy = 20;
+    return 1;
+  }
+};
+
+// What a child of the bar's root is.
+enum Kind { Plain, Divider, OwnImage, Head, InlineHead };
+// Where its origin puts it: an iPanelAlign value, NoOrigin, or an origin
+// without presentation settings.
+enum : int { NoOrigin = 9, PlainOrigin = 8 };
+
+struct Child {
+  Kind kind;
+  int align;
+  const char* label;
+};
+
+class ItemBarTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    menutest::EnsureMenuEnvironment();
+    live_ = GItem::LiveItems();
+    savedIconSize_ = Config.IconSize;
+    savedWide_ = Config.MaxCenterItemWide;
+    window_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    if (bar_) {
+      bar_->ClearView();
+      bar_->Release();
+    }
+    DestroyWindow(window_);
+    Config.IconSize = savedIconSize_;
+    Config.MaxCenterItemWide = savedWide_;
+    EXPECT_EQ(GItem::LiveItems(), live_) << "items leaked or freed twice";
+  }
+
+  // A root of the children, shown on a bar of the given width.
+  void MakeBar(const std::vector<Child>& children, int rootIconSize, int width) {
+    GItem* root = new SubINIItem("Bar", "");
+    root->SubItemFlags->iIconSize = rootIconSize;
+    GItem* last = nullptr;
+    for (const Child& c : children) {
+      GItem* item = nullptr;
+      switch (c.kind) {
+        case Plain: item = new INIItem; break;
+        case Divider: item = new HDivItem; break;
+        case OwnImage: item = new OwnImageItem; break;
+        case Head: item = new MenuHeadItem; break;
+        case InlineHead:
+          item = new INIItem;
+          item->IsHeadEntry = 1;
+          break;
+      }
+      item->Label = c.label;
+      if (c.align == PlainOrigin) {
+        GItem* origin = new INIItem;
+        item->SetOrigin(origin);
+        origin->Release();
+      } else if (c.align != NoOrigin) {
+        GItem* origin = new SubINIItem("Group", "");
+        origin->SubItemFlags->iPanelAlign = c.align;
+        item->SetOrigin(origin);
+        origin->Release();
+      }
+      if (last)
+        last->SetNext(item);
+      else
+        root->SetFirstChild(item);
+      item->Release();
+      last = item;
+    }
+    SetChildrenContainer(root);
+    bar_ = new ItemBar(window_, root, nullptr);
+    root->Release();  // the bar holds its own reference
+    MoveWindow(window_, 0, 0, width, ItemBar::BarHeight, FALSE);
+    bar_->BuildView(root);
+  }
+
+  std::vector<RECT> Rects() {
+    std::vector<RECT> rects;
+    for (BarButton* b = bar_->Buttons; b; b = b->Next) rects.push_back(b->Rect);
+    return rects;
+  }
+  std::string Indexes() {
+    std::string s;
+    for (BarButton* b = bar_->Buttons; b; b = b->Next) s += std::to_string(b->Index) + (b->Next ? "," : "");
+    return s;
+  }
+  std::string Labels() {
+    std::string s;
+    for (BarButton* b = bar_->Buttons; b; b = b->Next) s += std::string(b->Item->Label.c_str()) + (b->Next ? "|" : "");
+    return s;
+  }
+  // The bar's own measurement of a left-group item.
+  int Measured(GItem* item) {
+    MEASUREITEMSTRUCT record = {};
+    record.CtlType = ODT_MENU;
+    ItemBarDrawing = 1;
+    bar_->MeasureItem(window_, &record, reinterpret_cast<ULONG_PTR>(item));
+    ItemBarDrawing = 0;
+    return static_cast<int>(record.itemWidth);
+  }
+
+  HWND window_ = nullptr;
+  ItemBar* bar_ = nullptr;
+  long live_ = 0;
+  int savedIconSize_ = 0, savedWide_ = 0;
+};
+
+struct Span {
+  int left, right;
+};
+
+struct LayoutRow {
+  const char* name;
+  int width, rootIconSize, configIconSize, maxCenterWide;
+  std::vector<Child> children;
+  int centerLeft, centerRight;
+  int cell;
+  std::vector<Span> spans;  // each button's left and right, in row order
+};
+
+}  // namespace
+
+// Every button's rectangle and the centre area, for the cell sizes, caps,
+// dividers, own-image items and a bar too narrow for its centre.
+TEST_F(ItemBarTest, LayoutPlacesEachGroup) {
+  const std::vector<LayoutRow> rows = {
+      {"three right icons, two centre buttons at the cap", 1024, 0, 16, 150,
+       {{Plain, 0, "a"}, {Plain, 1, "r1"}, {Plain, 1, "r2"}, {Plain, NoOrigin, "b"}, {Plain, 1, "r3"}},
+       3, 934, 22,
+       {{6, 178}, {937, 963}, {966, 992}, {181, 353}, {995, 1021}}},
+      {"root size -1 takes the configured size; dividers take 7; own image", 1024, -1, 32, 150,
+       {{Plain, 0, "a"}, {Divider, 0, "-"}, {Divider, 1, "-"}, {OwnImage, 1, "img"}},
+       3, 967, 38,
+       {{6, 194}, {197, 201}, {970, 974}, {977, 1021}}},
+      {"root size 24, a smaller cap shares the rest", 1024, 24, 16, 10,
+       {{Plain, 0, "a"}, {Plain, 0, "b"}, {Plain, 0, "c"}},
+       3, 1021, 30,
+       {{6, 46}, {49, 89}, {92, 132}}},
+      {"too narrow: centre widths at or below zero", 100, 24, 16, 150,
+       {{Plain, 0, "a"}, {Plain, 1, "r1"}, {Plain, 1, "r2"}, {Plain, 1, "r3"}, {Plain, 0, "b"}},
+       3, -14, 30,
+       {{6, -5}, {-11, 23}, {26, 60}, {63, 97}, {-2, -13}}},
+  };
+  const int top = GetSystemMetrics(SM_CYFRAME);
+  for (const LayoutRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    Config.IconSize = row.configIconSize;
+    Config.MaxCenterItemWide = row.maxCenterWide;
+    MakeBar(row.children, row.rootIconSize, row.width);
+    EXPECT_EQ(bar_->CenterLeft, row.centerLeft);
+    EXPECT_EQ(bar_->CenterRight, row.centerRight);
+    const std::vector<RECT> rects = Rects();
+    ASSERT_EQ(rects.size(), row.spans.size());
+    for (size_t i = 0; i < rects.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(rects[i].left, row.spans[i].left);
+      EXPECT_EQ(rects[i].right, row.spans[i].right);
+      EXPECT_EQ(rects[i].top, top);
+      EXPECT_EQ(rects[i].bottom, top + row.cell);
+      // A button without width is never hit.
+      if (rects[i].right <= rects[i].left) {
+        BarButton* b = BarButton::FindByIndex(bar_->Buttons, static_cast<int>(i));
+        for (int x = rects[i].right - 1; x <= rects[i].left + 1; ++x)
+          EXPECT_NE(BarButton::FindAtPoint(bar_->Buttons, POINT{x, top + 1}), b);
+      }
+    }
+    bar_->ClearView();
+    bar_->Release();
+    bar_ = nullptr;
+  }
+}
+
+// The left group is packed from the left edge at its measured widths and
+// pushes the centre area's left edge.
+TEST_F(ItemBarTest, LeftGroupTakesItsMeasuredWidths) {
+  Config.IconSize = 16;
+  Config.MaxCenterItemWide = 150;
+  MakeBar({{Plain, -1, "Programs"}, {Divider, -1, "-"}, {Plain, -2, "Documents and more"}, {Plain, 0, "c"}}, 0, 1024);
+  BarButton* first = bar_->Buttons;
+  BarButton* third = first->Next->Next;
+  const int w1 = Measured(first->Item), w3 = Measured(third->Item);
+  ASSERT_GT(w1, 0);
+  ASSERT_GT(w3, w1);
+  const std::vector<RECT> r = Rects();
+  EXPECT_EQ(r[0].left, 6);
+  EXPECT_EQ(r[0].right, 6 + w1 + 4);
+  EXPECT_EQ(r[1].left, r[0].right + 3);
+  EXPECT_EQ(r[1].right, r[1].left + 4);
+  EXPECT_EQ(r[2].left, r[1].right + 3);
+  EXPECT_EQ(r[2].right, r[2].left + w3 + 4);
+  EXPECT_EQ(bar_->CenterLeft, 3 + (w1 + 4 + 3) + 7 + (w3 + 4 + 3));
+  EXPECT_EQ(r[3].left, bar_->CenterLeft + 3);
+  EXPECT_EQ(r[3].right, r[3].left + 172);
+}
+
+// BuildView: no button for a menu head or inline heads; each button's group
+// from its origin's iPanelAlign.
+TEST_F(ItemBarTest, BuildViewSkipsHeadsAndGroupsByOrigin) {
+  MakeBar({{Head, 0, "head"},
+           {Plain, -1, "minus1"},
+           {InlineHead, 0, "inline"},
+           {Plain, 0, "zero"},
+           {Plain, 1, "one"},
+           {Plain, -2, "minus2"},
+           {Plain, NoOrigin, "none"},
+           {Plain, PlainOrigin, "plain"}},
+          0, 1024);
+  EXPECT_EQ(Labels(), "minus1|zero|one|minus2|none|plain");
+  std::string groups;
+  for (BarButton* b = bar_->Buttons; b; b = b->Next) groups += std::to_string(b->Group);
+  EXPECT_EQ(groups, "201200");
+  EXPECT_EQ(Indexes(), "0,1,2,3,4,5");
+  EXPECT_NE(bar_->Root->FirstChild->TypeCode, ItemTypeMenuHeadItem) << "the head stays in the tree";
+}
+
+// The chain: insertion before the first, removals renumbering and clearing
+// the current and pressed buttons, indexes that name no button.
+TEST_F(ItemBarTest, ChainKeepsIndexesConsecutive) {
+  MakeBar({{Plain, 0, "a"}, {Plain, 0, "b"}, {Plain, 0, "c"}}, 0, 1024);
+  GItem* extra = new INIItem;
+  extra->Label = "x";
+  EXPECT_EQ(bar_->InsertButton(0, extra), 0);
+  EXPECT_EQ(Labels(), "x|a|b|c");
+  EXPECT_EQ(Indexes(), "0,1,2,3");
+  EXPECT_EQ(bar_->Buttons->Previous, nullptr);
+  EXPECT_EQ(bar_->Buttons->Next->Previous, bar_->Buttons);
+
+  EXPECT_EQ(bar_->InsertButton(2, extra), 2);
+  EXPECT_EQ(Labels(), "x|a|x|b|c");
+  EXPECT_EQ(bar_->InsertButton(99, extra), 5) << "no button of the index: at the end";
+  EXPECT_EQ(bar_->InsertButton(-1, extra), 6);
+  EXPECT_EQ(Labels(), "x|a|x|b|c|x|x");
+  EXPECT_EQ(bar_->IndexOf(extra), 0);
+  extra->Release();
+
+  // The current and the pressed button go with their buttons.
+  ASSERT_EQ(bar_->SetCurrentIndex(3), 0);
+  bar_->PressedButton = BarButton::FindByIndex(bar_->Buttons, 1);
+  EXPECT_EQ(bar_->RemoveButton(3), 0);
+  EXPECT_EQ(bar_->CurrentButton, nullptr);
+  EXPECT_EQ(bar_->CurrentIndex(), -1);
+  EXPECT_EQ(Labels(), "x|a|x|c|x|x");
+  EXPECT_EQ(Indexes(), "0,1,2,3,4,5");
+  EXPECT_EQ(bar_->RemoveButton(1), 0);
+  EXPECT_EQ(bar_->PressedButton, nullptr);
+  EXPECT_EQ(bar_->RemoveButton(0), 0) << "the first";
+  EXPECT_EQ(bar_->Buttons->Previous, nullptr);
+  EXPECT_EQ(Labels(), "x|c|x|x");
+  EXPECT_EQ(Indexes(), "0,1,2,3");
+
+  // Indexes that name no button change nothing.
+  ASSERT_EQ(bar_->SetCurrentIndex(1), 0);
+  for (int index : {-1, 4, 99}) {
+    SCOPED_TRACE(index);
+    RECT r = {7, 7, 7, 7};
+    EXPECT_EQ(bar_->RemoveButton(index), -1);
+    EXPECT_EQ(bar_->GetItemRect(index, &r), 0);
+    EXPECT_EQ(r.left, 7);
+    EXPECT_EQ(bar_->ItemAt(index), nullptr);
+    if (index != -1) {
+      EXPECT_EQ(bar_->SetCurrentIndex(index), -1);
+    }
+    EXPECT_EQ(bar_->CurrentIndex(), 1);
+    EXPECT_EQ(Labels(), "x|c|x|x");
+    EXPECT_EQ(Indexes(), "0,1,2,3");
+  }
+  EXPECT_EQ(bar_->SetCurrentIndex(-1), 0);
+  EXPECT_EQ(bar_->CurrentIndex(), -1);
+}
+
+// The chain operations on bare nodes: an empty chain, insertion without a
+// reference, removal of the only node.
+TEST(BarButtonChain, EdgesOfTheChain) {
+  BarButton a, b, c;
+  a.Index = 5;
+  EXPECT_EQ(BarButton::InsertBefore(nullptr, &a, nullptr), &a);
+  EXPECT_EQ(a.Index, 0);
+  BarButton* head = BarButton::Append(&a, &b);
+  EXPECT_EQ(b.Index, 1);
+  head = BarButton::InsertBefore(head, &c, &b);
+  EXPECT_EQ(head, &a);
+  EXPECT_EQ(c.Index, 1);
+  EXPECT_EQ(b.Index, 2);
+  EXPECT_EQ(BarButton::FindByIndex(head, 1), &c);
+  head = BarButton::Remove(head, &a);
+  EXPECT_EQ(head, &c);
+  EXPECT_EQ(c.Index, 0);
+  EXPECT_EQ(b.Index, 1);
+  head = BarButton::Remove(head, &b);
+  head = BarButton::Remove(head, &c);
+  EXPECT_EQ(head, nullptr);
+  // A new node is not laid out yet: no point hits it.
+  BarButton fresh;
+  EXPECT_EQ(BarButton::FindAtPoint(&fresh, POINT{-1, -1}), nullptr);
+}
