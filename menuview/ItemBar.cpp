@@ -9,6 +9,7 @@
 #include "items/GItem.h"
 #include "items/ItemAttributes.h"
 #include "items/ItemTree.h"
+#include "items/MenuFileCache.h"
 #include "menuview/DrawStyle.h"
 #include "resources/ProgramStrings.h"
 #include "base/ModuleText.h"
@@ -275,5 +276,60 @@ int ItemBar::GetToolTipInfo(ToolTipInfo* info) {
   info->x = r.left;
   info->y = info->above ? r.top : r.bottom;
   info->anchor = r;
+  return 1;
+}
+
+int ItemBar::SetItemData(int index, GItem* item) {
+  BarButton* b = index < 0 ? nullptr : BarButton::FindByIndex(Buttons, index);
+  if (!b) return 0;
+  BarButton::SetItem(b, item);
+  RepaintButton(b);
+  return 1;
+}
+
+void ItemBar::Refresh(int, int dropCachedMenu) {
+  if (dropCachedMenu && Root) DropCachedMenu(Root);
+  ClearView();
+  BuildView(Root);
+  if (PositionDeskBar) PositionDeskBar(BarHwnd);
+}
+
+int ItemBar::RemoveEntry(int index, int) {
+  BarButton* b = index < 0 ? nullptr : BarButton::FindByIndex(Buttons, index);
+  if (!b) return 0;
+  GItem* item = b->Item;
+  if (item) item->AddRef();
+  RemoveButton(index);
+  if (item) {
+    if (item->Container) RemoveItem(item);
+    item->Release();
+  }
+  return 1;
+}
+
+int ItemBar::InsertEntries(int index, GItem* item, int) {
+  if (!item) return 0;
+  const int at = InsertButton(index, item);
+  BarButton* b = at < 0 ? nullptr : BarButton::FindByIndex(Buttons, at);
+  if (!b) return 0;
+  if (b->Next && b->Next->Item) InsertItemBefore(b->Next->Item, item);
+  b->Group = GroupOf(item);  // its origin now is the neighbour's
+  return 1;
+}
+
+int ItemBar::ReplaceEntry(int index, GItem* item, int) {
+  BarButton* b = index < 0 ? nullptr : BarButton::FindByIndex(Buttons, index);
+  if (!b || !item) return 0;
+  GItem* old = b->Item;
+  if (old) {
+    old->AddRef();
+    ReplaceItem(old, item);  // the new item takes the old one's links
+  }
+  BarButton::SetItem(b, item);
+  if (old) {
+    old->DropLinks();
+    old->Release();
+  }
+  RepaintButton(b);
   return 1;
 }

@@ -23,6 +23,19 @@ public:
   int IndexOf(GItem* item) override;
   int GetItemRect(int index, RECT* rect) override;
   GItem* ItemAt(int index) override;
+  // The button of the index gets the item (counted); 0 when none has it.
+  int SetItemData(int index, GItem* item) override;
+  // Drops the content and builds it again (reload: from the menu file);
+  // then the deskbar, and only it, places itself again.
+  void Refresh(int index, int dropCachedMenu) override;
+  // The button and then the item from its container; 0 without the button.
+  int RemoveEntry(int index, int relayout) override;
+  // A button for the item before the button of the index; the item joins
+  // the tree before that button's item (at the end, its button alone holds
+  // it). 0 when no button of the index is there afterwards.
+  int InsertEntries(int index, GItem* item, int relayout) override;
+  // The item takes the old one's place in the tree and its button.
+  int ReplaceEntry(int index, GItem* item, int relayout) override;
 
   // One row: each button's rectangle and the centre area. 0, with nothing
   // changed, without root, root children or buttons.
@@ -51,6 +64,8 @@ public:
   BarButton* PressedButton = nullptr;
   int32_t CenterLeft = 0;
   int32_t CenterRight = -1;
+  // Set by the deskbar only: places the bar window after a refresh.
+  void (*PositionDeskBar)(HWND bar) = nullptr;
 
 private:
   void DeleteButtons();

@@ -12,6 +12,8 @@
 #include "menuview/DrawStyle.h"
 #include "menuview/ItemBar.h"
 #include "tests/menuview/MenuTestSupport.h"
+#include "app/window/ToolTip.h"
+#include <cstring>
 
 namespace {
 
@@ -319,4 +321,107 @@ TEST(BarButtonChain, EdgesOfTheChain) {
   // A new node is not laid out yet: no point hits it.
   BarButton fresh;
   EXPECT_EQ(BarButton::FindAtPoint(&fresh, POINT{-1, -1}), nullptr);
+}
+
+namespace {
+
+std::string TreeLabels(GItem* root) {
+  std::string s;
+  for (GItem* c = root->FirstChild; c; c = c->Next) s += std::string(c->Label.c_str()) + (c->Next ? "|" : "");
+  return s;
+}
+
+}  // namespace
+
+// Entries edit the row and the root's items together; an index naming no
+// button changes neither.
+TEST_F(ItemBarTest, EntriesEditTheRowAndTheTree) {
+  MakeBar({{Plain, 0, "a"}, {Plain, 0, "b"}, {Plain, 1, "c"}}, 0, 1024);
+  GItem* root = bar_->Root;
+  GItem* x = new INIItem;
+  x->Label = "x";
+  EXPECT_EQ(bar_->InsertEntries(2, x, 0), 1);
+  EXPECT_EQ(Labels(), "a|b|x|c");
+  EXPECT_EQ(TreeLabels(root), "a|b|x|c");
+  EXPECT_EQ(x->Container, root);
+  EXPECT_EQ(BarButton::FindByItem(bar_->Buttons, x)->Group, ItemBar::GroupRight) << "joins its neighbour's group";
+  GItem* y = new INIItem;
+  y->Label = "y";
+  EXPECT_EQ(bar_->InsertEntries(-1, y, 0), 1) << "at the end: held by its button alone";
+  EXPECT_EQ(Labels(), "a|b|x|c|y");
+  EXPECT_EQ(TreeLabels(root), "a|b|x|c");
+  EXPECT_EQ(y->RefCount, 2);
+  y->Release();
+
+  GItem* z = new INIItem;
+  z->Label = "z";
+  EXPECT_EQ(bar_->ReplaceEntry(1, z, 0), 1);
+  EXPECT_EQ(Labels(), "a|z|x|c|y");
+  EXPECT_EQ(TreeLabels(root), "a|z|x|c");
+  EXPECT_EQ(z->Container, root);
+  EXPECT_EQ(bar_->IndexOf(z), 1);
+  z->Release();
+
+  EXPECT_EQ(bar_->RemoveEntry(2, 0), 1);
+  EXPECT_EQ(Labels(), "a|z|c|y");
+  EXPECT_EQ(TreeLabels(root), "a|z|c");
+  EXPECT_EQ(Indexes(), "0,1,2,3");
+  x->Release();
+
+  GItem* w = new INIItem;
+  w->Label = "w";
+  for (int index : {-1, 4, 99}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(bar_->RemoveEntry(index, 0), 0);
+    EXPECT_EQ(bar_->ReplaceEntry(index, w, 0), 0);
+    EXPECT_EQ(bar_->SetItemData(index, w), 0);
+    EXPECT_EQ(Labels(), "a|z|c|y");
+    EXPECT_EQ(TreeLabels(root), "a|z|c");
+  }
+  EXPECT_EQ(bar_->SetItemData(0, w), 1);
+  EXPECT_EQ(Labels(), "w|z|c|y");
+  EXPECT_EQ(w->RefCount, 2);
+  w->Release();
+}
+
+// The tooltip: the label of the button under the cursor, cut to the
+// record's 552 characters; above the button in the lower half of the
+// screen, below it in the upper half; none for an empty label or no button.
+TEST_F(ItemBarTest, TooltipShowsTheLabelBesideTheButton) {
+  const std::string longLabel(700, 'L');
+  MakeBar({{Plain, 0, "short"}, {Plain, 0, ""}, {Plain, 0, longLabel.c_str()}}, 0, 1024);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  struct Row {
+    int barY, index;
+    int answer;
+    size_t length;
+    int above;
+  };
+  const Row rows[] = {
+      {0, 0, 1, 5, 0},
+      {screenHeight - ItemBar::BarHeight, 0, 1, 5, 1},
+      {0, 1, 0, 0, 0},
+      {0, 2, 1, 551, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.barY);
+    SCOPED_TRACE(row.index);
+    MoveWindow(window_, 0, row.barY, 1024, ItemBar::BarHeight, FALSE);
+    RECT r;
+    ASSERT_EQ(bar_->GetItemRect(row.index, &r), 1);
+    MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    ToolTipInfo info;
+    std::memset(&info, 0x55, sizeof info);
+    info.cursor = {r.left + 2, r.top + 2};
+    ASSERT_EQ(bar_->GetToolTipInfo(&info), row.answer);
+    if (!row.answer) continue;
+    EXPECT_EQ(std::strlen(info.text), row.length);
+    EXPECT_EQ(info.above, row.above);
+    EXPECT_EQ(info.x, r.left);
+    EXPECT_EQ(info.y, row.above ? r.top : r.bottom);
+    EXPECT_TRUE(EqualRect(&info.anchor, &r));
+  }
+  ToolTipInfo info = {};
+  info.cursor = {1000, 1};  // no button there
+  EXPECT_EQ(bar_->GetToolTipInfo(&info), 0);
 }
