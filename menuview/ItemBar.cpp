@@ -9,6 +9,7 @@
 #include "items/GItem.h"
 #include "items/ItemAttributes.h"
 #include "items/ItemTree.h"
+#include "draw/DrawRoutines.h"
 #include "items/MenuFileCache.h"
 #include "menuview/DrawStyle.h"
 #include "resources/ProgramStrings.h"
@@ -332,4 +333,122 @@ int ItemBar::ReplaceEntry(int index, GItem* item, int) {
   }
   RepaintButton(b);
   return 1;
+}
+
+void ItemBar::DrawItem(HWND window, DRAWITEMSTRUCT* record, ULONG_PTR itemData) {
+  if (!record) return;
+  GItem* item = reinterpret_cast<GItem*>(itemData);
+  if (IsDividerItem(item)) {
+    Draw3DFrame(record->hDC, record->rcItem, 2);
+    return;
+  }
+  ItemListModel::DrawItem(window, record, itemData);
+  const RECT& r = record->rcItem;
+  const bool pressed = record->itemState == 1;
+  HDC dc = record->hDC;
+  HGDIOBJ old = SelectObject(dc, GetStockObject(pressed ? BLACK_PEN : WHITE_PEN));
+  MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+  LineTo(dc, r.left, r.top);
+  LineTo(dc, r.right - 1, r.top);
+  SelectObject(dc, GetStockObject(pressed ? WHITE_PEN : BLACK_PEN));
+  LineTo(dc, r.right - 1, r.bottom - 1);
+  LineTo(dc, r.left, r.bottom - 1);
+  SelectObject(dc, old);
+}
+
+void ItemBar::Paint(BarButton* button) {
+  if (!BarHwnd) return;
+  PAINTSTRUCT ps = {};
+  HDC dc;
+  RECT area;
+  if (button) {
+    dc = GetDC(BarHwnd);
+    area = button->Rect;
+  } else {
+    dc = BeginPaint(BarHwnd, &ps);
+    area = ps.rcPaint;
+  }
+  if (!dc) return;
+  if (Root && Root->FirstChild && Buttons) {
+    if (!button) {
+      RECT w;
+      GetWindowRect(BarHwnd, &w);
+      const int width = w.right - w.left, height = w.bottom - w.top;
+      HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+      MoveToEx(dc, 0, height - 1, nullptr);
+      LineTo(dc, width, height - 1);
+      SelectObject(dc, GetStockObject(WHITE_PEN));
+      MoveToEx(dc, 0, 0, nullptr);
+      LineTo(dc, width, 0);
+      SelectObject(dc, old);
+    }
+    ItemBarDrawing = 1;
+    for (BarButton* b = button ? button : Buttons; b; b = b->Next) {
+      RECT meet;
+      if (!IntersectRect(&meet, &b->Rect, &area)) {
+        ValidateRect(BarHwnd, &b->Rect);
+        if (button) break;
+        continue;
+      }
+      DRAWITEMSTRUCT record = {};
+      record.itemID = static_cast<UINT>(b->Index);
+      record.itemState = b->Index == CurrentIndex() ? 1 : 0;
+      record.hwndItem = BarHwnd;
+      record.hDC = dc;
+      record.rcItem = b->Rect;
+      record.itemData = reinterpret_cast<ULONG_PTR>(b->Item);
+      HRGN clip = CreateRectRgn(b->Rect.left - 1, b->Rect.top - 1, b->Rect.right + 1, b->Rect.bottom + 1);
+      SelectClipRgn(dc, clip);
+      DrawItem(BarHwnd, &record, record.itemData);
+      SelectClipRgn(dc, nullptr);
+      if (clip) DeleteObject(clip);
+      if (button) {
+        ValidateRect(BarHwnd, &b->Rect);
+        break;
+      }
+    }
+    ItemBarDrawing = 0;
+  }
+  if (button)
+    ReleaseDC(BarHwnd, dc);
+  else
+    EndPaint(BarHwnd, &ps);
+}
+
+void ItemBar::OnLButtonDown(POINT point) {
+  SetCurrentButton(BarButton::FindAtPoint(Buttons, point));
+  PressedButton = CurrentButton;
+  if (!PressedButton) return;
+  if (PressedButton->Item && PressedButton->Item->SubItemFlags) {
+    // Submenus open their popup from the panel, which the deskbar brings.
+    PressedButton = nullptr;
+    SetCurrentButton(nullptr);
+    return;
+  }
+  SetCapture(BarHwnd);
+}
+
+void ItemBar::OnMouseMove(POINT point) {
+  if (!PressedButton) return;
+  BarButton* under = BarButton::FindAtPoint(Buttons, point);
+  if (under != PressedButton) {
+    if (CurrentButton) SetCurrentButton(nullptr);
+  } else if (!CurrentButton) {
+    SetCurrentButton(PressedButton);
+  }
+}
+
+void ItemBar::OnLButtonUp(POINT point) {
+  BarButton* under = BarButton::FindAtPoint(Buttons, point);
+  GItem* run = under && under == CurrentButton && PressedButton && under->Item && !under->Item->SubItemFlags
+                   ? under->Item
+                   : nullptr;
+  SetCurrentButton(nullptr);
+  PressedButton = nullptr;
+  if (GetCapture() == BarHwnd) ReleaseCapture();
+  if (run) {
+    run->AddRef();  // the item may run a refresh that rebuilds the row
+    run->Execute(nullptr);
+    run->Release();
+  }
 }

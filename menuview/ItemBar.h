@@ -19,6 +19,9 @@ public:
   ~ItemBar() override;
 
   HWND ViewHwnd() override;
+  // A divider as a sunken groove; any other item as an entry framed up
+  // (state 0) or pressed (state 1).
+  void DrawItem(HWND window, DRAWITEMSTRUCT* record, ULONG_PTR itemData) override;
   void BuildView(GItem* root) override;
   int IndexOf(GItem* item) override;
   int GetItemRect(int index, RECT* rect) override;
@@ -52,6 +55,13 @@ public:
   // 0, or -1 when the row is empty or the index names no button (-1: none).
   int SetCurrentIndex(int index);
   void SetCurrentButton(BarButton* button);
+  // Null: the whole bar, inside WM_PAINT; else that button at once.
+  void Paint(BarButton* button);
+  // The panel's mouse messages, client points. A leaf runs on the release
+  // over the button it was pressed on.
+  void OnLButtonDown(POINT point);
+  void OnMouseMove(POINT point);
+  void OnLButtonUp(POINT point);
   // The answer to WM_GETTOOLTIPINFO: 1 with the record filled, 0 no tip.
   int GetToolTipInfo(ToolTipInfo* info);
   // The width the layout shares out: the panel window's client width.

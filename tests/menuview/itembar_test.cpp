@@ -425,3 +425,94 @@ TEST_F(ItemBarTest, TooltipShowsTheLabelBesideTheButton) {
   info.cursor = {1000, 1};  // no button there
   EXPECT_EQ(bar_->GetToolTipInfo(&info), 0);
 }
+
+namespace {
+
+// A leaf that counts its runs.
+class CountingItem : public INIItem {
+public:
+  explicit CountingItem(int* runs) : runs_(runs) {}
+  int Execute(GItem*) override {
+    ++*runs_;
+    return 1;
+  }
+
+private:
+  int* runs_;
+};
+
+}  // namespace
+
+// A leaf runs once when released over the button it was pressed on, also
+// after leaving and coming back; released elsewhere, nothing. A submenu
+// button neither runs nor holds the mouse.
+TEST_F(ItemBarTest, ALeafRunsOnReleaseOverItsButton) {
+  MakeBar({{Plain, 0, "leaf"}, {Plain, 0, "other"}}, 0, 1024);
+  int runs = 0;
+  GItem* leaf = new CountingItem(&runs);
+  leaf->Label = "leaf";
+  ASSERT_EQ(bar_->ReplaceEntry(0, leaf, 0), 1);
+  leaf->Release();
+  GItem* submenu = new SubINIItem("sub", "");
+  ASSERT_EQ(bar_->ReplaceEntry(1, submenu, 0), 1);
+  submenu->Release();
+  RECT r0, r1;
+  ASSERT_EQ(bar_->GetItemRect(0, &r0), 1);
+  ASSERT_EQ(bar_->GetItemRect(1, &r1), 1);
+  const POINT on = {r0.left + 2, r0.top + 2}, other = {r1.left + 2, r1.top + 2}, outside = {1000, 60};
+  struct Row {
+    const char* name;
+    std::vector<POINT> moves;
+    POINT release;
+    int runs;
+  };
+  const std::vector<Row> rows = {
+      {"press and release", {}, on, 1},
+      {"released outside", {}, outside, 0},
+      {"released on another button", {other}, other, 0},
+      {"out and back", {outside, on}, on, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    runs = 0;
+    bar_->OnLButtonDown(on);
+    EXPECT_EQ(bar_->CurrentIndex(), 0);
+    EXPECT_EQ(bar_->PressedButton, bar_->Buttons);
+    for (POINT p : row.moves) {
+      bar_->OnMouseMove(p);
+      EXPECT_EQ(bar_->CurrentIndex(), PtInRect(&r0, p) ? 0 : -1);
+    }
+    bar_->OnLButtonUp(row.release);
+    EXPECT_EQ(runs, row.runs);
+    EXPECT_EQ(bar_->CurrentButton, nullptr);
+    EXPECT_EQ(bar_->PressedButton, nullptr);
+    EXPECT_NE(GetCapture(), window_);
+  }
+  // A release without a press on the bar runs nothing.
+  runs = 0;
+  bar_->OnLButtonUp(on);
+  EXPECT_EQ(runs, 0);
+  bar_->OnLButtonDown(other);
+  EXPECT_EQ(bar_->PressedButton, nullptr);
+  EXPECT_NE(GetCapture(), window_);
+}
+
+// Painting one button frames it raised, or sunk while it is current.
+TEST_F(ItemBarTest, AButtonPaintsRaisedOrPressed) {
+  MakeBar({{Plain, 0, "a"}, {Plain, 0, "b"}}, 0, 1024);
+  ShowWindow(window_, SW_SHOWNOACTIVATE);
+  UpdateWindow(window_);
+  RECT r;
+  ASSERT_EQ(bar_->GetItemRect(0, &r), 1);
+  for (int pressed : {0, 1, 0}) {
+    SCOPED_TRACE(pressed);
+    bar_->SetCurrentIndex(pressed ? 0 : -1);
+    bar_->Paint(bar_->Buttons);
+    HDC dc = GetDC(window_);
+    const COLORREF topLeft = GetPixel(dc, r.left, r.top);
+    const COLORREF bottomRight = GetPixel(dc, r.right - 1, r.bottom - 1);
+    ReleaseDC(window_, dc);
+    EXPECT_EQ(topLeft, pressed ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    EXPECT_EQ(bottomRight, pressed ? RGB(255, 255, 255) : RGB(0, 0, 0));
+  }
+}
