@@ -452,3 +452,31 @@ void ItemBar::OnLButtonUp(POINT point) {
     run->Release();
   }
 }
+
+void ItemBar::RefreshInPlace() {
+  if ((ViewUpdateFlags & Busy) || !Root) return;
+  GItem* fresh = Root->Clone();
+  if (!fresh) return;
+  fresh->DropLinks();
+  if (!fresh->SubItemFlags) {
+    fresh->Release();
+    return;
+  }
+  ViewUpdateFlags |= Busy;
+  fresh->Expand();
+  if (ItemListsDiffer(fresh->FirstChild, Root->FirstChild)) {
+    GItem* old = Root;
+    Root = fresh;  // the copy's reference becomes the model's
+    BuildView(fresh);
+    ReleaseItemChain(old);
+    old->Release();
+    if (BarHwnd && IsWindowVisible(BarHwnd)) {
+      InvalidateRect(BarHwnd, nullptr, TRUE);
+      UpdateWindow(BarHwnd);
+    }
+  } else {
+    ReleaseItemChain(fresh);
+    fresh->Release();
+  }
+  ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
+}

@@ -31,6 +31,9 @@ public:
   // Drops the content and builds it again (reload: from the menu file);
   // then the deskbar, and only it, places itself again.
   void Refresh(int index, int dropCachedMenu) override;
+  // The per-second poll: when the root's expanded content changed, a fresh
+  // copy becomes the root and the row is built again.
+  void RefreshInPlace() override;
   // The button and then the item from its container; 0 without the button.
   int RemoveEntry(int index, int relayout) override;
   // A button for the item before the button of the index; the item joins

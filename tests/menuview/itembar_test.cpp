@@ -9,6 +9,7 @@
 #include "items/ItemAttributes.h"
 #include "items/ItemTree.h"
 #include "items/SimpleItems.h"
+#include "items/MenuFileCache.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/ItemBar.h"
 #include "tests/menuview/MenuTestSupport.h"
@@ -515,4 +516,41 @@ TEST_F(ItemBarTest, AButtonPaintsRaisedOrPressed) {
     EXPECT_EQ(topLeft, pressed ? RGB(0, 0, 0) : RGB(255, 255, 255));
     EXPECT_EQ(bottomRight, pressed ? RGB(255, 255, 255) : RGB(0, 0, 0));
   }
+}
+
+// A refresh with reload and the per-second poll show an edited menu file's
+// row; the poll leaves an unchanged row and its root alone.
+TEST_F(ItemBarTest, RefreshAndPollShowAnEditedMenuFile) {
+  menutest::TempDir dir;
+  const std::string file = dir.path + "\\BAR.MNU";
+  menutest::WriteMenu(file, "Bar", {{0, "one", "one.exe"}, {0, "two", "two.exe"}});
+  GItem* root = menutest::MenuItemFor(file, "Bar");
+  ASSERT_NE(root, nullptr);
+  bar_ = new ItemBar(window_, root, nullptr);
+  root->Release();
+  MoveWindow(window_, 0, 0, 1024, ItemBar::BarHeight, FALSE);
+  bar_->BuildView(bar_->Root);
+  EXPECT_EQ(Labels(), "one|two");
+
+  menutest::WriteMenu(file, "Bar", {{0, "one", "one.exe"}, {0, "two", "two.exe"}, {0, "three", "three.exe"}});
+  bar_->Refresh(-1, 1);
+  EXPECT_EQ(Labels(), "one|two|three");
+  EXPECT_EQ(Indexes(), "0,1,2");
+  RECT r;
+  ASSERT_EQ(bar_->GetItemRect(2, &r), 1);
+  EXPECT_GT(r.right, r.left) << "laid out";
+
+  GItem* before = bar_->Root;
+  bar_->RefreshInPlace();
+  EXPECT_EQ(bar_->Root, before) << "nothing changed";
+  menutest::WriteMenu(file, "Bar", {{0, "uno", "one.exe"}, {0, "two", "two.exe"}, {0, "three", "three.exe"}});
+  DropCachedMenu(bar_->Root);
+  bar_->RefreshInPlace();
+  EXPECT_EQ(Labels(), "uno|two|three");
+  EXPECT_NE(bar_->Root, before);
+  EXPECT_EQ(bar_->ViewUpdateFlags & ItemListModel::Busy, 0);
+  bar_->ClearView();
+  bar_->Release();
+  bar_ = nullptr;
+  FlushMenuFileCache();  // the cache's copies are not the bar's
 }
