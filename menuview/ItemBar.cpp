@@ -480,3 +480,17 @@ void ItemBar::RefreshInPlace() {
   }
   ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
 }
+
+GItem* ItemBar::CopySelectedItems() {
+  BarButton* b = CurrentButton;
+  if (!b || PressedButton) {
+    b = BarButton::FindByIndex(Buttons, SelectionIndex);
+    if (b) CurrentButton = b;  // repainted with the next paint
+  }
+  if (!b || !b->Item) return nullptr;
+  GItem* copy = CloneItemDetached(b->Item);
+  if (copy) copy->SetContainer(b->Item->Container);
+  return copy;
+}
+
+int ItemBar::PressedIndex() { return PressedButton ? PressedButton->Index : -1; }

@@ -24,6 +24,12 @@ public:
   void DrawItem(HWND window, DRAWITEMSTRUCT* record, ULONG_PTR itemData) override;
   void BuildView(GItem* root) override;
   int IndexOf(GItem* item) override;
+  // A detached copy of the current button's item (while a button is held or
+  // none is current: of the selected entry's, whose button becomes
+  // current), keeping its container; null with nothing selected.
+  GItem* CopySelectedItems() override;
+  // The held button's index, or -1.
+  int PressedIndex();
   int GetItemRect(int index, RECT* rect) override;
   GItem* ItemAt(int index) override;
   // The button of the index gets the item (counted); 0 when none has it.

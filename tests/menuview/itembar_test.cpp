@@ -554,3 +554,28 @@ TEST_F(ItemBarTest, RefreshAndPollShowAnEditedMenuFile) {
   bar_ = nullptr;
   FlushMenuFileCache();  // the cache's copies are not the bar's
 }
+
+// The copy for the clipboard or a drag: the current button's item, else the
+// selected entry's, detached but for its container.
+TEST_F(ItemBarTest, CopyTakesTheCurrentOrSelectedItem) {
+  MakeBar({{Plain, 0, "a"}, {Plain, 1, "b"}}, 0, 1024);
+  EXPECT_EQ(bar_->CopySelectedItems(), nullptr) << "nothing selected";
+  bar_->SelectionIndex = 1;
+  GItem* copy = bar_->CopySelectedItems();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->Label.c_str(), "b");
+  EXPECT_EQ(bar_->CurrentIndex(), 1);
+  EXPECT_EQ(copy->Next, nullptr);
+  EXPECT_EQ(copy->Container, bar_->Root);
+  ASSERT_NE(copy->Origin, nullptr);
+  EXPECT_NE(copy->Origin, bar_->Buttons->Next->Item->Origin) << "a copy of the origin";
+  copy->DropLinks();
+  copy->Release();
+  ASSERT_EQ(bar_->SetCurrentIndex(0), 0);
+  copy = bar_->CopySelectedItems();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->Label.c_str(), "a");
+  EXPECT_EQ(bar_->PressedIndex(), -1);
+  copy->DropLinks();
+  copy->Release();
+}
