@@ -53,3 +53,46 @@ BarButton* BarButton::FindHighlighted(BarButton* chain) {
     if (b->Flags & Selected) return b;
   return nullptr;
 }
+
+BarButton* BarButton::InsertBefore(BarButton* head, BarButton* node, BarButton* ref) {
+  if (!node) return head;
+  if (!ref) {
+    node->Next = node->Previous = nullptr;
+    node->Index = 0;
+    return node;
+  }
+  node->Index = ref->Index;
+  for (BarButton* b = ref; b; b = b->Next) ++b->Index;
+  node->Previous = ref->Previous;
+  node->Next = ref;
+  if (ref->Previous) ref->Previous->Next = node;
+  ref->Previous = node;
+  return ref == head || !head ? node : head;
+}
+
+BarButton* BarButton::Remove(BarButton* head, BarButton* node) {
+  if (!node) return head;
+  for (BarButton* b = node->Next; b; b = b->Next) --b->Index;
+  if (node->Previous) node->Previous->Next = node->Next;
+  if (node->Next) node->Next->Previous = node->Previous;
+  if (node == head) head = node->Next;
+  node->Next = node->Previous = nullptr;
+  return head;
+}
+
+BarButton* BarButton::FindAtPoint(BarButton* chain, POINT point) {
+  for (BarButton* b = chain; b; b = b->Next)
+    if (PtInRect(&b->Rect, point)) return b;
+  return nullptr;
+}
+
+BarButton* BarButton::FindByItem(BarButton* chain, GItem* item) {
+  for (BarButton* b = chain; b; b = b->Next)
+    if (b->Item == item) return b;
+  return nullptr;
+}
+
+int BarButton::IndexOf(BarButton* chain, GItem* item) {
+  BarButton* b = FindByItem(chain, item);
+  return b ? b->Index : -1;
+}
