@@ -13,7 +13,7 @@ setini InstalledDirs,%TARGETDIR%,%INSTALL_INI%,1
 ")
 set(remove "")
 foreach(f ${FILES})
-  string(APPEND remove "getini X=Installed=%TARGETDIR%\\${f},0,%INSTALL_INI%\nif %X%==0 then scipnext\ndeinst D=%TARGETDIR%\\${f},0\n")
+  string(APPEND remove "getini X=Installed=%TARGETDIR%\\${f},none,%INSTALL_INI%\nif %X%==none then scipnext\ndeinst D=%TARGETDIR%\\${f},0\n")
   string(APPEND text "instfile OK=${f},${f},,0,${f}\nif %OK%==0 then abort\n")
 endforeach()
 string(APPEND text "setreg %UNINSTKEY%,DisplayName,qlmx32
@@ -27,11 +27,11 @@ endproc
 ' Removes what the log lists, and nothing else: the installation's files,
 ' the program group, the uninstall entry.
 proc Remove
-${remove}getini X=InstalledGroups=qlmx32,0,%INSTALL_INI%
-if %X%==0 then scipnext
+${remove}getini X=InstalledGroups=qlmx32,none,%INSTALL_INI%
+if %X%==none then scipnext
 setpmg [DeleteGroup(qlmx32)]
-getini X=InstalledKeys=%UNINSTKEY%,0,%INSTALL_INI%
-if %X%==0 then scipnext
+getini X=InstalledKeys=%UNINSTKEY%,none,%INSTALL_INI%
+if %X%==none then scipnext
 delreg %UNINSTKEY%
 endproc
 

@@ -183,4 +183,19 @@ TEST_F(SetupProgramTest, NoToTheDirectoryQuestionEndsWithNothingWritten) {
   EXPECT_FALSE(UninstallEntryExists());
 }
 
+// A file that cannot be placed (the user's directory of that name in the
+// target) ends the installation: the files placed before it, the log and
+// the uninstall entry are removed, the user's directory stays as it was.
+TEST_F(SetupProgramTest, AFailedFileRemovesWhatWasPlaced) {
+  ASSERT_TRUE(CreateDirectoryA(target.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((target + "\\TOOLS.MNU").c_str(), nullptr));
+  WriteFileText(target + "\\TOOLS.MNU\\mine.txt", "mine");
+  EXPECT_EQ(-1, RunSetup(target)) << teeText;
+  EXPECT_NE(std::string::npos, teeText.find("box: qlmx32 Setup: qlmx32 was not installed.")) << teeText;
+  EXPECT_EQ(std::vector<std::string>{"TOOLS.MNU"}, Files(target));
+  EXPECT_EQ(std::vector<std::string>{"mine.txt"}, Files(target + "\\TOOLS.MNU"));
+  EXPECT_EQ("mine", ReadFileText(target + "\\TOOLS.MNU\\mine.txt"));
+  EXPECT_FALSE(UninstallEntryExists());
+}
+
 }  // namespace
