@@ -113,11 +113,12 @@ protected:
     ProductInstallTest::TearDown();
   }
   // The exit code of SETUP.EXE /c <arguments>, and its boxes.
-  long RunSetup(const std::string& arguments) {
+  long RunSetup(const std::string& arguments) { return RunProgram(dist + "\\SETUP.EXE", "/c " + arguments); }
+  long RunProgram(const std::string& program, const std::string& arguments) {
     const std::string tee = dir.File("tee.txt");
     DeleteFileA(tee.c_str());
     SetEnvironmentVariableA("ZOTA_CONSOLE_TEE", tee.c_str());
-    std::string cmd = "\"" + dist + "\\SETUP.EXE\" /c " + arguments;
+    std::string cmd = "\"" + program + "\" " + arguments;
     std::vector<char> line(cmd.begin(), cmd.end());
     line.push_back(0);
     STARTUPINFOA si{};
@@ -132,6 +133,7 @@ protected:
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
     teeText = ReadFileText(tee);
+    EXPECT_EQ(std::string::npos, teeText.find("rror")) << teeText;
     return code;
   }
   bool UninstallEntryExists() {
