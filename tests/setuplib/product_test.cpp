@@ -200,4 +200,36 @@ TEST_F(SetupProgramTest, AFailedFileRemovesWhatWasPlaced) {
   EXPECT_FALSE(UninstallEntryExists());
 }
 
+// The uninstall entry's command: the copy it starts below the temporary
+// directory removes what the log lists, then the log; a file the user added
+// stays with its folder, and the copy's folder is all that is left.
+TEST_F(SetupProgramTest, TheUninstallRemovesWhatTheLogLists) {
+  ASSERT_EQ(0, RunSetup(target)) << teeText;
+  ASSERT_TRUE(UninstallEntryExists());
+  WriteFileText(target + "\\mine.txt", "mine");
+  const std::string temp = dir.File("TEMP");
+  ASSERT_TRUE(CreateDirectoryA(temp.c_str(), nullptr));
+  char oldTmp[MAX_PATH] = "", oldTemp[MAX_PATH] = "";
+  GetEnvironmentVariableA("TMP", oldTmp, sizeof oldTmp);
+  GetEnvironmentVariableA("TEMP", oldTemp, sizeof oldTemp);
+  SetEnvironmentVariableA("TMP", temp.c_str());
+  SetEnvironmentVariableA("TEMP", temp.c_str());
+  const long code = RunProgram(target + "\\ZOTAxx.exe", "\"" + target + "\\UNINST.ZOT\"");
+  SetEnvironmentVariableA("TMP", oldTmp);
+  SetEnvironmentVariableA("TEMP", oldTemp);
+  EXPECT_EQ(0, code) << teeText;
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return Files(target).size() == 1 && !UninstallEntryExists(); }, 20000))
+      << teeText;
+  EXPECT_EQ(std::vector<std::string>{"mine.txt"}, Files(target)) << ReadFileText(dir.File("tee.txt"));
+  EXPECT_FALSE(UninstallEntryExists());
+  const std::vector<std::string> copies = Files(temp);
+  ASSERT_EQ(1u, copies.size());
+  EXPECT_EQ(0u, copies[0].find("qlmx32-uninstall-"));
+  // The copy may still be ending: wait for its interpreter to be free
+  // before the test's directory goes.
+  const std::string copied = temp + "\\" + copies[0] + "\\ZOTAxx.exe";
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return DeleteFileA(copied.c_str()) != FALSE; }, 20000))
+      << ReadFileText(dir.File("tee.txt"));
+}
+
 }  // namespace
