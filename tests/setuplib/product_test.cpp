@@ -206,6 +206,10 @@ TEST_F(SetupProgramTest, AFailedFileRemovesWhatWasPlaced) {
 TEST_F(SetupProgramTest, TheUninstallRemovesWhatTheLogLists) {
   ASSERT_EQ(0, RunSetup(target)) << teeText;
   ASSERT_TRUE(UninstallEntryExists());
+  // Wine's desktop answers the program manager's DDE commands with a
+  // folder of the start menu.
+  EXPECT_TRUE(testsupport::PumpUntil([&] { return GetFileAttributesA(group.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                                     10000));
   WriteFileText(target + "\\mine.txt", "mine");
   const std::string temp = dir.File("TEMP");
   ASSERT_TRUE(CreateDirectoryA(temp.c_str(), nullptr));
@@ -222,6 +226,11 @@ TEST_F(SetupProgramTest, TheUninstallRemovesWhatTheLogLists) {
       << teeText;
   EXPECT_EQ(std::vector<std::string>{"mine.txt"}, Files(target)) << ReadFileText(dir.File("tee.txt"));
   EXPECT_FALSE(UninstallEntryExists());
+  if (!hadGroup) {
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return GetFileAttributesA(group.c_str()) == INVALID_FILE_ATTRIBUTES; },
+                                       10000))
+        << "the program group goes with the installation";
+  }
   const std::vector<std::string> copies = Files(temp);
   ASSERT_EQ(1u, copies.size());
   EXPECT_EQ(0u, copies[0].find("qlmx32-uninstall-"));
