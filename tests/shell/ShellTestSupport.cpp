@@ -118,10 +118,7 @@ void Answerer::Run() {
     if (!IsWindowVisible(GetDlgItem(d, button))) button = IDCANCEL;
     ++asked_;
     PostMessageA(d, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, button)));
-    // The next answer goes to the next question: on a loaded machine this
-    // one has stayed up for seconds after the click was posted, and a
-    // second answer to it would be taken for the next question's.
-    while (!stop_ && AskingFileAction() == d) Sleep(10);
+    for (int i = 0; i < 200 && !stop_ && AskingFileAction(); ++i) Sleep(10);
   }
 }
 
