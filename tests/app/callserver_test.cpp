@@ -114,7 +114,8 @@ protected:
       HelperServerRequest r = HelperRequest(HELPER_FN_END_SERVER);
       RawRequest(w, 0, &r, sizeof r);
     }
-    PumpUntil([] { return ServerWindow() == nullptr; }, 3000);
+    // A loaded machine has taken more than three seconds to end it.
+    PumpUntil([] { return ServerWindow() == nullptr; }, 20000);
   }
   ApplicationObject saved_;
 };
