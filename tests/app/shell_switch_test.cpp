@@ -12,28 +12,16 @@
 #include "app/StagedFile.h"
 #include "base/MsgBox.h"
 #include "resources/LanguageStrings.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
-std::string ReadBytes(const std::string& path, bool* exists = nullptr) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (exists) *exists = h != INVALID_HANDLE_VALUE;
-  if (h == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string s;
-  char buf[4096];
-  DWORD n = 0;
-  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) s.append(buf, n);
-  CloseHandle(h);
-  return s;
-}
+using testsupport::ReadBytes;
 
+// A profile file's whole content, with the profile cache dropped around it.
 void WriteBytes(const std::string& path, const std::string& bytes) {
   FlushProfileCache(path.c_str());
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
-  DWORD written = 0;
-  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(h);
+  ASSERT_TRUE(testsupport::WriteBytes(path, bytes)) << path;
   FlushProfileCache(path.c_str());
 }
 

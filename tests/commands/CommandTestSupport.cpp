@@ -39,17 +39,6 @@ std::string Program(UINT id) {
 
 std::string NotYet(UINT capabilityId) { return NotYetText(capabilityId).c_str(); }
 
-void WriteBytes(const std::string& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ReadBytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void WriteRecords(const std::string& file, const std::string& section, const std::vector<Record>& records) {
   std::string text = "[" + section + "]\r\n";
   int n = 0;

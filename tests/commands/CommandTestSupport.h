@@ -30,8 +30,8 @@ std::string Program(UINT id);
 std::string NotYet(UINT capabilityId);
 
 // Writes bytes to a file as they are.
-void WriteBytes(const std::string& file, const std::string& bytes);
-std::string ReadBytes(const std::string& file);
+using testsupport::WriteBytes;
+using testsupport::ReadBytes;
 
 // A menu record: Type (empty: no Type key), Label, Cmd, Params.
 struct Record {

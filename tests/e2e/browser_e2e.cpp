@@ -5,129 +5,48 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
+#include "tests/support/DesktopEnvironment.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using testsupport::BinDir;
-using testsupport::VisibleMenu;
+using testsupport::CloseWindows;
+using testsupport::CountWindows;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
+using testsupport::RunProgram;
+using testsupport::Screenshot;
+using testsupport::VisibleMenu;
+using testsupport::WindowRect;
+using testsupport::WriteBytes;
+using testsupport::XdoAt;
+using testsupport::Xdotool;
 
 const char kDesktop[] = "qlbrowser";
 
-bool Run(const std::string& commandLine, DWORD timeoutMs, const char* desktop = nullptr,
-         PROCESS_INFORMATION* keep = nullptr) {
-  std::string cmd = commandLine;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.lpDesktop = const_cast<char*>(desktop);
-  PROCESS_INFORMATION pi;
-  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  if (keep) {
-    *keep = pi;
-    return true;
-  }
-  testsupport::WaitExitPumping(pi.hProcess, timeoutMs);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return true;
-}
-
-// xdotool runs outside Wine: its end is not seen, so each call waits a
-// short fixed time.
-void X(const std::string& args) { Run("/usr/bin/xdotool " + args, 600); }
-std::string At(POINT p) { return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 "; }
-
-std::string UnixPath(std::string path) {
-  if (path.size() > 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') path = path.substr(2);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
-void WriteText(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-RECT WindowRect(HWND w) {
-  RECT r = {};
-  GetWindowRect(w, &r);
-  return r;
-}
-void Screenshot(HWND window, const std::string& name) {
-  const RECT r = WindowRect(window);
-  const std::string geometry = std::to_string(r.right - r.left + 20) + "x" + std::to_string(r.bottom - r.top + 20) +
-                               "+" + std::to_string(r.left > 10 ? r.left - 10 : 0) + "+" +
-                               std::to_string(r.top > 10 ? r.top - 10 : 0);
-  Run("/usr/bin/import -window root -crop " + geometry + " " + UnixPath(BinDir()) + "/../" + name, 5000);
-}
-
-// Top-level windows of a class on this desktop.
-int CountWindows(const char* cls) {
-  int n = 0;
-  for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr)) ++n;
-  return n;
-}
-void CloseAll(const char* cls) {
-  for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr))
-    PostMessageA(w, WM_CLOSE, 0, 0);
-}
-
 // ------------------------------------------------------------ the rig
 
-class Desktop : public ::testing::Environment {
-public:
-  void SetUp() override {
-    if (!Run(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", 0, nullptr, &explorer_)) {
-      problem = "explorer did not start";
-      return;
-    }
-    HDESK desk = nullptr;
-    PumpUntil([&] { return (desk = OpenDesktopA(kDesktop, 0, FALSE, GENERIC_ALL)) != nullptr; }, 15000);
-    if (!desk || !SetThreadDesktop(desk)) {
-      problem = "the virtual desktop cannot be used";
-      return;
-    }
-    PumpFor(1500);
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    cfg = std::string(temp) + "qlbrowser" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(cfg.c_str(), nullptr);
-  }
-  void TearDown() override {
-    if (explorer_.hProcess) {
-      TerminateProcess(explorer_.hProcess, 0);
-      CloseHandle(explorer_.hProcess);
-      CloseHandle(explorer_.hThread);
-    }
-    testsupport::RemoveTree(cfg);
-  }
-  std::string problem, cfg;
-
-private:
-  PROCESS_INFORMATION explorer_ = {};
-};
-
-Desktop* g_desktop = static_cast<Desktop*>(::testing::AddGlobalTestEnvironment(new Desktop));
+testsupport::DesktopEnvironment* g_desktop = testsupport::AddDesktopEnvironment(kDesktop);
 
 class Program {
 public:
   // mainFlags: the SubItemFlags of the desktop menu's "Main Menu" record.
   explicit Program(const std::string& extra = "", int drawStyle = 3, const std::string& mainFlags = "") {
     const std::string& cfg = g_desktop->cfg;
-    WriteText(cfg + "\\QLMX.INI",
+    WriteBytes(cfg + "\\QLMX.INI",
               "[Language]\r\nNoSplashScreen=1\r\n"
               "[Style]\r\nDrawStyle=" + std::to_string(drawStyle) + "\r\nWithIcons=0\r\n"
               "[WindowManager]\r\nAutoDistributeShortCuts=1\r\nPopupAlign=0\r\nExtendedRBSysMenu=0\r\n" +
                   extra + "[QLTaskBar]\r\nUseTasbar=0\r\n");
-    WriteText(cfg + "\\ROOT.MNU",
+    WriteBytes(cfg + "\\ROOT.MNU",
               "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main Menu\r\n1Cmd=MAIN.MNU\r\n" +
                   (mainFlags.empty() ? std::string() : "1SubItemFlags=" + mainFlags + "\r\n") +
                   "Only Desktop=1\r\n"
               "Deaktivated=0\r\n");
-    WriteText(cfg + "\\MAIN.MNU",
+    WriteBytes(cfg + "\\MAIN.MNU",
               "[Main Menu]\r\n1Type=0\r\n1Label=Notepad\r\n1Cmd=notepad.exe\r\n"
               "2Type=0\r\n2Label=Second\r\n2Cmd=notepad.exe\r\n"
               "3Type=1\r\n3Label=Tools\r\n3Cmd=MAIN.MNU\r\n"
@@ -135,13 +54,13 @@ public:
               "[Tools]\r\n1Type=0\r\n1Label=Hammer\r\n1Cmd=notepad.exe\r\n"
               "[Games]\r\n1Type=0\r\n1Label=Chess\r\n1Cmd=notepad.exe\r\n");
     const std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"";
-    if (!Run(cmd, 0, kDesktop, &process_)) return;
+    if (!RunProgram(cmd, 0, kDesktop, &process_)) return;
     up = PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000);
     PumpFor(1000);
   }
   ~Program() {
-    CloseAll("PWZPopClass_T");
-    CloseAll("PWZPopClass");
+    CloseWindows("PWZPopClass_T");
+    CloseWindows("PWZPopClass");
     if (!process_.hProcess) return;
     if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
     if (!PumpUntil([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }, 20000))
@@ -204,14 +123,14 @@ std::string MakeTree(const std::string& cfg) {
   CreateDirectoryA((root + "\\A").c_str(), nullptr);
   CreateDirectoryA((root + "\\A\\B").c_str(), nullptr);
   CreateDirectoryA((root + "\\A\\B\\C").c_str(), nullptr);
-  WriteText(root + "\\A\\zfile.txt", "x");
+  WriteBytes(root + "\\A\\zfile.txt", "x");
   return root;
 }
 
 class Browser : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_EQ(g_desktop->problem, ""); }
-  void TearDown() override { X("mouseup 1"); }
+  void TearDown() override { Xdotool("mouseup 1"); }
 };
 
 }  // namespace
@@ -220,7 +139,7 @@ TEST_F(Browser, ASecondStartOpensItAndItsColumnsWalkAndMove) {
   Program program;
   ASSERT_TRUE(program.up);
   const std::string tree = MakeTree(g_desktop->cfg);
-  ::Run("\"" + BinDir() + "\\qlmx32.exe\" /CMD ^Type=8^Label=Tree^Cmd=" + tree +
+  RunProgram("\"" + BinDir() + "\\qlmx32.exe\" /CMD ^Type=8^Label=Tree^Cmd=" + tree +
           "^SubItemFlags=iDefaultPinForm=3;",
       15000, kDesktop);
   HWND w = nullptr;
@@ -235,27 +154,27 @@ TEST_F(Browser, ASecondStartOpensItAndItsColumnsWalkAndMove) {
   const int g = GetSystemMetrics(SM_CXHSCROLL) / 2;
 
   // A click on A opens a second column, on B a third.
-  X(At(EntryPoint(Columns(w)[0], 0)) + "click 1");
+  Xdotool(XdoAt(EntryPoint(Columns(w)[0], 0)) + "click 1");
   ASSERT_TRUE(PumpUntil([&] { return Columns(w).size() == 2; }, 4000)) << "A opened no column";
   PumpFor(300);
   auto cols = Columns(w);
   EXPECT_EQ(WindowRect(cols[1]).left, WindowRect(cols[0]).right + g);
-  X(At(EntryPoint(cols[1], 0)) + "click 1");
+  Xdotool(XdoAt(EntryPoint(cols[1], 0)) + "click 1");
   ASSERT_TRUE(PumpUntil([&] { return Columns(w).size() == 3; }, 4000)) << "B opened no column";
   PumpFor(300);
   cols = Columns(w);
   EXPECT_EQ(WindowRect(cols[2]).left, WindowRect(cols[1]).right + g);
   // A click on the file in the second column closes the third.
-  X(At(EntryPoint(cols[1], 1)) + "click 1");
+  Xdotool(XdoAt(EntryPoint(cols[1], 1)) + "click 1");
   EXPECT_TRUE(PumpUntil([&] { return Columns(w).size() == 2; }, 4000)) << "the file left the third open";
   // B again, then Left in the third column closes it.
-  X(At(EntryPoint(Columns(w)[1], 0)) + "click 1");
+  Xdotool(XdoAt(EntryPoint(Columns(w)[1], 0)) + "click 1");
   ASSERT_TRUE(PumpUntil([&] { return Columns(w).size() == 3; }, 4000));
-  X(At(EntryPoint(Columns(w)[2], 0)) + "click 1");
+  Xdotool(XdoAt(EntryPoint(Columns(w)[2], 0)) + "click 1");
   PumpFor(500);
   // The third column has the focus (C opened an empty fourth): Left
   // closes the third and the one beyond it.
-  X("key Left");
+  Xdotool("key Left");
   EXPECT_TRUE(PumpUntil([&] { return Columns(w).size() == 2; }, 4000)) << "Left closed no column";
   Screenshot(w, "browser-columns.png");
 
@@ -266,7 +185,7 @@ TEST_F(Browser, ASecondStartOpensItAndItsColumnsWalkAndMove) {
   const int top = WindowRect(Columns(w)[0]).top;
   const RECT m = WindowRect(mainBar);
   const POINT mgrip = {m.left + 200, (m.top + m.bottom) / 2};
-  X(At(mgrip) + "mousedown 1 sleep 0.2 mousemove " + std::to_string(mgrip.x) + " " + std::to_string(mgrip.y + 15) +
+  Xdotool(XdoAt(mgrip) + "mousedown 1 sleep 0.2 mousemove " + std::to_string(mgrip.x) + " " + std::to_string(mgrip.y + 15) +
     " sleep 0.2 mousemove " + std::to_string(mgrip.x) + " " + std::to_string(mgrip.y + 30) + " sleep 0.2 mouseup 1");
   PumpFor(800);
   for (HWND c : Columns(w)) EXPECT_EQ(WindowRect(c).top, top + 30);
@@ -278,7 +197,7 @@ TEST_F(Browser, ASecondStartOpensItAndItsColumnsWalkAndMove) {
   ASSERT_NE(bar, nullptr);
   const RECT b = WindowRect(bar);
   const POINT grip = {(b.left + b.right) / 2, (b.top + b.bottom) / 2};
-  X(At(grip) + "mousedown 1 sleep 0.2 mousemove " + std::to_string(grip.x + 20) + " " + std::to_string(grip.y) +
+  Xdotool(XdoAt(grip) + "mousedown 1 sleep 0.2 mousemove " + std::to_string(grip.x + 20) + " " + std::to_string(grip.y) +
     " sleep 0.2 mousemove " + std::to_string(grip.x + 40) + " " + std::to_string(grip.y) + " sleep 0.2 mouseup 1");
   PumpFor(800);
   EXPECT_EQ(WindowRect(cols[0]).right, c0.right + 40) << "widened by 40";
@@ -286,12 +205,12 @@ TEST_F(Browser, ASecondStartOpensItAndItsColumnsWalkAndMove) {
   // Dragged far left it stops at the last accepted width, at least 10.
   const RECT b2 = WindowRect(bar);
   const POINT grip2 = {(b2.left + b2.right) / 2, (b2.top + b2.bottom) / 2};
-  std::string sweep = At(grip2) + "mousedown 1 sleep 0.1 ";
+  std::string sweep = XdoAt(grip2) + "mousedown 1 sleep 0.1 ";
   // Steps slow enough for each move to be seen on its own.
   int steps = 0;
   for (int dx = 20; dx <= 400; dx += 20, ++steps)
     sweep += "mousemove " + std::to_string(grip2.x - dx) + " " + std::to_string(grip2.y) + " sleep 0.15 ";
-  X(sweep + "mouseup 1");
+  Xdotool(sweep + "mouseup 1");
   // xdotool's end is not seen: wait out its steps.
   PumpFor(static_cast<DWORD>(steps * 150 + 1000));
   // Under Wine on Xvfb this sweep has not been seen to move the bar (the
@@ -311,12 +230,12 @@ TEST_F(Browser, APopupsTitleOpensTheBrowserItsRecordAsksFor) {
   ASSERT_TRUE(program.up);
   HWND w = nullptr;
   for (int attempt = 0; attempt < 3 && !w; ++attempt) {
-    X(At(POINT{600, 300}) + "click 3");
+    Xdotool(XdoAt(POINT{600, 300}) + "click 3");
     HWND menu = nullptr;
     if (!PumpUntil([&] { return (menu = testsupport::VisibleMenu()) != nullptr; }, 4000)) continue;
     PumpFor(300);
     const RECT r = WindowRect(menu);
-    X(At(POINT{r.left + 20, r.top + 8}) + "click 1");
+    Xdotool(XdoAt(POINT{r.left + 20, r.top + 8}) + "click 1");
     PumpUntil([&] { return (w = FindWindowA("PWZPopClass_T", nullptr)) != nullptr && IsWindowVisible(w); }, 5000);
     for (int i = 0; i < 3 && testsupport::VisibleMenu(); ++i) {
       keybd_event(VK_ESCAPE, 0, 0, 0);

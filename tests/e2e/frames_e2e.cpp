@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "tests/support/DesktopEnvironment.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -19,12 +20,12 @@ using testsupport::PumpUntil;
 using testsupport::RunProgram;
 using testsupport::UnixPath;
 using testsupport::Xdotool;
+using testsupport::Screenshot;
+using testsupport::WindowRect;
+using testsupport::WriteBytes;
+using testsupport::XdoAt;
 
 const char kDesktop[] = "qlframes";
-
-std::string At(POINT p) { return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 "; }
-
-void WriteText(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 // The debug host windows on the screen, topmost first.
 std::vector<HWND> DebugWindows() {
@@ -35,11 +36,6 @@ std::vector<HWND> DebugWindows() {
   return found;
 }
 
-RECT WindowRect(HWND w) {
-  RECT r = {};
-  GetWindowRect(w, &r);
-  return r;
-}
 bool SameRect(const RECT& a, const RECT& b) { return EqualRect(&a, &b) != FALSE; }
 
 COLORREF ScreenPixel(int x, int y) {
@@ -70,27 +66,7 @@ POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bo
 
 // ------------------------------------------------------------ the rig
 
-class Desktop : public ::testing::Environment {
-public:
-  void SetUp() override {
-    problem = desktop_.Open(kDesktop);
-    if (!problem.empty()) return;
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    cfg = std::string(temp) + "qlframes" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(cfg.c_str(), nullptr);
-  }
-  void TearDown() override {
-    desktop_.Close();
-    testsupport::RemoveTree(cfg);
-  }
-  std::string problem, cfg;
-
-private:
-  testsupport::VirtualDesktop desktop_;
-};
-
-Desktop* g_desktop = static_cast<Desktop*>(::testing::AddGlobalTestEnvironment(new Desktop));
+testsupport::DesktopEnvironment* g_desktop = testsupport::AddDesktopEnvironment(kDesktop);
 
 // qlmx32 on a configuration with the look and FullDrag setting, for the
 // time of one test; its menu holds the debug entry.
@@ -98,16 +74,16 @@ class Program {
 public:
   Program(int drawStyle, int fullDrag) {
     const std::string& cfg = g_desktop->cfg;
-    WriteText(cfg + "\\QLMX.INI",
+    WriteBytes(cfg + "\\QLMX.INI",
               "[Language]\r\nNoSplashScreen=1\r\n"
               "[Style]\r\nDrawStyle=" + std::to_string(drawStyle) + "\r\nWithIcons=0\r\n"
               "[WindowManager]\r\nFullDrag=" + std::to_string(fullDrag) + "\r\n"
               "AutoDistributeShortCuts=1\r\nPopupAlign=0\r\nExtendedRBSysMenu=0\r\n"
               "[QLTaskBar]\r\nUseTasbar=0\r\n");
-    WriteText(cfg + "\\ROOT.MNU",
+    WriteBytes(cfg + "\\ROOT.MNU",
               "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main Menu\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
               "Deaktivated=0\r\n");
-    WriteText(cfg + "\\MAIN.MNU", "[Main Menu]\r\n1Type=0\r\n1Label=Debug\r\n1Cmd=MNU_DEBUG\r\n");
+    WriteBytes(cfg + "\\MAIN.MNU", "[Main Menu]\r\n1Type=0\r\n1Label=Debug\r\n1Cmd=MNU_DEBUG\r\n");
     const std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"";
     if (!RunProgram(cmd, 0, kDesktop, &process_)) return;
     up = PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000);
@@ -131,7 +107,7 @@ public:
   HWND OpenDebugWindow() {
     const size_t before = DebugWindows().size();
     for (int attempt = 0; attempt < 3; ++attempt) {
-      Xdotool(At(POINT{600, 500}) + "click 3");
+      Xdotool(XdoAt(POINT{600, 500}) + "click 3");
       if (!PumpUntil([] { return VisibleMenu() != nullptr; }, 4000)) continue;
       PumpFor(300);
       keybd_event('D', 0, 0, 0);
@@ -157,14 +133,6 @@ public:
 private:
   PROCESS_INFORMATION process_ = {};
 };
-
-void Screenshot(HWND window, const std::string& name) {
-  const RECT r = WindowRect(window);
-  const std::string geometry = std::to_string(r.right - r.left + 20) + "x" + std::to_string(r.bottom - r.top + 20) +
-                               "+" + std::to_string(r.left > 10 ? r.left - 10 : 0) + "+" +
-                               std::to_string(r.top > 10 ? r.top - 10 : 0);
-  RunProgram("/usr/bin/import -window root -crop " + geometry + " " + UnixPath(BinDir()) + "/../" + name, 5000);
-}
 
 class Frames : public ::testing::Test {
 protected:
@@ -215,14 +183,14 @@ TEST_F(Frames, CaptionButtonsAndTheSystemMenuButton) {
 
   // Pressed, left with the button held and released elsewhere: nothing.
   RECT max = FrameGeometry(w).MaximizeButton();
-  Xdotool(At(Centre(max)) + "mousedown 1 sleep 0.2 " + At(POINT{normal.left + 150, normal.top + 120}) + "mouseup 1");
+  Xdotool(XdoAt(Centre(max)) + "mousedown 1 sleep 0.2 " + XdoAt(POINT{normal.left + 150, normal.top + 120}) + "mouseup 1");
   PumpFor(500);
   EXPECT_FALSE(IsZoomed(w)) << "press, leave, release";
   EXPECT_TRUE(SameRect(normal, WindowRect(w)));
 
   // A click maximizes; the button then shows the restore glyph (a smaller
   // sunken box) and restores.
-  Xdotool(At(Centre(max)) + "click 1");
+  Xdotool(XdoAt(Centre(max)) + "click 1");
   ASSERT_TRUE(PumpUntil([&] { return IsZoomed(w) != FALSE; }, 3000)) << "maximized";
   PumpFor(500);
   const FrameGeometry zoomed(w);
@@ -234,12 +202,12 @@ TEST_F(Frames, CaptionButtonsAndTheSystemMenuButton) {
   // A maximized window does not move by its caption.
   const RECT zoomedRect = WindowRect(w);
   const POINT caption = zoomed.Caption();
-  Xdotool(At(caption) + "mousedown 1 sleep 0.2 mousemove " + std::to_string(caption.x + 60) + " " +
+  Xdotool(XdoAt(caption) + "mousedown 1 sleep 0.2 mousemove " + std::to_string(caption.x + 60) + " " +
     std::to_string(caption.y + 80) + " sleep 0.3 mouseup 1");
   PumpFor(500);
   EXPECT_TRUE(SameRect(zoomedRect, WindowRect(w))) << "not moved";
 
-  Xdotool(At(Centre(max)) + "click 1");
+  Xdotool(XdoAt(Centre(max)) + "click 1");
   ASSERT_TRUE(PumpUntil([&] { return !IsZoomed(w); }, 3000)) << "restored";
   PumpFor(300);
   EXPECT_TRUE(SameRect(normal, WindowRect(w)));
@@ -248,7 +216,7 @@ TEST_F(Frames, CaptionButtonsAndTheSystemMenuButton) {
 
   // A double click on the system-menu button closes the window, once.
   const RECT sys = FrameGeometry(w).SysMenuButton();
-  Xdotool(At(Centre(sys)) + "click --repeat 2 --delay 80 1");
+  Xdotool(XdoAt(Centre(sys)) + "click --repeat 2 --delay 80 1");
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }, 3000)) << "closed";
   PumpFor(500);
   EXPECT_TRUE(IsWindow(back)) << "the window behind it stays";
@@ -270,7 +238,7 @@ DragResult Drag(HWND w, POINT from, int dx, int dy) {
   for (int step = 1; step <= 3; ++step)
     moves += "mousemove " + std::to_string(from.x + dx * step / 3) + " " + std::to_string(from.y + dy * step / 3) +
              " sleep 0.2 ";
-  Xdotool(At(from) + "mousedown 1 sleep 0.2 " + moves);
+  Xdotool(XdoAt(from) + "mousedown 1 sleep 0.2 " + moves);
   PumpFor(400);
   r.during = WindowRect(w);
   Xdotool("mouseup 1");
@@ -346,7 +314,7 @@ TEST_F(Frames, FullDragMovesTheWholeWindowWithTheCursor) {
 
   // After the release the mouse works as before: a double click on the
   // caption does not maximize.
-  Xdotool(At(FrameGeometry(w).Caption()) + "click --repeat 2 --delay 80 1");
+  Xdotool(XdoAt(FrameGeometry(w).Caption()) + "click --repeat 2 --delay 80 1");
   PumpFor(800);
   EXPECT_FALSE(IsZoomed(w));
   const RECT r = WindowRect(w);

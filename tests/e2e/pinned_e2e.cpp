@@ -5,126 +5,45 @@
 // ordinary entries run on release.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <fstream>
 #include <string>
 #include <vector>
+#include "tests/support/DesktopEnvironment.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using testsupport::BinDir;
-using testsupport::VisibleMenu;
+using testsupport::CloseWindows;
+using testsupport::CountWindows;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
+using testsupport::RunProgram;
+using testsupport::Screenshot;
+using testsupport::VisibleMenu;
+using testsupport::WindowRect;
+using testsupport::WriteBytes;
+using testsupport::XdoAt;
+using testsupport::Xdotool;
 
 const char kDesktop[] = "qlpinned";
 
-bool Run(const std::string& commandLine, DWORD timeoutMs, const char* desktop = nullptr,
-         PROCESS_INFORMATION* keep = nullptr) {
-  std::string cmd = commandLine;
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.lpDesktop = const_cast<char*>(desktop);
-  PROCESS_INFORMATION pi;
-  if (!CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  if (keep) {
-    *keep = pi;
-    return true;
-  }
-  testsupport::WaitExitPumping(pi.hProcess, timeoutMs);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  return true;
-}
-
-// xdotool runs outside Wine: its end is not seen, so each call waits a
-// short fixed time.
-void X(const std::string& args) { Run("/usr/bin/xdotool " + args, 600); }
-std::string At(POINT p) { return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 "; }
-
-std::string UnixPath(std::string path) {
-  if (path.size() > 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') path = path.substr(2);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
-void WriteText(const std::string& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-RECT WindowRect(HWND w) {
-  RECT r = {};
-  GetWindowRect(w, &r);
-  return r;
-}
-void Screenshot(HWND window, const std::string& name) {
-  const RECT r = WindowRect(window);
-  const std::string geometry = std::to_string(r.right - r.left + 20) + "x" + std::to_string(r.bottom - r.top + 20) +
-                               "+" + std::to_string(r.left > 10 ? r.left - 10 : 0) + "+" +
-                               std::to_string(r.top > 10 ? r.top - 10 : 0);
-  Run("/usr/bin/import -window root -crop " + geometry + " " + UnixPath(BinDir()) + "/../" + name, 5000);
-}
-
-// Top-level windows of a class on this desktop.
-int CountWindows(const char* cls) {
-  int n = 0;
-  for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr)) ++n;
-  return n;
-}
-void CloseAll(const char* cls) {
-  for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr))
-    PostMessageA(w, WM_CLOSE, 0, 0);
-}
-
 // ------------------------------------------------------------ the rig
 
-class Desktop : public ::testing::Environment {
-public:
-  void SetUp() override {
-    if (!Run(std::string("explorer.exe /desktop=") + kDesktop + ",1024x768", 0, nullptr, &explorer_)) {
-      problem = "explorer did not start";
-      return;
-    }
-    HDESK desk = nullptr;
-    PumpUntil([&] { return (desk = OpenDesktopA(kDesktop, 0, FALSE, GENERIC_ALL)) != nullptr; }, 15000);
-    if (!desk || !SetThreadDesktop(desk)) {
-      problem = "the virtual desktop cannot be used";
-      return;
-    }
-    PumpFor(1500);
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    cfg = std::string(temp) + "qlpinned" + std::to_string(GetCurrentProcessId());
-    CreateDirectoryA(cfg.c_str(), nullptr);
-  }
-  void TearDown() override {
-    if (explorer_.hProcess) {
-      TerminateProcess(explorer_.hProcess, 0);
-      CloseHandle(explorer_.hProcess);
-      CloseHandle(explorer_.hThread);
-    }
-    testsupport::RemoveTree(cfg);
-  }
-  std::string problem, cfg;
-
-private:
-  PROCESS_INFORMATION explorer_ = {};
-};
-
-Desktop* g_desktop = static_cast<Desktop*>(::testing::AddGlobalTestEnvironment(new Desktop));
+testsupport::DesktopEnvironment* g_desktop = testsupport::AddDesktopEnvironment(kDesktop);
 
 class Program {
 public:
   explicit Program(const std::string& extra = "", int drawStyle = 3) {
     const std::string& cfg = g_desktop->cfg;
-    WriteText(cfg + "\\QLMX.INI",
+    WriteBytes(cfg + "\\QLMX.INI",
               "[Language]\r\nNoSplashScreen=1\r\n"
               "[Style]\r\nDrawStyle=" + std::to_string(drawStyle) + "\r\nWithIcons=0\r\n"
               "[WindowManager]\r\nAutoDistributeShortCuts=1\r\nPopupAlign=0\r\nExtendedRBSysMenu=0\r\n" +
                   extra + "[QLTaskBar]\r\nUseTasbar=0\r\n");
-    WriteText(cfg + "\\ROOT.MNU",
+    WriteBytes(cfg + "\\ROOT.MNU",
               "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main Menu\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
               "Deaktivated=0\r\n");
-    WriteText(cfg + "\\MAIN.MNU",
+    WriteBytes(cfg + "\\MAIN.MNU",
               "[Main Menu]\r\n1Type=0\r\n1Label=Notepad\r\n1Cmd=notepad.exe\r\n"
               "2Type=0\r\n2Label=Second\r\n2Cmd=notepad.exe\r\n"
               "3Type=1\r\n3Label=Tools\r\n3Cmd=MAIN.MNU\r\n"
@@ -132,13 +51,13 @@ public:
               "[Tools]\r\n1Type=0\r\n1Label=Hammer\r\n1Cmd=notepad.exe\r\n"
               "[Games]\r\n1Type=0\r\n1Label=Chess\r\n1Cmd=notepad.exe\r\n");
     const std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"";
-    if (!Run(cmd, 0, kDesktop, &process_)) return;
+    if (!RunProgram(cmd, 0, kDesktop, &process_)) return;
     up = PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000);
     PumpFor(1000);
   }
   ~Program() {
-    CloseAll("PWZPopClass");
-    CloseAll("Notepad");
+    CloseWindows("PWZPopClass");
+    CloseWindows("Notepad");
     if (!process_.hProcess) return;
     if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
     if (!PumpUntil([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }, 20000))
@@ -155,13 +74,13 @@ public:
     // A loaded machine has let a first right click after the start pass
     // unseen: up to five tries, each waiting longer for the menu.
     for (int attempt = 0; attempt < 5; ++attempt) {
-      X(At(POINT{600, 300}) + "click 3");
+      Xdotool(XdoAt(POINT{600, 300}) + "click 3");
       HWND menu = nullptr;
       if (!PumpUntil([&] { return (menu = VisibleMenu()) != nullptr; }, 8000)) continue;
       PumpFor(300);
       const RECT r = WindowRect(menu);
       if (menuAt) *menuAt = POINT{r.left, r.top};
-      X(At(POINT{r.left + 20, r.top + 8}) + "click 1");
+      Xdotool(XdoAt(POINT{r.left + 20, r.top + 8}) + "click 1");
       HWND w = nullptr;
       if (PumpUntil([&] { return (w = FindWindowA("PWZPopClass", "Main Menu")) != nullptr && IsWindowVisible(w); },
                     5000)) {
@@ -202,7 +121,7 @@ class Pinned : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_EQ(g_desktop->problem, ""); }
   void TearDown() override {
-    X("mouseup 1");
+    Xdotool("mouseup 1");
     for (int i = 0; i < 3 && VisibleMenu(); ++i) {
       keybd_event(VK_ESCAPE, 0, 0, 0);
       keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
@@ -227,17 +146,17 @@ TEST_F(Pinned, ATornOffMenuActsLikeAPopupThatStaysOpen) {
 
   // A press on a submenu entry opens its popup at (right - 5, top).
   const RECT tools = EntryRect(w, 2);
-  X(At(Middle(tools)) + "mousedown 1");
+  Xdotool(XdoAt(Middle(tools)) + "mousedown 1");
   HWND popup = nullptr;
   ASSERT_TRUE(PumpUntil([&] { return (popup = VisibleMenu()) != nullptr; }, 4000)) << "no popup";
   PumpFor(300);
   EXPECT_EQ(WindowRect(popup).left, tools.right - 5);
   EXPECT_EQ(WindowRect(popup).top, tools.top);
-  X("mouseup 1");
+  Xdotool("mouseup 1");
   PumpFor(300);
   EXPECT_NE(VisibleMenu(), nullptr) << "the release over its entry keeps it open";
   // A click on the open entry is swallowed: it stays open.
-  X(At(Middle(tools)) + "click 1");
+  Xdotool(XdoAt(Middle(tools)) + "click 1");
   PumpFor(500);
   EXPECT_NE(VisibleMenu(), nullptr) << "a click on the open entry changes nothing";
   // Left closes it.
@@ -248,22 +167,22 @@ TEST_F(Pinned, ATornOffMenuActsLikeAPopupThatStaysOpen) {
 
   // Pressed on one entry and released on another: nothing runs.
   const int notepads = CountWindows("Notepad");
-  X(At(Middle(EntryRect(w, 0))) + "mousedown 1 sleep 0.2 " + At(Middle(EntryRect(w, 1))) + "mouseup 1");
+  Xdotool(XdoAt(Middle(EntryRect(w, 0))) + "mousedown 1 sleep 0.2 " + XdoAt(Middle(EntryRect(w, 1))) + "mouseup 1");
   PumpFor(2500);
   EXPECT_EQ(CountWindows("Notepad"), notepads) << "a release elsewhere runs nothing";
   // Released on the entry pressed: it runs once.
-  X(At(Middle(EntryRect(w, 0))) + "click 1");
+  Xdotool(XdoAt(Middle(EntryRect(w, 0))) + "click 1");
   EXPECT_TRUE(PumpUntil([&] { return CountWindows("Notepad") == notepads + 1; }, 15000)) << "notepad did not start";
   PumpFor(1500);
   EXPECT_EQ(CountWindows("Notepad"), notepads + 1) << "it ran once";
-  CloseAll("Notepad");
+  CloseWindows("Notepad");
   PumpUntil([&] { return CountWindows("Notepad") == notepads; }, 5000);
   // A double click runs once too.
-  X(At(Middle(EntryRect(w, 1))) + "click --repeat 2 --delay 80 1");
+  Xdotool(XdoAt(Middle(EntryRect(w, 1))) + "click --repeat 2 --delay 80 1");
   EXPECT_TRUE(PumpUntil([&] { return CountWindows("Notepad") == notepads + 1; }, 15000));
   PumpFor(2500);
   EXPECT_EQ(CountWindows("Notepad"), notepads + 1) << "a double click runs once";
-  CloseAll("Notepad");
+  CloseWindows("Notepad");
   PumpFor(1000);
   Screenshot(w, "pinned-look3.png");
 }
@@ -274,12 +193,12 @@ TEST_F(Pinned, DraggingOntoAnotherSubmenuEntryOpensItsPopup) {
   HWND w = program.TearOff(nullptr);
   ASSERT_NE(w, nullptr);
   const RECT tools = EntryRect(w, 2), games = EntryRect(w, 3);
-  X(At(Middle(tools)) + "mousedown 1");
+  Xdotool(XdoAt(Middle(tools)) + "mousedown 1");
   HWND popup = nullptr;
   ASSERT_TRUE(PumpUntil([&] { return (popup = VisibleMenu()) != nullptr; }, 4000));
   EXPECT_EQ(WindowRect(popup).top, tools.top);
   PumpFor(GetDoubleClickTime() + 200);
-  X(At(Middle(games)));
+  Xdotool(XdoAt(Middle(games)));
   EXPECT_TRUE(PumpUntil(
       [&] {
         HWND m = VisibleMenu();
@@ -287,7 +206,7 @@ TEST_F(Pinned, DraggingOntoAnotherSubmenuEntryOpensItsPopup) {
       },
       5000))
       << "the popup of the other entry opens";
-  X("mouseup 1");
+  Xdotool("mouseup 1");
 }
 
 TEST_F(Pinned, WithTheSubMarkOnlyItsLastPixelsOpenThePopup) {
@@ -296,12 +215,12 @@ TEST_F(Pinned, WithTheSubMarkOnlyItsLastPixelsOpenThePopup) {
   HWND w = program.TearOff(nullptr);
   ASSERT_NE(w, nullptr);
   const RECT tools = EntryRect(w, 2);
-  X(At(POINT{tools.right - 40, Middle(tools).y}) + "mousedown 1");
+  Xdotool(XdoAt(POINT{tools.right - 40, Middle(tools).y}) + "mousedown 1");
   PumpFor(1500);
   EXPECT_EQ(VisibleMenu(), nullptr) << "left of the sub-mark nothing opens";
-  X(At(POINT{tools.right - 8, Middle(tools).y}));
+  Xdotool(XdoAt(POINT{tools.right - 8, Middle(tools).y}));
   EXPECT_TRUE(PumpUntil([] { return VisibleMenu() != nullptr; }, 4000)) << "the last 20 pixels open it";
-  X("mouseup 1");
+  Xdotool("mouseup 1");
 }
 
 // Pictures of a pinned menu and of a hierarchical list (the Games submenu
@@ -315,13 +234,13 @@ TEST_F(Pinned, EachLookPaintsItsMenuWindows) {
     Screenshot(w, "pinned-look" + std::to_string(look) + ".png");
     // The Games submenu's title: a hierarchical list.
     const RECT games = EntryRect(w, 3);
-    X(At(Middle(games)) + "mousedown 1");
+    Xdotool(XdoAt(Middle(games)) + "mousedown 1");
     HWND popup = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (popup = VisibleMenu()) != nullptr; }, 4000)) << "look " << look;
-    X("mouseup 1");
+    Xdotool("mouseup 1");
     PumpFor(400);
     const RECT p = WindowRect(popup);
-    X(At(POINT{p.left + 20, p.top + 8}) + "click 1");
+    Xdotool(XdoAt(POINT{p.left + 20, p.top + 8}) + "click 1");
     HWND list = nullptr;
     EXPECT_TRUE(PumpUntil([&] { return (list = FindWindowA("PWZPopClass", "Games")) != nullptr && IsWindowVisible(list); },
                           5000))
@@ -382,14 +301,14 @@ void WriteBigMenu(const std::string& cfg) {
   for (int i = 1; i <= 50; ++i)
     text += std::to_string(i) + "Type=0\r\n" + std::to_string(i) + "Label=Entry " + std::to_string(i) + "\r\n" +
             std::to_string(i) + "Cmd=notepad.exe\r\n";
-  WriteText(cfg + "\\BIG.MNU", text);
+  WriteBytes(cfg + "\\BIG.MNU", text);
 }
 
 // A second start hands the running program a command that opens "Big" as
 // a hierarchical list; its window, or null.
 HWND OpenBigList() {
   WriteBigMenu(g_desktop->cfg);
-  Run("\"" + BinDir() + "\\qlmx32.exe\" /CMD ^Type=1^Label=Big^Cmd=BIG.MNU^SubItemFlags=iDefaultPinForm=2;", 15000,
+  RunProgram("\"" + BinDir() + "\\qlmx32.exe\" /CMD ^Type=1^Label=Big^Cmd=BIG.MNU^SubItemFlags=iDefaultPinForm=2;", 15000,
       kDesktop);
   HWND w = nullptr;
   PumpUntil([&] { return (w = FindWindowA("PWZPopClass", "Big")) != nullptr && IsWindowVisible(w); }, 8000);
@@ -433,7 +352,7 @@ TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
     if (look == 0) {
       Screenshot(w, "listbars-look0-fits.png");
       // A right click on a toggle shows its tooltip at the button.
-      X(At(Screen(list, width - 1 - H / 2, height - H / 2)) + "click 3");
+      Xdotool(XdoAt(Screen(list, width - 1 - H / 2, height - H / 2)) + "click 3");
       HWND tip = nullptr;
       EXPECT_TRUE(PumpUntil(
           [&] { return (tip = FindWindowA("ZToolTip", nullptr)) != nullptr && IsWindowVisible(tip); }, 3000))
@@ -441,13 +360,13 @@ TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
       if (tip) {
         EXPECT_GE(WindowRect(tip).top, lr.bottom - H - 2) << "at the button";
       }
-      X(At(Screen(list, width / 2, height / 2)));
+      Xdotool(XdoAt(Screen(list, width / 2, height / 2)));
       PumpFor(300);
     }
 
     // Expanding the submenu brings the vertical bar, ending above the
     // bottom bar.
-    X(At(EntryMiddle(list, 0)) + "click --repeat 2 --delay 80 1");
+    Xdotool(XdoAt(EntryMiddle(list, 0)) + "click --repeat 2 --delay 80 1");
     ASSERT_TRUE(PumpUntil([&] { return Count(list) == 60; }, 5000)) << "the submenu did not expand";
     PumpFor(500);
     EXPECT_EQ(ClientSize(list).cx, width - (V + 1)) << "the vertical bar";
@@ -458,7 +377,7 @@ TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
 
     if (look != 1) {
       // Holding the down arrow: a step at once, then one every 50 ms.
-      X(At(Screen(list, width - V / 2, downY)) + "mousedown 1");
+      Xdotool(XdoAt(Screen(list, width - V / 2, downY)) + "mousedown 1");
       PumpFor(30);
       const int first = TopIndex(list);
       EXPECT_GE(first, 1) << "one step at once";
@@ -467,17 +386,17 @@ TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
       EXPECT_GE(held - first, 3) << "repeats while held";
       EXPECT_LE(held - first, 14) << "no faster than every 50 ms";
       // Off the arrow the steps stop; back on they resume.
-      X(At(Screen(list, width / 2, height / 2)));
+      Xdotool(XdoAt(Screen(list, width / 2, height / 2)));
       const int off = TopIndex(list);
       PumpFor(500);
       EXPECT_EQ(TopIndex(list), off) << "off the arrow nothing scrolls";
-      X(At(Screen(list, width - V / 2, downY)));
+      Xdotool(XdoAt(Screen(list, width - V / 2, downY)));
       PumpFor(3500);
       const int end = TopIndex(list);
       EXPECT_GT(end, off) << "back on it the steps resume";
       PumpFor(400);
       EXPECT_EQ(TopIndex(list), end) << "at the end the top index stays";
-      X("mouseup 1");
+      Xdotool("mouseup 1");
       PumpFor(300);
       // Dragging the thumb back up moves the top index with it.
       RECT thumbArea = {width - V, top, width, downY};
@@ -488,33 +407,33 @@ TEST_F(Pinned, AListWindowsBarsComeGoScrollAndDrag) {
           break;
         }
       ASSERT_GE(thumbY, 0) << "no thumb";
-      X(At(Screen(list, width - V / 2, thumbY)) + "mousedown 1 sleep 0.2 " +
-        At(Screen(list, width - V / 2, thumbY - 40)));
+      Xdotool(XdoAt(Screen(list, width - V / 2, thumbY)) + "mousedown 1 sleep 0.2 " +
+        XdoAt(Screen(list, width - V / 2, thumbY - 40)));
       const int dragged = TopIndex(list);
       EXPECT_LT(dragged, end) << "the thumb moved the list up";
       EXPECT_GT(dragged, 0);
-      X(At(Screen(list, width - V / 2, top)) + "mouseup 1");
+      Xdotool(XdoAt(Screen(list, width - V / 2, top)) + "mouseup 1");
       EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) == 0; }, 2000)) << "dragged to the top";
     } else {
       // Look 1: the bottom end jumps to the end, the top end to the start.
-      X(At(Screen(list, width - V / 2, downY)) + "click 1");
+      Xdotool(XdoAt(Screen(list, width - V / 2, downY)) + "click 1");
       EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) > 30; }, 2000)) << "the bottom end";
-      X(At(Screen(list, width - V / 2, top + 3)) + "click 1");
+      Xdotool(XdoAt(Screen(list, width - V / 2, top + 3)) + "click 1");
       EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) == 0; }, 2000)) << "the top end";
       // The thumb's lower third steps a line.
       int lowerThird = -1;
       for (int y = top; y < downY && lowerThird < 0; ++y)
         if (HitAt(list, width - V / 2, y) == 41) lowerThird = y + 2;
       ASSERT_GE(lowerThird, 0) << "no lower third";
-      X(At(Screen(list, width - V / 2, lowerThird)) + "click 1");
+      Xdotool(XdoAt(Screen(list, width - V / 2, lowerThird)) + "click 1");
       EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) >= 1; }, 2000)) << "the lower third";
-      X(At(Screen(list, width - V / 2, top + 3)) + "click 1");
+      Xdotool(XdoAt(Screen(list, width - V / 2, top + 3)) + "click 1");
       EXPECT_TRUE(PumpUntil([&] { return TopIndex(list) == 0; }, 2000));
     }
     PumpFor(GetDoubleClickTime() + 100);
 
     // Collapsing it again hides the vertical bar.
-    X(At(EntryMiddle(list, 0)) + "click --repeat 2 --delay 80 1");
+    Xdotool(XdoAt(EntryMiddle(list, 0)) + "click --repeat 2 --delay 80 1");
     ASSERT_TRUE(PumpUntil([&] { return Count(list) == 10; }, 5000)) << "the submenu did not collapse";
     PumpFor(500);
     EXPECT_EQ(TopIndex(list), 0);
@@ -578,10 +497,10 @@ POINT ClientOrigin(HWND list) {
 // (and closes it again).
 bool ExpandsSub(HWND list, int index) {
   PumpFor(GetDoubleClickTime() + 100);
-  X(At(EntryMiddle(list, index)) + "click --repeat 2 --delay 80 1");
+  Xdotool(XdoAt(EntryMiddle(list, index)) + "click --repeat 2 --delay 80 1");
   if (!PumpUntil([&] { return Count(list) == 60; }, 5000)) return false;
   PumpFor(GetDoubleClickTime() + 100);
-  X(At(EntryMiddle(list, index)) + "click --repeat 2 --delay 80 1");
+  Xdotool(XdoAt(EntryMiddle(list, index)) + "click --repeat 2 --delay 80 1");
   PumpUntil([&] { return Count(list) == 10; }, 5000);
   PumpFor(300);
   return true;
@@ -617,11 +536,11 @@ TEST_F(Pinned, AListWindowsHeaderTogglesSortsResizesAndScrolls) {
     // The header toggle hides the header: the entries move up by its
     // height; a second click shows it again.
     const POINT origin = ClientOrigin(list);
-    X(At(headerToggle) + "click 1");
+    Xdotool(XdoAt(headerToggle) + "click 1");
     EXPECT_TRUE(PumpUntil([&] { return ClientOrigin(list).y == origin.y - header; }, 5000))
         << "hidden, the entries move up by the header's height";
     EXPECT_NE(HitAt(list, width / 2, header / 2), 33) << "no header";
-    X(At(headerToggle) + "click 1");
+    Xdotool(XdoAt(headerToggle) + "click 1");
     EXPECT_TRUE(PumpUntil([&] { return ClientOrigin(list).y == origin.y; }, 5000)) << "shown again";
     EXPECT_EQ(HitAt(list, width / 2, header / 2), 33);
     EXPECT_TRUE(PumpUntil([&] { return Extent(list) == extent; }, 3000)) << "the same columns again";
@@ -630,16 +549,16 @@ TEST_F(Pinned, AListWindowsHeaderTogglesSortsResizesAndScrolls) {
     // first; a click sorts by the label, which puts it after the nine
     // "Program" entries.
     const POINT labelColumn = Screen(list, extent / 2, header / 2);
-    X(At(labelColumn) + "mousedown 1 sleep 0.2 " + At(Screen(list, extent / 2, header + 20)) + "mouseup 1");
+    Xdotool(XdoAt(labelColumn) + "mousedown 1 sleep 0.2 " + XdoAt(Screen(list, extent / 2, header + 20)) + "mouseup 1");
     PumpFor(800);
     EXPECT_TRUE(ExpandsSub(list, 0)) << "a release off the column sorts nothing";
-    X(At(labelColumn) + "click 1");
+    Xdotool(XdoAt(labelColumn) + "click 1");
     PumpFor(800);
     EXPECT_TRUE(ExpandsSub(list, 9)) << "sorted by the label";
 
     // The columns toggle switches to the other column set (wider: more
     // columns).
-    X(At(columnsToggle) + "click 1");
+    Xdotool(XdoAt(columnsToggle) + "click 1");
     EXPECT_TRUE(PumpUntil([&] { return Extent(list) > width + 40; }, 5000)) << "the header's columns follow the toggle";
     // Scrolled sideways by 40 pixels, the header with its columns is drawn
     // 40 pixels to the left.
@@ -656,8 +575,8 @@ TEST_F(Pinned, AListWindowsHeaderTogglesSortsResizesAndScrolls) {
     // 30 pixels to the right widens it; at the release the list's extent is
     // the header's new width.
     const int columns = Extent(list);
-    X(At(Screen(list, extent - 1, header / 2)) + "mousedown 1 sleep 0.2 " +
-      At(Screen(list, extent + 14, header / 2)) + At(Screen(list, extent + 29, header / 2)) + "mouseup 1");
+    Xdotool(XdoAt(Screen(list, extent - 1, header / 2)) + "mousedown 1 sleep 0.2 " +
+      XdoAt(Screen(list, extent + 14, header / 2)) + XdoAt(Screen(list, extent + 29, header / 2)) + "mouseup 1");
     int resized = 0;
     EXPECT_TRUE(PumpUntil([&] { return (resized = Extent(list)) >= columns + 28 && resized <= columns + 32; }, 5000))
         << "extent " << resized << " was " << columns;
@@ -671,7 +590,7 @@ TEST_F(Pinned, AListWindowsHeaderTogglesSortsResizesAndScrolls) {
         << "after the resize drawn 40 pixels to the left";
     SendMessageA(list, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
     PumpFor(500);
-    X(At(columnsToggle) + "click 1");
+    Xdotool(XdoAt(columnsToggle) + "click 1");
     EXPECT_TRUE(PumpUntil([&] { return Extent(list) == extent + resized - columns; }, 5000))
         << "back to the label column, as wide as dragged";
 

@@ -33,17 +33,6 @@ IconCacheDir::~IconCacheDir() {
   Config.IconCacheDir.Clear();
 }
 
-std::string ReadBytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteBytes(const std::string& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 long long FileSize(const std::string& file) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!GetFileAttributesExA(file.c_str(), GetFileExInfoStandard, &data)) return -1;

@@ -29,8 +29,8 @@ public:
   ~IconCacheDir();
 };
 
-std::string ReadBytes(const std::string& file);
-void WriteBytes(const std::string& file, const std::string& bytes);
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
 // -1 when the file does not exist.
 long long FileSize(const std::string& file);
 

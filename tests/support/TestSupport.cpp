@@ -186,4 +186,55 @@ void VirtualDesktop::Close() {
   explorer_ = PROCESS_INFORMATION{};
 }
 
+std::string ReadBytes(const std::string& path, bool* exists) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  if (exists) *exists = h != INVALID_HANDLE_VALUE;
+  if (h == INVALID_HANDLE_VALUE) return std::string();
+  std::string s;
+  char buf[4096];
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) s.append(buf, n);
+  CloseHandle(h);
+  return s;
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+  return ok && written == bytes.size();
+}
+
+std::string XdoAt(POINT p) {
+  return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 ";
+}
+
+RECT WindowRect(HWND w) {
+  RECT r = {};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+void Screenshot(HWND window, const std::string& name) {
+  const RECT r = WindowRect(window);
+  const std::string geometry = std::to_string(r.right - r.left + 20) + "x" + std::to_string(r.bottom - r.top + 20) +
+                               "+" + std::to_string(r.left > 10 ? r.left - 10 : 0) + "+" +
+                               std::to_string(r.top > 10 ? r.top - 10 : 0);
+  RunProgram("/usr/bin/import -window root -crop " + geometry + " " + UnixPath(BinDir()) + "/../" + name, 5000);
+}
+
+int CountWindows(const char* cls) {
+  int n = 0;
+  for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr)) ++n;
+  return n;
+}
+
+void CloseWindows(const char* cls) {
+  for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr))
+    PostMessageA(w, WM_CLOSE, 0, 0);
+}
+
 }  // namespace testsupport

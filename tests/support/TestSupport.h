@@ -14,6 +14,12 @@ std::string BinDir();
 // Removes a directory with everything in it; read-only files included.
 void RemoveTree(const std::string& dir);
 
+// A whole file's bytes; "" when it cannot be read (exists, when given,
+// says whether it could be opened).
+std::string ReadBytes(const std::string& path, bool* exists = nullptr);
+// Writes bytes as the whole content of a file; whether all were written.
+bool WriteBytes(const std::string& path, const std::string& bytes);
+
 // A fresh directory under the temporary directory, named after prefix,
 // the process id and a serial number, removed with its contents at the end.
 class TempDir {
@@ -84,6 +90,18 @@ int VisibleMenuCount();
 
 // xdotool with these arguments, waited for to its end.
 void Xdotool(const std::string& args);
+// The xdotool words that move the pointer to p and let it settle there.
+std::string XdoAt(POINT p);
+
+// A window's rectangle on the screen (empty for no window).
+RECT WindowRect(HWND w);
+// Saves the screen around a window, 10 pixels wider on each side, as a
+// picture file name beside the bin folder (for the docs).
+void Screenshot(HWND window, const std::string& name);
+// Top-level windows of a class on this thread's desktop: how many there
+// are, and posting each WM_CLOSE.
+int CountWindows(const char* cls);
+void CloseWindows(const char* cls);
 
 // A Wine virtual desktop of 1024 x 768 run by explorer.exe, on which this
 // thread lives from Open on (call it before the thread has any window).
