@@ -447,10 +447,11 @@ void BrowserColumn::PaintMargin() {
     if (entry.bottom + top > margin.bottom) break;
     if (!item->HasSubmenu) continue;
     const int cx = margin.left + kMargin / 2, cy = top + (entry.top + entry.bottom) / 2;
+    // Black from the tip up to the upper corner and down to the lower one,
+    // white back to the tip.
     HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
     MoveToEx(dc, cx + 4, cy, nullptr);
     LineTo(dc, cx - 4, cy - 4);
-    MoveToEx(dc, cx + 4, cy, nullptr);
     LineTo(dc, cx - 4, cy + 4);
     SelectObject(dc, GetStockObject(WHITE_PEN));
     LineTo(dc, cx + 4, cy);

@@ -851,6 +851,38 @@ TEST_F(BrowserWindowTest, ScrollRangeAndPlacingTheColumns) {
   EXPECT_EQ(InParent(Box(2)).left, InParent(Box(1)).right + g) << Where();
 }
 
+// The margin right of a column's list marks each entry with a submenu by
+// a small triangle pointing right: black from the tip up to the upper
+// corner and down to the lower one, white back to the tip. Entries
+// without a submenu leave the margin in the background colour.
+TEST_F(BrowserWindowTest, TheMarginMarksEntriesWithSubmenus) {
+  Open();
+  MoveWindow(hwnd, 20, 20, 900, 500, TRUE);
+  HWND box = Box(1);
+  RedrawWindow(box, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  RECT window, client;
+  GetWindowRect(box, &window);
+  GetClientRect(box, &client);
+  POINT origin = {0, 0};
+  ClientToScreen(box, &origin);
+  const int cx = origin.x - window.left + client.right + 5;  // the margin's centre, window coordinates
+  const int top = origin.y - window.top;
+  HDC dc = GetWindowDC(box);
+  auto centreOf = [&](const char* label) {
+    RECT entry = {};
+    SendMessageA(box, LB_GETITEMRECT, static_cast<WPARAM>(IndexOf(1, label)), reinterpret_cast<LPARAM>(&entry));
+    return top + (entry.top + entry.bottom) / 2;
+  };
+  const COLORREF back = GetPixel(dc, cx + 4, top + 1);
+  const int a = centreOf("A"), file = centreOf("top.txt");
+  EXPECT_EQ(GetPixel(dc, cx, a - 2), RGB(0, 0, 0)) << "tip to the upper corner";
+  EXPECT_EQ(GetPixel(dc, cx - 4, a), RGB(0, 0, 0)) << "upper corner down to the lower one";
+  EXPECT_EQ(GetPixel(dc, cx, a + 2), RGB(255, 255, 255)) << "lower corner back to the tip";
+  for (const POINT p : {POINT{cx, file - 2}, POINT{cx - 4, file}, POINT{cx, file + 2}})
+    EXPECT_EQ(GetPixel(dc, p.x, p.y), back) << "a file's entry has no mark";
+  ReleaseDC(box, dc);
+}
+
 TEST_F(BrowserWindowTest, SelectionEdgeCases) {
   Open();
   MoveWindow(hwnd, 20, 20, 900, 500, TRUE);
@@ -1225,6 +1257,27 @@ TEST_F(BrowserShelvesTest, ShelfWindowsCarryTheirModels) {
   EXPECT_EQ(Sys()->SelectedIndex(), 1) << "wrapped";
   SendMessageA(browser->SysShelf->hwnd, WM_KEYDOWN, VK_LEFT, 0);
   EXPECT_EQ(Sys()->SelectedIndex(), 3) << "wrapped back";
+}
+
+// The named-menu shelf is 42 pixels high when the named menu "Browser's
+// SysShelf" exists, 54 like the others when it does not.
+TEST_F(BrowserShelvesTest, TheNamedMenuShelfIsLowerWhenItsMenuExists) {
+  const Char savedDir = Config.ConfigDir;
+  testsupport::TempDir config("brwnamed");
+  Config.ConfigDir = config.path.c_str();
+  auto height = [](HWND w) { return InParent(w).bottom - InParent(w).top; };
+  Open();
+  EXPECT_EQ(height(browser->NamedShelf->hwnd), 54) << "no named menu";
+  SendMessageA(hwnd, WM_CLOSE, 0, 0);
+  WriteBytes(config.File("ROOT.MNU"), "[Browser's SysShelf]\r\n1Type=1\r\n1Label=Shelf\r\n1Cmd=SHELF.MNU\r\n");
+  WriteBytes(config.File("SHELF.MNU"), "[Menu]\r\n1Type=1\r\n1Label=Notepad\r\n1Cmd=notepad.exe\r\n");
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, config.File("ROOT.MNU").c_str());
+  Open();
+  EXPECT_EQ(height(browser->NamedShelf->hwnd), 42) << "the named menu's shelf";
+  EXPECT_EQ(height(browser->SysShelf->hwnd), 54);
+  EXPECT_EQ(InParent(browser->SysShelf->hwnd).top, InParent(browser->NamedShelf->hwnd).bottom);
+  SendMessageA(hwnd, WM_CLOSE, 0, 0);
+  Config.ConfigDir = savedDir;
 }
 
 TEST_F(BrowserShelvesTest, ClipboardAndDeleteKeys) {
