@@ -187,7 +187,7 @@ TEST_F(Browser, ASecondStartOpensItAndItsColumnsWalkAndMove) {
   const POINT mgrip = {m.left + 200, (m.top + m.bottom) / 2};
   Xdotool(XdoAt(mgrip) + "mousedown 1 sleep 0.2 mousemove " + std::to_string(mgrip.x) + " " + std::to_string(mgrip.y + 15) +
     " sleep 0.2 mousemove " + std::to_string(mgrip.x) + " " + std::to_string(mgrip.y + 30) + " sleep 0.2 mouseup 1");
-  PumpFor(800);
+  PumpUntil([&] { return WindowRect(Columns(w)[0]).top == top + 30; }, 3000);
   for (HWND c : Columns(w)) EXPECT_EQ(WindowRect(c).top, top + 30);
   // The first column's bar dragged 40 to the right widens it by 40 and
   // shifts the others.
@@ -199,25 +199,25 @@ TEST_F(Browser, ASecondStartOpensItAndItsColumnsWalkAndMove) {
   const POINT grip = {(b.left + b.right) / 2, (b.top + b.bottom) / 2};
   Xdotool(XdoAt(grip) + "mousedown 1 sleep 0.2 mousemove " + std::to_string(grip.x + 20) + " " + std::to_string(grip.y) +
     " sleep 0.2 mousemove " + std::to_string(grip.x + 40) + " " + std::to_string(grip.y) + " sleep 0.2 mouseup 1");
-  PumpFor(800);
+  PumpUntil([&] { return WindowRect(cols[1]).left == c1.left + 40; }, 3000);
   EXPECT_EQ(WindowRect(cols[0]).right, c0.right + 40) << "widened by 40";
   EXPECT_EQ(WindowRect(cols[1]).left, c1.left + 40) << "the next shifted";
-  // Dragged far left it stops at the last accepted width, at least 10.
+  // Dragged far left in steps of 20 it stops at the last accepted width:
+  // the smallest width of at least 10 that a step reached.
   const RECT b2 = WindowRect(bar);
   const POINT grip2 = {(b2.left + b2.right) / 2, (b2.top + b2.bottom) / 2};
-  std::string sweep = XdoAt(grip2) + "mousedown 1 sleep 0.1 ";
-  // Steps slow enough for each move to be seen on its own.
-  int steps = 0;
-  for (int dx = 20; dx <= 400; dx += 20, ++steps)
-    sweep += "mousemove " + std::to_string(grip2.x - dx) + " " + std::to_string(grip2.y) + " sleep 0.15 ";
+  const int before = WindowRect(cols[0]).right - WindowRect(cols[0]).left;
+  std::string sweep = XdoAt(grip2) + "mousedown 1 sleep 0.2 ";
+  int expected = before;
+  for (int dx = 20; dx <= 400; dx += 20) {
+    const int x = std::max(0, static_cast<int>(grip2.x) - dx);
+    sweep += "mousemove " + std::to_string(x) + " " + std::to_string(grip2.y) + " sleep 0.15 ";
+    const int width = before - (static_cast<int>(grip2.x) - x);
+    if (width >= 10 && width < expected) expected = width;
+  }
   Xdotool(sweep + "mouseup 1");
-  // xdotool's end is not seen: wait out its steps.
-  PumpFor(static_cast<DWORD>(steps * 150 + 1000));
-  // Under Wine on Xvfb this sweep has not been seen to move the bar (the
-  // in-process tests cover the stop at the last accepted width); what is
-  // checked here is that the column never ends narrower than 10.
-  const int width = WindowRect(cols[0]).right - WindowRect(cols[0]).left;
-  EXPECT_GE(width, 10);
+  PumpUntil([&] { return WindowRect(cols[0]).right - WindowRect(cols[0]).left == expected; }, 3000);
+  EXPECT_EQ(WindowRect(cols[0]).right - WindowRect(cols[0]).left, expected) << "from " << before;
   EXPECT_EQ(WindowRect(cols[1]).left, WindowRect(cols[0]).right + g);
   Screenshot(w, "browser-moved.png");
   PostMessageA(w, WM_CLOSE, 0, 0);
