@@ -8,6 +8,7 @@
 #include "app/window/Window.h"
 #include "commands/CommandItems.h"
 #include "items/GItem.h"
+#include "items/INIItem.h"
 #include "items/ItemAttributes.h"
 #include "items/ItemTree.h"
 #include "menuview/DrawStyle.h"
@@ -409,7 +410,32 @@ void ShelfModel::Collapse(int index, GItem*) {
 }
 
 void CollectionShelfModel::Refresh(int, int) {
-  // An entry removed from its menu (deleted, cut) leaves the row too.
+  // An entry whose record left the menu file (deleted, cut) leaves the menu
+  // in memory: the file is read again, and a child without an equal entry
+  // there is taken out.
+  if (Root && Root->IsMenuFileSubmenu) {
+    GItem* fresh = Root->Clone();
+    if (fresh) {
+      fresh->DropLinks();
+      BypassCacheLookup = 1;
+      SkipCacheInsert = 1;
+      fresh->Expand();
+      BypassCacheLookup = 0;
+      SkipCacheInsert = 0;
+      GItem* child = Root->FirstChild;
+      while (child) {
+        GItem* next = child->Next;
+        bool kept = false;
+        for (GItem* f = fresh->FirstChild; f && !kept; f = f->Next) kept = GItem::IsEqualTo(child, f, 1) != 0;
+        if (!kept && !IsEmptyPlaceholder(child)) RemoveItem(child);
+        child = next;
+      }
+      if (fresh->FirstChild) ReleaseItemChain(fresh->FirstChild);
+      fresh->SetFirstChild(nullptr);
+      fresh->Release();
+    }
+  }
+  // An entry removed from its menu leaves the row too.
   BarButton* cell = FirstCell;
   bool changed = false;
   while (cell) {

@@ -13,6 +13,7 @@
 #include "items/ItemAttributes.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/ItemColumns.h"
+#include "menuview/ItemListModel.h"
 #include "menuview/ItemListWindow.h"
 #include "menuview/LayoutStrip.h"
 #include "menuview/ListWindows.h"
@@ -1278,6 +1279,63 @@ TEST_F(BrowserShelvesTest, TheNamedMenuShelfIsLowerWhenItsMenuExists) {
   EXPECT_EQ(InParent(browser->SysShelf->hwnd).top, InParent(browser->NamedShelf->hwnd).bottom);
   SendMessageA(hwnd, WM_CLOSE, 0, 0);
   Config.ConfigDir = savedDir;
+}
+
+// Delete on the named-menu shelf asks: Yes takes the record out of the
+// menu file and the cell out of the row; No keeps both, byte for byte.
+int g_deleteAnswer = IDNO;
+int g_deleteAsked = 0;
+int AnswerDelete(HWND, GItem*, int) {
+  ++g_deleteAsked;
+  return g_deleteAnswer;
+}
+
+TEST_F(BrowserShelvesTest, DeleteOnTheNamedMenuShelfAsksFirst) {
+  const Char savedDir = Config.ConfigDir;
+  const int savedConfirm = Config.Confirm;
+  Config.Confirm |= 1;
+  testsupport::TempDir config("brwdel");
+  Config.ConfigDir = config.path.c_str();
+  const std::string root = "[Browser's SysShelf]\r\n1Type=1\r\n1Label=Shelf\r\n1Cmd=SHELF.MNU\r\n";
+  const std::string shelf = "[Shelf]\r\n1Type=0\r\n1Label=One\r\n1Cmd=one.exe\r\n2Type=0\r\n2Label=Two\r\n2Cmd=two.exe\r\n"
+                            "3Type=0\r\n3Label=Three\r\n3Cmd=three.exe\r\n";
+  WriteBytes(config.File("ROOT.MNU"), root);
+  WriteBytes(config.File("SHELF.MNU"), shelf);
+  SetItemDeleteConfirmer(AnswerDelete);
+  Open();
+  HWND named = browser->NamedShelf->hwnd;
+  ASSERT_EQ(Row(Named()), "0:One 1:Two 2:Three");
+  g_deleteAnswer = IDNO;
+  g_deleteAsked = 0;
+  Named()->SetSelected(1, 1);
+  Key(named, VK_DELETE, false);
+  EXPECT_EQ(g_deleteAsked, 1) << "asked";
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, config.File("SHELF.MNU").c_str());
+  EXPECT_EQ(ReadBytes(config.File("SHELF.MNU")), shelf) << "No keeps the record";
+  EXPECT_EQ(Row(Named()), "0:One 1:Two 2:Three") << "and the cell";
+  g_deleteAnswer = IDYES;
+  Named()->SetSelected(1, 1);
+  Key(named, VK_DELETE, false);
+  EXPECT_EQ(g_deleteAsked, 2);
+  HookManager.FlushChangedItems();
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, config.File("SHELF.MNU").c_str());
+  const std::string after = ReadBytes(config.File("SHELF.MNU"));
+  EXPECT_EQ(after.find("Two"), std::string::npos) << after;
+  EXPECT_NE(after.find("One"), std::string::npos) << after;
+  EXPECT_NE(after.find("Three"), std::string::npos) << after;
+  EXPECT_TRUE(testsupport::PumpUntil(
+      [&] {
+        HookManager.PropagateChangedItems();
+        HookManager.PollViews();
+        return Row(Named()) == "0:One 2:Three";
+      },
+      3000))
+      << Row(Named());
+  EXPECT_EQ(ReadBytes(config.File("ROOT.MNU")), root) << "the root menu file is not touched";
+  SendMessageA(hwnd, WM_CLOSE, 0, 0);
+  SetItemDeleteConfirmer(nullptr);
+  Config.ConfigDir = savedDir;
+  Config.Confirm = savedConfirm;
 }
 
 TEST_F(BrowserShelvesTest, ClipboardAndDeleteKeys) {
