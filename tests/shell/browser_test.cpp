@@ -1530,6 +1530,72 @@ TEST_F(SavedBrowsersTest, ShelfCellsGoAndComeBack) {
   EXPECT_TRUE(sys->FindCell(4) == nullptr);
 }
 
+// Hand-edited records: a BrowserList without a Type, or one that is no
+// submenu, opens no Browser and shows no box; a collection nested in a
+// collection cell comes back as a single item of that cell.
+TEST_F(SavedBrowsersTest, HandEditedRecordsOpenWhatIsReadable) {
+  auto set = [&](const std::string& below, const char* value) {
+    HKEY h = nullptr;
+    RegCreateKeyA(HKEY_CLASSES_ROOT, Key(below).c_str(), &h);
+    ASSERT_TRUE(h) << below;
+    RegSetValueA(h, nullptr, REG_SZ, value, static_cast<DWORD>(lstrlenA(value)));
+    RegCloseKey(h);
+  };
+  Open();
+  ASSERT_EQ(SaveBrowser(browser, 1), 1);
+  SendMessageA(hwnd, WM_CLOSE, 0, 0);
+  browser = nullptr;
+  BoxCounter boxes;
+  struct Row {
+    const char* what;
+    std::function<void()> edit;
+  };
+  const Row rows[] = {
+      {"no Type", [&] { DeleteRegistryTree(HKEY_CLASSES_ROOT, Key("1\\BrowserList\\Type").c_str()); }},
+      {"no submenu", [&] {
+         set("1\\BrowserList\\Type", "0");
+         set("1\\BrowserList\\Cmd", "notepad.exe");
+       }},
+  };
+  for (const Row& row : rows) {
+    row.edit();
+    EXPECT_EQ(RestoreBrowser(1), 0) << row.what;
+    EXPECT_EQ(FindWindowA(kBrowserClassName, nullptr), nullptr) << row.what;
+    EXPECT_EQ(RestoreBrowsers(), 0) << row.what;
+  }
+  EXPECT_EQ(boxes.Count(), 0) << "no box at start-up";
+
+  // A Browser saved again, its cell 1 hand-edited into a collection whose
+  // first child is itself a collection.
+  Open();
+  ASSERT_EQ(SaveBrowser(browser, 1), 1);
+  SendMessageA(hwnd, WM_CLOSE, 0, 0);
+  browser = nullptr;
+  set("1\\Shelf\\1\\1\\Type", "0");
+  set("1\\Shelf\\1\\1\\Label", "outer");
+  set("1\\Shelf\\1\\1\\Cmd", "outer.exe");
+  set("1\\Shelf\\1\\1\\1\\Type", "0");
+  set("1\\Shelf\\1\\1\\1\\Label", "inner");
+  set("1\\Shelf\\1\\1\\1\\Cmd", "inner.exe");
+  set("1\\Shelf\\1\\2\\Type", "0");
+  set("1\\Shelf\\1\\2\\Label", "second");
+  set("1\\Shelf\\1\\2\\Cmd", "second.exe");
+  ASSERT_EQ(RestoreBrowser(1), 1);
+  restored_ = FindWindowA(kBrowserClassName, nullptr);
+  ASSERT_TRUE(restored_);
+  auto* again = static_cast<BrowserWindow*>(WindowObjectOf(restored_));
+  ASSERT_TRUE(again);
+  ShelfModel* sys = ShelfModel::AsShelf(again->SysShelf->GetIconSource());
+  ASSERT_TRUE(sys);
+  GItem* cell = sys->ItemAt(0);
+  ASSERT_TRUE(cell);
+  ASSERT_EQ(CountChainItems(cell->FirstChild), 2);
+  EXPECT_STREQ(cell->FirstChild->Label.c_str(), "outer");
+  EXPECT_EQ(cell->FirstChild->FirstChild, nullptr) << "read as a single item";
+  EXPECT_STREQ(cell->FirstChild->Next->Label.c_str(), "second");
+  EXPECT_EQ(boxes.Count(), 0);
+}
+
 TEST_F(SavedBrowsersTest, AKeyTheRegistryRefusesLeavesTheBrowserUnsaved) {
   Open();
   // A user name longer than a key name may be: composed whole, refused by
