@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "tests/archive/ZipBuilder.h"
+#include "resources/FileManagerResources.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -541,4 +542,154 @@ TEST_F(DirMenus, AnArchiveListsItsMembersAndAChosenDocumentOpensFromACopyThatGoe
   CloseWindows("Notepad");
   EXPECT_TRUE(PumpUntil([&] { return OpeningDirectories().empty(); }, 15000))
       << "the copy and its directory are gone once notepad closed";
+}
+
+// ---------------------------------------------------------------- file actions in list windows
+
+namespace {
+
+// The program's top-level windows of a class.
+std::vector<HWND> ProgramWindows(const char* cls) {
+  std::vector<HWND> found;
+  for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == g_rig->program.dwProcessId && IsWindowVisible(w)) found.push_back(w);
+  }
+  return found;
+}
+
+// Opens the directory in a hierarchical list through the program's
+// command-line hand-over; the new list window, or null.
+HWND OpenDirectoryList(const std::string& directory) {
+  const std::vector<HWND> before = ProgramWindows("PWZPopClass");
+  const std::string text = "^Type=8^Label=List^Cmd=" + directory + "^SubItemFlags=iDefaultPinForm=2;";
+  COPYDATASTRUCT cds = {1, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(FindWindowA("ZDLLMSG", nullptr), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL,
+                      10000, &answer);
+  HWND made = nullptr;
+  PumpUntil(
+      [&] {
+        for (HWND w : ProgramWindows("PWZPopClass"))
+          if (std::find(before.begin(), before.end(), w) == before.end()) made = w;
+        return made != nullptr;
+      },
+      10000);
+  return made;
+}
+
+HWND ListBoxOf(HWND window) {
+  HWND box = nullptr;
+  EnumChildWindows(
+      window,
+      [](HWND c, LPARAM p) -> BOOL {
+        char cls[32] = "";
+        GetClassNameA(c, cls, sizeof cls);
+        if (lstrcmpiA(cls, "ListBox") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(p) = c;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&box));
+  return box;
+}
+
+// Brings the list window to the front with a click on its caption and
+// moves the list's cursor to the entry with the keys.
+bool SelectWithKeys(HWND window, int index) {
+  RECT r;
+  GetWindowRect(window, &r);
+  X("mousemove " + std::to_string((r.left + r.right) / 2) + " " + std::to_string(r.top + 8) + " sleep 0.2 click 1");
+  if (!PumpUntil([&] { return GetForegroundWindow() == window; }, 5000)) return false;
+  HWND box = ListBoxOf(window);
+  if (!box) return false;
+  for (int i = 0; i < 10; ++i) {
+    if (SendMessageA(box, LB_GETSEL, static_cast<WPARAM>(index), 0) > 0 &&
+        SendMessageA(box, LB_GETSELCOUNT, 0, 0) == 1)
+      return true;
+    Type(i == 0 ? VK_HOME : VK_DOWN);
+    PumpFor(200);
+    if (SendMessageA(box, LB_GETCARETINDEX, 0, 0) > index) Type(VK_HOME);
+  }
+  return SendMessageA(box, LB_GETSEL, static_cast<WPARAM>(index), 0) > 0;
+}
+
+// A visible window of the program that holds the control.
+HWND ProgramDialogWith(int controlId) {
+  for (HWND w : ProgramWindows("#32770"))
+    if (GetDlgItem(w, controlId)) return w;
+  return nullptr;
+}
+
+std::string TextOf(HWND dialog, int id) {
+  char text[MAX_PATH] = "";
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+std::string Caption(HWND w) {
+  char text[256] = "";
+  GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+TEST_F(DirMenus, TheKeysOfAListOpenTheFileDialogsAndTheOtherListShowsTheResult) {
+  const std::string a = g_rig->base + "\\ListA", b = g_rig->base + "\\ListB";
+  CreateDirectoryA(a.c_str(), nullptr);
+  CreateDirectoryA(b.c_str(), nullptr);
+  WriteText(a + "\\x.txt", "x");
+  WriteText(a + "\\y.txt", "y");
+  WriteText(b + "\\b.txt", "b");
+  HWND listB = OpenDirectoryList(b);
+  HWND listA = OpenDirectoryList(a);
+  ASSERT_NE(listA, nullptr) << Titles();
+  ASSERT_NE(listB, nullptr) << Titles();
+  // Side by side, so that a click on one's caption reaches it.
+  SetWindowPos(listA, nullptr, 20, 20, 320, 320, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(listB, nullptr, 420, 20, 320, 320, SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND boxA = ListBoxOf(listA), boxB = ListBoxOf(listB);
+  ASSERT_NE(boxA, nullptr);
+  ASSERT_NE(boxB, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return SendMessageA(boxA, LB_GETCOUNT, 0, 0) == 2; }, 5000));
+  ASSERT_EQ(SendMessageA(boxB, LB_GETCOUNT, 0, 0), 1);
+
+  // F5 on a file: its properties.
+  ASSERT_TRUE(SelectWithKeys(listA, 0)) << Titles();
+  Type(VK_F5);
+  HWND sheet = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (sheet = ProgramDialogWith(IDC_FILE_SIZE)) != nullptr; }, 10000)) << Titles();
+  EXPECT_EQ(Caption(sheet), "File Properties");
+  PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(sheet) || !IsWindowVisible(sheet); }, 5000));
+
+  // F8 on the first file: the copy dialog proposes the other list's
+  // directory; OK copies, and the other list shows the file.
+  ASSERT_TRUE(SelectWithKeys(listA, 0)) << Titles();
+  Type(VK_F8);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (dialog = ProgramDialogWith(IDC_COPY_MOVE_TO)) != nullptr; }, 10000)) << Titles();
+  EXPECT_EQ(Caption(dialog), Language(78));
+  EXPECT_EQ(TextOf(dialog, IDC_COPY_MOVE_DIRECTORY), a);
+  EXPECT_EQ(TextOf(dialog, IDC_COPY_MOVE_FILES), "x.txt");
+  EXPECT_EQ(TextOf(dialog, IDC_COPY_MOVE_TO), b);
+  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(PumpUntil([&] { return GetFileAttributesA((b + "\\x.txt").c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageA(boxB, LB_GETCOUNT, 0, 0) == 2; }, 10000)) << "shown without F12";
+  EXPECT_EQ(SendMessageA(boxA, LB_GETCOUNT, 0, 0), 2) << "the copy leaves the source";
+
+  // F7 on the second file: moved; both lists refresh.
+  ASSERT_TRUE(SelectWithKeys(listA, 1)) << Titles();
+  Type(VK_F7);
+  ASSERT_TRUE(PumpUntil([&] { return (dialog = ProgramDialogWith(IDC_COPY_MOVE_TO)) != nullptr; }, 10000)) << Titles();
+  EXPECT_EQ(Caption(dialog), Language(79));
+  EXPECT_EQ(TextOf(dialog, IDC_COPY_MOVE_FILES), "y.txt");
+  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(PumpUntil([&] { return GetFileAttributesA((a + "\\y.txt").c_str()) == INVALID_FILE_ATTRIBUTES; }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageA(boxB, LB_GETCOUNT, 0, 0) == 3; }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageA(boxA, LB_GETCOUNT, 0, 0) == 1; }, 10000));
+  PostMessageA(listA, WM_CLOSE, 0, 0);
+  PostMessageA(listB, WM_CLOSE, 0, 0);
+  PumpUntil([&] { return !IsWindow(listA) && !IsWindow(listB); }, 5000);
 }
