@@ -190,7 +190,8 @@ public:
               "[Language]\r\nNoSplashScreen=1\r\n"
               "[Style]\r\nDrawStyle=0\r\nWithIcons=0\r\nIconSize=16\r\n"
               "[WindowManager]\r\nAutoDistributeShortCuts=1\r\nPopupAlign=0\r\nExtendedRBSysMenu=0\r\n"
-              "[QLTaskBar]\r\nUseTasbar=0\r\n");
+              "[QLTaskBar]\r\nUseTasbar=0\r\n"
+              "[CmdLine]\r\nSupportCmdLine=1\r\n");
     WriteText(cfg + "\\ROOT.MNU",
               "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main Menu\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
               "Deaktivated=0\r\n");
@@ -689,7 +690,131 @@ TEST_F(DirMenus, TheKeysOfAListOpenTheFileDialogsAndTheOtherListShowsTheResult) 
   EXPECT_TRUE(PumpUntil([&] { return GetFileAttributesA((a + "\\y.txt").c_str()) == INVALID_FILE_ATTRIBUTES; }, 10000));
   EXPECT_TRUE(PumpUntil([&] { return SendMessageA(boxB, LB_GETCOUNT, 0, 0) == 3; }, 10000));
   EXPECT_TRUE(PumpUntil([&] { return SendMessageA(boxA, LB_GETCOUNT, 0, 0) == 1; }, 10000));
+
+  // Delete: text 80's dialog, then the file is gone (a question on the way
+  // is answered Yes).
+  ASSERT_TRUE(SelectWithKeys(listA, 0)) << Titles();
+  Type(VK_DELETE);
+  ASSERT_TRUE(PumpUntil([&] { return (dialog = ProgramDialogWith(IDC_COPY_MOVE_FILES)) != nullptr; }, 10000)) << Titles();
+  EXPECT_EQ(Caption(dialog), Language(80));
+  EXPECT_EQ(TextOf(dialog, IDC_COPY_MOVE_FILES), "x.txt");
+  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        for (HWND w : ProgramWindows("#32770"))
+          if (Caption(w) == "File-Action" && GetDlgItem(w, IDYES)) PostMessageA(w, WM_COMMAND, IDYES, 0);
+        return GetFileAttributesA((a + "\\x.txt").c_str()) == INVALID_FILE_ATTRIBUTES;
+      },
+      10000))
+      << Titles();
+  EXPECT_EQ(GetFileAttributesA((b + "\\x.txt").c_str()) != INVALID_FILE_ATTRIBUTES, true) << "the copy stays";
   PostMessageA(listA, WM_CLOSE, 0, 0);
   PostMessageA(listB, WM_CLOSE, 0, 0);
   PumpUntil([&] { return !IsWindow(listA) && !IsWindow(listB); }, 5000);
+}
+
+namespace {
+
+HWND ChildOf(HWND window, const char* cls, int nth = 0) {
+  struct Find {
+    const char* cls;
+    int nth;
+    HWND found;
+  } find = {cls, nth, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND c, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(p);
+        char name[64] = "";
+        GetClassNameA(c, name, sizeof name);
+        if (lstrcmpiA(name, f->cls) != 0 || !IsWindowVisible(c)) return TRUE;
+        if (f->nth-- > 0) return TRUE;
+        f->found = c;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// A click on the button of a caption strip (ids 55, 56, 57 from the right).
+void ClickStripButton(HWND strip, int id) {
+  RECT client;
+  GetClientRect(strip, &client);
+  const int s = client.bottom - 4;
+  POINT p = {client.right - (s + 2) * (id - 54) + 1 + s / 2, 3 + s / 2};
+  ClientToScreen(strip, &p);
+  X("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 1");
+}
+
+// The caption strip at the foot of a list window (the lowest one).
+HWND FootStrip(HWND window) {
+  HWND lowest = nullptr;
+  int bottom = -1;
+  for (int i = 0; HWND c = ChildOf(window, "PWZPopClass_T", i); ++i) {
+    RECT r;
+    GetWindowRect(c, &r);
+    if (r.bottom > bottom) bottom = r.bottom, lowest = c;
+  }
+  return lowest;
+}
+
+std::string WindowText(HWND w) {
+  char text[4096] = "";
+  SendMessageTimeoutA(w, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, nullptr);
+  return text;
+}
+
+int Height(HWND w) {
+  RECT r;
+  GetWindowRect(w, &r);
+  return r.bottom - r.top;
+}
+
+}  // namespace
+
+TEST_F(DirMenus, TheCommandLineButtonOpensAPaneWhoseLinesRunWithRealKeys) {
+  const std::string c = g_rig->base + "\\ListC";
+  CreateDirectoryA(c.c_str(), nullptr);
+  WriteText(c + "\\c.txt", "c");
+  HWND list = OpenDirectoryList(c);
+  ASSERT_NE(list, nullptr) << Titles();
+  SetWindowPos(list, nullptr, 20, 20, 400, 360, SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND box = ListBoxOf(list);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return FootStrip(list) != nullptr; }, 5000));
+  PumpFor(300);
+  const int full = Height(box);
+  ClickStripButton(FootStrip(list), 57);
+  HWND edit = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (edit = ChildOf(list, "Edit")) != nullptr; }, 5000)) << "button 57 makes the pane";
+  EXPECT_EQ(WindowText(edit), ">");
+  EXPECT_TRUE(PumpUntil([&] { return Height(box) == full - 20; }, 5000)) << Height(box) << " of " << full;
+
+  RECT r;
+  GetWindowRect(edit, &r);
+  X("mousemove " + std::to_string(r.left + 20) + " " + std::to_string((r.top + r.bottom) / 2) + " sleep 0.2 click 1");
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == list; }, 5000));
+  PumpFor(200);
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>((">cd " + c).c_str()));
+  SendMessageA(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
+  Type(VK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return WindowText(edit) == c + ">"; }, 5000)) << WindowText(edit);
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>((c + ">copy c.txt d.txt").c_str()));
+  SendMessageA(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
+  Type(VK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return GetFileAttributesA((c + "\\d.txt").c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000))
+      << WindowText(edit);
+  EXPECT_TRUE(PumpUntil([&] { return WindowText(edit) == c + ">"; }, 5000)) << WindowText(edit);
+
+  // The pane's toggle takes the list's height and gives it back.
+  HWND pane = GetParent(edit);
+  ClickStripButton(pane, 55);
+  EXPECT_TRUE(PumpUntil([&] { return Height(box) == 0; }, 5000)) << Height(box);
+  ClickStripButton(pane, 55);
+  EXPECT_TRUE(PumpUntil([&] { return Height(box) == full - 20; }, 5000)) << Height(box);
+  ClickStripButton(FootStrip(list), 57);
+  EXPECT_TRUE(PumpUntil([&] { return ChildOf(list, "Edit") == nullptr; }, 5000)) << "the button again removes it";
+  EXPECT_TRUE(PumpUntil([&] { return Height(box) == full; }, 5000)) << Height(box);
+  PostMessageA(list, WM_CLOSE, 0, 0);
+  PumpUntil([&] { return !IsWindow(list); }, 5000);
 }
