@@ -736,11 +736,12 @@ HWND ChildOf(HWND window, const char* cls, int nth = 0) {
   return find.found;
 }
 
-// A click on the button of a caption strip (ids 55, 56, 57 from the right).
-void ClickStripButton(HWND strip, int id) {
+// A click on the button of a caption strip (ids 55, 56, 57 from the right)
+// whose buttons are as high as the strip or, given, as buttonHeight.
+void ClickStripButton(HWND strip, int id, int buttonHeight = 0) {
   RECT client;
   GetClientRect(strip, &client);
-  const int s = client.bottom - 4;
+  const int s = (buttonHeight ? buttonHeight : client.bottom) - 4;
   POINT p = {client.right - (s + 2) * (id - 54) + 1 + s / 2, 3 + s / 2};
   ClientToScreen(strip, &p);
   X("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 1");
@@ -808,9 +809,9 @@ TEST_F(DirMenus, TheCommandLineButtonOpensAPaneWhoseLinesRunWithRealKeys) {
 
   // The pane's toggle takes the list's height and gives it back.
   HWND pane = GetParent(edit);
-  ClickStripButton(pane, 55);
+  ClickStripButton(pane, 55, 16);
   EXPECT_TRUE(PumpUntil([&] { return Height(box) == 0; }, 5000)) << Height(box);
-  ClickStripButton(pane, 55);
+  ClickStripButton(pane, 55, 16);
   EXPECT_TRUE(PumpUntil([&] { return Height(box) == full - 20; }, 5000)) << Height(box);
   ClickStripButton(FootStrip(list), 57);
   EXPECT_TRUE(PumpUntil([&] { return ChildOf(list, "Edit") == nullptr; }, 5000)) << "the button again removes it";
