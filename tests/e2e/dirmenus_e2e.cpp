@@ -819,3 +819,93 @@ TEST_F(DirMenus, TheCommandLineButtonOpensAPaneWhoseLinesRunWithRealKeys) {
   PostMessageA(list, WM_CLOSE, 0, 0);
   PumpUntil([&] { return !IsWindow(list); }, 5000);
 }
+
+namespace {
+
+// The entries of the newest menu built since mark whose entries hold the
+// plain text; empty when none came.
+Listing MenuHolding(size_t mark, const std::string& plain) {
+  Listing found;
+  PumpUntil(
+      [&] {
+        const std::vector<std::string> lines = DumpLines();
+        for (size_t i = std::min(mark, lines.size()); i < lines.size(); ++i) {
+          const size_t colon = lines[i].find(": ");
+          if (colon == std::string::npos) continue;
+          Listing l;
+          const std::string rest = lines[i].substr(colon + 2);
+          for (size_t at = 0;;) {
+            const size_t bar = rest.find('|', at);
+            l.entries.push_back(rest.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+            if (bar == std::string::npos) break;
+            at = bar + 1;
+          }
+          if (l.Has(plain)) found = l;
+        }
+        return !found.entries.empty();
+      },
+      5000);
+  return found;
+}
+
+// A right click on the entry of a list window's list box.
+void RightClickEntry(HWND box, int index) {
+  const int h = static_cast<int>(SendMessageA(box, LB_GETITEMHEIGHT, 0, 0));
+  POINT p = {30, index * h + h / 2};
+  ClientToScreen(box, &p);
+  X("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 3");
+}
+
+}  // namespace
+
+TEST_F(DirMenus, RenameFromAnEntrysMenuTakesABareNameOrAPathBelowTheDirectory) {
+  const std::string d = g_rig->base + "\\ListD";
+  CreateDirectoryA(d.c_str(), nullptr);
+  // First in the list whether directories come first or all go by name.
+  CreateDirectoryA((d + "\\a-sub").c_str(), nullptr);
+  WriteText(d + "\\r.txt", "r");
+  HWND list = OpenDirectoryList(d);
+  ASSERT_NE(list, nullptr) << Titles();
+  SetWindowPos(list, nullptr, 20, 20, 400, 360, SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND box = ListBoxOf(list);
+  ASSERT_TRUE(PumpUntil([&] { return SendMessageA(box, LB_GETCOUNT, 0, 0) == 2; }, 5000));
+  const std::string rename = Language(81);
+  const struct {
+    const char* to;
+    const char* from;
+    const char* arrives;
+  } cases[] = {{"s.txt", "r.txt", "s.txt"}, {"a-sub\\x.txt", "s.txt", "a-sub\\x.txt"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SelectWithKeys(list, 1)) << Titles();
+    const size_t mark = DumpLines().size();
+    RightClickEntry(box, 1);
+    const Listing menu = MenuHolding(mark, rename);
+    const BYTE key = menu.KeyOf(rename);
+    ASSERT_NE(key, 0) << menu.Text();
+    Type(key);
+    HWND dialog = nullptr;
+    // Found as soon as it is made: its fields fill a moment later.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          return (dialog = ProgramDialogWith(IDC_COPY_MOVE_TO)) != nullptr && !TextOf(dialog, IDC_COPY_MOVE_FILES).empty();
+        },
+        10000))
+        << Titles();
+    EXPECT_EQ(Caption(dialog), rename);
+    if (TextOf(dialog, IDC_COPY_MOVE_FILES) != c.from) {
+      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+      FAIL() << "the dialog is for " << TextOf(dialog, IDC_COPY_MOVE_FILES) << ", not " << c.from;
+    }
+    SetDlgItemTextA(dialog, IDC_COPY_MOVE_TO, c.to);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return GetFileAttributesA((d + "\\" + c.arrives).c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000))
+        << c.to;
+    EXPECT_TRUE(PumpUntil(
+        [&] { return GetFileAttributesA((d + "\\" + c.from).c_str()) == INVALID_FILE_ATTRIBUTES; }, 10000))
+        << "renamed, not copied: " << c.to;
+    CloseMenus();
+  }
+  PostMessageA(list, WM_CLOSE, 0, 0);
+  PumpUntil([&] { return !IsWindow(list); }, 5000);
+}
