@@ -909,3 +909,46 @@ TEST_F(DirMenus, RenameFromAnEntrysMenuTakesABareNameOrAPathBelowTheDirectory) {
   PostMessageA(list, WM_CLOSE, 0, 0);
   PumpUntil([&] { return !IsWindow(list); }, 5000);
 }
+
+TEST_F(DirMenus, ANewDirectoryFromAnEntrysMenuShowsInTheList) {
+  const std::string e = g_rig->base + "\\ListE";
+  CreateDirectoryA(e.c_str(), nullptr);
+  WriteText(e + "\\e.txt", "e");
+  HWND list = OpenDirectoryList(e);
+  ASSERT_NE(list, nullptr) << Titles();
+  SetWindowPos(list, nullptr, 20, 20, 400, 360, SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND box = ListBoxOf(list);
+  ASSERT_TRUE(PumpUntil([&] { return SendMessageA(box, LB_GETCOUNT, 0, 0) == 1; }, 5000));
+  ASSERT_TRUE(SelectWithKeys(list, 0)) << Titles();
+  size_t mark = DumpLines().size();
+  RightClickEntry(box, 0);
+  const std::string submenu = Language(21) + ">";
+  const Listing menu = MenuHolding(mark, submenu);
+  ASSERT_NE(menu.KeyOf(submenu), 0) << menu.Text();
+  mark = DumpLines().size();
+  Type(menu.KeyOf(submenu));
+  const std::string made = Language(85);
+  const Listing inner = MenuHolding(mark, made);
+  PumpUntil([] { return VisibleMenuCount() >= 2; }, 5000);
+  PumpFor(200);
+  ASSERT_NE(inner.KeyOf(made), 0) << inner.Text();
+  Type(inner.KeyOf(made));
+  HWND dialog = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] { return (dialog = ProgramDialogWith(IDC_COPY_MOVE_FILES)) != nullptr && IsWindowVisible(dialog); }, 10000))
+      << Titles();
+  PumpFor(300);
+  EXPECT_EQ(Caption(dialog), made);
+  SetDlgItemTextA(dialog, IDC_COPY_MOVE_FILES, "Made");
+  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const DWORD a = GetFileAttributesA((e + "\\Made").c_str());
+        return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+      },
+      10000));
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageA(box, LB_GETCOUNT, 0, 0) == 2; }, 10000)) << "the list shows it";
+  CloseMenus();
+  PostMessageA(list, WM_CLOSE, 0, 0);
+  PumpUntil([&] { return !IsWindow(list); }, 5000);
+}
