@@ -16,6 +16,7 @@
 #include "menuview/ListModels.h"
 #include "menuview/MenuWindowStrip.h"
 #include "menuview/MenuWindows.h"
+#include "shell/cmdline/CmdLine.h"
 
 namespace {
 constexpr UINT kMenuWindowClassStyle = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_NOCLOSE;
@@ -168,8 +169,14 @@ LRESULT HierListWindow::OnSize(HWND h, int type, int width, int height) {
     const int s = size.cy;
     MoveWindow(Strip->Window, 0, H - s - 1, W - 1, s, TRUE);
     int a = H - s - 1;
-    // The command-line pane comes with the browser's; until then there is
-    // none to place above the strip.
+    // The command-line pane sits directly above the strip; expanded it takes
+    // all the room and the list none.
+    if (CommandLine && CommandLine->Window) {
+      int p = CommandLine->GetPaneHeight();
+      if (p == -1 || p > a) p = a;
+      MoveWindow(CommandLine->Window, 0, a - p, W, p, TRUE);
+      a -= p;
+    }
     MoveWindow(List->hwnd, 0, 1, W, a, TRUE);
   }
   return MenuWindow::OnSize(h, type, width, height);
@@ -214,6 +221,12 @@ GItem* HierListWindow::ReleaseForConversion() {
     HWND strip = Strip->Window;
     Strip = nullptr;
     if (strip && IsWindow(strip)) DestroyWindow(strip);
+  }
+  if (CommandLine) {
+    // The pane belongs to the list window, not to the pinned menu.
+    HWND pane = CommandLine->Window;
+    CommandLine = nullptr;
+    if (pane && IsWindow(pane)) DestroyWindow(pane);
   }
   previousProc = nullptr;
   ZWindow::Detach();

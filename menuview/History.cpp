@@ -22,9 +22,11 @@
 #include "menuview/ItemListWindow.h"
 #include "menuview/ListModels.h"
 #include "menuview/MenuWindowStrip.h"
+#include "menuview/MenuWindows.h"
 #include "menuview/PopupMenu.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
+#include "shell/cmdline/CmdLine.h"
 
 namespace {
 // The history buttons that exist now; a history submenu's parameter finds
@@ -120,7 +122,12 @@ int HistoryButton::Action(HWND owner) {
       AsCommandItem(menu)->Param = new (std::nothrow) HistoryButtonParam(this);
     }
   } else if (Kind == 7) {
-    OpenCommandLinePane(owner);
+    // The window that shows the button's list gets or loses its pane.
+    HWND view = Model ? Model->ViewHwnd() : nullptr;
+    ZWindow* object = view ? WindowObjectOf(view) : nullptr;
+    auto* window = dynamic_cast<MenuWindow*>(object && object->parentObject ? object->parentObject : object);
+    if (!window) window = dynamic_cast<MenuWindow*>(WindowObjectOf(GetParent(owner)));
+    ToggleCommandLinePane(window);
     return PanelButton::Action(owner);
   }
   if (!menu) return 0;

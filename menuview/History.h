@@ -30,6 +30,3 @@ private:
 int BuildHistoryMenu(GItem* submenu);
 // Browses the list window back into the entry's container; 1 when it did.
 int OpenHistoryEntry(GItem* entry);
-
-// Opens the command-line pane of the list window `owner`.
-void OpenCommandLinePane(HWND owner);

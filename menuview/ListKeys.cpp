@@ -367,6 +367,9 @@ LRESULT ItemListWindow::OnKey(HWND h, UINT key, int down, int repeat, UINT flags
         break;
     }
   }
+  // The actions above show dialogs and run file operations that let other
+  // messages through: the list may have been closed meanwhile.
+  if (!WindowObjectLives(h, this)) return 0;
   // 6. A letter or digit alone selects or runs the entry whose access key
   // it is.
   const bool letterOrDigit = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');

@@ -17,6 +17,7 @@
 #include "menuview/ListWindows.h"
 #include "menuview/MenuWindowStrip.h"
 #include "resources/LanguageStrings.h"
+#include "shell/cmdline/CmdLine.h"
 #include "winmgr/Pager.h"
 
 MenuWindow::MenuWindow(HINSTANCE instance, const char* className, HWND parent, int id, WNDPROC classProc,
@@ -60,6 +61,7 @@ LRESULT MenuWindow::DefCommand(HWND h, int id, HWND control, int code) {
   const LRESULT r = ZWindow::DefCommand(h, id, control, code);
   if (code == LBN_SELCHANGE && GetModel()) {
     if (Strip) Strip->UpdateStatus(GetModel());
+    if (CommandLine) CommandLine->SetCurrentItem(GetModel());
   }
   return r;
 }

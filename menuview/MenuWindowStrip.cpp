@@ -69,6 +69,10 @@ LRESULT CaptionStripWindow::OnRButtonDown(HWND, int, int x, int y, UINT) {
   if (Strip) Strip->OnRButtonDown(x, y);
   return 0;
 }
+LRESULT CaptionStripWindow::OnSize(HWND h, int type, int width, int height) {
+  if (Strip) Strip->OnSize(width, height);
+  return ZWindow::OnSize(h, type, width, height);
+}
 
 // ------------------------------------------------------------ caption strip
 
@@ -134,7 +138,10 @@ void CaptionStrip::OnLButtonDown(int x, int y) {
     button->Action(window);
     CurrentPartCode = PressedPartCode = 0;
     // The action's popup may have outlived the strip.
-    if (IsWindow(window) && Object && FindButton(code) == button) RepaintPart(button);
+    if (IsWindow(window) && Object && FindButton(code) == button) {
+      OnButtonAction(button);
+      RepaintPart(button);
+    }
     return;
   }
   SetCapture(Window);
@@ -156,8 +163,12 @@ void CaptionStrip::OnLButtonUp(int x, int y) {
   CurrentPartCode = PressedPartCode = 0;
   ReleaseCapture();
   if (button && ButtonAt(x, y) == pressed) {
-    if (!(button->ButtonFlags & PanelButton::ActsOnPress)) button->Action(Window);
-    if (FindButton(pressed) == button) RepaintPart(button);
+    HWND window = Window;
+    if (!(button->ButtonFlags & PanelButton::ActsOnPress)) button->Action(window);
+    if (IsWindow(window) && Object && FindButton(pressed) == button) {
+      OnButtonAction(button);
+      RepaintPart(button);
+    }
   } else if (button) {
     RepaintPart(button);
   }

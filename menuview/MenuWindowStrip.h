@@ -63,6 +63,7 @@ public:
   LRESULT OnLButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;
   LRESULT OnLButtonUp(HWND hwnd, int x, int y, UINT keys) override;
   LRESULT OnRButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;
+  LRESULT OnSize(HWND hwnd, int type, int width, int height) override;
 
   CaptionStrip* Strip = nullptr;
 };
@@ -79,6 +80,10 @@ public:
   virtual void OnLButtonDown(int x, int y);
   virtual void OnLButtonUp(int x, int y);
   virtual void OnRButtonDown(int x, int y);
+  // The strip's window got a new client size.
+  virtual void OnSize(int width, int height) { (void)width, (void)height; }
+  // A button's action ran on a click and the button is still there.
+  virtual void OnButtonAction(PanelButton* button) { (void)button; }
 
   int AddParts(const StripPartDescription* descriptions);
   void DeleteButtons();

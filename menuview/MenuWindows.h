@@ -14,6 +14,7 @@ class MenuWindowStrip;
 class HierListWindow;
 class PinnedMenuWindow;
 struct WindowPosition;
+class ZCmdLine;
 
 class MenuWindow : public ZWindow {
 public:
@@ -51,7 +52,7 @@ public:
   // ---- fields, in order ----
   ItemListWindow* List = nullptr;
   MenuWindowStrip* Strip = nullptr;
-  ZWindow* CommandLine = nullptr;
+  ZCmdLine* CommandLine = nullptr;
 };
 
 class PinnedMenuWindow : public MenuWindow {

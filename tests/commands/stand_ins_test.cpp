@@ -176,7 +176,6 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
       {IDS_CAP_PAGER, "The virtual desktop pager is not available in this version yet."},
       {IDS_CAP_DESKTOPS, "The list of virtual desktops is not available in this version yet."},
       {IDS_CAP_DESKBAR, "The deskbar is not available in this version yet."},
-      {IDS_CAP_COMMAND_LINE, "The command line of list windows is not available in this version yet."},
       {IDS_CAP_EDIT_ITEM_DIALOG, "The Edit Item dialog is not available in this version yet."},
       {IDS_CAP_SHORTCUTS, "Making shortcuts is not available in this version yet."},
       {IDS_CAP_FILE_MANAGER, "The file manager is not available in this version yet."},

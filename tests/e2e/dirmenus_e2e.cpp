@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "tests/archive/ZipBuilder.h"
+#include "resources/FileManagerResources.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -189,7 +190,8 @@ public:
               "[Language]\r\nNoSplashScreen=1\r\n"
               "[Style]\r\nDrawStyle=0\r\nWithIcons=0\r\nIconSize=16\r\n"
               "[WindowManager]\r\nAutoDistributeShortCuts=1\r\nPopupAlign=0\r\nExtendedRBSysMenu=0\r\n"
-              "[QLTaskBar]\r\nUseTasbar=0\r\n");
+              "[QLTaskBar]\r\nUseTasbar=0\r\n"
+              "[CmdLine]\r\nSupportCmdLine=1\r\n");
     WriteText(cfg + "\\ROOT.MNU",
               "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main Menu\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
               "Deaktivated=0\r\n");
@@ -541,4 +543,412 @@ TEST_F(DirMenus, AnArchiveListsItsMembersAndAChosenDocumentOpensFromACopyThatGoe
   CloseWindows("Notepad");
   EXPECT_TRUE(PumpUntil([&] { return OpeningDirectories().empty(); }, 15000))
       << "the copy and its directory are gone once notepad closed";
+}
+
+// ---------------------------------------------------------------- file actions in list windows
+
+namespace {
+
+// The program's top-level windows of a class.
+std::vector<HWND> ProgramWindows(const char* cls) {
+  std::vector<HWND> found;
+  for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid == g_rig->program.dwProcessId && IsWindowVisible(w)) found.push_back(w);
+  }
+  return found;
+}
+
+// Opens the directory in a hierarchical list through the program's
+// command-line hand-over; the new list window, or null.
+HWND OpenDirectoryList(const std::string& directory) {
+  const std::vector<HWND> before = ProgramWindows("PWZPopClass");
+  const std::string text = "^Type=8^Label=List^Cmd=" + directory + "^SubItemFlags=iDefaultPinForm=2;";
+  COPYDATASTRUCT cds = {1, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(FindWindowA("ZDLLMSG", nullptr), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL,
+                      10000, &answer);
+  HWND made = nullptr;
+  PumpUntil(
+      [&] {
+        for (HWND w : ProgramWindows("PWZPopClass"))
+          if (std::find(before.begin(), before.end(), w) == before.end()) made = w;
+        return made != nullptr;
+      },
+      10000);
+  return made;
+}
+
+HWND ListBoxOf(HWND window) {
+  HWND box = nullptr;
+  EnumChildWindows(
+      window,
+      [](HWND c, LPARAM p) -> BOOL {
+        char cls[32] = "";
+        GetClassNameA(c, cls, sizeof cls);
+        if (lstrcmpiA(cls, "ListBox") != 0) return TRUE;
+        *reinterpret_cast<HWND*>(p) = c;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&box));
+  return box;
+}
+
+// Brings the list window to the front with a click on its caption and
+// moves the list's cursor to the entry with the keys.
+bool SelectWithKeys(HWND window, int index) {
+  RECT r;
+  GetWindowRect(window, &r);
+  X("mousemove " + std::to_string((r.left + r.right) / 2) + " " + std::to_string(r.top + 8) + " sleep 0.2 click 1");
+  if (!PumpUntil([&] { return GetForegroundWindow() == window; }, 5000)) return false;
+  HWND box = ListBoxOf(window);
+  if (!box) return false;
+  for (int i = 0; i < 10; ++i) {
+    if (SendMessageA(box, LB_GETSEL, static_cast<WPARAM>(index), 0) > 0 &&
+        SendMessageA(box, LB_GETSELCOUNT, 0, 0) == 1)
+      return true;
+    Type(i == 0 ? VK_HOME : VK_DOWN);
+    PumpFor(200);
+    if (SendMessageA(box, LB_GETCARETINDEX, 0, 0) > index) Type(VK_HOME);
+  }
+  return SendMessageA(box, LB_GETSEL, static_cast<WPARAM>(index), 0) > 0;
+}
+
+// A visible window of the program that holds the control.
+HWND ProgramDialogWith(int controlId) {
+  for (HWND w : ProgramWindows("#32770"))
+    if (GetDlgItem(w, controlId)) return w;
+  return nullptr;
+}
+
+std::string TextOf(HWND dialog, int id) {
+  char text[MAX_PATH] = "";
+  GetDlgItemTextA(dialog, id, text, sizeof text);
+  return text;
+}
+
+std::string Caption(HWND w) {
+  char text[256] = "";
+  GetWindowTextA(w, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+TEST_F(DirMenus, TheKeysOfAListOpenTheFileDialogsAndTheOtherListShowsTheResult) {
+  const std::string a = g_rig->base + "\\ListA", b = g_rig->base + "\\ListB";
+  CreateDirectoryA(a.c_str(), nullptr);
+  CreateDirectoryA(b.c_str(), nullptr);
+  WriteText(a + "\\x.txt", "x");
+  WriteText(a + "\\y.txt", "y");
+  WriteText(b + "\\b.txt", "b");
+  HWND listB = OpenDirectoryList(b);
+  HWND listA = OpenDirectoryList(a);
+  ASSERT_NE(listA, nullptr) << Titles();
+  ASSERT_NE(listB, nullptr) << Titles();
+  // Side by side, so that a click on one's caption reaches it.
+  SetWindowPos(listA, nullptr, 20, 20, 320, 320, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(listB, nullptr, 420, 20, 320, 320, SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND boxA = ListBoxOf(listA), boxB = ListBoxOf(listB);
+  ASSERT_NE(boxA, nullptr);
+  ASSERT_NE(boxB, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return SendMessageA(boxA, LB_GETCOUNT, 0, 0) == 2; }, 5000));
+  ASSERT_EQ(SendMessageA(boxB, LB_GETCOUNT, 0, 0), 1);
+
+  // F5 on a file: its properties.
+  ASSERT_TRUE(SelectWithKeys(listA, 0)) << Titles();
+  Type(VK_F5);
+  HWND sheet = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (sheet = ProgramDialogWith(IDC_FILE_SIZE)) != nullptr; }, 10000)) << Titles();
+  EXPECT_EQ(Caption(sheet), "File Properties");
+  PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(sheet) || !IsWindowVisible(sheet); }, 5000));
+
+  // F8 on the first file: the copy dialog proposes the other list's
+  // directory; OK copies, and the other list shows the file.
+  ASSERT_TRUE(SelectWithKeys(listA, 0)) << Titles();
+  Type(VK_F8);
+  HWND dialog = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (dialog = ProgramDialogWith(IDC_COPY_MOVE_TO)) != nullptr; }, 10000)) << Titles();
+  EXPECT_EQ(Caption(dialog), Language(78));
+  EXPECT_EQ(TextOf(dialog, IDC_COPY_MOVE_DIRECTORY), a);
+  EXPECT_EQ(TextOf(dialog, IDC_COPY_MOVE_FILES), "x.txt");
+  EXPECT_EQ(TextOf(dialog, IDC_COPY_MOVE_TO), b);
+  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(PumpUntil([&] { return GetFileAttributesA((b + "\\x.txt").c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageA(boxB, LB_GETCOUNT, 0, 0) == 2; }, 10000)) << "shown without F12";
+  EXPECT_EQ(SendMessageA(boxA, LB_GETCOUNT, 0, 0), 2) << "the copy leaves the source";
+
+  // F7 on the second file: moved; both lists refresh.
+  ASSERT_TRUE(SelectWithKeys(listA, 1)) << Titles();
+  Type(VK_F7);
+  ASSERT_TRUE(PumpUntil([&] { return (dialog = ProgramDialogWith(IDC_COPY_MOVE_TO)) != nullptr; }, 10000)) << Titles();
+  EXPECT_EQ(Caption(dialog), Language(79));
+  EXPECT_EQ(TextOf(dialog, IDC_COPY_MOVE_FILES), "y.txt");
+  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(PumpUntil([&] { return GetFileAttributesA((a + "\\y.txt").c_str()) == INVALID_FILE_ATTRIBUTES; }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageA(boxB, LB_GETCOUNT, 0, 0) == 3; }, 10000));
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageA(boxA, LB_GETCOUNT, 0, 0) == 1; }, 10000));
+
+  // Delete: text 80's dialog, then the file is gone (a question on the way
+  // is answered Yes).
+  ASSERT_TRUE(SelectWithKeys(listA, 0)) << Titles();
+  Type(VK_DELETE);
+  ASSERT_TRUE(PumpUntil([&] { return (dialog = ProgramDialogWith(IDC_COPY_MOVE_FILES)) != nullptr; }, 10000)) << Titles();
+  EXPECT_EQ(Caption(dialog), Language(80));
+  EXPECT_EQ(TextOf(dialog, IDC_COPY_MOVE_FILES), "x.txt");
+  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        for (HWND w : ProgramWindows("#32770"))
+          if (Caption(w) == "File-Action" && GetDlgItem(w, IDYES)) PostMessageA(w, WM_COMMAND, IDYES, 0);
+        return GetFileAttributesA((a + "\\x.txt").c_str()) == INVALID_FILE_ATTRIBUTES;
+      },
+      10000))
+      << Titles();
+  EXPECT_EQ(GetFileAttributesA((b + "\\x.txt").c_str()) != INVALID_FILE_ATTRIBUTES, true) << "the copy stays";
+  PostMessageA(listA, WM_CLOSE, 0, 0);
+  PostMessageA(listB, WM_CLOSE, 0, 0);
+  PumpUntil([&] { return !IsWindow(listA) && !IsWindow(listB); }, 5000);
+}
+
+namespace {
+
+HWND ChildOf(HWND window, const char* cls, int nth = 0) {
+  struct Find {
+    const char* cls;
+    int nth;
+    HWND found;
+  } find = {cls, nth, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND c, LPARAM p) -> BOOL {
+        auto* f = reinterpret_cast<Find*>(p);
+        char name[64] = "";
+        GetClassNameA(c, name, sizeof name);
+        if (lstrcmpiA(name, f->cls) != 0 || !IsWindowVisible(c)) return TRUE;
+        if (f->nth-- > 0) return TRUE;
+        f->found = c;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// A click on the button of a caption strip (ids 55, 56, 57 from the right)
+// whose buttons are as high as the strip or, given, as buttonHeight.
+void ClickStripButton(HWND strip, int id, int buttonHeight = 0) {
+  RECT client;
+  GetClientRect(strip, &client);
+  const int s = (buttonHeight ? buttonHeight : client.bottom) - 4;
+  POINT p = {client.right - (s + 2) * (id - 54) + 1 + s / 2, 3 + s / 2};
+  ClientToScreen(strip, &p);
+  X("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 1");
+}
+
+// The caption strip at the foot of a list window (the lowest one).
+HWND FootStrip(HWND window) {
+  HWND lowest = nullptr;
+  int bottom = -1;
+  for (int i = 0; HWND c = ChildOf(window, "PWZPopClass_T", i); ++i) {
+    RECT r;
+    GetWindowRect(c, &r);
+    if (r.bottom > bottom) bottom = r.bottom, lowest = c;
+  }
+  return lowest;
+}
+
+std::string WindowText(HWND w) {
+  char text[4096] = "";
+  SendMessageTimeoutA(w, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000, nullptr);
+  return text;
+}
+
+int Height(HWND w) {
+  RECT r;
+  GetWindowRect(w, &r);
+  return r.bottom - r.top;
+}
+
+}  // namespace
+
+TEST_F(DirMenus, TheCommandLineButtonOpensAPaneWhoseLinesRunWithRealKeys) {
+  const std::string c = g_rig->base + "\\ListC";
+  CreateDirectoryA(c.c_str(), nullptr);
+  WriteText(c + "\\c.txt", "c");
+  HWND list = OpenDirectoryList(c);
+  ASSERT_NE(list, nullptr) << Titles();
+  SetWindowPos(list, nullptr, 20, 20, 400, 360, SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND box = ListBoxOf(list);
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return FootStrip(list) != nullptr; }, 5000));
+  PumpFor(300);
+  const int full = Height(box);
+  ClickStripButton(FootStrip(list), 57);
+  HWND edit = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (edit = ChildOf(list, "Edit")) != nullptr; }, 5000)) << "button 57 makes the pane";
+  EXPECT_EQ(WindowText(edit), ">");
+  EXPECT_TRUE(PumpUntil([&] { return Height(box) == full - 20; }, 5000)) << Height(box) << " of " << full;
+
+  RECT r;
+  GetWindowRect(edit, &r);
+  X("mousemove " + std::to_string(r.left + 20) + " " + std::to_string((r.top + r.bottom) / 2) + " sleep 0.2 click 1");
+  ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == list; }, 5000));
+  PumpFor(200);
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>((">cd " + c).c_str()));
+  SendMessageA(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
+  Type(VK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return WindowText(edit) == c + ">"; }, 5000)) << WindowText(edit);
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>((c + ">copy c.txt d.txt").c_str()));
+  SendMessageA(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
+  Type(VK_RETURN);
+  EXPECT_TRUE(PumpUntil([&] { return GetFileAttributesA((c + "\\d.txt").c_str()) != INVALID_FILE_ATTRIBUTES; }, 5000))
+      << WindowText(edit);
+  EXPECT_TRUE(PumpUntil([&] { return WindowText(edit) == c + ">"; }, 5000)) << WindowText(edit);
+
+  // The pane's toggle takes the list's height and gives it back.
+  HWND pane = GetParent(edit);
+  ClickStripButton(pane, 55, 16);
+  EXPECT_TRUE(PumpUntil([&] { return Height(box) == 0; }, 5000)) << Height(box);
+  ClickStripButton(pane, 55, 16);
+  EXPECT_TRUE(PumpUntil([&] { return Height(box) == full - 20; }, 5000)) << Height(box);
+  ClickStripButton(FootStrip(list), 57);
+  EXPECT_TRUE(PumpUntil([&] { return ChildOf(list, "Edit") == nullptr; }, 5000)) << "the button again removes it";
+  EXPECT_TRUE(PumpUntil([&] { return Height(box) == full; }, 5000)) << Height(box);
+  PostMessageA(list, WM_CLOSE, 0, 0);
+  PumpUntil([&] { return !IsWindow(list); }, 5000);
+}
+
+namespace {
+
+// The entries of the newest menu built since mark whose entries hold the
+// plain text; empty when none came.
+Listing MenuHolding(size_t mark, const std::string& plain) {
+  Listing found;
+  PumpUntil(
+      [&] {
+        const std::vector<std::string> lines = DumpLines();
+        for (size_t i = std::min(mark, lines.size()); i < lines.size(); ++i) {
+          const size_t colon = lines[i].find(": ");
+          if (colon == std::string::npos) continue;
+          Listing l;
+          const std::string rest = lines[i].substr(colon + 2);
+          for (size_t at = 0;;) {
+            const size_t bar = rest.find('|', at);
+            l.entries.push_back(rest.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+            if (bar == std::string::npos) break;
+            at = bar + 1;
+          }
+          if (l.Has(plain)) found = l;
+        }
+        return !found.entries.empty();
+      },
+      5000);
+  return found;
+}
+
+// A right click on the entry of a list window's list box.
+void RightClickEntry(HWND box, int index) {
+  const int h = static_cast<int>(SendMessageA(box, LB_GETITEMHEIGHT, 0, 0));
+  POINT p = {30, index * h + h / 2};
+  ClientToScreen(box, &p);
+  X("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 click 3");
+}
+
+}  // namespace
+
+TEST_F(DirMenus, RenameFromAnEntrysMenuTakesABareNameOrAPathBelowTheDirectory) {
+  const std::string d = g_rig->base + "\\ListD";
+  CreateDirectoryA(d.c_str(), nullptr);
+  // First in the list whether directories come first or all go by name.
+  CreateDirectoryA((d + "\\a-sub").c_str(), nullptr);
+  WriteText(d + "\\r.txt", "r");
+  HWND list = OpenDirectoryList(d);
+  ASSERT_NE(list, nullptr) << Titles();
+  SetWindowPos(list, nullptr, 20, 20, 400, 360, SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND box = ListBoxOf(list);
+  ASSERT_TRUE(PumpUntil([&] { return SendMessageA(box, LB_GETCOUNT, 0, 0) == 2; }, 5000));
+  const std::string rename = Language(81);
+  const struct {
+    const char* to;
+    const char* from;
+    const char* arrives;
+  } cases[] = {{"s.txt", "r.txt", "s.txt"}, {"a-sub\\x.txt", "s.txt", "a-sub\\x.txt"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SelectWithKeys(list, 1)) << Titles();
+    const size_t mark = DumpLines().size();
+    RightClickEntry(box, 1);
+    const Listing menu = MenuHolding(mark, rename);
+    const BYTE key = menu.KeyOf(rename);
+    ASSERT_NE(key, 0) << menu.Text();
+    Type(key);
+    HWND dialog = nullptr;
+    // Found as soon as it is made: its fields fill a moment later.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          return (dialog = ProgramDialogWith(IDC_COPY_MOVE_TO)) != nullptr && !TextOf(dialog, IDC_COPY_MOVE_FILES).empty();
+        },
+        10000))
+        << Titles();
+    EXPECT_EQ(Caption(dialog), rename);
+    if (TextOf(dialog, IDC_COPY_MOVE_FILES) != c.from) {
+      PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+      FAIL() << "the dialog is for " << TextOf(dialog, IDC_COPY_MOVE_FILES) << ", not " << c.from;
+    }
+    SetDlgItemTextA(dialog, IDC_COPY_MOVE_TO, c.to);
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return GetFileAttributesA((d + "\\" + c.arrives).c_str()) != INVALID_FILE_ATTRIBUTES; }, 10000))
+        << c.to;
+    EXPECT_TRUE(PumpUntil(
+        [&] { return GetFileAttributesA((d + "\\" + c.from).c_str()) == INVALID_FILE_ATTRIBUTES; }, 10000))
+        << "renamed, not copied: " << c.to;
+    CloseMenus();
+  }
+  PostMessageA(list, WM_CLOSE, 0, 0);
+  PumpUntil([&] { return !IsWindow(list); }, 5000);
+}
+
+TEST_F(DirMenus, ANewDirectoryFromAnEntrysMenuShowsInTheList) {
+  const std::string e = g_rig->base + "\\ListE";
+  CreateDirectoryA(e.c_str(), nullptr);
+  WriteText(e + "\\e.txt", "e");
+  HWND list = OpenDirectoryList(e);
+  ASSERT_NE(list, nullptr) << Titles();
+  SetWindowPos(list, nullptr, 20, 20, 400, 360, SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND box = ListBoxOf(list);
+  ASSERT_TRUE(PumpUntil([&] { return SendMessageA(box, LB_GETCOUNT, 0, 0) == 1; }, 5000));
+  ASSERT_TRUE(SelectWithKeys(list, 0)) << Titles();
+  size_t mark = DumpLines().size();
+  RightClickEntry(box, 0);
+  const std::string submenu = Language(21) + ">";
+  const Listing menu = MenuHolding(mark, submenu);
+  ASSERT_NE(menu.KeyOf(submenu), 0) << menu.Text();
+  mark = DumpLines().size();
+  Type(menu.KeyOf(submenu));
+  const std::string made = Language(85);
+  const Listing inner = MenuHolding(mark, made);
+  PumpUntil([] { return VisibleMenuCount() >= 2; }, 5000);
+  PumpFor(200);
+  ASSERT_NE(inner.KeyOf(made), 0) << inner.Text();
+  Type(inner.KeyOf(made));
+  HWND dialog = nullptr;
+  ASSERT_TRUE(PumpUntil(
+      [&] { return (dialog = ProgramDialogWith(IDC_COPY_MOVE_FILES)) != nullptr && IsWindowVisible(dialog); }, 10000))
+      << Titles();
+  PumpFor(300);
+  EXPECT_EQ(Caption(dialog), made);
+  SetDlgItemTextA(dialog, IDC_COPY_MOVE_FILES, "Made");
+  PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        const DWORD a = GetFileAttributesA((e + "\\Made").c_str());
+        return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+      },
+      10000));
+  EXPECT_TRUE(PumpUntil([&] { return SendMessageA(box, LB_GETCOUNT, 0, 0) == 2; }, 10000)) << "the list shows it";
+  CloseMenus();
+  PostMessageA(list, WM_CLOSE, 0, 0);
+  PumpUntil([&] { return !IsWindow(list); }, 5000);
 }

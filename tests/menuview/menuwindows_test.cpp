@@ -564,8 +564,8 @@ TEST_F(MenuWindowTest, ButtonsActOnPressOrOnReleaseOverThemselves) {
               static_cast<uint32_t>(c.result))
         << c.what;
   }
-  // The command-line button of a list acts on release over itself only
-  // (its pane says that it is not there yet).
+  // The command-line button of a list acts on release over itself only: its
+  // pane appears then.
   WritePrivateProfileStringA("CmdLine", "SupportCmdLine", "1", ini.c_str());
   HWND w = OpenHier();
   ASSERT_NE(w, nullptr);
@@ -578,15 +578,16 @@ TEST_F(MenuWindowTest, ButtonsActOnPressOrOnReleaseOverThemselves) {
   SetMessageBoxAnswerer(SeeBox);
   SendMessageA(strip->Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
   EXPECT_EQ(PressedPartCode, 57);
-  EXPECT_TRUE(g_notYet.empty()) << "nothing on press";
+  EXPECT_EQ(ObjectOf(w)->CommandLine, nullptr) << "nothing on press";
   SendMessageA(strip->Window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, y));
   EXPECT_EQ(CurrentPartCode, 0) << "drawn released off the button";
   SendMessageA(strip->Window, WM_LBUTTONUP, 0, MAKELPARAM(5, y));
-  EXPECT_TRUE(g_notYet.empty()) << "released elsewhere: cancelled";
+  EXPECT_EQ(ObjectOf(w)->CommandLine, nullptr) << "released elsewhere: cancelled";
   EXPECT_EQ(PressedPartCode, 0);
   SendMessageA(strip->Window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
   SendMessageA(strip->Window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-  EXPECT_EQ(g_notYet.size(), 1u) << "released over itself: acts";
+  EXPECT_NE(ObjectOf(w)->CommandLine, nullptr) << "released over itself: acts";
+  EXPECT_TRUE(g_notYet.empty()) << "no box: the pane is there";
   SetMessageBoxAnswerer(nullptr);
 }
 

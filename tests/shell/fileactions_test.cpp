@@ -686,6 +686,37 @@ TEST_F(FileActionDialogTest, TheKeysOfADirectoryListOpenTheDialogAndOkRefreshesT
   DestroyWindow(listB);
 }
 
+TEST_F(FileActionDialogTest, AListClosedWhileItsKeyRunsAnActionIsLeftAlone) {
+  // The key's action lets other messages through (its dialog, the walk): a
+  // close of the list meanwhile must not bring the program down when the
+  // key handling ends.
+  const std::string a = work.File("A");
+  CreateDirectoryA(a.c_str(), nullptr);
+  WriteBytes(a + "\\x.txt", "x");
+  WriteBytes(a + "\\y.txt", "y");
+  const int32_t confirm = Config.Confirm;
+  Config.Confirm = 62;  // no question before an entry is deleted
+  KeyMap::Reset(0);
+  for (const UINT key : {VK_F8, VK_DELETE}) {
+    HWND list = OpenDirectoryList(a);
+    ASSERT_NE(list, nullptr);
+    SelectEntry(list, "x.txt");
+    HWND box = MenuWindowOf(list)->GetModel()->ViewHwnd();
+    DialogDriver driver(key == VK_DELETE ? IDOK : IDCANCEL);
+    PostMessageA(list, WM_CLOSE, 0, 0);
+    SendMessageA(box, WM_KEYDOWN, key, 0);
+    driver.Join();
+    EXPECT_FALSE(IsWindow(list)) << key;
+  }
+  // The entry of a list that went is deleted or left whole; the other one
+  // stays.
+  if (Exists(a + "\\x.txt")) {
+    EXPECT_EQ(ReadBytes(a + "\\x.txt"), "x");
+  }
+  EXPECT_EQ(ReadBytes(a + "\\y.txt"), "y");
+  Config.Confirm = confirm;
+}
+
 TEST_F(FileActionDialogTest, ADirectoryGoesWithItsWholeTree) {
   const std::string d = work.File("D"), dst = work.File("DST");
   struct Case {
