@@ -14,16 +14,6 @@
 #include <cstring>
 #include <string>
 
-// --- listing: replaced by the pseudo-instruction listing ("/E"). No
-// listing is written yet; "/E" says so. -------------------------------------
-
-void EmitPseudoInstruction(int code, const char* operand) {}
-
-int WriteListing(ZEnvironment* environment) {
-  ConsolePrintf("The pseudo-instruction listing is not available yet in this version.\n");
-  return 1;
-}
-
 // --- dialog definitions: replaced by the dialog grammar and the dialog
 // run time. Blocks are skipped to their "end dialog" line; no dialog runs.
 

@@ -1,19 +1,13 @@
 // Capabilities still to come, answered by the stand-ins of StandIns.cpp
-// until they are built: the pseudo-instruction listing and the dialog
-// definitions.
+// until they are built: the dialog definitions.
 #pragma once
 #include "interp/Module.h"
 #include "interp/Scope.h"
 #include <string>
 #include <vector>
 
-// --- listing, dialogs -------------------------------------------
+// --- dialogs -------------------------------------------
 
-// Writes the listing of the loaded modules instead of running main ("/E");
-// the program's exit code.
-int WriteListing(ZEnvironment* environment);
-// Writes a pseudo-instruction of the listing.
-void EmitPseudoInstruction(int code, const char* operand);
 // Reads a dialog block from its "begin dialog" line; the block's end line,
 // or null when the lines run out first.
 SourceLine* ReadDialogBlock(ExecContext* scope, SourceLine* beginLine);
