@@ -107,12 +107,9 @@ const struct ScriptCase {
     // lines of the branch taken, "#include" and "#uses" load a module
     // (whose module-level line runs)
     {"preprocessor.ZOT", "loadedloadedthree|3", 0},
-    // a dialog block at the load and one that runs say that dialogs are
-    // not there yet and are passed over; a skipped one says nothing
-    {"dialog.ZOT",
-     "Dialogs are not available yet in this version: the dialog block is skipped.\n"
-     "a|Dialogs are not available yet in this version: the dialog block is skipped.\nb|c",
-     0},
+    // dialog blocks at the load, run and skipped are read without a word;
+    // the lines after each go on; no dialog is shown yet
+    {"dialog.ZOT", "a|b|Dialogs cannot be shown yet in this version.\nc", 0},
     // "select case" compares with case values read while skipping: a name
     // stands for its own text, even when a variable has that name
     {"select_name.ZOT", "blue-or-green|text|name", 0},

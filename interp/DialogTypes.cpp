@@ -1,0 +1,127 @@
+// Dialog types and their controls.
+#include "interp/DialogTypes.h"
+#include "interp/Console.h"
+
+namespace {
+
+struct ControlWord {
+  const char* word;
+  const char* className;
+  int32_t kind;
+  uint32_t style;  // added to the base style
+};
+
+const ControlWord kControlWords[] = {
+    {"OKButton", "BUTTON", kControlButton, 0x1},          // BS_DEFPUSHBUTTON
+    {"CancelButton", "BUTTON", kControlButton, 0},
+    {"PushButton", "BUTTON", kControlButton, 0},
+    {"TextBox", "EDIT", kControlTextBox, 0x800080},       // WS_BORDER | ES_AUTOHSCROLL
+    {"Text", "STATIC", kControlText, 0},
+    {"ListBox", "LISTBOX", kControlListBox, 0x800040},    // WS_BORDER | LBS_HASSTRINGS
+    {"OptionGroup", "", kControlOptionGroup, 0},         // no window of its own
+    {"OptionButton", "BUTTON", kControlCheck, 0x9},       // BS_AUTORADIOBUTTON
+    {"CheckBox", "BUTTON", kControlCheck, 0x3},           // BS_AUTOCHECKBOX
+    {"GroupBox", "BUTTON", kControlGroupBox, 0x7},        // BS_GROUPBOX
+    {"ComboBox", "COMBOBOX", kControlComboBox, 0x201},    // CBS_SIMPLE | CBS_HASSTRINGS
+    {"DropListBox", "COMBOBOX", kControlDropListBox, 0x202},  // CBS_DROPDOWN | CBS_HASSTRINGS
+    {"Picture", "PWPBTN", kControlPicture, 0},
+};
+
+// WS_CHILD | WS_VISIBLE | WS_BORDER: a picture takes no focus.
+const uint32_t kPictureStyle = 0x50800000;
+
+// The binding a control of that kind gets.
+int32_t BindingKindOf(int32_t controlKind) {
+  switch (controlKind) {
+    case 1: case 5: return kBindingText;
+    case 2: case 3: case 4: case 8: return kBindingCheck;
+    case 6: return kBindingList;
+    case 9: case 10: case 11: return kBindingCombo;
+    case 7: return kBindingOptionGroup;
+    default: return kBindingPlain;
+  }
+}
+
+const char* FieldTypeOf(int32_t bindingKind) {
+  switch (bindingKind) {
+    case kBindingText:
+    case kBindingList:
+    case kBindingCombo: return "string";
+    case kBindingCheck:
+    case kBindingOptionGroup: return "integer";
+    default: return "variant";
+  }
+}
+
+}  // namespace
+
+void LookupControlKind(DialogControlDef* control, const char* word) {
+  for (const ControlWord& w : kControlWords) {
+    if (!SameName(w.word, word)) continue;
+    control->className = w.className;
+    control->kind = w.kind;
+    control->style = w.kind == kControlPicture ? kPictureStyle : kControlBaseStyle | w.style;
+    if (w.kind == kControlOptionGroup) control->binding = ControlBindingRef::Adopt(new ControlBinding(kBindingOptionGroup));
+    if (SameName(word, "OKButton")) {
+      control->id = 1;
+      control->text = "OK";
+    } else if (SameName(word, "CancelButton")) {
+      control->id = 2;
+      control->text = "Cancel";
+    }
+    return;
+  }
+  control->className = word ? word : "";
+  control->kind = kControlOther;
+  control->style = kControlBaseStyle;
+}
+
+IRef<DialogControlDef> DialogControlDef::Copy() const {
+  IRef<DialogControlDef> c = IRef<DialogControlDef>::Adopt(new DialogControlDef);
+  c->className = className;
+  c->kind = kind;
+  c->text = text;
+  c->field = field;
+  c->id = id;
+  c->x = x;
+  c->y = y;
+  c->width = width;
+  c->height = height;
+  c->style = style;
+  if (binding) {
+    c->binding = ControlBindingRef::Adopt(new ControlBinding(binding->kind));
+    c->binding->array = binding->array;
+  }
+  return c;
+}
+
+void CDialogType::Print() {
+  ConsolePrintf("CDialogType: %s, DlgFunc: %s\n", name.c_str(), function.c_str());
+  ConsolePrintf("\n");
+  TypeDescriptor::Print();
+}
+
+ValueRef CDialogType::CreateInstance() {
+  RecordValue* record = new RecordValue(this);
+  ValueRef held = ValueRef::Adopt(record);
+  for (auto c = controls.rbegin(); c != controls.rend(); ++c) {
+    if ((*c)->field.IsEmpty()) continue;
+    const char* field = (*c)->field.c_str();
+    ValueRef value = NewValueForType(FieldTypeOf(BindingKindOf((*c)->kind)), field);
+    record->members.push_back(VariableRef::Adopt(new Variable(field, value)));
+  }
+  return held;
+}
+
+IRef<CDialogType> CDialogType::Copy() const {
+  IRef<CDialogType> t = IRef<CDialogType>::Adopt(new CDialogType(name.c_str(), scope));
+  t->members = members;
+  t->title = title;
+  t->function = function;
+  t->x = x;
+  t->y = y;
+  t->width = width;
+  t->height = height;
+  for (const DialogControlDefRef& c : controls) t->controls.push_back(c->Copy());
+  return t;
+}

@@ -1,0 +1,264 @@
+// Dialog blocks: the block grammar, the dialog types and controls they
+// define, and when a block defines nothing.
+#include <gtest/gtest.h>
+#include "interp/Builtins.h"
+#include "interp/DialogTypes.h"
+#include "interp/Executor.h"
+#include "interp/Loader.h"
+#include "tests/interp/InterpTestSupport.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace interptest;
+
+namespace {
+
+CDialogType* FindDialogType(ExecContext& scope, const char* name) {
+  for (const auto& t : scope.types)
+    if (t && t->NameEquals(name)) return t->AsDialogType();
+  return nullptr;
+}
+
+int CountTypes(ExecContext& scope, const char* name) {
+  int n = 0;
+  for (const auto& t : scope.types) n += t && t->NameEquals(name) ? 1 : 0;
+  return n;
+}
+
+// Lines linked as a function's or module's lines are.
+std::vector<std::unique_ptr<SourceLine>> Lines(const std::vector<std::string>& texts) {
+  std::vector<std::unique_ptr<SourceLine>> lines;
+  for (const std::string& t : texts) {
+    lines.emplace_back(new SourceLine);
+    lines.back()->text = (t + "\n").c_str();
+    lines.back()->number = static_cast<int32_t>(lines.size());
+  }
+  for (size_t i = 0; i + 1 < lines.size(); ++i) lines[i]->next = lines[i + 1].get();
+  return lines;
+}
+
+}  // namespace
+
+TEST(DialogDefinitions, BeginLinesGiveTheDialogsGeometryTitleAndFunction) {
+  const struct {
+    const char* line;
+    const char* name;
+    int x, y, width, height;
+    const char* title;
+    const char* function;
+  } rows[] = {
+      {"begin dialog D1 200, 100, \"Pick\", .DlgFn", "D1", 0, 0, 200, 100, "Pick", "DlgFn"},
+      {"begin dialog D2 10, 10, 200, 100, \"A\", \"B\"", "D2", 10, 10, 200, 100, "B", ""},
+      // a dialog function straight after the size
+      {"begin dialog D3 200, 100, .Fn", "D3", 0, 0, 200, 100, "", "Fn"},
+      {"begin dialog D4 5, 6, 70, 80, .F", "D4", 5, 6, 70, 80, "", "F"},
+      {"BEGIN DIALOG D5 5, 6, 70, 80, \"T\", .G", "D5", 5, 6, 70, 80, "T", "G"},
+      {"begin dialog D6 5, 6, 70, 80, \"T\", \"U\", .H", "D6", 5, 6, 70, 80, "U", "H"},
+      {"begin dialog D7 30, 40", "D7", 0, 0, 30, 40, "", ""},
+  };
+  for (const auto& row : rows) {
+    ConsoleCapture console;
+    ZEnvironment environment;
+    Module* module = environment.NewModule("d.ZOT");
+    std::string text = std::string(row.line) + "\nend dialog\n";
+    LoadModuleText(module, "d.ZOT", text.c_str());
+    EXPECT_EQ("", console.Take()) << row.line;
+    CDialogType* d = FindDialogType(environment.global, row.name);
+    ASSERT_NE(nullptr, d) << row.line;
+    EXPECT_EQ(row.x, d->x) << row.line;
+    EXPECT_EQ(row.y, d->y) << row.line;
+    EXPECT_EQ(row.width, d->width) << row.line;
+    EXPECT_EQ(row.height, d->height) << row.line;
+    EXPECT_STREQ(row.title, d->title.c_str()) << row.line;
+    EXPECT_STREQ(row.function, d->function.c_str()) << row.line;
+    EXPECT_TRUE(d->controls.empty());
+    d->Print();
+    EXPECT_EQ(std::string("CDialogType: ") + row.name + ", DlgFunc: " + row.function + "\n\n" + row.name + ": ",
+              console.Take());
+  }
+}
+
+TEST(DialogDefinitions, ControlLinesGiveTheirControls) {
+  const uint32_t base = 0x50010000;
+  const struct {
+    const char* line;
+    const char* className;
+    int32_t kind;
+    uint32_t style;
+    int32_t id;
+    const char* text;
+    const char* field;
+    int x, y, width, height;
+    int32_t binding;  // -1: none
+    bool array;       // the binding holds the array Names
+  } rows[] = {
+      {"okbutton 10, 80, 40, 14", "BUTTON", 2, base | 1, 1, "OK", "", 10, 80, 40, 14, -1, false},
+      {"CANCELBUTTON 1, 2, 3, 4", "BUTTON", 2, base, 2, "Cancel", "", 1, 2, 3, 4, -1, false},
+      {"PushButton 1, 2, 3, 4, \"Go\", .Pressed", "BUTTON", 2, base, 0, "Go", "Pressed", 1, 2, 3, 4, -1, false},
+      {"TextBox 10, 20, 100, 12, .Name", "EDIT", 1, base | 0x800080, 0, "", "Name", 10, 20, 100, 12, -1, false},
+      {"tEXT 1, 2, 3, 4, \"Hi\"", "STATIC", 5, base, 0, "Hi", "", 1, 2, 3, 4, -1, false},
+      {"ListBox 10, 10, 80, 60, Names(), .Choice", "LISTBOX", 6, base | 0x800040, 0, "", "Choice", 10, 10, 80, 60,
+       kBindingList, true},
+      // a name that is missing or holds no array binds nothing
+      {"ListBox 10, 10, 80, 60, Missing(), .Choice", "LISTBOX", 6, base | 0x800040, 0, "", "Choice", 10, 10, 80,
+       60, -1, false},
+      {"ListBox 10, 10, 80, 60, Single$(), .Choice", "LISTBOX", 6, base | 0x800040, 0, "", "Choice", 10, 10, 80,
+       60, -1, false},
+      {"optiongroup .Pick", "", 7, base, 0, "", "Pick", 0, 0, 0, 0, kBindingOptionGroup, false},
+      {"OptionButton 1, 2, 3, 4, \"A\"", "BUTTON", 3, base | 9, 0, "A", "", 1, 2, 3, 4, -1, false},
+      {"checkbox 10, 10, 80, 12, .Bold", "BUTTON", 3, base | 3, 0, "", "Bold", 10, 10, 80, 12, -1, false},
+      {"GroupBox 1, 2, 3, 4, \"G\"", "BUTTON", 8, base | 7, 0, "G", "", 1, 2, 3, 4, -1, false},
+      {"comboBox 1, 2, 3, 4, Names(), .C", "COMBOBOX", 9, base | 0x201, 0, "", "C", 1, 2, 3, 4, kBindingCombo, true},
+      {"DropListBox 1, 2, 3, 4, Names(), .C", "COMBOBOX", 10, base | 0x202, 0, "", "C", 1, 2, 3, 4, kBindingCombo,
+       true},
+      {"picture 1, 2, 3, 4, \"B:,120;\"", "PWPBTN", 12, 0x50800000, 0, "B:,120;", "", 1, 2, 3, 4, -1, false},
+      // any other word is a window class
+      {"MyClass 1, 2, 3, 4, \"x\"", "MyClass", 0, base, 0, "x", "", 1, 2, 3, 4, -1, false},
+      // a check box given an array: a combo binding (it fills nothing)
+      {"CheckBox 1, 2, 3, 4, Names(), .K", "BUTTON", 3, base | 3, 0, "", "K", 1, 2, 3, 4, kBindingCombo, true},
+  };
+  for (const auto& row : rows) {
+    ConsoleCapture console;
+    ZEnvironment environment;
+    Module* module = environment.NewModule("d.ZOT");
+    std::string text = std::string("dim Names[3]\ndim Single$\nbegin dialog D 200, 100\n") + row.line + "\nend dialog\n";
+    LoadModuleText(module, "d.ZOT", text.c_str());
+    EXPECT_EQ("", console.Take()) << row.line;
+    CDialogType* d = FindDialogType(environment.global, "D");
+    ASSERT_NE(nullptr, d) << row.line;
+    ASSERT_EQ(1u, d->controls.size()) << row.line;
+    const DialogControlDef& c = *d->controls.front();
+    EXPECT_STREQ(row.className, c.className.c_str()) << row.line;
+    EXPECT_EQ(row.kind, c.kind) << row.line;
+    EXPECT_EQ(row.style, c.style) << row.line;
+    EXPECT_EQ(row.id, c.id) << row.line;
+    EXPECT_STREQ(row.text, c.text.c_str()) << row.line;
+    EXPECT_STREQ(row.field, c.field.c_str()) << row.line;
+    EXPECT_EQ(row.x, c.x) << row.line;
+    EXPECT_EQ(row.y, c.y) << row.line;
+    EXPECT_EQ(row.width, c.width) << row.line;
+    EXPECT_EQ(row.height, c.height) << row.line;
+    EXPECT_EQ(row.binding, c.binding ? c.binding->kind : -1) << row.line;
+    if (row.array) {
+      Variable* names = LookupVariable(&module->scope, "Names");
+      ASSERT_NE(nullptr, names);
+      EXPECT_EQ(names->value.get(), c.binding ? c.binding->array.get() : nullptr) << row.line;
+    }
+    // A copy is deep and alike.
+    IRef<CDialogType> copy = d->Copy();
+    ASSERT_EQ(1u, copy->controls.size());
+    EXPECT_NE(d->controls.front().get(), copy->controls.front().get());
+    EXPECT_STREQ(c.className.c_str(), copy->controls.front()->className.c_str());
+    EXPECT_EQ(c.style, copy->controls.front()->style);
+  }
+}
+
+// A dialog record has a member for each control with a field, the last
+// control's first, typed by what the control holds.
+TEST(DialogDefinitions, RecordsOfADialogTypeHoldTheFields) {
+  ConsoleCapture console;
+  ZEnvironment environment;
+  Module* module = environment.NewModule("d.ZOT");
+  LoadModuleText(module, "d.ZOT",
+                 "begin dialog Ask 200, 100, \"Pick\"\n"
+                 "  TextBox 10, 10, 80, 12, .Name\n"
+                 "  OptionGroup .Size\n"
+                 "  OptionButton 10, 30, 80, 12, \"Small\"\n"
+                 "  CheckBox 10, 50, 80, 12, .Bold\n"
+                 "  ListBox 10, 60, 80, 12, .Pick\n"
+                 "  Picture 10, 70, 80, 12, \"B:,1;\", .Shown\n"
+                 "  OKButton 10, 70, 40, 14\n"
+                 "end dialog\n");
+  CDialogType* d = FindDialogType(environment.global, "Ask");
+  ASSERT_NE(nullptr, d);
+  ValueRef record = d->CreateInstance();
+  ASSERT_TRUE(record && record->AsRecord());
+  std::string members;
+  for (const VariableRef& m : record->AsRecord()->members)
+    members += std::string(m->name.c_str()) + ":" + m->value->TypeName() + " ";
+  EXPECT_EQ("Shown:variant Pick:string Bold:integer Size:integer Name:string ", members);
+  EXPECT_STREQ("Ask", record->TypeName());
+  EXPECT_EQ("", console.Take());
+
+  ScriptRun run = RunScriptText(
+      "begin dialog Ask 200, 100\n  TextBox 10, 10, 80, 12, .Name\nend dialog\n"
+      "sub main()\n  dim r as Ask\n  r.Name = 12\n  print r.Name + \"|\"\nend sub\n");
+  EXPECT_FALSE(run.ended);
+  EXPECT_EQ("12|", run.output);
+}
+
+TEST(DialogDefinitions, WhenABlockDefinesItsType) {
+  const struct {
+    const char* script;
+    const char* output;
+    bool ended;  // the type was not there: an undeclared type ends the program
+  } rows[] = {
+      // read while executing: defined; the line after "end dialog" runs
+      {"sub main()\n  begin dialog D 100, 50\n    TextBox 1, 2, 3, 4, .Name\n  end dialog\n  print \"after|\"\n"
+       "  dim r as D\n  r.Name = \"abc\"\n  print r.Name\nend sub\n",
+       "after|abc", false},
+      // in a branch that is skipped: nothing
+      {"sub main()\n  if (0) then\n    begin dialog S 100, 50\n      TextBox 1, 2, 3, 4, .Name\n    end dialog\n"
+       "  endif\n  print \"skipped|\"\n  dim r as S\nend sub\n",
+       "skipped|", true},
+      // only pre-scanned (the function never runs): nothing
+      {"sub other()\n  begin dialog P 100, 50\n  end dialog\nend sub\nsub main()\n  print \"pre|\"\n  dim r as P\n"
+       "end sub\n",
+       "pre|", true},
+  };
+  for (const auto& row : rows) {
+    ScriptRun run = RunScriptText(row.script);
+    EXPECT_EQ(row.ended, run.ended) << row.script;
+    EXPECT_EQ(0u, run.output.find(row.output)) << row.script << "\n" << run.output;
+  }
+}
+
+TEST(DialogDefinitions, ABadLineIsReportedAndSkipped) {
+  ConsoleCapture console;
+  ZEnvironment environment;
+  Module* module = environment.NewModule("d.ZOT");
+  LoadModuleText(module, "d.ZOT",
+                 "begin dialog M 100, 50\n  TextBox 1, 2, .Name\n  CheckBox 1, 2, 3, 4, .Bold\nend dialog\n");
+  std::string output = console.Take();
+  EXPECT_EQ(0u, output.find("parse error")) << output;
+  EXPECT_NE(std::string::npos, output.find("TextBox 1, 2, .Name")) << output;
+  CDialogType* d = FindDialogType(environment.global, "M");
+  ASSERT_NE(nullptr, d);
+  ASSERT_EQ(1u, d->controls.size());
+  EXPECT_STREQ("Bold", d->controls.front()->field.c_str());
+}
+
+TEST(DialogDefinitions, ABlockWithoutItsEndDefinesNothing) {
+  ConsoleCapture console;
+  ZEnvironment environment;
+  Module* module = environment.NewModule("d.ZOT");
+  auto lines = Lines({"begin dialog E 100, 50", "  OKButton 1, 2, 3, 4"});
+  module->scope.state = kStateExecuting;
+  EXPECT_EQ(nullptr, ReadDialogBlock(&module->scope, lines.front().get()));
+  EXPECT_EQ(0, CountTypes(environment.global, "E"));
+  // Nor does a file that ends inside a block.
+  LoadModuleText(module, "d.ZOT", "begin dialog F 100, 50\n  OKButton 1, 2, 3, 4\n");
+  EXPECT_EQ(0, CountTypes(environment.global, "F"));
+  // The next whole block is defined as it stands.
+  auto whole = Lines({"begin dialog G 100, 50", "end dialog"});
+  module->scope.state = kStateExecuting;
+  EXPECT_EQ(whole.back().get(), ReadDialogBlock(&module->scope, whole.front().get()));
+  ASSERT_NE(nullptr, FindDialogType(environment.global, "G"));
+  EXPECT_TRUE(FindDialogType(environment.global, "G")->controls.empty());
+}
+
+TEST(DialogDefinitions, ABlockReadAgainReplacesItsType) {
+  ConsoleCapture console;
+  ZEnvironment environment;
+  Module* module = environment.NewModule("d.ZOT");
+  auto first = Lines({"begin dialog R 100, 50", "  OKButton 1, 2, 3, 4", "end dialog"});
+  auto second = Lines({"begin dialog R 100, 50, \"Again\"", "end dialog"});
+  module->scope.state = kStateExecuting;
+  for (int i = 0; i < 3; ++i) ReadDialogBlock(&module->scope, first.front().get());
+  EXPECT_EQ(1, CountTypes(environment.global, "R"));
+  ReadDialogBlock(&module->scope, second.front().get());
+  EXPECT_EQ(1, CountTypes(environment.global, "R"));
+  EXPECT_STREQ("Again", FindDialogType(environment.global, "R")->title.c_str());
+  EXPECT_EQ("", console.Take());
+}
