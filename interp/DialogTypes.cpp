@@ -1,6 +1,8 @@
 // Dialog types and their controls.
 #include "interp/DialogTypes.h"
 #include "interp/Console.h"
+#include <windows.h>
+#include <string>
 
 namespace {
 
@@ -124,4 +126,76 @@ IRef<CDialogType> CDialogType::Copy() const {
   t->height = height;
   for (const DialogControlDefRef& c : controls) t->controls.push_back(c->Copy());
   return t;
+}
+
+namespace {
+
+class TemplateWriter {
+public:
+  void Word(uint16_t w) { Bytes(&w, sizeof w); }
+  void Dword(uint32_t d) { Bytes(&d, sizeof d); }
+  void Short(int16_t s) { Bytes(&s, sizeof s); }
+  // A text as a NUL-terminated wide string.
+  void Text(const char* text) {
+    if (text && *text) {
+      int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+      if (n > 0) {
+        std::wstring wide(static_cast<size_t>(n), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], n);
+        Bytes(wide.data(), static_cast<size_t>(n) * sizeof(wchar_t));
+        return;
+      }
+    }
+    Word(0);
+  }
+  void AlignDword() {
+    while (bytes.size() % 4) bytes.push_back(0);
+  }
+  void Bytes(const void* p, size_t n) {
+    const uint8_t* b = static_cast<const uint8_t*>(p);
+    bytes.insert(bytes.end(), b, b + n);
+  }
+  std::vector<uint8_t> bytes;
+};
+
+// Script dialog units to dialog units.
+int16_t Across(int16_t v) { return static_cast<int16_t>(v / 2); }
+int16_t Down(int16_t v) { return static_cast<int16_t>(v / 3 * 2); }
+
+}  // namespace
+
+std::vector<uint8_t> BuildDialogTemplate(CDialogType* type) {
+  int32_t next = kFirstControlId;
+  for (auto c = type->controls.rbegin(); c != type->controls.rend(); ++c)
+    if ((*c)->id == 0) (*c)->id = next++;
+  uint16_t items = 0;
+  for (const DialogControlDefRef& c : type->controls) items += c->className.IsEmpty() ? 0 : 1;
+  TemplateWriter w;
+  w.Dword(kScriptDialogStyle);
+  w.Dword(0);
+  w.Word(items);
+  w.Short(Across(type->x));
+  w.Short(Down(type->y));
+  w.Short(Across(type->width));
+  w.Short(Down(type->height));
+  w.Word(0);  // no menu
+  w.Word(0);  // the default class
+  w.Text(type->title.c_str());
+  w.Word(9);
+  w.Text("MS Sans Serif");
+  for (const DialogControlDefRef& c : type->controls) {
+    if (c->className.IsEmpty()) continue;  // an option group has no window
+    w.AlignDword();
+    w.Dword(c->style);
+    w.Dword(0);
+    w.Short(Across(c->x));
+    w.Short(Down(c->y));
+    w.Short(Across(c->width));
+    w.Short(Down(c->height));
+    w.Word(static_cast<uint16_t>(c->id));
+    w.Text(c->className.c_str());
+    w.Text(c->text.c_str());
+    w.Word(0);  // no creation data
+  }
+  return std::move(w.bytes);
 }

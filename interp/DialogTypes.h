@@ -84,6 +84,20 @@ public:
   IRef<CDialogType> Copy() const;
 };
 
+// The style of a script dialog: WS_VISIBLE | WS_CAPTION | WS_SYSMENU |
+// DS_MODALFRAME | DS_SETFONT | DS_NOFAILCREATE.
+const uint32_t kScriptDialogStyle = 0x10C800D0;
+// The first id given to a control that has none.
+const int32_t kFirstControlId = 1000;
+
+// Numbers the controls that have no id (1000 upward, from the last control
+// of the block back to the first) and builds the in-memory dialog template
+// of the type: the header with the title and the font, then one item per
+// control that has a window class, in block order, each 4-byte aligned.
+// A script dialog unit is half a dialog unit across and two thirds of one
+// down. Texts are converted with the ANSI code page.
+std::vector<uint8_t> BuildDialogTemplate(CDialogType* type);
+
 // Reads the block from its "begin dialog" line on, with the block grammar;
 // its "end dialog" line, or null when the lines run out first (nothing is
 // then defined).

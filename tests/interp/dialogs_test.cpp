@@ -6,6 +6,8 @@
 #include "interp/Executor.h"
 #include "interp/Loader.h"
 #include "tests/interp/InterpTestSupport.h"
+#include <windows.h>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,4 +263,138 @@ TEST(DialogDefinitions, ABlockReadAgainReplacesItsType) {
   EXPECT_EQ(1, CountTypes(environment.global, "R"));
   EXPECT_STREQ("Again", FindDialogType(environment.global, "R")->title.c_str());
   EXPECT_EQ("", console.Take());
+}
+
+namespace {
+
+// Reads a dialog template back.
+class TemplateReader {
+public:
+  explicit TemplateReader(const std::vector<uint8_t>& b) : bytes_(b) {}
+  uint16_t Word() {
+    uint16_t w = 0;
+    if (at_ + 2 <= bytes_.size()) memcpy(&w, &bytes_[at_], 2);
+    at_ += 2;
+    return w;
+  }
+  uint32_t Dword() { return Word() | (static_cast<uint32_t>(Word()) << 16); }
+  int16_t Short() { return static_cast<int16_t>(Word()); }
+  std::wstring Text() {
+    std::wstring s;
+    for (uint16_t c; (c = Word()) != 0 && at_ <= bytes_.size();) s += static_cast<wchar_t>(c);
+    return s;
+  }
+  size_t At() const { return at_; }
+  void AlignDword() { at_ = (at_ + 3) & ~size_t(3); }
+
+private:
+  const std::vector<uint8_t>& bytes_;
+  size_t at_ = 0;
+};
+
+CDialogType* LoadDialog(ZEnvironment& environment, const char* text, const char* name) {
+  Module* module = environment.NewModule("t.ZOT");
+  LoadModuleText(module, "t.ZOT", text);
+  return FindDialogType(environment.global, name);
+}
+
+}  // namespace
+
+TEST(DialogTemplate, HeaderAndItemsReadBackFieldByField) {
+  ConsoleCapture console;
+  ZEnvironment environment;
+  CDialogType* d = LoadDialog(environment,
+                              "begin dialog T 7, 10, 101, 50, \"Price \x80\"\n"
+                              "  Text 3, 5, 41, 13, \"Name:\"\n"
+                              "  TextBox 11, 20, 100, 12, .Name\n"
+                              "  OptionGroup .G\n"
+                              "  OKButton 10, 80, 40, 14\n"
+                              "  MyClass 1, 2, 3, 4\n"
+                              "end dialog\n",
+                              "T");
+  ASSERT_NE(nullptr, d);
+  std::vector<uint8_t> bytes = BuildDialogTemplate(d);
+  TemplateReader r(bytes);
+  EXPECT_EQ(0x10C800D0u, r.Dword());
+  EXPECT_EQ(0u, r.Dword());
+  EXPECT_EQ(4, r.Word());  // the option group has no item
+  // x / 2, y / 3 * 2 (integer division first)
+  EXPECT_EQ(3, r.Short());
+  EXPECT_EQ(6, r.Short());
+  EXPECT_EQ(50, r.Short());
+  EXPECT_EQ(32, r.Short());
+  EXPECT_EQ(0, r.Word());
+  EXPECT_EQ(0, r.Word());
+  std::wstring title = r.Text();
+  ASSERT_EQ(7u, title.size());
+  EXPECT_EQ(L"Price ", title.substr(0, 6));
+  if (GetACP() == 1252) {
+    EXPECT_EQ(0x20AC, title[6]);  // the ANSI code page's euro sign
+  }
+  EXPECT_EQ(9, r.Word());
+  EXPECT_EQ(L"MS Sans Serif", r.Text());
+  // Items in block order; ids from 1000 upward from the last control back.
+  const struct {
+    uint32_t style;
+    int16_t x, y, cx, cy;
+    uint16_t id;
+    const wchar_t* className;
+    const wchar_t* text;
+  } items[] = {
+      {0x50010000, 1, 2, 20, 8, 1003, L"STATIC", L"Name:"},
+      {0x50810080, 5, 12, 50, 8, 1002, L"EDIT", L""},
+      {0x50010001, 5, 52, 20, 8, 1, L"BUTTON", L"OK"},
+      {0x50010000, 0, 0, 1, 2, 1000, L"MyClass", L""},
+  };
+  for (const auto& item : items) {
+    r.AlignDword();
+    EXPECT_EQ(0u, r.At() % 4);
+    EXPECT_EQ(item.style, r.Dword()) << item.className;
+    EXPECT_EQ(0u, r.Dword());
+    EXPECT_EQ(item.x, r.Short()) << item.className;
+    EXPECT_EQ(item.y, r.Short()) << item.className;
+    EXPECT_EQ(item.cx, r.Short()) << item.className;
+    EXPECT_EQ(item.cy, r.Short()) << item.className;
+    EXPECT_EQ(item.id, r.Word()) << item.className;
+    EXPECT_EQ(item.className, r.Text());
+    EXPECT_EQ(item.text, r.Text()) << item.className;
+    EXPECT_EQ(0, r.Word());
+  }
+  EXPECT_EQ(bytes.size(), r.At());
+  // The option group got its id too.
+  EXPECT_EQ(1001, d->controls[2]->id);
+}
+
+TEST(DialogTemplate, AnOptionGroupWithThreeButtonsHasThreeItems) {
+  ConsoleCapture console;
+  ZEnvironment environment;
+  CDialogType* d = LoadDialog(environment,
+                              "begin dialog O 100, 60\n"
+                              "  OptionGroup .Size\n"
+                              "  OptionButton 1, 1, 40, 10, \"S\"\n"
+                              "  OptionButton 1, 11, 40, 10, \"M\"\n"
+                              "  OptionButton 1, 21, 40, 10, \"L\"\n"
+                              "end dialog\n",
+                              "O");
+  ASSERT_NE(nullptr, d);
+  std::vector<uint8_t> bytes = BuildDialogTemplate(d);
+  TemplateReader r(bytes);
+  r.Dword();
+  r.Dword();
+  EXPECT_EQ(3, r.Word());
+  for (int i = 0; i < 6; ++i) r.Word();  // place, size, menu, class
+  r.Text();
+  r.Word();
+  r.Text();
+  // Three items follow, each a radio button.
+  for (const wchar_t* text : {L"S", L"M", L"L"}) {
+    r.AlignDword();
+    EXPECT_EQ(0x50010009u, r.Dword());
+    for (int i = 0; i < 6; ++i) r.Word();  // extended style, place, size
+    r.Word();
+    EXPECT_EQ(L"BUTTON", r.Text());
+    EXPECT_EQ(text, r.Text());
+    r.Word();
+  }
+  EXPECT_EQ(bytes.size(), r.At());
 }
