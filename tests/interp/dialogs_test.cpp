@@ -397,4 +397,15 @@ TEST(DialogTemplate, AnOptionGroupWithThreeButtonsHasThreeItems) {
     r.Word();
   }
   EXPECT_EQ(bytes.size(), r.At());
+  // The system takes the template: the dialog has the three radio buttons.
+  HWND dialog = CreateDialogIndirectParamA(GetModuleHandleA(nullptr),
+                                           reinterpret_cast<const DLGTEMPLATE*>(bytes.data()), nullptr,
+                                           [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  ASSERT_NE(nullptr, dialog) << GetLastError();
+  char text[8] = {};
+  EXPECT_EQ(3, GetDlgItemTextA(dialog, 1002, text, sizeof text) + 2);
+  EXPECT_STREQ("S", text);  // the first button of the block has the highest id
+  GetDlgItemTextA(dialog, 1000, text, sizeof text);
+  EXPECT_STREQ("L", text);
+  DestroyWindow(dialog);
 }
