@@ -104,13 +104,25 @@ void CDialogType::Print() {
 }
 
 ValueRef CDialogType::CreateInstance() {
-  RecordValue* record = new RecordValue(this);
-  ValueRef held = ValueRef::Adopt(record);
-  for (auto c = controls.rbegin(); c != controls.rend(); ++c) {
-    if ((*c)->field.IsEmpty()) continue;
-    const char* field = (*c)->field.c_str();
-    ValueRef value = NewValueForType(FieldTypeOf(BindingKindOf((*c)->kind)), field);
-    record->members.push_back(VariableRef::Adopt(new Variable(field, value)));
+  IRef<CDialogType> copy = Copy();
+  DialogInstance* instance = new DialogInstance(copy);
+  ValueRef held = ValueRef::Adopt(instance);
+  std::vector<DialogControlDefRef>& list = copy->controls;
+  for (size_t i = list.size(); i-- > 0;) {
+    DialogControlDef* c = list[i].get();
+    if (c->kind == kControlOptionGroup) {
+      if (!c->binding) c->binding = ControlBindingRef::Adopt(new ControlBinding(kBindingOptionGroup));
+      c->binding->members.clear();
+      for (size_t j = i + 1; j < list.size() && list[j]->kind == kControlCheck; ++j)
+        c->binding->members.push_back(list[j].get());
+    }
+    if (c->field.IsEmpty()) continue;
+    int32_t kind = BindingKindOf(c->kind);
+    bool keeps = c->binding && (kind == kBindingOptionGroup || kind == kBindingList || kind == kBindingCombo);
+    if (!keeps) c->binding = ControlBindingRef::Adopt(new ControlBinding(kind));
+    const char* field = c->field.c_str();
+    ValueRef value = NewValueForType(FieldTypeOf(c->binding->kind), field);
+    instance->members.push_back(VariableRef::Adopt(new Variable(field, value)));
   }
   return held;
 }

@@ -6,6 +6,7 @@
 #pragma once
 #include "interp/Aggregates.h"
 #include "interp/Scope.h"
+#include <windows.h>
 #include <cstdint>
 #include <vector>
 
@@ -37,11 +38,16 @@ enum : int32_t {
   kBindingOptionGroup = 5,
 };
 
+class DialogControlDef;
+
 class ControlBinding : public RefCounted {
 public:
   explicit ControlBinding(int32_t k) : kind(k) {}
   int32_t kind;
   ValueRef array;  // fills the list of a list or combo binding, or none
+  // An option group's member buttons, in block order (controls of the same
+  // dialog type, which owns them).
+  std::vector<DialogControlDef*> members;
 };
 typedef IRef<ControlBinding> ControlBindingRef;
 
@@ -82,6 +88,18 @@ public:
   CDialogType* AsDialogType() override { return this; }
   // A deep copy: every control copied.
   IRef<CDialogType> Copy() const;
+};
+
+// The value of a variable of a dialog type: a record whose members are the
+// fields of its controls, with its own copy of the type.
+class DialogInstance : public RecordValue {
+public:
+  explicit DialogInstance(const IRef<CDialogType>& copy) : RecordValue(copy.get()), dialogType(copy) {}
+  HWND window = nullptr;  // the dialog's window; kept after the dialog ends
+  uint32_t reserved = 0;
+  IRef<CDialogType> dialogType;
+  ExecContext* context = nullptr;  // the scope that called DoDialog
+  Value* AsDialog() override { return this; }
 };
 
 // The style of a script dialog: WS_VISIBLE | WS_CAPTION | WS_SYSMENU |

@@ -3,12 +3,14 @@
 #include "interp/StandIns.h"
 #include "interp/Console.h"
 
-// --- dialog run time: replaced by the dialogs' run time (the modal dialog
-// built from a dialog type, its controls bound to the record's fields).
-// Dialog blocks define their types; no dialog is shown yet, and each of
-// the four dialog functions says so and answers 0.
+// --- picture buttons: replaced by the window class PWPBTN, which shows a
+// bitmap named by a "Picture" control's text. Until then such a control
+// gets no window (the dialog opens without it), and saying so.
 
-int DialogRunTimeNotThere(ExecContext*) {
-  ConsolePrintf("Dialogs cannot be shown yet in this version.\n");
-  return 0;
+void PictureControlsNotShown(CDialogType* type) {
+  for (const DialogControlDefRef& c : type->controls)
+    if (c->kind == kControlPicture) {
+      ConsolePrintf("Pictures are not shown in dialogs yet in this version.\n");
+      return;
+    }
 }

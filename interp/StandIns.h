@@ -1,9 +1,9 @@
 // Capabilities still to come, answered by the stand-ins of StandIns.cpp
-// until they are built: the dialogs' run time.
+// until they are built: the picture buttons of dialogs.
 #pragma once
-#include "interp/Scope.h"
+#include "interp/DialogTypes.h"
 
 // --- dialogs --------------------------------------------------------------
 
-// DoDialog, DlgHandle, ControlHandle and CloseDialog.
-int DialogRunTimeNotThere(ExecContext* calleeScope);
+// Says that the dialog's "Picture" controls are not shown.
+void PictureControlsNotShown(CDialogType* type);

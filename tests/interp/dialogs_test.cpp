@@ -8,6 +8,9 @@
 #include "tests/interp/InterpTestSupport.h"
 #include <windows.h>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include "tests/support/TestSupport.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -408,4 +411,114 @@ TEST(DialogTemplate, AnOptionGroupWithThreeButtonsHasThreeItems) {
   GetDlgItemTextA(dialog, 1000, text, sizeof text);
   EXPECT_STREQ("L", text);
   DestroyWindow(dialog);
+}
+
+// --- the dialogs' run time, through the program ---------------------------
+
+namespace {
+
+struct DialogRun {
+  long exitCode = -99;
+  std::string tee;
+  int dialogs = 0;  // dialogs the watcher worked
+};
+
+// A visible dialog of the process not worked yet, or null.
+HWND NewDialogOf(DWORD processId, const std::vector<HWND>& seen) {
+  struct Search {
+    DWORD processId;
+    const std::vector<HWND>* seen;
+    HWND found;
+  } search = {processId, &seen, nullptr};
+  EnumWindows(
+      [](HWND h, LPARAM p) -> BOOL {
+        Search* s = reinterpret_cast<Search*>(p);
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        char cls[16] = "";
+        GetClassNameA(h, cls, sizeof cls);
+        if (pid != s->processId || lstrcmpA(cls, "#32770") != 0 || !IsWindowVisible(h)) return TRUE;
+        for (HWND w : *s->seen)
+          if (w == h) return TRUE;
+        s->found = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// Runs the script with ZOTAxx.exe; work is called with each dialog as it
+// appears (and its number, from 0) and works it by messages.
+template <class Work>
+DialogRun RunDialogScript(const std::string& script, Work work) {
+  DialogRun run;
+  testsupport::TempDir dir("dlg");
+  {
+    std::ofstream out(dir.File("d.ZOT"), std::ios::binary);
+    out << script;
+  }
+  PROCESS_INFORMATION pi{};
+  if (!StartInterpreter(dir.path, "d.ZOT", dir.File("tee.txt"), &pi)) return run;
+  std::vector<HWND> seen;
+  DWORD start = GetTickCount();
+  while (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT && GetTickCount() - start < 30000) {
+    if (HWND dialog = NewDialogOf(pi.dwProcessId, seen)) {
+      seen.push_back(dialog);
+      work(dialog, run.dialogs++);
+    }
+    testsupport::PumpFor(20);
+  }
+  if (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(pi.hProcess, 99);
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  run.exitCode = static_cast<long>(code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  std::ifstream in(dir.File("tee.txt"), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  run.tee = s.str();
+  return run;
+}
+
+void Press(HWND dialog, int id) {
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+const char kAskBlock[] =
+    "begin dialog Ask 200, 120, \"Ask\"\n"
+    "  TextBox 10, 10, 100, 12, .Name\n"
+    "  CheckBox 10, 30, 100, 12, .Bold\n"
+    "  OKButton 10, 90, 40, 14\n"
+    "  CancelButton 60, 90, 40, 14\n"
+    "end dialog\n";
+
+}  // namespace
+
+TEST(DialogRunTime, TextBoxAndCheckBoxShowTheFieldsAndGiveThemBackOnOk) {
+  const std::string script = std::string(kAskBlock) +
+                             "sub main()\n  dim r as Ask\n  r.Name = \"abc\"\n  r.Bold = 1\n"
+                             "  n = DoDialog(r)\n  print \"\" + n + \"|\" + r.Name + \"|\" + r.Bold\nend sub\n";
+  // OK after an edit: the new text; the check box as it was opened.
+  std::string shown;
+  LRESULT checked = -1;
+  DialogRun ok = RunDialogScript(script, [&](HWND dialog, int) {
+    char text[32] = "";
+    GetDlgItemTextA(dialog, 1001, text, sizeof text);  // the text box (OK and Cancel keep 1 and 2)
+    shown = text;
+    checked = SendDlgItemMessageA(dialog, 1000, BM_GETCHECK, 0, 0);
+    SetDlgItemTextA(dialog, 1001, "xyz");
+    SendDlgItemMessageA(dialog, 1000, BM_SETCHECK, BST_UNCHECKED, 0);
+    Press(dialog, IDOK);
+  });
+  EXPECT_EQ(1, ok.dialogs);
+  EXPECT_EQ("abc", shown);
+  EXPECT_EQ(BST_CHECKED, checked);
+  EXPECT_EQ("1|xyz|0", ok.tee);
+  // Cancel after an edit: the record as it was.
+  DialogRun cancel = RunDialogScript(script, [&](HWND dialog, int) {
+    SetDlgItemTextA(dialog, 1001, "xyz");
+    Press(dialog, IDCANCEL);
+  });
+  EXPECT_EQ("2|abc|1", cancel.tee);
 }
