@@ -108,8 +108,8 @@ const struct ScriptCase {
     // (whose module-level line runs)
     {"preprocessor.ZOT", "loadedloadedthree|3", 0},
     // dialog blocks at the load, run and skipped are read without a word;
-    // the lines after each go on; no dialog is shown yet
-    {"dialog.ZOT", "a|b|Dialogs cannot be shown yet in this version.\nc", 0},
+    // the lines after each go on, and the type of the one run declares
+    {"dialog.ZOT", "a|b|c", 0},
     // "select case" compares with case values read while skipping: a name
     // stands for its own text, even when a variable has that name
     {"select_name.ZOT", "blue-or-green|text|name", 0},
