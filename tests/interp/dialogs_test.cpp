@@ -7,6 +7,7 @@
 #include "interp/Loader.h"
 #include "tests/interp/InterpTestSupport.h"
 #include <windows.h>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -448,7 +449,8 @@ HWND NewDialogOf(DWORD processId, const std::vector<HWND>& seen) {
 }
 
 // Runs the script with ZOTAxx.exe; work is called with each dialog as it
-// appears (and its number, from 0) and works it by messages.
+// appears (with its number, from 0, and the path of the console's tee) and
+// works it by messages.
 template <class Work>
 DialogRun RunDialogScript(const std::string& script, Work work) {
   DialogRun run;
@@ -464,7 +466,7 @@ DialogRun RunDialogScript(const std::string& script, Work work) {
   while (WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT && GetTickCount() - start < 30000) {
     if (HWND dialog = NewDialogOf(pi.dwProcessId, seen)) {
       seen.push_back(dialog);
-      work(dialog, run.dialogs++);
+      work(dialog, run.dialogs++, dir.File("tee.txt"));
     }
     testsupport::PumpFor(20);
   }
@@ -479,6 +481,18 @@ DialogRun RunDialogScript(const std::string& script, Work work) {
   s << in.rdbuf();
   run.tee = s.str();
   return run;
+}
+
+std::string TeeText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Waits until the program's console output holds text.
+bool WaitForTee(const std::string& path, const std::string& text) {
+  return testsupport::PumpUntil([&] { return TeeText(path).find(text) != std::string::npos; }, 10000);
 }
 
 void Press(HWND dialog, int id) {
@@ -502,7 +516,7 @@ TEST(DialogRunTime, TextBoxAndCheckBoxShowTheFieldsAndGiveThemBackOnOk) {
   // OK after an edit: the new text; the check box as it was opened.
   std::string shown;
   LRESULT checked = -1;
-  DialogRun ok = RunDialogScript(script, [&](HWND dialog, int) {
+  DialogRun ok = RunDialogScript(script, [&](HWND dialog, int, const std::string&) {
     char text[32] = "";
     GetDlgItemTextA(dialog, 1001, text, sizeof text);  // the text box (OK and Cancel keep 1 and 2)
     shown = text;
@@ -516,9 +530,141 @@ TEST(DialogRunTime, TextBoxAndCheckBoxShowTheFieldsAndGiveThemBackOnOk) {
   EXPECT_EQ(BST_CHECKED, checked);
   EXPECT_EQ("1|xyz|0", ok.tee);
   // Cancel after an edit: the record as it was.
-  DialogRun cancel = RunDialogScript(script, [&](HWND dialog, int) {
+  DialogRun cancel = RunDialogScript(script, [&](HWND dialog, int, const std::string&) {
     SetDlgItemTextA(dialog, 1001, "xyz");
     Press(dialog, IDCANCEL);
   });
   EXPECT_EQ("2|abc|1", cancel.tee);
+}
+
+TEST(DialogRunTime, ListBoxFromAnArray) {
+  const std::string script =
+      "dim Names[3]\nNames[0] = \"ab\"\nNames[1] = \"a\"\nNames[2] = \"c\"\n"
+      "begin dialog L 200, 100\n  ListBox 10, 10, 80, 60, Names(), .Pick\n  OKButton 10, 80, 40, 14\nend dialog\n"
+      "sub main()\n  dim r as L\n  r.Pick = \"a\"\n  n = DoDialog(r)\n  print \"\" + n + \"|\" + r.Pick\nend sub\n";
+  // The entries in index order; the entry equal to the field is selected,
+  // not the one before it that begins with it.
+  LRESULT count = 0, selected = -2;
+  std::vector<LRESULT> lengths;
+  DialogRun chosen = RunDialogScript(script, [&](HWND dialog, int, const std::string&) {
+    count = SendDlgItemMessageA(dialog, 1000, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < 3; ++i) lengths.push_back(SendDlgItemMessageA(dialog, 1000, LB_GETTEXTLEN, i, 0));
+    selected = SendDlgItemMessageA(dialog, 1000, LB_GETCURSEL, 0, 0);
+    SendDlgItemMessageA(dialog, 1000, LB_SETCURSEL, 2, 0);
+    Press(dialog, IDOK);
+  });
+  EXPECT_EQ(3, count);
+  EXPECT_EQ((std::vector<LRESULT>{2, 1, 1}), lengths);
+  EXPECT_EQ(1, selected);
+  EXPECT_EQ("1|c", chosen.tee);
+  // Nothing selected: the field keeps its value.
+  DialogRun none = RunDialogScript(script, [&](HWND dialog, int, const std::string&) {
+    SendDlgItemMessageA(dialog, 1000, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    Press(dialog, IDOK);
+  });
+  EXPECT_EQ("1|a", none.tee);
+}
+
+TEST(DialogRunTime, OptionGroupAndComboBox) {
+  const std::string script =
+      "begin dialog O 200, 100\n  OptionGroup .Size\n  OptionButton 10, 10, 60, 10, \"S\"\n"
+      "  OptionButton 10, 20, 60, 10, \"M\"\n  OptionButton 10, 30, 60, 10, \"L\"\n"
+      "  ComboBox 100, 10, 60, 40, .Kind\n  OKButton 10, 80, 40, 14\nend dialog\n"
+      "sub main()\n  dim r as O\n  r.Size = 2\n  r.Kind = \"hard\"\n  n = DoDialog(r)\n"
+      "  print \"\" + n + \"|\" + r.Size + \"|\" + r.Kind\nend sub\n";
+  // Ids from the last control back: the combo box 1000, L 1001, M 1002, S 1003.
+  std::vector<LRESULT> checks;
+  char kind[16] = "";
+  DialogRun run = RunDialogScript(script, [&](HWND dialog, int, const std::string&) {
+    for (int id : {1003, 1002, 1001}) checks.push_back(SendDlgItemMessageA(dialog, id, BM_GETCHECK, 0, 0));
+    GetDlgItemTextA(dialog, 1000, kind, sizeof kind);
+    SendDlgItemMessageA(dialog, 1001, BM_SETCHECK, BST_UNCHECKED, 0);
+    SendDlgItemMessageA(dialog, 1002, BM_SETCHECK, BST_CHECKED, 0);
+    Press(dialog, IDOK);
+  });
+  EXPECT_EQ((std::vector<LRESULT>{BST_UNCHECKED, BST_UNCHECKED, BST_CHECKED}), checks);
+  EXPECT_STREQ("hard", kind);
+  EXPECT_EQ("1|1|hard", run.tee);
+}
+
+TEST(DialogRunTime, TheDialogFunction) {
+  const std::string script =
+      "begin dialog F 200, 100, \"F\", .Fn\n  CheckBox 10, 10, 80, 12, .Bold\n"
+      "  OKButton 10, 70, 40, 14, .Ok\n  CancelButton 60, 70, 40, 14\nend dialog\n"
+      "function Fn(c, a, s)\n  print \"[\" + c + \"|\" + a + \"|\" + s + \"]\"\n"
+      "  if a = 2 then\n    if c = \"Ok\" then\n      Fn = 1\n    else\n      x = CloseDialog(Me, 7)\n"
+      "    endif\n  endif\nend function\n"
+      "sub main()\n  dim r as F\n  n = DoDialog(r)\n  print \"\" + n + \"|\" + r.Bold + \"|\"\n"
+      "  print \"\" + CloseDialog(r, 1) + \"|\" + r.Bold\nend sub\n";
+  // Ids: the check box 1000, OK 1, Cancel 2.
+  bool opened = false, stayed = false;
+  DialogRun run = RunDialogScript(script, [&](HWND dialog, int, const std::string& tee) {
+    // Once on opening, before any input.
+    opened = WaitForTee(tee, "[|1|0]");
+    // OK answered true: the dialog stays.
+    Press(dialog, IDOK);
+    stayed = WaitForTee(tee, "[Ok|2|0]") && IsWindow(dialog);
+    SendDlgItemMessageA(dialog, 1000, BM_SETCHECK, BST_CHECKED, 0);
+    Press(dialog, 1000);
+  });
+  EXPECT_TRUE(opened);
+  EXPECT_TRUE(stayed);
+  // CloseDialog(Me, 7) ends it with 7, the values copied; on a closed
+  // dialog it reads nothing and answers 0.
+  EXPECT_EQ("[|1|0][Ok|2|0][Bold|2|0]7|1|0|1", run.tee);
+}
+
+TEST(DialogRunTime, HandlesCentringAndAnUnknownClass) {
+  const std::string script =
+      "begin dialog H 200, 100, .Fn\n  TextBox 10, 10, 80, 12, .Name\n  NoSuchClass 10, 30, 80, 12, \"x\"\n"
+      "  OKButton 10, 70, 40, 14\nend dialog\n"
+      "function Fn(c, a, s)\n  print \"\" + DlgHandle(Me) + \"|\" + ControlHandle(Me, \"NAME\") + \"|\" + "
+      "ControlHandle(Me, \"none\") + \"|\"\nend function\n"
+      "sub main()\n  dim r as H\n  print \"\" + DlgHandle(r) + \"|\"\n  n = DoDialog(r)\n"
+      "  print \"\" + n + \"|\"\n  x = DlgHandle(5)\nend sub\n";
+  std::string expected;
+  POINT centre = {}, screen = {GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2};
+  DialogRun run = RunDialogScript(script, [&](HWND dialog, int, const std::string& tee) {
+    expected = "0|" + std::to_string(static_cast<int32_t>(reinterpret_cast<intptr_t>(dialog))) + "|" +
+               std::to_string(static_cast<int32_t>(reinterpret_cast<intptr_t>(GetDlgItem(dialog, 1001)))) + "|0|";
+    RECT r;
+    GetWindowRect(dialog, &r);
+    centre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    WaitForTee(tee, expected);
+    Press(dialog, IDOK);
+  });
+  EXPECT_EQ(1, run.dialogs);  // the unknown class did not stop it
+  EXPECT_LE(std::abs(centre.x - screen.x), 1);
+  EXPECT_LE(std::abs(centre.y - screen.y), 1);
+  // A value that is no dialog record: the failed call is reported.
+  EXPECT_EQ(expected + "1|Calling function return TK_ERR\n", run.tee);
+}
+
+TEST(DialogRunTime, ADialogFunctionOpensANestedDialog) {
+  const std::string script =
+      "begin dialog Outer 200, 100, \"Outer\", .Fn\n  TextBox 10, 10, 80, 12, .Name\n"
+      "  OKButton 10, 70, 40, 14\nend dialog\n"
+      "begin dialog Inner 100, 60, \"Inner\"\n  TextBox 10, 10, 80, 12, .Name\n  OKButton 10, 40, 40, 14\n"
+      "end dialog\n"
+      "function Fn(c, a, s)\n  dim q as Inner\n  q.Name = \"in\"\n  m = DoDialog(q)\n"
+      "  print \"inner \" + m + \" \" + q.Name + \"|\"\nend function\n"
+      "sub main()\n  dim r as Outer\n  r.Name = \"out\"\n  n = DoDialog(r)\n  print \"outer \" + n + \" \" + r.Name\n"
+      "end sub\n";
+  HWND outer = nullptr;
+  bool innerDone = false;
+  DialogRun run = RunDialogScript(script, [&](HWND dialog, int index, const std::string& tee) {
+    if (index == 0) {
+      outer = dialog;
+      return;
+    }
+    SetDlgItemTextA(dialog, 1000, "edited");
+    Press(dialog, IDOK);
+    // The outer dialog goes on once the inner one has ended.
+    innerDone = WaitForTee(tee, "inner 1 edited|");
+    SetDlgItemTextA(outer, 1000, "both");
+    Press(outer, IDOK);
+  });
+  EXPECT_EQ(2, run.dialogs);
+  EXPECT_TRUE(innerDone);
+  EXPECT_EQ("inner 1 edited|outer 1 both", run.tee);
 }
