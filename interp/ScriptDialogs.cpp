@@ -5,7 +5,6 @@
 #include "interp/Console.h"
 #include "interp/DialogTypes.h"
 #include "interp/Module.h"
-#include "interp/StandIns.h"
 #include <windows.h>
 #include <string>
 #include <utility>
@@ -243,7 +242,6 @@ int DoDialog(ExecContext* scope) {
   instance->context = scope->caller ? scope->caller : scope;
   std::vector<uint8_t> dialogTemplate = BuildDialogTemplate(instance->dialogType.get());
   if (dialogTemplate.empty()) return SetResult(scope, -1);
-  PictureControlsNotShown(instance->dialogType.get());
   INT_PTR end = DialogBoxIndirectParamA(GetModuleHandleA(nullptr),
                                         reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), nullptr,
                                         ScriptDialogProc, reinterpret_cast<LPARAM>(instance));

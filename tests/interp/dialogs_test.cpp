@@ -668,3 +668,39 @@ TEST(DialogRunTime, ADialogFunctionOpensANestedDialog) {
   EXPECT_TRUE(innerDone);
   EXPECT_EQ("inner 1 edited|outer 1 both", run.tee);
 }
+
+// The picture button: the bitmap its text names, painted at the top left;
+// an item it does not know or a library that cannot load shows nothing.
+TEST(PictureButton, PaintsTheNamedBitmap) {
+  ZEnvironment environment;  // registers the class
+  HWND parent = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, 40, 40, 200, 60, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(nullptr, parent);
+  const struct {
+    const char* text;
+    bool shown;
+    COLORREF colour;
+  } rows[] = {
+      {"B:,120;", true, RGB(255, 0, 0)},
+      {"I:1;B:ztestlib.dll,7;", true, RGB(0, 0, 255)},
+      {"X:1;", false, 0},
+      {"B:,120;X:1;", false, 0},
+      {"B:nosuch.dll,7;", false, 0},
+      {"B:120;", false, 0},
+  };
+  for (const auto& row : rows) {
+    HWND button = CreateWindowExA(0, "PWPBTN", row.text, WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 30, 30, parent,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, button) << row.text;
+    EXPECT_EQ(row.shown, GetWindowLongPtrA(button, GWLP_USERDATA) != 0) << row.text;
+    if (row.shown) {
+      RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      HDC dc = GetDC(button);
+      COLORREF pixel = GetPixel(dc, 3, 3);
+      ReleaseDC(button, dc);
+      EXPECT_EQ(row.colour, pixel) << row.text;
+    }
+    DestroyWindow(button);
+  }
+  DestroyWindow(parent);
+}
