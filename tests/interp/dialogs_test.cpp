@@ -704,3 +704,15 @@ TEST(PictureButton, PaintsTheNamedBitmap) {
   }
   DestroyWindow(parent);
 }
+
+// A value that is no dialog record: each dialog function leaves its result
+// unset and the failed call is reported; nothing opens.
+TEST(DialogRunTime, AnArgumentThatIsNoDialogRecord) {
+  ScriptRun run = RunScriptText(
+      "type Plain\n  a as integer\nend type\n"
+      "sub main()\n  dim p as Plain\n  w = DoDialog(p)\n  x = DlgHandle(5)\n  y = ControlHandle(\"D\", \"a\")\n"
+      "  z = CloseDialog(p, 1)\n  print \"|\" + w + x + y + z\nend sub\n");
+  EXPECT_FALSE(run.ended);
+  const std::string failed = "Calling function return TK_ERR\n";
+  EXPECT_EQ(failed + failed + failed + failed + "|0000", run.output);
+}
