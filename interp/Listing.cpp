@@ -8,6 +8,7 @@
 #include "interp/Scanner.h"
 #include "interp/Scope.h"
 #include "interp/Tokens.h"
+#include <windows.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -110,11 +111,17 @@ std::string Format(const Emitter& emitter) {
   return text;
 }
 
+// Written beside the file first, so that a failed write leaves an earlier
+// listing as it was.
 bool WriteTextFile(const std::string& name, const std::string& text) {
-  std::FILE* f = std::fopen(name.c_str(), "w");
+  const std::string temporary = name + "~";
+  std::FILE* f = std::fopen(temporary.c_str(), "w");
   if (!f) return false;
   bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && written;
+  written = std::fclose(f) == 0 && written;
+  if (written && MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  DeleteFileA(temporary.c_str());
+  return false;
 }
 
 }  // namespace

@@ -277,7 +277,16 @@ TEST(Scripts, ListingOfTheLoadedModules) {
   EXPECT_EQ(-1, blocked.exitCode);
   EXPECT_EQ("Cannot write listing listing.ZOI\n", blocked.tee);
   EXPECT_NE(0u, GetFileAttributesA(dir.File("listing.ZOI").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File("listing.ZOI~").c_str()));
   RemoveDirectoryA(dir.File("listing.ZOI").c_str());
+  // A listing written again replaces the earlier one.
+  {
+    std::ofstream old(dir.File("listing.ZOI"), std::ios::binary);
+    old << "an earlier listing, longer than the new one would be if it were only overwritten in place\n";
+  }
+  ProgramRun again = RunExecutable(program, dir.path, "/E listing.ZOT");
+  EXPECT_EQ(1003, again.exitCode);
+  EXPECT_EQ(golden, FileText(dir.File("listing.ZOI")));
 }
 
 TEST(Scripts, ACopyOfTheProgramRunsTheScriptNamedAfterIt) {
