@@ -716,3 +716,22 @@ TEST(DialogRunTime, AnArgumentThatIsNoDialogRecord) {
   const std::string failed = "Calling function return TK_ERR\n";
   EXPECT_EQ(failed + failed + failed + failed + "|0000", run.output);
 }
+
+// The picture button's painting is read back in-process (PictureButton);
+// here the dialog makes the control of its class, and its bitmap loaded.
+TEST(DialogRunTime, APictureControlIsAPictureButton) {
+  const std::string script =
+      "begin dialog P 200, 100, \"P\"\n  Picture 10, 10, 30, 30, \"B:ztestlib.dll,7;\"\n  OKButton 10, 70, 40, 14\n"
+      "end dialog\nsub main()\n  dim r as P\n  print \"\" + DoDialog(r)\nend sub\n";
+  char cls[16] = "";
+  bool loaded = false;
+  DialogRun run = RunDialogScript(script, [&](HWND dialog, int, const std::string&) {
+    HWND picture = GetDlgItem(dialog, 1000);
+    GetClassNameA(picture, cls, sizeof cls);
+    loaded = GetWindowLongPtrA(picture, GWLP_USERDATA) != 0;
+    Press(dialog, IDOK);
+  });
+  EXPECT_STREQ("PWPBTN", cls);
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ("1", run.tee);
+}
