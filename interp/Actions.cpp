@@ -6,6 +6,7 @@
 #include "interp/Console.h"
 #include "interp/Errors.h"
 #include "interp/Executor.h"
+#include "interp/Listing.h"
 #include "interp/Operators.h"
 #include "interp/Scope.h"
 #include "interp/Calls.h"
@@ -25,6 +26,13 @@ Value* Unowned() {
   return v;
 }
 
+bool ListingState(LineParse* ps) { return ps->scope->state == kStateListing; }
+
+// In listing state an operand's value is the number of the instruction
+// that stands for it (0 for one that has none, such as a call).
+int32_t ListedNumber(Value* v) { return v && v->type == kTypeInteger ? v->GetLong() : 0; }
+Value* Listed(int32_t number) { return NewInteger(number).Detach(); }
+
 }  // namespace
 
 bool Executing(LineParse* ps) { return ps->scope->state == kStateExecuting; }
@@ -34,10 +42,16 @@ int ActionRuntimeError(LineParse* ps, const char* message) {
   return kResultRuntimeError;
 }
 
-Value* ActLiteral(LineParse* ps, Value* token) { return token; }
+Value* ActLiteral(LineParse* ps, Value* token) {
+  if (!ListingState(ps)) return token;
+  int32_t number = EmitValue(kOpLiteral, token);
+  if (token) token->Release();
+  return Listed(number);
+}
 
 Value* ActName(LineParse* ps, Value* name) {
   ExecContext* s = ps->scope;
+  if (ListingState(ps)) return Listed(Emit(kOpVariable, name ? name->GetText() : nullptr));
   if (!Executing(ps)) return Share(name);
   const char* text = name ? name->GetText() : nullptr;
   ValueRef value;
@@ -124,6 +138,10 @@ void ActTargetRead(LineParse* ps) { ps->scope->lineState.current = nullptr; }
 
 Value* ActArithmetic(LineParse* ps, ArithmeticKind op, Value* left, Value* right, int* end) {
   *end = kGoOn;
+  if (ListingState(ps)) {
+    static const int32_t kOpcodes[] = {kOpAdd, kOpSubtract, kOpMultiply, kOpDivide};
+    return Listed(EmitOp(kOpcodes[op], ListedNumber(left), ListedNumber(right)));
+  }
   if (!Executing(ps)) return Share(left);
   ValueRef result(left);
   OperatorStatus status = kOperatorDone;
@@ -182,6 +200,7 @@ Value* ActLogic(LineParse* ps, LogicKind op, Value* left, Value* right) {
 }
 
 void ActAssign(LineParse* ps, Value* target, Value* value) {
+  if (ListingState(ps)) EmitOp(kOpMove, ListedNumber(target), ListedNumber(value));
   if (!Executing(ps)) return;
   if (!target || !value) InternalPanic(-1, kPanicEmptyReference);
   target->Assign(value);
@@ -210,6 +229,7 @@ int ActArgumentError(LineParse* ps) {
 }
 
 void ActCall(LineParse* ps, Value* nameHolder) {
+  if (ListingState(ps)) Emit(kOpCall, nameHolder ? nameHolder->GetText() : nullptr);
   if (!Executing(ps) || !nameHolder) return;
   // The result goes into the name's own value, which is the call's value.
   Char name(nameHolder->GetText());

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+class CDialogType;
+
 class DimensionList : public RefCounted {
 public:
   std::vector<ArrayDim> dims;
@@ -30,6 +32,8 @@ public:
   virtual void Print();
   // A new record of this type, or none without a declaring scope.
   virtual ValueRef CreateInstance();
+  // The dialog type this is, or null.
+  virtual CDialogType* AsDialogType() { return nullptr; }
   bool NameEquals(const char* text) const { return SameName(name.text, text); }
 
   void AddMember(const char* memberName, uint32_t flags, const char* typeName);

@@ -1,5 +1,6 @@
 #include "interp/Builtins.h"
 #include "interp/Console.h"
+#include "interp/ScriptDialogs.h"
 #include "interp/ConsoleWindow.h"
 #include "interp/Executor.h"
 #include "interp/Operators.h"
@@ -307,7 +308,11 @@ void RegisterBuiltins(ZEnvironment* environment) {
       {"LCase", "function LCase(source as string) as string", LCase},
       {"LCase$", "function LCase$(source as string)", LCase},
       {"InStr", "function InStr(f, s, ...) as integer", InStr},
-      // the dialog functions go here
+      // dialogs
+      {"DoDialog", "function DoDialog(dlg) as integer", DoDialog},
+      {"DlgHandle", "function DlgHandle(dlg) as integer", DlgHandle},
+      {"ControlHandle", "function ControlHandle(dlg, control as string) as integer", ControlHandle},
+      {"CloseDialog", "function CloseDialog(dlg, cmd as integer) as integer", CloseDialog},
       // directories
       {"GetCurrentDir", "function GetCurrentDir() as string", GetCurrentDir},
       {"SetCurrentDir", "function SetCurrentDir(dir as string) as integer", SetCurrentDir},

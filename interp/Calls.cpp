@@ -129,6 +129,10 @@ int CallFunction(ExecContext* scope, const char* name, Value* result) {
     return 1;
   }
   BindArguments(function, callee.get(), scope->pendingCalls.back());
+  // A dialog function sees its running dialog as "Me" (after the binding,
+  // so that no argument lands in it).
+  if (g_runningDialog && function->kind != kFunctionLibrary)
+    callee->variables.push_back(VariableRef::Adopt(new Variable("Me", ValueRef(g_runningDialog))));
 
   int status = 0;
   {

@@ -3,6 +3,7 @@
 // the executor acts on the result codes they leave (Executor.cpp).
 #include "interp/Actions.h"
 #include "interp/Console.h"
+#include "interp/Listing.h"
 #include "interp/Module.h"
 #include "interp/Operators.h"
 #include "interp/Scope.h"
@@ -36,6 +37,9 @@ int ActIf(LineParse* ps, Value* condition) {
   size_t at = s->readPos < 0 ? 0 : static_cast<size_t>(s->readPos);
   const char* rest = text + (at < length ? at : length);
   while (*rest == ' ' || *rest == '\t' || *rest == '\n') ++rest;
+  const bool listing = s->state == kStateListing;
+  // Listed: a jump to a new label, for the block and the one-line form.
+  if (listing) Emit(kOpNewLabel, nullptr);
   if (*rest && *rest != '\'' && *rest != ';') {
     if (!Executing(ps)) return kResultOk;
     std::string part(rest);
@@ -91,6 +95,7 @@ int ActElse(LineParse* ps) {
 }
 
 int ActEndIf(LineParse* ps) {
+  if (ps->scope->state == kStateListing) Emit(kOpEndIf, nullptr);
   if (!Executes(ps)) return kGoOn;
   ControlEntry* e = ps->scope->Find(TK_IF);
   if (!e) return kResultError;
@@ -269,6 +274,7 @@ void ActGoto(LineParse* ps, Value* label) {
 }
 
 void ActExitFunction(LineParse* ps) {
+  if (ps->scope->state == kStateListing) EmitOp(kOpReturn, 0, 0);
   if (Executing(ps)) ps->result = kResultExitFunction;
 }
 

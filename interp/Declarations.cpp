@@ -5,6 +5,8 @@
 #include "interp/Actions.h"
 #include "interp/Aggregates.h"
 #include "interp/Console.h"
+#include "interp/Executor.h"
+#include "interp/Listing.h"
 #include "interp/Module.h"
 #include "interp/Scope.h"
 #include "interp/Loader.h"
@@ -14,6 +16,14 @@ namespace {
 const char* TextOf(Value* v) { return v ? v->GetText() : nullptr; }
 
 int OutOfRange(LineParse* ps) { return ActionRuntimeError(ps, "declaration size out of range"); }
+
+// Listed: a "dim" line names what it declares (a parameter or a member
+// line is not listed).
+void ListDim(LineParse* ps, Value* name) {
+  ExecContext* s = ps->scope;
+  if (s->state == kStateListing && s->line && FirstToken(s->line->text.c_str()) == TK_DIM)
+    Emit(kOpDim, TextOf(name));
+}
 
 }  // namespace
 
@@ -27,6 +37,8 @@ int ActFunctionHeader(LineParse* ps, Value* name, Value* typeName) {
   if (s->state == kStatePreScan && s->module) {
     AddScriptFunction(s->module, TextOf(name), s->lineState.ellipsis ? 1 : 0);
     s->lineState.ellipsis = false;
+  } else if (s->state == kStateListing) {
+    Emit(kOpFunction, TextOf(name));
   } else if (s->state == kStateBinding) {
     // The result variable, named as the function.
     VariableRef result = DeclareVariable(s, TextOf(name), 0, TextOf(typeName));
@@ -85,6 +97,7 @@ void ActEndSub(LineParse* ps) {
 
 int ActDeclare(LineParse* ps, Value* name, Value* typeName, Value* length) {
   ExecContext* s = ps->scope;
+  ListDim(ps, name);
   if (s->state == kStateExecuting || s->state == kStateBinding) {
     // "* N" does not apply to an ordinary variable.
     VariableRef v = DeclareVariable(s, TextOf(name), ps->declFlags, TextOf(typeName));
@@ -106,6 +119,7 @@ int ActDeclare(LineParse* ps, Value* name, Value* typeName, Value* length) {
 
 int ActDeclareArray(LineParse* ps, Value* name, Value* typeName) {
   ExecContext* s = ps->scope;
+  ListDim(ps, name);
   std::vector<ArrayDim> dims;
   dims.swap(s->lineState.dims);
   if (s->state == kStateExecuting || s->state == kStateBinding) {

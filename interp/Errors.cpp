@@ -83,6 +83,20 @@ void InternalPanic(int exitCode, int index) {
   InternalPanicText(exitCode, message);
 }
 
+void ReportUnexpectedToken(const char* const* expected, int count) {
+  std::string message = "parse error";
+  if (count > 0 && count < 5) {
+    for (int i = 0; i < count; ++i) {
+      std::string text = expected[i];
+      if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
+      message += i == 0 ? ", expecting `" : " or `";
+      message += text;
+      message += "'";
+    }
+  }
+  ReportSyntaxError(message.c_str());
+}
+
 void ReportSyntaxError(const char* message) {
   ConsoleWriteText(message);
   ConsoleWriteText("\n");

@@ -23,6 +23,9 @@ void DescribeCurrentPosition(std::string& text);
 // The parser's report: the message and a line end, then where the current
 // line is (PrintLineInfo).
 void ReportSyntaxError(const char* message);
+// The report of a token that no rule accepts: "parse error", and the
+// accepted tokens (by their grammar names) when there are fewer than 5.
+void ReportUnexpectedToken(const char* const* expected, int count);
 
 // The end of the program: ExitProcess with the code, unless a test has
 // installed a hook, which must not return (it throws).

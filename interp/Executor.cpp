@@ -3,7 +3,7 @@
 #include "interp/Parser.h"
 #include "interp/Scanner.h"
 #include "interp/Debugger.h"
-#include "interp/StandIns.h"
+#include "interp/DialogTypes.h"
 #include "interp/Tokens.h"
 #include <memory>
 #include <string>

@@ -536,20 +536,13 @@ static int yyreport_syntax_error(const yypcontext_t* context, LineParse* ps) {
   // "parse error", and the accepted tokens when there are fewer than 5.
   const int kMaxListed = 5;
   int count = yypcontext_expected_tokens(context, nullptr, 0);
-  std::string message = "parse error";
+  const char* names[kMaxListed];
   if (count > 0 && count < kMaxListed) {
     yysymbol_kind_t expected[kMaxListed];
     int n = yypcontext_expected_tokens(context, expected, kMaxListed);
-    for (int i = 0; i < n; ++i) {
-      const char* name = yysymbol_name(expected[i]);
-      std::string text = name;
-      if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = text.substr(1, text.size() - 2);
-      message += i == 0 ? ", expecting `" : " or `";
-      message += text;
-      message += "'";
-    }
+    for (int i = 0; i < n; ++i) names[i] = yysymbol_name(expected[i]);
   }
-  ReportSyntaxError(message.c_str());
+  ReportUnexpectedToken(names, count);
   return 0;
 }
 

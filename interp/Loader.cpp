@@ -3,7 +3,7 @@
 #include "interp/Executor.h"
 #include "interp/Parser.h"
 #include "interp/Scanner.h"
-#include "interp/StandIns.h"
+#include "interp/DialogTypes.h"
 #include "interp/Tokens.h"
 #include <windows.h>
 #include <cstdio>

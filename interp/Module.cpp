@@ -1,4 +1,5 @@
 #include "interp/Module.h"
+#include "interp/PictureButton.h"
 #include "interp/Console.h"
 #include "interp/Tokens.h"
 #include <cstring>
@@ -30,6 +31,7 @@ ScriptFunction* Module::Find(const char* functionName) const {
 }
 
 ZEnvironment::ZEnvironment() {
+  RegisterPictureButtonClass();
   global.environment = this;
   preprocessor.environment = this;
   ResetPreprocessor();

@@ -194,8 +194,22 @@ void DeclareIfAbsent(ExecContext* scope, const char* name, const char* typeName)
   AddVariable(scope, DeclareVariable(scope, name, 0, typeName), 0);
 }
 
+namespace {
+ExecContext* TypeListOf(ExecContext* scope) { return scope->function ? scope : scope->GlobalScope(); }
+}  // namespace
+
 void AddType(ExecContext* scope, TypeDescriptor* type) {
   if (!type) return;
-  ExecContext* target = scope->function ? scope : scope->GlobalScope();
-  target->types.push_back(IRef<TypeDescriptor>(type));
+  TypeListOf(scope)->types.push_back(IRef<TypeDescriptor>(type));
+}
+
+void ReplaceType(ExecContext* scope, TypeDescriptor* type) {
+  if (!type) return;
+  std::vector<IRef<TypeDescriptor>>& types = TypeListOf(scope)->types;
+  for (IRef<TypeDescriptor>& t : types)
+    if (t && t->NameEquals(type->name.c_str())) {
+      t = IRef<TypeDescriptor>(type);
+      return;
+    }
+  types.push_back(IRef<TypeDescriptor>(type));
 }

@@ -156,6 +156,8 @@ TypeDescriptor* LookupType(ExecContext* scope, const char* name);
 // A type declared at module level goes to the global scope, one declared
 // in a function to that function's scope.
 void AddType(ExecContext* scope, TypeDescriptor* type);
+// The same, in the place of a type of the same name in that list.
+void ReplaceType(ExecContext* scope, TypeDescriptor* type);
 
 // Limits of what a script line may declare.
 // The elements of one array; the values (array nodes, elements, record

@@ -4,8 +4,8 @@
 #include "interp/Console.h"
 #include "interp/ConsoleWindow.h"
 #include "interp/Executor.h"
+#include "interp/Listing.h"
 #include "interp/Loader.h"
-#include "interp/StandIns.h"
 #include <windows.h>
 #include <cctype>
 #include <cstdint>
@@ -97,7 +97,7 @@ int ExecuteCommandLine(ZEnvironment* environment, int argc, char** argv) {
   for (const auto& m : environment->modules) m->scope.debugFlags = environment->debugFlags;
   if (!loaded && !LoadScript(environment, DefaultScriptName(program).c_str()))
     AppMessageBox(nullptr, UsageText().c_str(), "Usage", MB_ICONINFORMATION | MB_OK);
-  if (listing) return WriteListing(environment);
+  if (listing) return EmitListing(environment);
   ScriptFunction* main = FindFunctionAnywhere(environment, "main");
   if (main && main->module) {
     RunFunction(main, &main->module->scope);

@@ -1,4 +1,5 @@
 #include "interp/Value.h"
+#include "interp/Listing.h"
 #include "interp/Console.h"
 #include <cfloat>
 #include <cmath>
@@ -104,6 +105,12 @@ ValueRef Value::Clone() {
 // --- integer and long ---------------------------------------------------
 
 const char* IntegerValue::GetText() { return IntegerText(value); }
+
+int32_t IntegerValue::Emit() {
+  if (type != kTypeInteger) return 0;
+  ::Emit(kOpConvert, "int");
+  return 1;
+}
 
 void IntegerValue::Assign(Value* other) {
   if (other && other != this) value = other->GetLong();

@@ -71,8 +71,9 @@ public:
   virtual uint8_t* Serialise(uint8_t* at) { return at; }
   virtual const uint8_t* Deserialise(const uint8_t* at) { return at; }
   virtual void* PayloadAddress() { return nullptr; }
-  // Writes the value as an operand of the pseudo-instruction listing.
-  virtual void Emit() {}
+  // Writes the value as an operand of the pseudo-instruction listing;
+  // whether it could.
+  virtual int32_t Emit() { return 0; }
 
 protected:
   void CopyHeader(const Value& from) {
@@ -104,6 +105,7 @@ public:
   uint8_t* Serialise(uint8_t* at) override;
   const uint8_t* Deserialise(const uint8_t* at) override;
   void* PayloadAddress() override { return &value; }
+  int32_t Emit() override;
 };
 
 // A long is 32 bits like an integer; it differs in its name and in taking

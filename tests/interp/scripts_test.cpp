@@ -107,12 +107,9 @@ const struct ScriptCase {
     // lines of the branch taken, "#include" and "#uses" load a module
     // (whose module-level line runs)
     {"preprocessor.ZOT", "loadedloadedthree|3", 0},
-    // a dialog block at the load and one that runs say that dialogs are
-    // not there yet and are passed over; a skipped one says nothing
-    {"dialog.ZOT",
-     "Dialogs are not available yet in this version: the dialog block is skipped.\n"
-     "a|Dialogs are not available yet in this version: the dialog block is skipped.\nb|c",
-     0},
+    // dialog blocks at the load, run and skipped are read without a word;
+    // the lines after each go on, and the type of the one run declares
+    {"dialog.ZOT", "a|b|c", 0},
     // "select case" compares with case values read while skipping: a name
     // stands for its own text, even when a variable has that name
     {"select_name.ZOT", "blue-or-green|text|name", 0},
@@ -205,7 +202,6 @@ TEST(Scripts, CommandLinesOfTheProgram) {
       {"/D startup.ZOT", 0, "1|" + program},
       {"/Dx startup.ZOT", -1, "box: Unknown Debug-Mode Option: " + usage + "\n"},
       {"startup.ZOT /Q", -1, "box: Unknown Cmdline Option: " + usage + "\n"},
-      {"-E startup.ZOT", 1, "The pseudo-instruction listing is not available yet in this version.\n"},
       {"nomain.ZOT", -1, "loaded" + noMain},
       // nothing loaded: the script named after the program, then the usage
       {"missing.ZOT", -1,
@@ -217,6 +213,80 @@ TEST(Scripts, CommandLinesOfTheProgram) {
     EXPECT_EQ(row.exitCode, run.exitCode) << row.arguments;
     EXPECT_EQ(row.tee, run.tee) << row.arguments;
   }
+}
+
+namespace {
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The golden listing with the line ends a text file gets.
+std::string GoldenListing(const std::string& name) {
+  std::string text = FileText(std::string(QLMX_INTERP_SCRIPTS) + "\\golden\\" + name), crlf;
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return crlf;
+}
+
+}  // namespace
+
+// "/E": main does not run; the listing goes to the first script's name
+// with "ZOI", and the exit code is the last module's status.
+TEST(Scripts, ListingOfTheLoadedModules) {
+  testsupport::TempDir dir("listing");
+  const std::string scripts = QLMX_INTERP_SCRIPTS;
+  for (const char* name : {"listing.ZOT", "listing_text.ZOT"})
+    ASSERT_TRUE(CopyFileA((scripts + "\\" + name).c_str(), dir.File(name).c_str(), FALSE)) << name;
+  const std::string program = testsupport::BinDir() + "\\ZOTAxx.exe";
+  const std::string golden = GoldenListing("listing.ZOI");
+  ASSERT_FALSE(golden.empty());
+  const struct {
+    const char* arguments;
+    long exitCode;
+    std::string listing;
+  } rows[] = {
+      // INTERNAL's first built-in (its declaration gives 273) and each
+      // module's first function (its "end sub" gives 1003) are listed
+      {"/E listing.ZOT", 1003, golden},
+      // a module variable that is not an integer ends its module: status 1
+      {"/E listing.ZOT listing_text.ZOT", 1, golden + "42:  .module listing_text.ZOT\r\n"},
+  };
+  for (const auto& row : rows) {
+    DeleteFileA(dir.File("listing.ZOI").c_str());
+    ProgramRun run = RunExecutable(program, dir.path, row.arguments);
+    EXPECT_EQ(row.exitCode, run.exitCode) << row.arguments;
+    EXPECT_EQ("", run.tee) << row.arguments;  // main printed nothing
+    EXPECT_EQ(row.listing, FileText(dir.File("listing.ZOI"))) << row.arguments;
+  }
+  // No module named with ".": no file, status 1.
+  ASSERT_TRUE(CopyFileA(dir.File("listing.ZOT").c_str(), dir.File("plain").c_str(), FALSE));
+  DeleteFileA(dir.File("listing.ZOI").c_str());
+  ProgramRun plain = RunExecutable(program, dir.path, "/E plain");
+  EXPECT_EQ(1, plain.exitCode);
+  WIN32_FIND_DATAA found;
+  HANDLE any = FindFirstFileA(dir.File("*.ZOI").c_str(), &found);
+  EXPECT_EQ(INVALID_HANDLE_VALUE, any) << found.cFileName;
+  if (any != INVALID_HANDLE_VALUE) FindClose(any);
+  // A listing that cannot be written is said and fails.
+  ASSERT_TRUE(CreateDirectoryA(dir.File("listing.ZOI").c_str(), nullptr));
+  ProgramRun blocked = RunExecutable(program, dir.path, "/E listing.ZOT");
+  EXPECT_EQ(-1, blocked.exitCode);
+  EXPECT_EQ("Cannot write listing listing.ZOI\n", blocked.tee);
+  EXPECT_NE(0u, GetFileAttributesA(dir.File("listing.ZOI").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(dir.File("listing.ZOI~").c_str()));
+  RemoveDirectoryA(dir.File("listing.ZOI").c_str());
+  // A listing written again replaces the earlier one.
+  {
+    std::ofstream old(dir.File("listing.ZOI"), std::ios::binary);
+    old << "an earlier listing, longer than the new one would be if it were only overwritten in place\n";
+  }
+  ProgramRun again = RunExecutable(program, dir.path, "/E listing.ZOT");
+  EXPECT_EQ(1003, again.exitCode);
+  EXPECT_EQ(golden, FileText(dir.File("listing.ZOI")));
 }
 
 TEST(Scripts, ACopyOfTheProgramRunsTheScriptNamedAfterIt) {
