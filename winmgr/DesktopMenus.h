@@ -28,9 +28,6 @@ int ExecuteDesktopItem(GItem* item, GItem* droppedItems);
 // painted into a bitmap the caller owns.
 int DesktopItemImageSize(GItem* item, SIZE* size);
 int PaintDesktopItemImage(GItem* item, HBITMAP* bitmap, int width, int height, UINT flags);
-// What the desktop list and a desktop entry do while there is no pager.
-int DesktopListWithoutPager(GItem* submenu);
-int DesktopItemWithoutPager();
 
 // Runs MNU_MTASKS_ALIGN: the deskbar's alignment and auto-hide.
 int ExecuteDeskBarAlign(GItem* item, GItem* droppedItems);

@@ -53,7 +53,7 @@ struct SwitchingScope {
 
 }  // namespace
 
-DesktopPager::DesktopPager() {
+DesktopPager::DesktopPager() : ZWindow(static_cast<ZWindow*>(nullptr)) {
   LoadGrid();
   UpdateScale();
 }
