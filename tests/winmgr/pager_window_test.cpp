@@ -87,6 +87,18 @@ TEST_F(PagerWindowTest, IsTheProgramsZvwmWindowAndResizingKeepsThePlanesShape) {
     EXPECT_GE(s.cy, 64) << c.width << " x " << c.height;
     EXPECT_GE(s.cx, 96) << c.width << " x " << c.height;
   }
+  // Another grid from the configuration dialog: the window takes its shape
+  // and the picture of the old one goes.
+  InvalidateRect(p->hwnd, nullptr, FALSE);
+  UpdateWindow(p->hwnd);
+  ASSERT_NE(p->picture, nullptr);
+  Config.Cols = 2;
+  Config.Rows = 2;
+  p->ApplySettings();
+  EXPECT_EQ(p->picture, nullptr);
+  const SIZE s = Client(p->hwnd);
+  EXPECT_NEAR(s.cy, s.cx * 3 / 4, 1) << "2 x 2 screens of 4:3";
+  EXPECT_EQ(p->cellWidth, static_cast<float>(s.cx) / 2);
 }
 
 TEST_F(PagerWindowTest, MessagesSwitchStickAndBadOnesChangeNothing) {
