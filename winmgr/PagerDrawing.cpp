@@ -27,12 +27,12 @@ struct PagerDrawTools {
     lf.lfWidth = 0;
     lf.lfWeight = FW_NORMAL;
     LoadProgramText(IDS_PAGER_FONT, lf.lfFaceName, sizeof lf.lfFaceName);
-    font.reset(CreateFontIndirectA(&lf));
-    activePen.reset(CreatePen(PS_SOLID, 2, GetSysColor(COLOR_ACTIVEBORDER)));
-    inactivePen.reset(CreatePen(PS_SOLID, 2, GetSysColor(COLOR_INACTIVEBORDER)));
-    inactiveCaption.reset(CreateSolidBrush(GetSysColor(COLOR_INACTIVECAPTION)));
-    activeCaption.reset(CreateSolidBrush(GetSysColor(COLOR_ACTIVECAPTION)));
-    workspace.reset(CreateSolidBrush(GetSysColor(COLOR_APPWORKSPACE)));
+    font.reset(GdiFont(&lf));
+    activePen.reset(GdiPen(PS_SOLID, 2, GetSysColor(COLOR_ACTIVEBORDER)));
+    inactivePen.reset(GdiPen(PS_SOLID, 2, GetSysColor(COLOR_INACTIVEBORDER)));
+    inactiveCaption.reset(GdiSolidBrush(GetSysColor(COLOR_INACTIVECAPTION)));
+    activeCaption.reset(GdiSolidBrush(GetSysColor(COLOR_ACTIVECAPTION)));
+    workspace.reset(GdiSolidBrush(GetSysColor(COLOR_APPWORKSPACE)));
     oldFont = font ? SelectObject(dc, font.get()) : nullptr;
     oldPen = inactivePen ? SelectObject(dc, inactivePen.get()) : nullptr;
     oldBrush = inactiveCaption ? SelectObject(dc, inactiveCaption.get()) : nullptr;
@@ -72,11 +72,11 @@ bool DesktopPager::DrawPicture(HDC reference, HDC target) {
   RECT client = {};
   GetClientRect(hwnd, &client);
   if (client.right <= 0 || client.bottom <= 0) return false;
-  GdiDC memory(CreateCompatibleDC(reference));
+  GdiDC memory(GdiMemoryDC(reference));
   if (!memory) return false;
   if (!picture || pictureWidth != client.right || pictureHeight != client.bottom) {
     DropPicture();
-    picture = CreateCompatibleBitmap(reference, client.right, client.bottom);
+    picture = GdiCompatibleBitmap(reference, client.right, client.bottom);
     if (!picture) return false;
     pictureWidth = client.right;
     pictureHeight = client.bottom;
@@ -111,7 +111,7 @@ void DesktopPager::DrawGrid(HDC dc) {
   RECT client = {};
   GetClientRect(hwnd, &client);
   {
-    GdiObject<HPEN> dashed(CreatePen(PS_DOT, 1, RGB(0, 0, 0)));
+    GdiObject<HPEN> dashed(GdiPen(PS_DOT, 1, RGB(0, 0, 0)));
     SelectGuard pen(dc, dashed.get());
     for (int i = 1; i < cols; ++i) {
       const int x = static_cast<int>(static_cast<float>(i) * cellWidth);
@@ -123,7 +123,7 @@ void DesktopPager::DrawGrid(HDC dc) {
     }
   }
   {
-    GdiObject<HPEN> solid(CreatePen(PS_SOLID, 3, RGB(0, 0, 0)));
+    GdiObject<HPEN> solid(GdiPen(PS_SOLID, 3, RGB(0, 0, 0)));
     SelectGuard pen(dc, solid.get());
     const int left = static_cast<int>(static_cast<float>(currentColumn - 1) * cellWidth);
     const int right = static_cast<int>(static_cast<float>(currentColumn) * cellWidth);
@@ -203,8 +203,8 @@ int DesktopPager::GetDesktopBitmap(int column, int row, SIZE size, HBITMAP* bitm
   }
   WindowDC reference(hwnd);
   if (!reference) return 0;
-  GdiDC source(CreateCompatibleDC(reference.get())), target(CreateCompatibleDC(reference.get()));
-  GdiObject<HBITMAP> made(CreateCompatibleBitmap(reference.get(), size.cx, size.cy));
+  GdiDC source(GdiMemoryDC(reference.get())), target(GdiMemoryDC(reference.get()));
+  GdiObject<HBITMAP> made(GdiCompatibleBitmap(reference.get(), size.cx, size.cy));
   if (!source || !target || !made) return 0;
   {
     SelectGuard from(source.get(), picture), to(target.get(), made.get());

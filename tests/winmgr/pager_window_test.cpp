@@ -13,6 +13,7 @@
 #include "app/window/WindowFrame.h"
 #include "base/ListNode.h"
 #include "commands/CommandItems.h"
+#include "draw/GdiHandles.h"
 #include "tests/support/TestSupport.h"
 #include "winmgr/DesktopMenus.h"
 #include "winmgr/Pager.h"
@@ -308,24 +309,25 @@ TEST_F(PagerWindowTest, DesktopEntriesCutTheirMiniaturesFromThePicture) {
   ASSERT_EQ(PaintDesktopItemImage(&beyond, &b, 40, 30, 0), 1);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(pixel(b, 20, 15), GetSysColor(COLOR_BACKGROUND)) << "(3,1) on 2 x 2";
-  DeleteObject(b);
+  GdiDelete(b);
   ASSERT_EQ(PaintDesktopItemImage(&first, &b, 40, 30, 0), 1);
   EXPECT_EQ(pixel(b, 0, 0), RGB(255, 255, 255)) << "the current desktop's raised edge";
   EXPECT_EQ(pixel(b, 39, 29), RGB(0, 0, 0));
-  DeleteObject(b);
+  GdiDelete(b);
 
   // Paints and miniatures leave no GDI object behind.
-  const DWORD objects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const long objects = GdiLiveObjects();
   for (int i = 0; i < 1000; ++i) {
     InvalidateRect(p->hwnd, nullptr, FALSE);
     UpdateWindow(p->hwnd);
     if (i % 10 == 0) {
       p->DropPicture();
       HBITMAP m = nullptr;
-      if (PaintDesktopItemImage(&first, &m, 40, 30, 0)) DeleteObject(m);
+      EXPECT_EQ(PaintDesktopItemImage(&first, &m, 40, 30, 0), 1);
+      GdiDelete(m);
     }
   }
-  EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), objects + 1);
+  EXPECT_EQ(GdiLiveObjects(), objects) << "the picture, kept, is the same one";
 
   // Without the cache there is no picture after a paint, so no miniature.
   Config.WithBitmapCache = 0;
