@@ -14,6 +14,9 @@
 #include "base/ListNode.h"
 #include "commands/CommandItems.h"
 #include "draw/GdiHandles.h"
+#include "items/GItem.h"
+#include "items/ItemAttributes.h"
+#include "menuview/PopupMenu.h"
 #include "tests/support/TestSupport.h"
 #include "winmgr/DesktopMenus.h"
 #include "winmgr/Pager.h"
@@ -28,6 +31,19 @@ std::string ReadAll(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// What the popup that the pager opened showed at its head; the popup is
+// ended (a timer of the test while it tracks).
+std::string g_popupHead;
+void CALLBACK RecordAndEndPopup(HWND, UINT, UINT_PTR id, DWORD) {
+  if (!testsupport::VisibleMenu()) return;
+  KillTimer(nullptr, id);
+  GItem* root = CurrentPopup ? CurrentPopup->Root : nullptr;
+  if (root)
+    g_popupHead = std::string(root->Label.c_str()) + "|" + root->Cmd.c_str() + "|" +
+                  (root->SubItemFlags && !root->SubItemFlags->bWithoutHead ? "head" : "no head");
+  EndMenu();
 }
 
 class PagerWindowTest : public ::testing::Test {
@@ -224,6 +240,26 @@ TEST_F(PagerWindowTest, DroppedMiniaturesMoveTheirWindows) {
   EXPECT_EQ(RectOf(helper["Maxed"]).left, maxed.left + W);
   EXPECT_EQ(RectOf(helper["Maxed"]).top, maxed.top);
   EXPECT_TRUE(IsZoomed(helper["Maxed"]));
+}
+
+TEST_F(PagerWindowTest, ARightClickOnAMiniatureOpensItsWindowsMenuUnderItsTitle) {
+  Helper helper({"Clicked:100:100:n"});
+  ASSERT_TRUE(helper.Started());
+  DesktopPager* p = Make(2, 2);
+  SetWindowPos(p->hwnd, HWND_TOPMOST, 700, 500, 300, 240, SWP_NOACTIVATE);
+  p->UpdateScale();
+  const RECT mini = p->ScreenToPagerRect(RectOf(helper["Clicked"]));
+  g_popupHead.clear();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, RecordAndEndPopup);
+  SendMessageA(p->hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(mini.left + 3, mini.top + 3));
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(g_popupHead, "Clicked|MNU_VDCONTSYSMENU|head");
+  EXPECT_EQ(p->currentColumn, 1) << "a click on a miniature does not switch";
+  // Not on a miniature: a switch to the desktop under the point.
+  const RECT cell = p->DesktopCellRect(2, 2);
+  SendMessageA(p->hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(cell.right - 2, cell.bottom - 2));
+  EXPECT_EQ(p->currentColumn, 2);
+  EXPECT_EQ(p->currentRow, 2);
 }
 
 // The close at exit: windows on four desktops, (2,2) current. Every one is
