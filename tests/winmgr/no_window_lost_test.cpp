@@ -127,6 +127,20 @@ TEST(NoWindowLostTest, ExitGathersAndAStartAfterAKillBringsBack) {
   ShowWindow(helper["Far"], SW_HIDE);
   EXPECT_EQ(program.Exit(), 0);
   ExpectPlaces(helper, std::begin(gathered), std::end(gathered), "after the second Exit");
+
+  // The end of the session: the system may end the program as soon as it
+  // has answered WM_ENDSESSION.
+  ASSERT_TRUE(program.Start(cfg.path));
+  pager = program.WaitForPager();
+  ASSERT_NE(pager, nullptr);
+  placeOnDesktops();
+  ASSERT_TRUE(SendMessageTimeoutA(pager, kVdCommand, 1, MAKELONG(2, 2), SMTO_ABORTIFHUNG, 10000, &answer));
+  HWND message = FindWindowA("ZDLLMSG", nullptr);
+  ASSERT_NE(message, nullptr);
+  ASSERT_TRUE(SendMessageTimeoutA(message, WM_QUERYENDSESSION, 0, 0, SMTO_ABORTIFHUNG, 10000, &answer));
+  ASSERT_TRUE(SendMessageTimeoutA(message, WM_ENDSESSION, 1, 0, SMTO_ABORTIFHUNG, 20000, &answer));
+  program.Kill();
+  ExpectPlaces(helper, std::begin(gathered), std::end(gathered), "after the end of the session");
 }
 
 }  // namespace
