@@ -165,6 +165,16 @@ TEST_F(PagerWindowTest, CloseOutsideShutdownAndTheFlashEndHidden) {
   EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(h); }, 3000));
   testsupport::PumpFor(200);
   EXPECT_FALSE(IsWindowVisible(h)) << "and hidden at the end";
+  // Hidden, it keeps its picture current for the desktop entries.
+  p->DropPicture();
+  p->dirty = 1;
+  EXPECT_TRUE(PumpUntil([&] { return p->picture != nullptr; }, 3000)) << "repainted while hidden";
+  EXPECT_EQ(p->dirty, 0);
+  // Minimizing hides it.
+  ShowWindow(h, SW_SHOWNOACTIVATE);
+  SendMessageA(h, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_FALSE(IsWindowVisible(h));
+  EXPECT_FALSE(IsIconic(h));
 }
 
 TEST_F(PagerWindowTest, ArrowsStepWithinTheGridAndTabWraps) {
