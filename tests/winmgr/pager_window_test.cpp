@@ -272,6 +272,27 @@ TEST_F(PagerWindowTest, ARightClickOnAMiniatureOpensItsWindowsMenuUnderItsTitle)
   EXPECT_EQ(p->currentRow, 2);
 }
 
+TEST_F(PagerWindowTest, TheSavedPlacementAndCaptionComeBack) {
+  Config.SavePrivateDesktop = 1;
+  DesktopPager* p = Make(2, 2);
+  SetWindowPos(p->hwnd, nullptr, 300, 200, 260, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+  p->SetCaption(1);
+  const RECT before = RectOf(p->hwnd);
+  p->exitFlag = 1;
+  SendMessageA(p->hwnd, WM_CLOSE, 0, 0);
+  ASSERT_EQ(Pager, nullptr);
+  p = Make(2, 2);
+  EXPECT_EQ(p->withCaption, 1);
+  ASSERT_NE(p->frame, nullptr);
+  EXPECT_TRUE(p->frame->savedStyle & WS_CAPTION);
+  const RECT after = RectOf(p->hwnd);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right - after.left, before.right - before.left);
+  const SIZE s = Client(p->hwnd);
+  EXPECT_NEAR(s.cy, s.cx * 3 / 4, 1) << "the plane's shape";
+}
+
 // The close at exit: windows on four desktops, (2,2) current. Every one is
 // on the screen afterwards at its place in its desktop; the placement is
 // written only with SavePrivateDesktop, and a read-only QLMX.INI stops
@@ -384,6 +405,16 @@ TEST_F(PagerWindowTest, DesktopEntriesCutTheirMiniaturesFromThePicture) {
   EXPECT_EQ(PaintDesktopItemImage(&first, &b, 40, 30, 0), 0);
   EXPECT_EQ(b, nullptr);
   Config.WithBitmapCache = 1;
+
+  // Choosing an entry switches once its menu has closed (the pager's
+  // message).
+  auto* second = new InternalMNUExecItem("MNU_VD");
+  second->Params = "2;1";
+  EXPECT_EQ(ExecuteDesktopItem(second, nullptr), 1);
+  EXPECT_EQ(p->currentColumn, 1) << "not before the menu has closed";
+  EXPECT_TRUE(PumpUntil([&] { return p->currentColumn == 2 && p->currentRow == 1; }, 3000));
+  EXPECT_EQ(RectOf(helper["Shown"]).left, 100 - W);
+  second->Release();
   beyondItem->Release();
   firstItem->Release();
 }
