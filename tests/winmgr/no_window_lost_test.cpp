@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
+#include "app/AppConfig.h"
+#include "app/MouseHookManager.h"
+#include "hooklib/qlhc32.h"
+#include "program/HookServices.h"
 #include "tests/support/TestSupport.h"
+#include "winmgr/Pager.h"
 #include "tests/winmgr/WinMgrTestSupport.h"
 
 using namespace wmtest;
@@ -141,6 +146,33 @@ TEST(NoWindowLostTest, ExitGathersAndAStartAfterAKillBringsBack) {
   ASSERT_TRUE(SendMessageTimeoutA(message, WM_ENDSESSION, 1, 0, SMTO_ABORTIFHUNG, 20000, &answer));
   program.Kill();
   ExpectPlaces(helper, std::begin(gathered), std::end(gathered), "after the end of the session");
+}
+
+// Virtual desktops switched off in the configuration: the pager closes and
+// every window is on the screen at its place in its desktop.
+TEST(NoWindowLostTest, SwitchingVirtualDesktopsOffGathersEveryWindow) {
+  testsupport::TempDir cfg("qlvdoff");
+  const std::string savedIni = Config.IniPath.c_str();
+  Config.IniPath = cfg.File("QLMX.INI").c_str();
+  Config.Cols = Config.Rows = 2;
+  Config.SwitchToActiveWindow = 0;
+  Config.WithVirtualDesktop = 1;
+  Helper helper({"OnOne:100:100:n", "OnTwo:1124:150:n", "OnThree:200:868:n", "OnFour:1324:968:n"});
+  ASSERT_TRUE(helper.Started());
+  DesktopPager* pager = CreateDesktopPager();
+  ASSERT_NE(pager, nullptr);
+  ASSERT_EQ(SwitchDesktop(pager, 2, 2), 1);
+  EXPECT_EQ(RectOf(helper["OnOne"]).left, 100 - W);
+  Config.WithVirtualDesktop = 0;
+  ApplyHookSettings(HookManager);
+  EXPECT_EQ(Pager, nullptr);
+  EXPECT_EQ(FindWindowA("ZVWM", nullptr), nullptr);
+  const Expected gathered[] = {{"OnOne", 100, 100}, {"OnTwo", 100, 150}, {"OnThree", 200, 100}, {"OnFour", 300, 200}};
+  ExpectPlaces(helper, std::begin(gathered), std::end(gathered), "after virtual desktops went off");
+  // What the settings installed goes again.
+  RemoveMouseTriggers(HookManager);
+  _StopVWMHKSProc();
+  Config.IniPath = savedIni.c_str();
 }
 
 }  // namespace
