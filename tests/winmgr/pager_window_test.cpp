@@ -210,11 +210,11 @@ TEST_F(PagerWindowTest, DoubleClickOnAnEmptySpotSwitchesTheCaption) {
 }
 
 // Drags, judged by window positions: a normal miniature moves its window by
-// its displacement times the scale and the thread's other window follows; a
+// its displacement times the scale and its thread's other windows follow; a
 // maximized one moves by whole desktops.
 TEST_F(PagerWindowTest, DroppedMiniaturesMoveTheirWindows) {
   // The maximized window lies below the others.
-  Helper helper({"Maxed:0:0:x", "Dragged:100:100:n", "Follower:400:300:p"});
+  Helper helper({"Maxed:0:0:x", "Dragged:100:100:n", "Follower:400:300:p", "Gone:600:100:n"});
   ASSERT_TRUE(helper.Started());
   ASSERT_TRUE(PumpUntil([&] { return IsZoomed(helper["Maxed"]) != FALSE; }, 3000));
   DesktopPager* p = Make(2, 2);
@@ -233,6 +233,19 @@ TEST_F(PagerWindowTest, DroppedMiniaturesMoveTheirWindows) {
     SendMessageA(p->hwnd, WM_LBUTTONUP, 0, MAKELPARAM(x + dx, y + dy));
     EXPECT_EQ(p->draggedWindow, nullptr);
   };
+  // A window that goes during its drag is forgotten at the button's release.
+  HWND gone = helper["Gone"];
+  const RECT goneMini = p->ScreenToPagerRect(RectOf(gone));
+  const RECT draggedBefore = RectOf(helper["Dragged"]);
+  SendMessageA(p->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(goneMini.left + 3, goneMini.top + 3));
+  ASSERT_EQ(p->draggedWindow, gone);
+  SendMessageA(p->hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(goneMini.left + 3, goneMini.top + 3));
+  SendMessageA(p->hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(goneMini.left + 8, goneMini.top + 6));
+  SendMessageTimeoutA(gone, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(gone); }, 3000));
+  SendMessageA(p->hwnd, WM_LBUTTONUP, 0, MAKELPARAM(goneMini.left + 8, goneMini.top + 6));
+  EXPECT_EQ(p->draggedWindow, nullptr);
+  EXPECT_TRUE(SameRect(RectOf(helper["Dragged"]), draggedBefore)) << "its thread's windows stay";
   // A normal window: 5 x 4 pager pixels.
   const RECT dragged = RectOf(helper["Dragged"]), follower = RectOf(helper["Follower"]);
   drag(helper["Dragged"], 5, 4);
