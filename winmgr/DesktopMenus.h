@@ -6,10 +6,6 @@
 
 class GItem;
 
-// The private message that commands the virtual desktops: wParam 1
-// switches to the desktop (LOWORD lParam, HIWORD lParam).
-constexpr UINT WM_VDCOMMAND = WM_USER + 35;
-
 // A desktop entry's parameters "column;row[;window]": (1, 1) and no window
 // unless the text says otherwise; a window only when it exists.
 struct DesktopParams {

@@ -6,9 +6,19 @@
 #include <windows.h>
 #include "app/window/Window.h"
 
-// The pager window's private messages (WM_VDCOMMAND: DesktopMenus.h).
-constexpr UINT WM_VDISSTICKY = WM_USER + 40;  // wParam a window: -1 when it is sticky, else 0
-constexpr UINT WM_VDFLASH = WM_USER + 73;     // wParam 0: show the pager for a moment
+// The pager window's private messages, for this program and others.
+// WM_VDCOMMAND: wParam 1 switches to the desktop (LOWORD lParam = column,
+// HIWORD lParam = row), 2 answers whether the pager is free (not busy),
+// 3 and 4 stick and unstick the window in lParam, 5 switches to the desktop
+// under the cursor; others, and any while a drag runs, answer 0.
+constexpr UINT WM_VDCOMMAND = WM_USER + 35;
+// WM_VDISSTICKY: wParam a window; -1 when it is sticky, else 0.
+constexpr UINT WM_VDISSTICKY = WM_USER + 40;
+// WM_VDFLASH: wParam 0 shows the pager for a moment (the pager posts the
+// steps 1 and 2 that hide it again).
+constexpr UINT WM_VDFLASH = WM_USER + 73;
+// (WM_VWMCHANGE, the hook library's window notice that the message window
+// forwards to the pager, is defined with the hook library's messages.)
 
 // The pager: a small window of class "ZVWM" that shows the whole plane with
 // a miniature of every window. Clicks switch desktops, drags move windows,
