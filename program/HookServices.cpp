@@ -55,11 +55,16 @@ bool PagerWindowExists() { return FindWindowA("ZVWM", nullptr) != nullptr; }
 
 // Every window comes back onto the first desktop, keeping its place within
 // its own, before the virtual desktops go: none is left off the screen.
+// The pager's close does so and saves its placement; a pager without a
+// window is only gathered here.
 void ClosePager() {
   if (!Pager) return;
-  SwitchDesktop(Pager, -1, -1);
+  if (!Pager->hwnd) {
+    SwitchDesktop(Pager, -1, -1);
+    return;
+  }
   Pager->exitFlag = 1;
-  if (Pager->hwnd) SendMessageA(Pager->hwnd, WM_CLOSE, 0, 0);
+  SendMessageA(Pager->hwnd, WM_CLOSE, 0, 0);
 }
 
 // A submenu of a tray icon, or the submenu of a list entry opened by key,

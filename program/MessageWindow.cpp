@@ -195,6 +195,9 @@ extern "C" LRESULT CALLBACK DLLMsgWindow(HWND hwnd, UINT msg, WPARAM wParam, LPA
     case WM_ENDSESSION:
       // wParam 0: the session goes on, so the program goes on too.
       if (!wParam) return 0;
+      // The system may end the program as soon as this returns, before the
+      // close posted below runs: every window comes onto the screen now.
+      if (Pager) SwitchDesktop(Pager, -1, -1);
       [[fallthrough]];
     case WM_QUITAPP:
       if (App.osKind != 2) PumpMessages(&App, 200);

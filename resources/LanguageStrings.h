@@ -375,6 +375,7 @@
 #define IDL_SYSMENU_ON_TOP                 33
 #define IDL_SYSMENU_NOT_ON_TOP             34
 #define IDL_SYSMENU_TO_BOTTOM              35
+#define IDL_PAGER_TITLE                    53    /* the pager window's title */
 #define IDL_SYSMENU_STICK                  68
 #define IDL_SYSMENU_UNSTICK                69
 #define IDL_SYSMENU_SHOW_ON_DESKTOP        70

@@ -17,6 +17,7 @@
 #define IDS_SHELLDLL_DEFVIEW_CLASS             2090
 #define IDS_TOOLBAR_CLASS                      2091
 #define IDS_COMBOLBOX_CLASS                    2092
+#define IDS_PAGER_FONT                         2052  /* face of the pager's titles */
 #define IDS_QLMX_HELP_STEM                     2094  /* "\QLMX" */
 #define IDS_SYSTEM_INI                         2095
 #define IDS_PROGMAN_EXE                        2096

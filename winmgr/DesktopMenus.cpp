@@ -45,7 +45,7 @@ DesktopParams ParseDesktopParams(const char* params) {
 
 int BuildDesktopListMenu(GItem* submenu) {
   DesktopPager* pager = Pager;
-  if (!pager) return DesktopListWithoutPager(submenu);
+  if (!pager) return 0;
   pager->dirty = 1;
   const bool grid = submenu->SubItemFlags && submenu->SubItemFlags->bShowWithIcons &&
                     !submenu->SubItemFlags->bShowWithText && !BuildingBarMenus;
@@ -92,7 +92,7 @@ int BuildDesktopListMenu(GItem* submenu) {
 
 int ExecuteDesktopItem(GItem* item, GItem* dropped) {
   DesktopPager* pager = Pager;
-  if (!pager) return DesktopItemWithoutPager();
+  if (!pager) return 0;
   DesktopParams p = ParseDesktopParams(item->Params.c_str());
   p.column = Clamp8(p.column);
   p.row = Clamp8(p.row);

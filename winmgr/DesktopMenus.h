@@ -6,10 +6,6 @@
 
 class GItem;
 
-// The private message that commands the virtual desktops: wParam 1
-// switches to the desktop (LOWORD lParam, HIWORD lParam).
-constexpr UINT WM_VDCOMMAND = WM_USER + 35;
-
 // A desktop entry's parameters "column;row[;window]": (1, 1) and no window
 // unless the text says otherwise; a window only when it exists.
 struct DesktopParams {
@@ -28,9 +24,6 @@ int ExecuteDesktopItem(GItem* item, GItem* droppedItems);
 // painted into a bitmap the caller owns.
 int DesktopItemImageSize(GItem* item, SIZE* size);
 int PaintDesktopItemImage(GItem* item, HBITMAP* bitmap, int width, int height, UINT flags);
-// What the desktop list and a desktop entry do while there is no pager.
-int DesktopListWithoutPager(GItem* submenu);
-int DesktopItemWithoutPager();
 
 // Runs MNU_MTASKS_ALIGN: the deskbar's alignment and auto-hide.
 int ExecuteDeskBarAlign(GItem* item, GItem* droppedItems);

@@ -4,13 +4,35 @@
 // window that takes part by whole screens.
 #pragma once
 #include <windows.h>
+#include "app/window/Window.h"
 
-class DesktopPager {
+// The pager window's private messages, for this program and others.
+// WM_VDCOMMAND: wParam 1 switches to the desktop (LOWORD lParam = column,
+// HIWORD lParam = row), 2 answers whether the pager is free (not busy),
+// 3 and 4 stick and unstick the window in lParam, 5 switches to the desktop
+// under the cursor; others, and any while a drag runs, answer 0.
+constexpr UINT WM_VDCOMMAND = WM_USER + 35;
+// WM_VDISSTICKY: wParam a window; -1 when it is sticky, else 0.
+constexpr UINT WM_VDISSTICKY = WM_USER + 40;
+// WM_VDFLASH: wParam 0 shows the pager for a moment (the pager posts the
+// steps 1 and 2 that hide it again).
+constexpr UINT WM_VDFLASH = WM_USER + 73;
+// (WM_VWMCHANGE, the hook library's window notice that the message window
+// forwards to the pager, is defined with the hook library's messages.)
+
+// The pager: a small window of class "ZVWM" that shows the whole plane with
+// a miniature of every window. Clicks switch desktops, drags move windows,
+// and its private messages command the desktops for other programs.
+class DesktopPager : public ZWindow {
 public:
-  // Reads the grid from the configuration; the current desktop is (1, 1).
+  // The desktop model alone, without a window: reads the grid from the
+  // configuration; the current desktop is (1, 1).
   DesktopPager();
+  // The pager with its window of the class; hwnd stays null when the window
+  // could not be made. The object goes with its window.
+  explicit DesktopPager(const char* windowClass);
+  ~DesktopPager() override;
 
-  HWND hwnd = nullptr;
   int exitFlag = 0;     // set before WM_CLOSE: close for good instead of hiding
   int busy = 0;         // set while it switches desktops (and a while after)
   int dirty = 0;        // the pager's picture must be repainted
@@ -64,8 +86,58 @@ public:
   // Takes the changed pager settings after the configuration dialog.
   void ApplySettings();
 
+  // The window.
+  int withCaption = 1;          // the window shows its caption
+  POINT dragOffset = {};        // the pager's cursor offset, or the miniature's displacement
+  POINT grabOffset = {};        // where the dragged miniature was grabbed
+  int firstMove = 1;            // the next mouse move is the first of a drag
+  // Switches the caption on or off (the height follows).
+  void SetCaption(int on);
+  // Writes WinPos, ExtWinPos and WithCaption to [VirtualDesktop]; 0 (and
+  // a line to the debugger output) when the file refused a write.
+  int SavePlacement();
+
+  // The picture of the plane, kept between paints with WithBitmapCache.
+  HBITMAP picture = nullptr;
+  int pictureWidth = 0, pictureHeight = 0;
+  void DropPicture();
+  // The desktop's part of the picture stretched into a new bitmap of the
+  // size, which the caller deletes; 0 (and no bitmap) without a picture.
+  int GetDesktopBitmap(int column, int row, SIZE size, HBITMAP* bitmap);
+  void DrawGrid(HDC dc);
+  void DrawWindows(HDC dc);
+
+  LRESULT OnWindowPosChanging(HWND hwnd, WINDOWPOS* pos) override;
+  LRESULT OnClose(HWND hwnd) override;
+  LRESULT OnPaint(HWND hwnd) override;
+  LRESULT OnEraseBkgnd(HWND hwnd, HDC dc) override;
+  LRESULT OnKey(HWND hwnd, UINT key, int down, int repeat, UINT flags) override;
+  LRESULT OnMouseMove(HWND hwnd, int x, int y, UINT keys) override;
+  LRESULT OnLButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;
+  LRESULT OnLButtonUp(HWND hwnd, int x, int y, UINT keys) override;
+  LRESULT OnRButtonDown(HWND hwnd, int dbl, int x, int y, UINT keys) override;
+  LRESULT OnTimer(HWND hwnd, UINT_PTR id) override;
+  LRESULT OnUserMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
   int following_ = 0;
+  int ownWindow_ = 0;      // the window is this object's own (not a test's)
+  int drawing_ = 0;        // the picture is being drawn
+  int outlineShown_ = 0;   // the drag outlines are on the screen
+  POINT outlineOffset_ = {};
+  void RestorePlacement();
+  void CorrectCaptionHeight();
+  void SetStyle(LONG style);
+  // Draws the plane into the picture, and copies it to target when given;
+  // whether a picture was drawn.
+  bool DrawPicture(HDC reference, HDC target);
+  // Inverts the dragged miniature's outline in the pager and the window's
+  // on the screen, displaced by offset.
+  void InvertOutlines(POINT offset);
+  void EndDragOutlines();
+  void DropWindow(HWND window);
+  LRESULT OnDoubleClick(HWND hwnd, POINT at);
+  int SwitchUnderCursor();
 };
 
 // Switches to the desktop (column, row): 1 after a switch, 0 when no window

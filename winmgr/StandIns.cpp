@@ -13,14 +13,6 @@
 #include "winmgr/TitleBarButtons.h"
 #include "winmgr/WindowCommands.h"
 
-// Replaced by the pager window of the virtual desktops. Meanwhile no pager
-// is made (the user is told so), so the virtual desktops have no window to
-// be driven from.
-DesktopPager* CreateDesktopPager() {
-  ShowNotYetAvailable(IDS_CAP_PAGER);
-  return nullptr;
-}
-
 // Replaced by the title-bar buttons of the window manager: meanwhile Install
 // makes no buttons and registers no callback, Remove only forgets the
 // installation and the button whose menu was open, and nothing is drawn.
@@ -54,22 +46,6 @@ int OpenWindowInBrowser(HWND) {
   ShowNotYetAvailable(IDS_CAP_BROWSER);
   return 1;
 }
-
-// Replaced by the pager window of the virtual desktops: while there is none,
-// the desktop list opens to an entry that says the desktops are not there
-// yet and a desktop entry says so when it is chosen.
-int DesktopListWithoutPager(GItem* submenu) {
-  AppendNotYetEntry(submenu, IDS_CAP_DESKTOPS);
-  return 1;
-}
-int DesktopItemWithoutPager() {
-  ShowNotYetAvailable(IDS_CAP_DESKTOPS);
-  return 0;
-}
-
-// Replaced by the pager's picture: a desktop entry's image is the default
-// icon area with nothing painted.
-int PaintDesktopItemImage(GItem*, HBITMAP*, int, int, UINT) { return 0; }
 
 // Replaced by the deskbar's menus and alignment command.
 int ExecuteDeskBarAlign(GItem*, GItem*) {

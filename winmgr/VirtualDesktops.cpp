@@ -53,7 +53,7 @@ struct SwitchingScope {
 
 }  // namespace
 
-DesktopPager::DesktopPager() {
+DesktopPager::DesktopPager() : ZWindow(static_cast<ZWindow*>(nullptr)) {
   LoadGrid();
   UpdateScale();
 }
@@ -357,9 +357,16 @@ void DesktopPager::ApplySettings() {
   // Every window comes onto the first desktop before the grid changes, so
   // that none is left outside the new plane.
   SwitchDesktop(this, 1, 1);
+  DropPicture();
   LoadGrid();
   busy = 0;
   UpdateScale();
+  if (ownWindow_) {
+    // The window takes the new plane's shape (its size limits).
+    CorrectCaptionHeight();
+    DefaultProc(hwnd, WM_SIZE, 0, 0);
+    UpdateScale();
+  }
   SwitchDesktop(this, 1, 1);
 }
 

@@ -85,17 +85,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
        [] { EXPECT_EQ(Edit(new InternalMNUExecItem("MNU_END")), 1); }, nullptr},
       {"new command item by its sheet", IDS_CAP_ITEM_PROPERTIES,
        [] { EXPECT_EQ(CreateInternalItemByDialog(nullptr), nullptr); }, nullptr},
-      {"pager, started on Yes", IDS_CAP_PAGER,
-       [] {
-         Answers = {IDYES};
-         RunLeaf("MNU_VSCREEN");
-         ASSERT_FALSE(Boxes.empty());
-         EXPECT_EQ(Boxes[0].text, Language(IDL_START_PAGER_QUERY));
-         Boxes.erase(Boxes.begin());
-       },
-       nullptr},
-      {"a desktop", IDS_CAP_DESKTOPS, [] { EXPECT_EQ(RunLeaf("MNU_VD"), 0); }, nullptr},
-      {"the desktop list", IDS_CAP_DESKTOPS, nullptr, [] { return OpenedCommand("MNU_VDS"); }},
       {"deskbar alignment", IDS_CAP_DESKBAR, [] { EXPECT_EQ(RunLeaf("MNU_MTASKS_ALIGN"), 0); }, nullptr},
       {"deskbar system menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKSSYSMENU"); }},
       {"deskbar all-tasks menu", IDS_CAP_DESKBAR, nullptr,
@@ -173,8 +162,6 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
       {IDS_CAP_CONFIG_DIALOG, "The configuration dialog is not available in this version yet."},
       {IDS_CAP_RUN_DIALOG, "The run dialog is not available in this version yet."},
       {IDS_CAP_ITEM_PROPERTIES, "The property sheet of menu entries is not available in this version yet."},
-      {IDS_CAP_PAGER, "The virtual desktop pager is not available in this version yet."},
-      {IDS_CAP_DESKTOPS, "The list of virtual desktops is not available in this version yet."},
       {IDS_CAP_DESKBAR, "The deskbar is not available in this version yet."},
       {IDS_CAP_EDIT_ITEM_DIALOG, "The Edit Item dialog is not available in this version yet."},
       {IDS_CAP_SHORTCUTS, "Making shortcuts is not available in this version yet."},
