@@ -21,6 +21,8 @@ enum ConfigTemplate : int {
   kMousePageTemplate = 11,
   kMenusPageTemplate = 23,
   kFileMgrPageTemplate = 12,
+  kHotkeyItemPageTemplate = 21,
+  kHotkeysPageTemplate = 22,
 };
 
 // Control ids of the pages that the sheet itself reads.
@@ -136,6 +138,23 @@ public:
   TextControl* maxHistory = nullptr;
 };
 
+class DialogItemList;
+class HotkeyListRadioGroup;
+
+// The Hotkeys page: the two hotkey switches of the record and the list of
+// the global hotkeys, whose New, Edit and Delete act on HOTKEYS.INI at once
+// (Cancel does not undo them).
+class HotkeysConfigPage : public ConfigPage {
+public:
+  HotkeysConfigPage() : ConfigPage(kHotkeysPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  int OnDataChanged() override;
+  int Validate() override;
+
+  DialogItemList* list = nullptr;
+  HotkeyListRadioGroup* scope = nullptr;
+};
+
 class ConfigSheet : public ZModalDialog {
 public:
   // Runs the sheet modally on a working record read afresh; the result is
@@ -158,10 +177,11 @@ public:
   MouseConfigPage mouse;
   MenusConfigPage menus;
   FileMgrConfigPage fileMgr;
+  HotkeysConfigPage hotkeys;
 
 private:
   // In tab order; the pages are made and validated in this order too.
-  ConfigPage* pages_[4] = {&settings, &mouse, &menus, &fileMgr};
+  ConfigPage* pages_[5] = {&settings, &mouse, &menus, &fileMgr, &hotkeys};
   int focusTries_ = 0;
   void ReleaseWorking();
 };

@@ -16,10 +16,16 @@
 #include "app/Texts.h"
 #include "app/window/TabControl.h"
 #include "base/MsgBox.h"
+#include "app/NotYet.h"
 #include "config/ConfigSheet.h"
+#include "config/HotkeyItemPage.h"
+#include "items/GlobalHotkeys.h"
+#include "items/HotkeyEdit.h"
+#include "items/INIItem.h"
 #include "items/TriggerMenus.h"
 #include "menuview/DrawStyle.h"
 #include "resources/LanguageStrings.h"
+#include "resources/ProgramStrings.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -212,6 +218,10 @@ protected:
   // Runs "Configuration..." with the steps; answers whether the sheet was
   // there for them.
   bool Run(std::vector<std::function<void(HWND)>> steps) {
+    return RunWith([] { RunConfigSheet(&Config); }, std::move(steps));
+  }
+  // The same with another dialog on the sheet's frame.
+  bool RunWith(const std::function<void()>& open, std::vector<std::function<void(HWND)>> steps) {
     if (!globalRead_) ReadGlobal();
     g_steps = std::move(steps);
     g_next = 0;
@@ -219,7 +229,7 @@ protected:
     g_seen = false;
     g_steps.insert(g_steps.begin(), [](HWND) { g_seen = true; });
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-    RunConfigSheet(&Config);
+    open();
     KillTimer(nullptr, timer);
     return g_seen;
   }
@@ -270,7 +280,7 @@ TEST_F(ConfigSheetTest, OpensOnItsLibraryWithTheSevenPagesFirstTwoAndTheFocusOnT
                    },
                    Cancel()}));
   EXPECT_EQ(caption, TabCtlClassName());
-  EXPECT_EQ(tabs, "Settings|Mouse|Menus|File Mgr.|");
+  EXPECT_EQ(tabs, "Settings|Mouse|Menus|File Mgr.|Hotkeys|");
   EXPECT_EQ(focus, kStyleCombo);
   EXPECT_EQ(g_applied, 0) << "Cancel applies nothing";
 }
@@ -356,6 +366,7 @@ TEST_F(ConfigSheetTest, StyleTwoBecomesTheGlobalStyleOnlyAfterOk) {
   MenuDrawStyle* savedGlobal = GlobalDrawStyle;
   MenuDrawStyle* during = nullptr;
   GlobalDrawStyle = CreateDrawStyle(1, Config);
+  GlobalDrawStyle->installed = 1;  // as the program's own
   MenuDrawStyle* old = GlobalDrawStyle;
   ASSERT_TRUE(Run({[](HWND s) { ChooseStyle(s, 2); }, [&](HWND) { during = GlobalDrawStyle; }, Ok()}));
   EXPECT_EQ(during, old) << "the global style stays while the sheet is open";
@@ -554,4 +565,250 @@ TEST_F(ConfigSheetTest, FlushNowEmptiesTheRecentListAtOnceAndCancelKeepsTheSetti
   ASSERT_TRUE(Run({[](HWND s) { Click(s, 6002); }, Cancel()}));
   EXPECT_EQ(Profile(recent, "Often Used", "1Label"), "<none>") << "emptied at once";
   EXPECT_EQ(ReadBytes(ini), iniBefore);
+}
+
+// ---------------------------------------------------------------- hotkeys
+
+namespace {
+
+const int32_t kAltCtrlE = (6 << 16) | 'E';   // 393285
+const int32_t kShiftF5 = (1 << 16) | VK_F5;  // 65652
+const char kEditorDefinition[] = "Type=0^Label=Editor^Cmd=notepad.exe";
+const char kViewerDefinition[] = "Type=0^Label=Viewer^Cmd=viewer.exe";
+
+// The labels of the entries of an owner-drawn item list box, "|" between.
+std::string ListLabels(HWND sheet, int id) {
+  HWND box = GetDlgItem(sheet, id);
+  std::string labels;
+  const LRESULT count = SendMessageA(box, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    auto* item = reinterpret_cast<GItem*>(SendMessageA(box, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    if (!labels.empty()) labels += "|";
+    labels += item && item != reinterpret_cast<GItem*>(-1) ? item->Label.c_str() : "<none>";
+  }
+  return labels;
+}
+
+std::string FieldText(HWND sheet, int id) {
+  char text[128] = "";
+  GetDlgItemTextA(sheet, id, text, sizeof text);
+  return text;
+}
+
+GItem* Program(const char* label, const char* cmd) {
+  auto* item = new INIItem;
+  item->Label = label;
+  item->Cmd = cmd;
+  return item;
+}
+
+}  // namespace
+
+class HotkeyPagesTest : public ConfigSheetTest {
+protected:
+  std::string hotkeys = dir.File("HOTKEYS.INI");
+  void SetUp() override {
+    ConfigSheetTest::SetUp();
+    WriteBytes(hotkeys, std::string("[GlobalHotKeys]\r\n393285=") + kEditorDefinition + "\r\n65652=" +
+                            kViewerDefinition + "\r\n");
+  }
+  void TearDown() override {
+    SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DestroyGlobalHotkeyTable();
+    ConfigSheetTest::TearDown();
+  }
+  // The program's hotkey table over the directory's file, without the
+  // keyboard hook.
+  void MakeTable() {
+    ReadGlobal();
+    Config.EnableHotkeys = 0;
+    CreateGlobalHotkeyTable();
+  }
+};
+
+TEST_F(HotkeyPagesTest, TheListShowsEachHotkeyAndItsButtonsActOnTheFileAtOnce) {
+  struct Case {
+    const char* what;
+    int button;
+    bool readOnly;
+    std::string box;        // the text of the one box expected, "" for none
+    std::string listAfter;  // the list after the click
+    std::string editor;     // the Alt+Ctrl+E key afterwards
+  } cases[] = {
+      {"Delete", 7013, false, "", "Shift+F5: Viewer", "<none>"},
+      {"Delete on a read-only file", 7013, true, "HOTKEYS.INI", "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
+       kEditorDefinition},
+      {"New", 7011, false, NotYetText(IDS_CAP_EDIT_ITEM_DIALOG).c_str(), "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
+       kEditorDefinition},
+      {"Edit", 7012, false, NotYetText(IDS_CAP_ITEM_PROPERTIES).c_str(), "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
+       kEditorDefinition},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(hotkeys, std::string("[GlobalHotKeys]\r\n393285=") + kEditorDefinition + "\r\n65652=" +
+                            kViewerDefinition + "\r\n");
+    MakeTable();
+    const std::string iniBefore = ReadBytes(ini), hotkeysBefore = ReadBytes(hotkeys);
+    if (c.readOnly) SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_READONLY);
+    g_boxes.clear();
+    std::string before, after;
+    int listShown = -1, scopeShown = -1, attentionShown = -1;
+    ASSERT_TRUE(Run({[](HWND s) { SendDlgItemMessageA(s, kTabPlaceholderId, TCM_SELECTPAGE, 4, 0); },
+                     [&](HWND s) {
+                       listShown = IsWindowVisible(GetDlgItem(s, 7010)) ? 1 : 0;
+                       scopeShown = IsWindowVisible(GetDlgItem(s, 7003)) || IsWindowVisible(GetDlgItem(s, 7004));
+                       attentionShown = IsWindowVisible(GetDlgItem(s, 7002)) || IsWindowVisible(GetDlgItem(s, 7000));
+                       before = ListLabels(s, 7010);
+                       SendDlgItemMessageA(s, 7010, LB_SETCURSEL, 0, 0);
+                       Click(s, c.button);
+                       after = ListLabels(s, 7010);
+                     },
+                     Cancel()}));
+    SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(listShown, 1);
+    EXPECT_EQ(scopeShown, 0) << "the scope buttons are hidden";
+    EXPECT_EQ(attentionShown, 0) << "the attention key is hidden";
+    EXPECT_EQ(before, "Alt+Ctrl+E: Editor|Shift+F5: Viewer");
+    EXPECT_EQ(after, c.listAfter);
+    EXPECT_EQ(Profile(hotkeys, "GlobalHotKeys", "393285"), c.editor);
+    EXPECT_EQ(Profile(hotkeys, "GlobalHotKeys", "65652"), kViewerDefinition) << "the other hotkey stays";
+    if (c.box.empty()) {
+      EXPECT_TRUE(g_boxes.empty());
+    } else {
+      ASSERT_EQ(g_boxes.size(), 1u);
+      EXPECT_NE(g_boxes[0].text.find(c.box), std::string::npos) << g_boxes[0].text;
+    }
+    if (c.editor != "<none>") {
+      EXPECT_EQ(ReadBytes(hotkeys), hotkeysBefore) << "the file as it was";
+    }
+    EXPECT_EQ(ReadBytes(ini), iniBefore) << "Cancel keeps the settings";
+    DestroyGlobalHotkeyTable();
+    TearDownGlobal();
+  }
+}
+
+TEST_F(HotkeyPagesTest, TheHotkeySwitchesReachTheSettingsOnlyThroughOk) {
+  MakeTable();
+  const std::string iniBefore = ReadBytes(ini);
+  LRESULT shown = -1, distributeShown = -1;
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     shown = SendDlgItemMessageA(s, 7020, BM_GETCHECK, 0, 0);
+                     distributeShown = SendDlgItemMessageA(s, 7014, BM_GETCHECK, 0, 0);
+                     Click(s, 7020);
+                     Click(s, 7014);
+                   },
+                   Cancel()}));
+  EXPECT_EQ(shown, BST_UNCHECKED);
+  EXPECT_EQ(distributeShown, BST_CHECKED) << "on by default";
+  EXPECT_EQ(ReadBytes(ini), iniBefore);
+  ASSERT_TRUE(Run({[](HWND s) {
+                     Click(s, 7020);
+                     Click(s, 7014);
+                   },
+                   Ok()}));
+  AppConfig after;
+  ReadConfig(after);
+  EXPECT_EQ(after.EnableHotkeys, 1);
+  EXPECT_EQ(after.AutoDistributeShortCuts, 0);
+  ReleaseConfigRecord(after);
+  EXPECT_EQ(Profile(hotkeys, "GlobalHotKeys", "393285"), kEditorDefinition);
+}
+
+namespace {
+// The Hotkey page of an item sheet alone on the sheet's frame: OK
+// validates it.
+class ItemPageHost : public ZModalDialog {
+public:
+  ItemPageHost(HMODULE library, HotkeyItemPage* page)
+      : ZModalDialog(App.hInstance, nullptr, kConfigFrameTemplate, nullptr), page_(page) {
+    templateModule = library;
+    RegisterTabCtlClass();
+    DoModal();
+  }
+  void Init() override { page_->AddToSheet(this); }
+  void OnInitDialog(int) override { page_->OnInitDialog(0); }
+  void AfterInit() override { shown = page_->OnDataChanged(); }
+  int CanClose(int* id) override {
+    if (*id == IDOK) accepted = page_->Validate();
+    return 1;
+  }
+  int shown = -1;
+  int accepted = -1;
+
+private:
+  HotkeyItemPage* page_;
+};
+}  // namespace
+
+TEST_F(HotkeyPagesTest, TheItemPageShowsAndStoresTheItemsHotkey) {
+  struct Case {
+    const char* what;
+    bool table, readOnly;
+    const char* label;  // the item: Editor (in the file) or another program
+    int32_t field;      // the item's hotkey field before
+    int32_t typed;      // -1: nothing entered
+    int shown;          // DataChanged's answer
+    std::string text;   // 7701 as shown
+    int32_t fieldAfter;
+    std::string editor, viewer;  // the two keys afterwards
+    bool box;
+  } cases[] = {
+      {"no hotkey table", false, false, "Viewer", 0, kShiftF5, 0, "", 0, kEditorDefinition, kViewerDefinition, false},
+      {"found by equality", true, false, "Editor", 0, -1, 1, "Alt+Ctrl+E", kAltCtrlE, kEditorDefinition,
+       kViewerDefinition, false},
+      {"the item's own code", true, false, "Other", kShiftF5, -1, 1, "Shift+F5", kShiftF5, kEditorDefinition,
+       "Type=0^Label=Other^Cmd=other.exe", false},
+      {"no key entered", true, false, "Other", 0, -1, 1, "", 0, kEditorDefinition, kViewerDefinition, false},
+      {"a used code takes the new item", true, false, "Other", 0, kAltCtrlE, 1, "", kAltCtrlE,
+       "Type=0^Label=Other^Cmd=other.exe", kViewerDefinition, false},
+      {"a read-only file", true, true, "Other", 0, kAltCtrlE, 1, "", 0, kEditorDefinition, kViewerDefinition, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(hotkeys, std::string("[GlobalHotKeys]\r\n393285=") + kEditorDefinition + "\r\n65652=" +
+                            kViewerDefinition + "\r\n");
+    if (c.table) MakeTable();
+    else ReadGlobal();
+    const std::string hotkeysBefore = ReadBytes(hotkeys);
+    if (c.readOnly) SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_READONLY);
+    g_boxes.clear();
+    GItem* item = std::string(c.label) == "Editor" ? Program("Editor", "notepad.exe") : Program(c.label, "other.exe");
+    item->ExtraValue2 = c.field;
+    HotkeyItemPage page(&item);
+    HMODULE library = LoadDialogLibrary("QLCF");
+    ASSERT_NE(library, nullptr);
+    std::string text;
+    int localShown = -1, shown = -1, accepted = -1;
+    ASSERT_TRUE(RunWith(
+        [&] {
+          ItemPageHost host(library, &page);
+          shown = host.shown;
+          accepted = host.accepted;
+        },
+        {[&](HWND s) {
+           text = FieldText(s, 7701);
+           localShown = IsWindowVisible(GetDlgItem(s, 7704)) ? 1 : 0;
+           if (c.typed >= 0) page.global->SetHotkey(c.typed);
+         },
+         Ok()}));
+    FreeLibrary(library);
+    SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(accepted, 1) << "the page accepts in every case";
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(localShown, c.table ? 0 : 1) << "the local hotkey is hidden when the page shows";
+    EXPECT_EQ(item->ExtraValue2, c.fieldAfter);
+    EXPECT_EQ(Profile(hotkeys, "GlobalHotKeys", "393285"), c.editor);
+    EXPECT_EQ(Profile(hotkeys, "GlobalHotKeys", "65652"), c.viewer);
+    if (c.readOnly || !c.table) {
+      EXPECT_EQ(ReadBytes(hotkeys), hotkeysBefore);
+    }
+    EXPECT_EQ(g_boxes.size(), c.box ? 1u : 0u);
+    if (c.box && !g_boxes.empty()) {
+      EXPECT_NE(g_boxes[0].text.find("HOTKEYS.INI"), std::string::npos) << g_boxes[0].text;
+    }
+    item->Release();
+    DestroyGlobalHotkeyTable();
+    TearDownGlobal();
+  }
 }
