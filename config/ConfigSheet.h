@@ -19,6 +19,7 @@ enum ConfigTemplate : int {
   kConfigFrameTemplate = 7,
   kSettingsPageTemplate = 10,
   kMousePageTemplate = 11,
+  kColorPageTemplate = 13,
   kMenusPageTemplate = 23,
   kFileMgrPageTemplate = 12,
   kHotkeyItemPageTemplate = 21,
@@ -140,6 +141,21 @@ public:
 
 class DialogItemList;
 class HotkeyListRadioGroup;
+class SampleItemList;
+
+// The Color page: the four menu colours and the item font, each taken into
+// the working record as soon as the system's colour or font dialog is
+// confirmed, and a sample list painted with a draw style of its own built
+// from the working record (the program's draw style stays until OK).
+class ColorConfigPage : public ConfigPage {
+public:
+  ColorConfigPage() : ConfigPage(kColorPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  int OnDataChanged() override;
+  int Validate() override { return 1; }
+
+  SampleItemList* sample = nullptr;
+};
 
 // The Hotkeys page: the two hotkey switches of the record and the list of
 // the global hotkeys, whose New, Edit and Delete act on HOTKEYS.INI at once
@@ -174,6 +190,7 @@ public:
   // XMousePopupDelay as read when the sheet opened.
   int openedXMousePopupDelay = 0;
   SettingsConfigPage settings;
+  ColorConfigPage color;
   MouseConfigPage mouse;
   MenusConfigPage menus;
   FileMgrConfigPage fileMgr;
@@ -181,7 +198,7 @@ public:
 
 private:
   // In tab order; the pages are made and validated in this order too.
-  ConfigPage* pages_[5] = {&settings, &mouse, &menus, &fileMgr, &hotkeys};
+  ConfigPage* pages_[6] = {&settings, &color, &mouse, &menus, &fileMgr, &hotkeys};
   int focusTries_ = 0;
   void ReleaseWorking();
 };

@@ -17,13 +17,17 @@
 #include "app/window/TabControl.h"
 #include "base/MsgBox.h"
 #include "app/NotYet.h"
+#include "config/ColorPage.h"
 #include "config/ConfigSheet.h"
 #include "config/HotkeyItemPage.h"
+#include "draw/DrawRoutines.h"
+#include "shell/IconDatabase.h"
 #include "items/GlobalHotkeys.h"
 #include "items/HotkeyEdit.h"
 #include "items/INIItem.h"
 #include "items/TriggerMenus.h"
 #include "menuview/DrawStyle.h"
+#include "menuview/ListModels.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
 #include "tests/support/TestSupport.h"
@@ -252,6 +256,13 @@ std::function<void(HWND)> WaitFor(std::function<bool(HWND)> condition) {
   };
 }
 
+// Shows the page of the template.
+void SelectPage(HWND sheet, int templateId) {
+  HWND tab = GetDlgItem(sheet, kTabPlaceholderId);
+  const LRESULT index = SendMessageA(tab, TCM_FINDKEYEDPAGE, static_cast<WPARAM>(templateId), 0);
+  SendMessageA(tab, TCM_SELECTPAGE, static_cast<WPARAM>(index), 0);
+}
+
 std::function<void(HWND)> Ok() {
   return [](HWND s) { Press(s, IDOK); };
 }
@@ -280,7 +291,7 @@ TEST_F(ConfigSheetTest, OpensOnItsLibraryWithTheSevenPagesFirstTwoAndTheFocusOnT
                    },
                    Cancel()}));
   EXPECT_EQ(caption, TabCtlClassName());
-  EXPECT_EQ(tabs, "Settings|Mouse|Menus|File Mgr.|Hotkeys|");
+  EXPECT_EQ(tabs, "Settings|Color|Mouse|Menus|File Mgr.|Hotkeys|");
   EXPECT_EQ(focus, kStyleCombo);
   EXPECT_EQ(g_applied, 0) << "Cancel applies nothing";
 }
@@ -653,7 +664,7 @@ TEST_F(HotkeyPagesTest, TheListShowsEachHotkeyAndItsButtonsActOnTheFileAtOnce) {
     g_boxes.clear();
     std::string before, after;
     int listShown = -1, scopeShown = -1, attentionShown = -1;
-    ASSERT_TRUE(Run({[](HWND s) { SendDlgItemMessageA(s, kTabPlaceholderId, TCM_SELECTPAGE, 4, 0); },
+    ASSERT_TRUE(Run({[](HWND s) { SelectPage(s, kHotkeysPageTemplate); },
                      [&](HWND s) {
                        listShown = IsWindowVisible(GetDlgItem(s, 7010)) ? 1 : 0;
                        scopeShown = IsWindowVisible(GetDlgItem(s, 7003)) || IsWindowVisible(GetDlgItem(s, 7004));
@@ -811,4 +822,175 @@ TEST_F(HotkeyPagesTest, TheItemPageShowsAndStoresTheItemsHotkey) {
     DestroyGlobalHotkeyTable();
     TearDownGlobal();
   }
+}
+
+// ---------------------------------------------------------------- colours and the sample
+
+namespace {
+
+// A visible dialog of the system's (class #32770) with the caption, in this
+// thread; null when none.
+HWND g_found = nullptr;
+const char* g_wanted = nullptr;
+BOOL CALLBACK FindCommonDialog(HWND window, LPARAM) {
+  char cls[32] = "", title[64] = "";
+  GetClassNameA(window, cls, sizeof cls);
+  GetWindowTextA(window, title, sizeof title);
+  if (std::string(cls) == "#32770" && std::string(title) == g_wanted && IsWindowVisible(window)) {
+    g_found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+HWND CommonDialog(const char* caption) {
+  g_found = nullptr;
+  g_wanted = caption;
+  EnumThreadWindows(GetCurrentThreadId(), FindCommonDialog, 0);
+  return g_found;
+}
+
+// Wine's colour dialog: the red, green and blue fields of its template.
+enum : int { kColourRed = 706, kColourGreen = 707, kColourBlue = 708 };
+
+ConfigSheet* SheetOf(HWND window) { return dynamic_cast<ConfigSheet*>(DialogObjectOf(window)); }
+
+}  // namespace
+
+class ColorPageTest : public ConfigSheetTest {
+protected:
+  // Old icon cache files of every size, marked, at the names the cache uses.
+  std::vector<std::string> MarkIconCaches() {
+    std::vector<std::string> files;
+    const int depth = GetDisplayColorFormat(nullptr, nullptr);
+    for (int size : {16, 24, 32})
+      for (const char* stem : {"ICNDB.", "ICNIDX."}) {
+        files.push_back(dir.File(stem + IconDatabaseSuffix(depth, size)));
+        WriteBytes(files.back(), "old cache");
+      }
+    return files;
+  }
+  static bool AllMarked(const std::vector<std::string>& files) {
+    for (const std::string& f : files)
+      if (ReadBytes(f) != "old cache") return false;
+    return true;
+  }
+  static bool NoneMarked(const std::vector<std::string>& files) {
+    for (const std::string& f : files)
+      if (ReadBytes(f) == "old cache") return false;
+    return true;
+  }
+};
+
+TEST_F(ColorPageTest, AColourChosenReachesTheFileOnlyThroughOkAndTheBackgroundRenewsTheIconCaches) {
+  struct Case {
+    const char* what;
+    int button;
+    bool ok;
+    const char* key;
+    bool cachesRenewed;
+  } cases[] = {
+      {"background, OK", 4012, true, "ClrBackground", true},
+      {"text, OK", 4011, true, "ClrText", false},
+      {"background, Cancel", 4012, false, "ClrBackground", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadGlobal();
+    const std::vector<std::string> caches = MarkIconCaches();
+    const std::string iniBefore = ReadBytes(ini);
+    bool fields = false;
+    ASSERT_TRUE(Run({[&](HWND s) {
+                       SelectPage(s, kColorPageTemplate);
+                       Click(s, c.button);  // returns once the colour dialog is closed
+                     },
+                     WaitFor([](HWND) { return CommonDialog("Color") != nullptr; }),
+                     [&](HWND) {
+                       HWND picker = CommonDialog("Color");
+                       fields = GetDlgItem(picker, kColourRed) && GetDlgItem(picker, kColourGreen) &&
+                                GetDlgItem(picker, kColourBlue);
+                       SetDlgItemTextA(picker, kColourRed, "0");
+                       SetDlgItemTextA(picker, kColourGreen, "128");
+                       SetDlgItemTextA(picker, kColourBlue, "0");
+                       PostMessageA(picker, WM_COMMAND, IDOK, 0);
+                     },
+                     WaitFor([](HWND) { return CommonDialog("Color") == nullptr; }),
+                     c.ok ? Ok() : Cancel()}));
+    EXPECT_TRUE(fields) << "Wine's colour dialog has its red, green and blue fields";
+    if (c.ok) {
+      EXPECT_EQ(Profile(ini, "Colors", c.key), "32768");
+      EXPECT_EQ(c.button == 4012 ? Config.ClrBackground : Config.ClrText, RGB(0, 128, 0))
+          << "the program's record after OK";
+    } else {
+      EXPECT_EQ(ReadBytes(ini), iniBefore);
+    }
+    if (c.cachesRenewed) {
+      EXPECT_TRUE(NoneMarked(caches)) << "made anew";
+    } else {
+      EXPECT_TRUE(AllMarked(caches)) << "left as they were";
+    }
+    DestroyIconDatabases(&App);  // lets go of the files the reset made
+    for (const std::string& f : caches) DeleteFileA(f.c_str());
+    TearDownGlobal();
+  }
+}
+
+TEST_F(ColorPageTest, TheFontDialogOffersSixToEighteenPointsOnly) {
+  std::vector<int> sizes;
+  bool found = false;
+  ASSERT_TRUE(Run({[](HWND s) {
+                     SelectPage(s, kColorPageTemplate);
+                     Click(s, 4001);
+                   },
+                   WaitFor([](HWND) { return CommonDialog("Font") != nullptr; }),
+                   [&](HWND) {
+                     HWND picker = CommonDialog("Font");
+                     // Wine's font dialog: the size combo box is cmb3.
+                     HWND combo = GetDlgItem(picker, 0x472);
+                     found = combo != nullptr;
+                     const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+                     for (LRESULT i = 0; i < count; ++i) {
+                       char text[16] = "";
+                       SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                       sizes.push_back(std::atoi(text));
+                     }
+                     PostMessageA(picker, WM_COMMAND, IDCANCEL, 0);
+                   },
+                   WaitFor([](HWND) { return CommonDialog("Font") == nullptr; }), Cancel()}));
+  ASSERT_TRUE(found);
+  ASSERT_FALSE(sizes.empty());
+  for (int size : sizes) {
+    EXPECT_GE(size, 6);
+    EXPECT_LE(size, 18);
+  }
+}
+
+TEST_F(ColorPageTest, TheSampleTakesLookTwoAtOnceWhileTheProgramsStyleStaysUntilOk) {
+  MenuDrawStyle* savedGlobal = GlobalDrawStyle;
+  GlobalDrawStyle = CreateDrawStyle(1, Config);
+  GlobalDrawStyle->installed = 1;
+  MenuDrawStyle* old = GlobalDrawStyle;
+  bool sampleBefore = false, sampleAfter = false, sameSampleStyle = true;
+  MenuDrawStyle* during = nullptr;
+  int entries = 0;
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     SelectPage(s, kColorPageTemplate);
+                     ConfigSheet* sheet = SheetOf(s);
+                     ASSERT_TRUE(sheet && sheet->color.sample);
+                     MenuDrawStyle* first = sheet->color.sample->Style();
+                     sampleBefore = dynamic_cast<MenuDrawStyle2*>(first) != nullptr;
+                     entries = static_cast<int>(SendDlgItemMessageA(s, 4010, LB_GETCOUNT, 0, 0));
+                     ChooseStyle(s, 2);
+                     sampleAfter = dynamic_cast<MenuDrawStyle2*>(sheet->color.sample->Style()) != nullptr;
+                     sameSampleStyle = sheet->color.sample->Model->Style() == sheet->color.sample->Style();
+                     during = GlobalDrawStyle;
+                   },
+                   Ok()}));
+  EXPECT_FALSE(sampleBefore) << "look 1 from the file";
+  EXPECT_TRUE(sampleAfter) << "the sample in look 2 at once";
+  EXPECT_TRUE(sameSampleStyle) << "the sample's list paints with the new style";
+  EXPECT_GT(entries, 1) << "the sample items";
+  EXPECT_EQ(during, old) << "the program's style stays while the sheet is open";
+  EXPECT_NE(dynamic_cast<MenuDrawStyle2*>(GlobalDrawStyle), nullptr);
+  delete GlobalDrawStyle;
+  GlobalDrawStyle = savedGlobal;
 }
