@@ -22,6 +22,7 @@ enum ConfigTemplate : int {
   kColorPageTemplate = 13,
   kMenusPageTemplate = 23,
   kFileMgrPageTemplate = 12,
+  kDeskbarPageTemplate = 18,
   kHotkeyItemPageTemplate = 21,
   kHotkeysPageTemplate = 22,
 };
@@ -139,6 +140,22 @@ public:
   TextControl* maxHistory = nullptr;
 };
 
+// The Deskbar page: the deskbar's switch, its three menus with their
+// "Deactivated" boxes, and its placement.
+class DeskbarConfigPage : public ConfigPage {
+public:
+  DeskbarConfigPage() : ConfigPage(kDeskbarPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  int OnDataChanged() override;
+  int Validate() override;
+
+  ButtonControl* useDeskbar = nullptr;
+  MenuItemButton* buttons[3] = {};
+  RadioGroup* align = nullptr;
+  // Left, centre, right: the trigger, its button and its box.
+  static const TriggerRow kRows[3];
+};
+
 class DialogItemList;
 class HotkeyListRadioGroup;
 class SampleItemList;
@@ -194,11 +211,12 @@ public:
   MouseConfigPage mouse;
   MenusConfigPage menus;
   FileMgrConfigPage fileMgr;
+  DeskbarConfigPage deskbar;
   HotkeysConfigPage hotkeys;
 
 private:
   // In tab order; the pages are made and validated in this order too.
-  ConfigPage* pages_[6] = {&settings, &color, &mouse, &menus, &fileMgr, &hotkeys};
+  ConfigPage* pages_[7] = {&settings, &color, &mouse, &menus, &fileMgr, &deskbar, &hotkeys};
   int focusTries_ = 0;
   void ReleaseWorking();
 };

@@ -291,7 +291,7 @@ TEST_F(ConfigSheetTest, OpensOnItsLibraryWithTheSevenPagesFirstTwoAndTheFocusOnT
                    },
                    Cancel()}));
   EXPECT_EQ(caption, TabCtlClassName());
-  EXPECT_EQ(tabs, "Settings|Color|Mouse|Menus|File Mgr.|Hotkeys|");
+  EXPECT_EQ(tabs, "Settings|Color|Mouse|Menus|File Mgr.|Deskbar|Hotkeys|");
   EXPECT_EQ(focus, kStyleCombo);
   EXPECT_EQ(g_applied, 0) << "Cancel applies nothing";
 }
@@ -993,4 +993,83 @@ TEST_F(ColorPageTest, TheSampleTakesLookTwoAtOnceWhileTheProgramsStyleStaysUntil
   EXPECT_NE(dynamic_cast<MenuDrawStyle2*>(GlobalDrawStyle), nullptr);
   delete GlobalDrawStyle;
   GlobalDrawStyle = savedGlobal;
+}
+
+TEST_F(ConfigSheetTest, TheDeskbarPageEditsTheDeskbarSettingsAndItsMenusFlags) {
+  WriteBytes(root,
+             "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
+             "[Deskbar, left aligned]\r\n1Type=1\r\n1Label=Left\r\n1Cmd=LEFT.MNU\r\nDeaktivated=0\r\n");
+  for (const char* key : {"Align", "UseTasbar", "AutoHide"}) WritePrivateProfileStringA("QLTaskBar", key, "0", ini.c_str());
+  struct Case {
+    const char* what;
+    int control;           // clicked on the shown page
+    bool visiblePage;      // the Deskbar page shown first
+    const char* file;      // "ini" or "root"
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"Use Deskbar", 5030, true, "ini", "QLTaskBar", "UseTasbar", "1"},
+      {"top", 5010, true, "ini", "QLTaskBar", "Align", "1"},
+      {"top on a hidden page", 5010, false, "ini", "QLTaskBar", "Align", "1"},
+      {"Auto hide", 5003, true, "ini", "QLTaskBar", "AutoHide", "1"},
+      {"left Deactivated", 5002, true, "root", "Deskbar, left aligned", "Deaktivated", "1"},
+      {"left Deactivated on a hidden page", 5002, false, "root", "Deskbar, left aligned", "Deaktivated", "1"},
+  };
+  const std::string iniStart = ReadBytes(ini), rootStart = ReadBytes(root);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(ini, iniStart);
+    WriteBytes(root, rootStart);
+    ASSERT_TRUE(Run({[&](HWND s) {
+                       if (c.visiblePage) SelectPage(s, kDeskbarPageTemplate);
+                       Click(s, c.control);
+                     },
+                     Ok()}));
+    EXPECT_EQ(Profile(std::string(c.file) == "ini" ? ini : root, c.section, c.key), c.value);
+    EXPECT_EQ(Profile(root, "Deskbar, left aligned", "1Label"), "Left") << "the menu stays";
+    TearDownGlobal();
+  }
+}
+
+TEST_F(ConfigSheetTest, EscapeAfterChangesOnEveryPageWritesNothing) {
+  const std::string iniBefore = ReadBytes(ini), rootBefore = ReadBytes(root);
+  const DWORD started = GetTickCount();
+  ASSERT_TRUE(Run({[](HWND s) {
+                     ChooseStyle(s, 2);
+                     SelectPage(s, kDeskbarPageTemplate);
+                     Click(s, 5030);
+                     Click(s, 5010);
+                     Click(s, 5002);
+                     SetFocus(GetDlgItem(s, 5002));
+                     PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+                   },
+                   // Never true: the sheet stays until the key closes it
+                   // (or the script's end cancels it, seconds later).
+                   WaitFor([](HWND) { return false; })}));
+  const bool closed = GetTickCount() - started < 2500;
+  EXPECT_EQ(ReadBytes(ini), iniBefore);
+  EXPECT_EQ(ReadBytes(root), rootBefore);
+  EXPECT_EQ(g_applied, 0);
+  EXPECT_TRUE(closed);
+}
+
+TEST_F(ConfigSheetTest, TheHideIconsBoxIsHiddenWhereTheProgramHoldsTheDesktopsList) {
+  HWND saved = App.hDesktopListView;
+  int shownWithout = -1, shownWith = -1;
+  App.hDesktopListView = nullptr;
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     SelectPage(s, kDeskbarPageTemplate);
+                     shownWithout = IsWindowVisible(GetDlgItem(s, 5006)) ? 1 : 0;
+                   },
+                   Cancel()}));
+  App.hDesktopListView = GetDesktopWindow();
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     SelectPage(s, kDeskbarPageTemplate);
+                     shownWith = IsWindowVisible(GetDlgItem(s, 5006)) ? 1 : 0;
+                   },
+                   Cancel()}));
+  App.hDesktopListView = saved;
+  EXPECT_EQ(shownWithout, 1);
+  EXPECT_EQ(shownWith, 0);
 }
