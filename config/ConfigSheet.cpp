@@ -1,5 +1,5 @@
 // The configuration sheet: its construction over a fresh working record,
-// the close that validates, writes and applies, and RunConfigSheet, which
+// the close that validates, writes and applies, and RunConfigDialog, which
 // makes the written settings current in the running program.
 #include "config/ConfigSheet.h"
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include "app/window/WindowFrame.h"
 #include "base/MsgBox.h"
 #include "config/ColorPage.h"
+#include "config/ConfigDialog.h"
 #include "config/ConfigWriter.h"
 #include "items/TriggerMenus.h"
 #include "menuview/DrawStyle.h"
@@ -214,7 +215,7 @@ int ConfigSheet::CanClose(int* id) {
 
 // ---------------------------------------------------------------- running it
 
-void RunConfigSheet(AppConfig* config) {
+void RunConfigDialog(AppConfig* config) {
   if (!config) config = &Config;
   auto* sheet = new ConfigSheet(nullptr);
   if (LastModalResult == 1) {

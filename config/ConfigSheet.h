@@ -221,12 +221,6 @@ private:
   void ReleaseWorking();
 };
 
-// Runs the sheet on the record (null: the global one) and, after OK, makes
-// the written settings current: the record read again, a new global draw
-// style, the settings applied, the frame metrics refreshed. "Configuration..."
-// reaches it once every page of the sheet is there.
-void RunConfigSheet(AppConfig* config);
-
 // The system's submenu delay (HKCU "Control Panel\desktop" MenuShowDelay):
 // its value, 0 when it cannot be read; writing stores the decimal text.
 int ReadMenuShowDelay();

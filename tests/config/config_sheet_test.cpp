@@ -18,6 +18,7 @@
 #include "base/MsgBox.h"
 #include "app/NotYet.h"
 #include "config/ColorPage.h"
+#include "config/ConfigDialog.h"
 #include "config/ConfigSheet.h"
 #include "config/HotkeyItemPage.h"
 #include "draw/DrawRoutines.h"
@@ -222,7 +223,7 @@ protected:
   // Runs "Configuration..." with the steps; answers whether the sheet was
   // there for them.
   bool Run(std::vector<std::function<void(HWND)>> steps) {
-    return RunWith([] { RunConfigSheet(&Config); }, std::move(steps));
+    return RunWith([] { RunConfigDialog(&Config); }, std::move(steps));
   }
   // The same with another dialog on the sheet's frame.
   bool RunWith(const std::function<void()>& open, std::vector<std::function<void(HWND)>> steps) {
