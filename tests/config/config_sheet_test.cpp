@@ -22,6 +22,7 @@
 #include "config/ConfigSheet.h"
 #include "config/HotkeyItemPage.h"
 #include "draw/DrawRoutines.h"
+#include "draw/GdiHandles.h"
 #include "shell/IconDatabase.h"
 #include "items/GlobalHotkeys.h"
 #include "items/HotkeyEdit.h"
@@ -1073,4 +1074,24 @@ TEST_F(ConfigSheetTest, TheHideIconsBoxIsHiddenWhereTheProgramHoldsTheDesktopsLi
   App.hDesktopListView = saved;
   EXPECT_EQ(shownWithout, 1);
   EXPECT_EQ(shownWith, 0);
+}
+
+TEST_F(HotkeyPagesTest, FiftyOpeningsWithAChangedStyleLeaveNoGdiObjectOrItemBehind) {
+  MakeTable();
+  // One opening first: what stays for the process's life (classes, the
+  // dialog library's first load) is made by then.
+  ASSERT_TRUE(Run({[](HWND s) { ChooseStyle(s, 2); }, Cancel()}));
+  const long gdiBefore = GdiLiveObjects();
+  const long itemsBefore = GItem::LiveItems();
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(Run({[](HWND s) {
+                       ChooseStyle(s, 2);
+                       SelectPage(s, kColorPageTemplate);
+                       SelectPage(s, kHotkeysPageTemplate);
+                     },
+                     Cancel()}))
+        << i;
+  }
+  EXPECT_EQ(GItem::LiveItems(), itemsBefore) << "the sample's and the hotkey list's items are gone";
+  EXPECT_EQ(GdiLiveObjects(), gdiBefore) << "the sample's draw styles are gone";
 }
