@@ -11,7 +11,10 @@
 #include <vector>
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "app/ExitWindows.h"
 #include "app/HandlerSlots.h"
+#include "app/ShellSwitch.h"
+#include "app/StagedFile.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "app/window/TabControl.h"
@@ -1094,4 +1097,59 @@ TEST_F(HotkeyPagesTest, FiftyOpeningsWithAChangedStyleLeaveNoGdiObjectOrItemBehi
   }
   EXPECT_EQ(GItem::LiveItems(), itemsBefore) << "the sample's and the hotkey list's items are gone";
   EXPECT_EQ(GdiLiveObjects(), gdiBefore) << "the sample's draw styles are gone";
+}
+
+namespace {
+int g_exitCalls = 0;
+BOOL RecordExit(UINT, DWORD) {
+  ++g_exitCalls;
+  return FALSE;
+}
+}  // namespace
+
+TEST_F(ConfigSheetTest, OnWindows95UseAsShellMakesTheShellOnOkOnly) {
+  // SYSTEM.INI of the Windows directory, kept as it was around the test.
+  const std::string system = SystemIniPath().c_str(), copy = SystemIniCopyPath().c_str();
+  const std::string systemSaved = ReadBytes(system), copySaved = ReadBytes(copy);
+  WriteBytes(system, "[boot]\r\nshell=Explorer.exe\r\n");
+  DeleteFileA(copy.c_str());
+  FlushProfileCache(system.c_str());
+  SetExitWindowsSeam(RecordExit);
+  g_exitCalls = 0;
+  SetOSKindOverride(1);
+  App.DetectOS();
+  struct Case {
+    const char* what;
+    bool ok;
+    int shellAfter;
+  } cases[] = {{"ticked, Cancel", false, 0}, {"ticked, OK", true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int shown = -1;
+    LRESULT stateShown = -1;
+    ASSERT_TRUE(Run({[&](HWND s) {
+                       shown = IsWindowVisible(GetDlgItem(s, kUseAsShellBox)) ? 1 : 0;
+                       stateShown = SendDlgItemMessageA(s, kUseAsShellBox, BM_GETCHECK, 0, 0);
+                       Click(s, kUseAsShellBox);
+                     },
+                     c.ok ? Ok() : Cancel()}));
+    EXPECT_EQ(shown, 1) << "offered on Windows 95";
+    EXPECT_EQ(stateShown, BST_UNCHECKED) << "another program is the shell";
+    FlushProfileCache(system.c_str());
+    EXPECT_EQ(IsThisProgramTheShell(&App), c.shellAfter);
+    if (!c.ok) {
+      EXPECT_EQ(ReadBytes(system), "[boot]\r\nshell=Explorer.exe\r\n") << "Cancel never switches the shell";
+    }
+    TearDownGlobal();
+  }
+  EXPECT_EQ(g_exitCalls, 0) << "the restart question is answered with no";
+  SetOSKindOverride(-1);
+  App.DetectOS();
+  SetExitWindowsSeam(nullptr);
+  SetFileAttributesA(system.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (systemSaved == "<missing>") DeleteFileA(system.c_str());
+  else WriteBytes(system, systemSaved);
+  if (copySaved == "<missing>") DeleteFileA(copy.c_str());
+  else WriteBytes(copy, copySaved);
+  FlushProfileCache(system.c_str());
 }
