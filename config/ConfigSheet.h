@@ -109,6 +109,10 @@ public:
   GItem* item = nullptr;
 };
 
+// The trigger refers to the chosen item from now on: the item it held
+// loses a reference, the chosen one gains one.
+void TakeTriggerItem(TriggerMenu& trigger, GItem* chosen);
+
 // One row of the Menus page: a trigger of the record, its button, its
 // "None" box and its "Only Desktop" box (0 for none).
 struct TriggerRow {

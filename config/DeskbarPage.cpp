@@ -57,12 +57,7 @@ int DeskbarConfigPage::Validate() {
   for (int i = 0; i < 3; ++i) {
     TriggerMenu& t = record->*kRows[i].trigger;
     t.Deaktivated = ReadSettingFromBox(sheet, kRows[i].none);
-    GItem* chosen = buttons[i]->item;
-    if (t.Item != chosen) {
-      if (t.Item) t.Item->Release();
-      t.Item = chosen;
-      if (chosen) chosen->AddRef();
-    }
+    TakeTriggerItem(t, buttons[i]->item);
   }
   record->AutoHide = ReadSettingFromBox(sheet, kAutoHideBox);
   record->OnTop = ReadSettingFromBox(sheet, kOnTopBox);

@@ -17,6 +17,7 @@
 #include "app/StagedFile.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
+#include "app/window/BrowseButtons.h"
 #include "app/window/TabControl.h"
 #include "base/MsgBox.h"
 #include "app/NotYet.h"
@@ -1152,4 +1153,19 @@ TEST_F(ConfigSheetTest, OnWindows95UseAsShellMakesTheShellOnOkOnly) {
   if (copySaved == "<missing>") DeleteFileA(copy.c_str());
   else WriteBytes(copy, copySaved);
   FlushProfileCache(system.c_str());
+}
+
+TEST_F(ConfigSheetTest, TheHiddenFileButtonPicksProgramsIntoTheViewersField) {
+  bool picker = false, programs = false, target = false;
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     ConfigSheet* sheet = SheetOf(s);
+                     auto* button = sheet ? dynamic_cast<FilePicker*>(sheet->FindControl(3020)) : nullptr;
+                     picker = button != nullptr;
+                     programs = button && button->fileTypes == FilePicker::Programs;
+                     target = button && button->targetControl == sheet->fileMgr.viewer;
+                   },
+                   Cancel()}));
+  EXPECT_TRUE(picker);
+  EXPECT_TRUE(programs);
+  EXPECT_TRUE(target);
 }
