@@ -315,6 +315,57 @@ char AccessKeyOf(const std::string& dump, const std::string& label) {
 
 // A program run from the main menu becomes the first entry of its "Often
 // Used" submenu, which RECENT.MNU in the configuration directory holds.
+// The program's visible dialog of the caption (the system's colour dialog
+// among them), or null.
+HWND ProgramDialog(const char* caption) {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", caption); w; w = FindWindowExA(nullptr, w, "#32770", caption)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (IsWindowVisible(w) && process == g_rig->program.dwProcessId) return w;
+  }
+  return nullptr;
+}
+
+TEST_F(Shipped, AGreenBackgroundFromTheColourDialogIsStoredAndPaintsTheNextMenu) {
+  const std::string ini = g_rig->cfg + "\\QLMX.INI";
+  HWND sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  HWND tab = GetDlgItem(sheet, 1666);
+  const LRESULT colorPage = SendMessageA(tab, WM_USER + 22, 13, 0);  // the page of template 13
+  ASSERT_GE(colorPage, 0);
+  SendMessageA(tab, WM_USER + 5, static_cast<WPARAM>(colorPage), 0);
+  // The click runs the colour dialog modally in the program: posted.
+  PostMessageA(GetDlgItem(sheet, 4012), BM_CLICK, 0, 0);
+  HWND picker = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (picker = ProgramDialog("Color")) != nullptr; }, 8000));
+  // Wine's colour dialog: red, green and blue fields 706, 707, 708.
+  ASSERT_NE(GetDlgItem(picker, 706), nullptr);
+  SetDlgItemTextA(picker, 706, "0");
+  SetDlgItemTextA(picker, 707, "128");
+  SetDlgItemTextA(picker, 708, "0");
+  PostMessageA(picker, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(PumpUntil([] { return ProgramDialog("Color") == nullptr; }, 5000));
+  PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitClosed());
+  char stored[32] = "";
+  GetPrivateProfileStringA("Colors", "ClrBackground", "", stored, sizeof stored, ini.c_str());
+  EXPECT_EQ(std::string(stored), "32768");
+
+  // The next menu: most of its right margin has the new background.
+  ASSERT_TRUE(OpenMainMenu());
+  HWND menu = VisibleMenu();
+  ASSERT_NE(menu, nullptr);
+  RECT r;
+  GetWindowRect(menu, &r);
+  HDC screen = GetDC(nullptr);
+  int green = 0, all = 0;
+  for (int y = r.top + 4; y < r.bottom - 4; y += 2, ++all)
+    if (GetPixel(screen, r.right - 6, y) == RGB(0, 128, 0)) ++green;
+  ReleaseDC(nullptr, screen);
+  EXPECT_GT(green * 2, all) << green << " of " << all << " pixels green";
+  while (VisibleMenu()) Type(VK_ESCAPE);
+}
+
 TEST_F(Shipped, ARunProgramAppearsInOftenUsed) {
   const std::string recent = g_rig->cfg + "\\RECENT.MNU";
   EXPECT_EQ(ReadFile(recent), "") << "nothing recorded before a run";
