@@ -8,6 +8,7 @@
 #                               sizes, 20i with program icons; none: all),
 #                               lists_bench, listbars_bench, pinned_bench, commands_bench, context_menu_bench,
 #                               hotkeys_bench, dirmenu_bench, shellfolder_bench, archive_bench, browser_bench,
+#                               config_bench [openings],
 #                               fileops_benchmark [work dir] [large file
 #                               size in MB], session_benchmark [work dir],
 #                               interp_bench
@@ -28,7 +29,7 @@ if [ $# -gt 0 ]; then
   bash "$top/cmake/wine-run.sh" "./$name.exe" "$@"
   exit
 fi
-for name in items_bench menuview_bench lists_bench listbars_bench pinned_bench commands_bench context_menu_bench hotkeys_bench dirmenu_bench shellfolder_bench archive_bench browser_bench fileops_benchmark session_benchmark interp_bench winmgr_bench; do
+for name in items_bench menuview_bench lists_bench listbars_bench pinned_bench commands_bench context_menu_bench hotkeys_bench dirmenu_bench shellfolder_bench archive_bench browser_bench fileops_benchmark session_benchmark interp_bench winmgr_bench config_bench; do
   echo "== $name"
   bash "$top/cmake/wine-run.sh" "./$name.exe"
 done

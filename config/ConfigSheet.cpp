@@ -1,5 +1,5 @@
 // The configuration sheet: its construction over a fresh working record,
-// the close that validates, writes and applies, and RunConfigSheet, which
+// the close that validates, writes and applies, and RunConfigDialog, which
 // makes the written settings current in the running program.
 #include "config/ConfigSheet.h"
 #include <cstdio>
@@ -12,6 +12,8 @@
 #include "app/window/TabControl.h"
 #include "app/window/WindowFrame.h"
 #include "base/MsgBox.h"
+#include "config/ColorPage.h"
+#include "config/ConfigDialog.h"
 #include "config/ConfigWriter.h"
 #include "items/TriggerMenus.h"
 #include "menuview/DrawStyle.h"
@@ -140,14 +142,19 @@ void ConfigSheet::OnTimer(HWND window, UINT_PTR id) {
 
 void ConfigSheet::OnCommand(HWND, int id, HWND, int) {
   if (!working) return;
+  bool rebuild = false;
   switch (id) {
     case kStyleCombo:
-      if (settings.style && settings.style->GetValue() != working->DrawStyle)
+      if (settings.style && settings.style->GetValue() != working->DrawStyle) {
         working->DrawStyle = settings.style->GetValue();
+        rebuild = true;
+      }
       break;
     case kWithIconsBox:
-      if (settings.withIcons && ReadSettingFromBox(this, kWithIconsBox) != working->WithIcons)
+      if (settings.withIcons && ReadSettingFromBox(this, kWithIconsBox) != working->WithIcons) {
         working->WithIcons = ReadSettingFromBox(this, kWithIconsBox);
+        rebuild = true;
+      }
       break;
     case kIconSize32:
     case kIconSize24:
@@ -157,11 +164,20 @@ void ConfigSheet::OnCommand(HWND, int id, HWND, int) {
         if (size && size != working->IconSize) {
           working->IconSize = size;
           working->ItemMenuFont.lfHeight = size == 32 ? -19 : size == 24 ? -16 : -11;
+          rebuild = true;
         }
       }
       break;
+    // The font and colour buttons have changed the record by now.
+    case 4001:
+    case 4002:
+    case 4011:
+    case 4012:
+    case 4021:
+    case 4022: rebuild = true; break;
     default: break;
   }
+  if (rebuild && color.sample) color.sample->Rebuild();
 }
 
 int ConfigSheet::CanClose(int* id) {
@@ -199,7 +215,7 @@ int ConfigSheet::CanClose(int* id) {
 
 // ---------------------------------------------------------------- running it
 
-void RunConfigSheet(AppConfig* config) {
+void RunConfigDialog(AppConfig* config) {
   if (!config) config = &Config;
   auto* sheet = new ConfigSheet(nullptr);
   if (LastModalResult == 1) {

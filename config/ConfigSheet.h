@@ -19,8 +19,12 @@ enum ConfigTemplate : int {
   kConfigFrameTemplate = 7,
   kSettingsPageTemplate = 10,
   kMousePageTemplate = 11,
+  kColorPageTemplate = 13,
   kMenusPageTemplate = 23,
   kFileMgrPageTemplate = 12,
+  kDeskbarPageTemplate = 18,
+  kHotkeyItemPageTemplate = 21,
+  kHotkeysPageTemplate = 22,
 };
 
 // Control ids of the pages that the sheet itself reads.
@@ -105,6 +109,10 @@ public:
   GItem* item = nullptr;
 };
 
+// The trigger refers to the chosen item from now on: the item it held
+// loses a reference, the chosen one gains one.
+void TakeTriggerItem(TriggerMenu& trigger, GItem* chosen);
+
 // One row of the Menus page: a trigger of the record, its button, its
 // "None" box and its "Only Desktop" box (0 for none).
 struct TriggerRow {
@@ -136,6 +144,54 @@ public:
   TextControl* maxHistory = nullptr;
 };
 
+// The Deskbar page: the deskbar's switch, its three menus with their
+// "Deactivated" boxes, and its placement.
+class DeskbarConfigPage : public ConfigPage {
+public:
+  DeskbarConfigPage() : ConfigPage(kDeskbarPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  int OnDataChanged() override;
+  int Validate() override;
+
+  ButtonControl* useDeskbar = nullptr;
+  MenuItemButton* buttons[3] = {};
+  RadioGroup* align = nullptr;
+  // Left, centre, right: the trigger, its button and its box.
+  static const TriggerRow kRows[3];
+};
+
+class DialogItemList;
+class HotkeyListRadioGroup;
+class SampleItemList;
+
+// The Color page: the four menu colours and the item font, each taken into
+// the working record as soon as the system's colour or font dialog is
+// confirmed, and a sample list painted with a draw style of its own built
+// from the working record (the program's draw style stays until OK).
+class ColorConfigPage : public ConfigPage {
+public:
+  ColorConfigPage() : ConfigPage(kColorPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  int OnDataChanged() override;
+  int Validate() override { return 1; }
+
+  SampleItemList* sample = nullptr;
+};
+
+// The Hotkeys page: the two hotkey switches of the record and the list of
+// the global hotkeys, whose New, Edit and Delete act on HOTKEYS.INI at once
+// (Cancel does not undo them).
+class HotkeysConfigPage : public ConfigPage {
+public:
+  HotkeysConfigPage() : ConfigPage(kHotkeysPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  int OnDataChanged() override;
+  int Validate() override;
+
+  DialogItemList* list = nullptr;
+  HotkeyListRadioGroup* scope = nullptr;
+};
+
 class ConfigSheet : public ZModalDialog {
 public:
   // Runs the sheet modally on a working record read afresh; the result is
@@ -155,22 +211,19 @@ public:
   // XMousePopupDelay as read when the sheet opened.
   int openedXMousePopupDelay = 0;
   SettingsConfigPage settings;
+  ColorConfigPage color;
   MouseConfigPage mouse;
   MenusConfigPage menus;
   FileMgrConfigPage fileMgr;
+  DeskbarConfigPage deskbar;
+  HotkeysConfigPage hotkeys;
 
 private:
   // In tab order; the pages are made and validated in this order too.
-  ConfigPage* pages_[4] = {&settings, &mouse, &menus, &fileMgr};
+  ConfigPage* pages_[7] = {&settings, &color, &mouse, &menus, &fileMgr, &deskbar, &hotkeys};
   int focusTries_ = 0;
   void ReleaseWorking();
 };
-
-// Runs the sheet on the record (null: the global one) and, after OK, makes
-// the written settings current: the record read again, a new global draw
-// style, the settings applied, the frame metrics refreshed. "Configuration..."
-// reaches it once every page of the sheet is there.
-void RunConfigSheet(AppConfig* config);
 
 // The system's submenu delay (HKCU "Control Panel\desktop" MenuShowDelay):
 // its value, 0 when it cannot be read; writing stores the decimal text.

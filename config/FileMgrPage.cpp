@@ -2,6 +2,7 @@
 #include <initializer_list>
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "app/window/BrowseButtons.h"
 #include "config/ConfigSheet.h"
 #include "shell/RecentMenu.h"
 
@@ -34,6 +35,8 @@ void FileMgrConfigPage::OnInitDialog(int) {
   if (viewer || !record) return;
   viewer = new TextControl(sheet, 3010);
   editor = new TextControl(sheet, 3011);
+  // Hidden and disabled in the template, as the viewer's field is.
+  new FilePicker(sheet, 3020, viewer, FilePicker::Programs);
   confirm = new CheckGroup(sheet);
   for (const auto& b : kConfirmBoxes) confirm->AddButton(b.id, b.bit);
   maxHistory = new TextControl(sheet, 6001);

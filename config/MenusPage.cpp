@@ -23,6 +23,13 @@ void MenuItemButton::OnClick() {
   RunEditItemDialog(dialog, dialog ? dialog->hwnd : nullptr, &item, 1);
 }
 
+void TakeTriggerItem(TriggerMenu& trigger, GItem* chosen) {
+  if (trigger.Item == chosen) return;
+  if (trigger.Item) trigger.Item->Release();
+  trigger.Item = chosen;
+  if (chosen) chosen->AddRef();
+}
+
 // ---------------------------------------------------------------- the page
 
 // In the order Validate takes them: right, middle, left and right, Ctrl and
@@ -66,12 +73,7 @@ int MenusConfigPage::Validate() {
     if (row.button == 2016 && !App.isWindows4) continue;
     TriggerMenu& t = record->*row.trigger;
     t.Deaktivated = ReadSettingFromBox(sheet, row.none);
-    GItem* chosen = buttons[i]->item;
-    if (t.Item != chosen) {
-      if (t.Item) t.Item->Release();
-      t.Item = chosen;
-      if (chosen) chosen->AddRef();
-    }
+    TakeTriggerItem(t, buttons[i]->item);
     if (row.onlyDesktop) t.OnlyDesktop = ReadSettingFromBox(sheet, row.onlyDesktop);
   }
   return 1;

@@ -1,15 +1,10 @@
 // Stand-ins of the configuration dialogs, each kept until the capability
 // named above it replaces it. Each tells the user that it is not there yet.
 #include "app/NotYet.h"
-#include "config/ConfigDialog.h"
 #include "config/EditItemDialog.h"
 #include "config/PropertySheets.h"
 #include "config/RunDialog.h"
 #include "resources/ProgramStrings.h"
-
-// Replaced by the configuration sheet (RunConfigSheet) once its Color,
-// Deskbar and Hotkeys pages are there: the configuration stays as it is.
-void RunConfigDialog(AppConfig*) { ShowNotYetAvailable(IDS_CAP_CONFIG_DIALOG); }
 
 // Replaced by the item property sheets of the configuration dialogs:
 // meanwhile editing counts as cancelled and the item stays as it was.

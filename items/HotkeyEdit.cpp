@@ -126,7 +126,7 @@ void HotkeyEdit::OnKey(UINT virtualKey, int down) {
 
 HotkeyListCommand::HotkeyListCommand(ZDialog* owner, int controlId, ZPropertyPage* page, ItemListModel* list,
                                      Mode mode)
-    : ButtonControl(page ? static_cast<ZDialog*>(page) : owner, controlId, 0),
+    : ButtonControl(owner ? owner : static_cast<ZDialog*>(page), controlId, 0),
       page(page),
       list(list),
       owner(owner),

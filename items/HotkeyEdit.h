@@ -37,7 +37,9 @@ public:
 };
 
 // A button of the hotkey list: 1 new, 2 edit, 3 delete the selected entry;
-// the list is refreshed after each change.
+// the list is refreshed after each change. The button belongs to the owner,
+// the dialog whose window holds it (a page's controls live in its sheet's
+// window), else to the page.
 class HotkeyListCommand : public ButtonControl {
 public:
   enum Mode { kNew = 1, kEdit = 2, kDelete = 3 };

@@ -158,6 +158,11 @@ void ApplyHookSettings(MouseHookManager& m) {
   _StartVWMHKSProc();
   _SetVWMHSMessages(1, TitleButtons.installed);
   KeyMap::Reset(Config.DefaultKeyMapMode);
+  // The hotkeys take the keyboard, or give it back, as EnableHotkeys says now.
+  if (GlobalHotkeys) {
+    GlobalHotkeys->Unload();
+    GlobalHotkeys->Load();
+  }
 }
 
 void InstallMouseTriggers(MouseHookManager& m) {

@@ -77,7 +77,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
     std::function<void()> reach;
     std::function<std::string()> open;
   } cases[] = {
-      {"configuration sheet", IDS_CAP_CONFIG_DIALOG, [] { EXPECT_EQ(RunLeaf("MNU_CONFIG"), 1); }, nullptr},
       {"run dialog", IDS_CAP_RUN_DIALOG, [] { EXPECT_EQ(RunLeaf("MNU_RUN"), 1); }, nullptr},
       {"sheet of a program entry", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(Edit(new INIItem), 1); }, nullptr},
       {"sheet of a menu", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(Edit(new SubINIItem("a", "b")), 1); }, nullptr},
@@ -159,7 +158,6 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
     UINT id;
     const char* sentence;
   } cases[] = {
-      {IDS_CAP_CONFIG_DIALOG, "The configuration dialog is not available in this version yet."},
       {IDS_CAP_RUN_DIALOG, "The run dialog is not available in this version yet."},
       {IDS_CAP_ITEM_PROPERTIES, "The property sheet of menu entries is not available in this version yet."},
       {IDS_CAP_DESKBAR, "The deskbar is not available in this version yet."},

@@ -11,15 +11,31 @@
 #include <vector>
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "app/ExitWindows.h"
 #include "app/HandlerSlots.h"
+#include "app/ShellSwitch.h"
+#include "app/StagedFile.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
+#include "app/window/BrowseButtons.h"
 #include "app/window/TabControl.h"
 #include "base/MsgBox.h"
+#include "app/NotYet.h"
+#include "config/ColorPage.h"
+#include "config/ConfigDialog.h"
 #include "config/ConfigSheet.h"
+#include "config/HotkeyItemPage.h"
+#include "draw/DrawRoutines.h"
+#include "draw/GdiHandles.h"
+#include "shell/IconDatabase.h"
+#include "items/GlobalHotkeys.h"
+#include "items/HotkeyEdit.h"
+#include "items/INIItem.h"
 #include "items/TriggerMenus.h"
 #include "menuview/DrawStyle.h"
+#include "menuview/ListModels.h"
 #include "resources/LanguageStrings.h"
+#include "resources/ProgramStrings.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -196,6 +212,10 @@ protected:
   // Runs "Configuration..." with the steps; answers whether the sheet was
   // there for them.
   bool Run(std::vector<std::function<void(HWND)>> steps) {
+    return RunWith([] { RunConfigDialog(&Config); }, std::move(steps));
+  }
+  // The same with another dialog on the sheet's frame.
+  bool RunWith(const std::function<void()>& open, std::vector<std::function<void(HWND)>> steps) {
     if (!globalRead_) ReadGlobal();
     g_steps = std::move(steps);
     g_next = 0;
@@ -203,7 +223,7 @@ protected:
     g_seen = false;
     g_steps.insert(g_steps.begin(), [](HWND) { g_seen = true; });
     const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-    RunConfigSheet(&Config);
+    open();
     KillTimer(nullptr, timer);
     return g_seen;
   }
@@ -224,6 +244,13 @@ std::function<void(HWND)> WaitFor(std::function<bool(HWND)> condition) {
   return [condition](HWND s) {
     if (!condition(s) && GetTickCount() - g_started < 3000) --g_next;
   };
+}
+
+// Shows the page of the template.
+void SelectPage(HWND sheet, int templateId) {
+  HWND tab = GetDlgItem(sheet, kTabPlaceholderId);
+  const LRESULT index = SendMessageA(tab, TCM_FINDKEYEDPAGE, static_cast<WPARAM>(templateId), 0);
+  SendMessageA(tab, TCM_SELECTPAGE, static_cast<WPARAM>(index), 0);
 }
 
 std::function<void(HWND)> Ok() {
@@ -254,7 +281,7 @@ TEST_F(ConfigSheetTest, OpensOnItsLibraryWithTheSevenPagesFirstTwoAndTheFocusOnT
                    },
                    Cancel()}));
   EXPECT_EQ(caption, TabCtlClassName());
-  EXPECT_EQ(tabs, "Settings|Mouse|Menus|File Mgr.|");
+  EXPECT_EQ(tabs, "Settings|Color|Mouse|Menus|File Mgr.|Deskbar|Hotkeys|");
   EXPECT_EQ(focus, kStyleCombo);
   EXPECT_EQ(g_applied, 0) << "Cancel applies nothing";
 }
@@ -340,6 +367,7 @@ TEST_F(ConfigSheetTest, StyleTwoBecomesTheGlobalStyleOnlyAfterOk) {
   MenuDrawStyle* savedGlobal = GlobalDrawStyle;
   MenuDrawStyle* during = nullptr;
   GlobalDrawStyle = CreateDrawStyle(1, Config);
+  GlobalDrawStyle->installed = 1;  // as the program's own
   MenuDrawStyle* old = GlobalDrawStyle;
   ASSERT_TRUE(Run({[](HWND s) { ChooseStyle(s, 2); }, [&](HWND) { during = GlobalDrawStyle; }, Ok()}));
   EXPECT_EQ(during, old) << "the global style stays while the sheet is open";
@@ -538,4 +566,590 @@ TEST_F(ConfigSheetTest, FlushNowEmptiesTheRecentListAtOnceAndCancelKeepsTheSetti
   ASSERT_TRUE(Run({[](HWND s) { Click(s, 6002); }, Cancel()}));
   EXPECT_EQ(Profile(recent, "Often Used", "1Label"), "<none>") << "emptied at once";
   EXPECT_EQ(ReadBytes(ini), iniBefore);
+}
+
+// ---------------------------------------------------------------- hotkeys
+
+namespace {
+
+const int32_t kAltCtrlE = (6 << 16) | 'E';   // 393285
+const int32_t kShiftF5 = (1 << 16) | VK_F5;  // 65652
+const char kEditorDefinition[] = "Type=0^Label=Editor^Cmd=notepad.exe";
+const char kViewerDefinition[] = "Type=0^Label=Viewer^Cmd=viewer.exe";
+
+// The labels of the entries of an owner-drawn item list box, "|" between.
+std::string ListLabels(HWND sheet, int id) {
+  HWND box = GetDlgItem(sheet, id);
+  std::string labels;
+  const LRESULT count = SendMessageA(box, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    auto* item = reinterpret_cast<GItem*>(SendMessageA(box, LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    if (!labels.empty()) labels += "|";
+    labels += item && item != reinterpret_cast<GItem*>(-1) ? item->Label.c_str() : "<none>";
+  }
+  return labels;
+}
+
+std::string FieldText(HWND sheet, int id) {
+  char text[128] = "";
+  GetDlgItemTextA(sheet, id, text, sizeof text);
+  return text;
+}
+
+GItem* Program(const char* label, const char* cmd) {
+  auto* item = new INIItem;
+  item->Label = label;
+  item->Cmd = cmd;
+  return item;
+}
+
+}  // namespace
+
+class HotkeyPagesTest : public ConfigSheetTest {
+protected:
+  std::string hotkeys = dir.File("HOTKEYS.INI");
+  void SetUp() override {
+    ConfigSheetTest::SetUp();
+    WriteBytes(hotkeys, std::string("[GlobalHotKeys]\r\n393285=") + kEditorDefinition + "\r\n65652=" +
+                            kViewerDefinition + "\r\n");
+  }
+  void TearDown() override {
+    SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DestroyGlobalHotkeyTable();
+    ConfigSheetTest::TearDown();
+  }
+  // The program's hotkey table over the directory's file, without the
+  // keyboard hook.
+  void MakeTable() {
+    ReadGlobal();
+    Config.EnableHotkeys = 0;
+    CreateGlobalHotkeyTable();
+  }
+};
+
+TEST_F(HotkeyPagesTest, TheListShowsEachHotkeyAndItsButtonsActOnTheFileAtOnce) {
+  struct Case {
+    const char* what;
+    int button;
+    bool readOnly;
+    std::string box;        // the text of the one box expected, "" for none
+    std::string listAfter;  // the list after the click
+    std::string editor;     // the Alt+Ctrl+E key afterwards
+  } cases[] = {
+      {"Delete", 7013, false, "", "Shift+F5: Viewer", "<none>"},
+      {"Delete on a read-only file", 7013, true, "HOTKEYS.INI", "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
+       kEditorDefinition},
+      {"New", 7011, false, NotYetText(IDS_CAP_EDIT_ITEM_DIALOG).c_str(), "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
+       kEditorDefinition},
+      {"Edit", 7012, false, NotYetText(IDS_CAP_ITEM_PROPERTIES).c_str(), "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
+       kEditorDefinition},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(hotkeys, std::string("[GlobalHotKeys]\r\n393285=") + kEditorDefinition + "\r\n65652=" +
+                            kViewerDefinition + "\r\n");
+    MakeTable();
+    const std::string iniBefore = ReadBytes(ini), hotkeysBefore = ReadBytes(hotkeys);
+    if (c.readOnly) SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_READONLY);
+    g_boxes.clear();
+    std::string before, after;
+    int listShown = -1, scopeShown = -1, attentionShown = -1;
+    ASSERT_TRUE(Run({[](HWND s) { SelectPage(s, kHotkeysPageTemplate); },
+                     [&](HWND s) {
+                       listShown = IsWindowVisible(GetDlgItem(s, 7010)) ? 1 : 0;
+                       scopeShown = IsWindowVisible(GetDlgItem(s, 7003)) || IsWindowVisible(GetDlgItem(s, 7004));
+                       attentionShown = IsWindowVisible(GetDlgItem(s, 7002)) || IsWindowVisible(GetDlgItem(s, 7000));
+                       before = ListLabels(s, 7010);
+                       SendDlgItemMessageA(s, 7010, LB_SETCURSEL, 0, 0);
+                       Click(s, c.button);
+                       after = ListLabels(s, 7010);
+                     },
+                     Cancel()}));
+    SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(listShown, 1);
+    EXPECT_EQ(scopeShown, 0) << "the scope buttons are hidden";
+    EXPECT_EQ(attentionShown, 0) << "the attention key is hidden";
+    EXPECT_EQ(before, "Alt+Ctrl+E: Editor|Shift+F5: Viewer");
+    EXPECT_EQ(after, c.listAfter);
+    EXPECT_EQ(Profile(hotkeys, "GlobalHotKeys", "393285"), c.editor);
+    EXPECT_EQ(Profile(hotkeys, "GlobalHotKeys", "65652"), kViewerDefinition) << "the other hotkey stays";
+    if (c.box.empty()) {
+      EXPECT_TRUE(g_boxes.empty());
+    } else {
+      ASSERT_EQ(g_boxes.size(), 1u);
+      EXPECT_NE(g_boxes[0].text.find(c.box), std::string::npos) << g_boxes[0].text;
+    }
+    if (c.editor != "<none>") {
+      EXPECT_EQ(ReadBytes(hotkeys), hotkeysBefore) << "the file as it was";
+    }
+    EXPECT_EQ(ReadBytes(ini), iniBefore) << "Cancel keeps the settings";
+    DestroyGlobalHotkeyTable();
+    TearDownGlobal();
+  }
+}
+
+TEST_F(HotkeyPagesTest, TheHotkeySwitchesReachTheSettingsOnlyThroughOk) {
+  MakeTable();
+  const std::string iniBefore = ReadBytes(ini);
+  LRESULT shown = -1, distributeShown = -1;
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     shown = SendDlgItemMessageA(s, 7020, BM_GETCHECK, 0, 0);
+                     distributeShown = SendDlgItemMessageA(s, 7014, BM_GETCHECK, 0, 0);
+                     Click(s, 7020);
+                     Click(s, 7014);
+                   },
+                   Cancel()}));
+  EXPECT_EQ(shown, BST_UNCHECKED);
+  EXPECT_EQ(distributeShown, BST_CHECKED) << "on by default";
+  EXPECT_EQ(ReadBytes(ini), iniBefore);
+  ASSERT_TRUE(Run({[](HWND s) {
+                     Click(s, 7020);
+                     Click(s, 7014);
+                   },
+                   Ok()}));
+  AppConfig after;
+  ReadConfig(after);
+  EXPECT_EQ(after.EnableHotkeys, 1);
+  EXPECT_EQ(after.AutoDistributeShortCuts, 0);
+  ReleaseConfigRecord(after);
+  EXPECT_EQ(Profile(hotkeys, "GlobalHotKeys", "393285"), kEditorDefinition);
+}
+
+namespace {
+// The Hotkey page of an item sheet alone on the sheet's frame: OK
+// validates it.
+class ItemPageHost : public ZModalDialog {
+public:
+  ItemPageHost(HMODULE library, HotkeyItemPage* page)
+      : ZModalDialog(App.hInstance, nullptr, kConfigFrameTemplate, nullptr), page_(page) {
+    templateModule = library;
+    RegisterTabCtlClass();
+    DoModal();
+  }
+  void Init() override { page_->AddToSheet(this); }
+  void OnInitDialog(int) override { page_->OnInitDialog(0); }
+  void AfterInit() override { shown = page_->OnDataChanged(); }
+  int CanClose(int* id) override {
+    if (*id == IDOK) accepted = page_->Validate();
+    return 1;
+  }
+  int shown = -1;
+  int accepted = -1;
+
+private:
+  HotkeyItemPage* page_;
+};
+}  // namespace
+
+TEST_F(HotkeyPagesTest, TheItemPageShowsAndStoresTheItemsHotkey) {
+  struct Case {
+    const char* what;
+    bool table, readOnly;
+    const char* label;  // the item: Editor (in the file) or another program
+    int32_t field;      // the item's hotkey field before
+    int32_t typed;      // -1: nothing entered
+    int shown;          // DataChanged's answer
+    std::string text;   // 7701 as shown
+    int32_t fieldAfter;
+    std::string editor, viewer;  // the two keys afterwards
+    bool box;
+  } cases[] = {
+      {"no hotkey table", false, false, "Viewer", 0, kShiftF5, 0, "", 0, kEditorDefinition, kViewerDefinition, false},
+      {"found by equality", true, false, "Editor", 0, -1, 1, "Alt+Ctrl+E", kAltCtrlE, kEditorDefinition,
+       kViewerDefinition, false},
+      {"the item's own code", true, false, "Other", kShiftF5, -1, 1, "Shift+F5", kShiftF5, kEditorDefinition,
+       "Type=0^Label=Other^Cmd=other.exe", false},
+      {"no key entered", true, false, "Other", 0, -1, 1, "", 0, kEditorDefinition, kViewerDefinition, false},
+      {"a used code takes the new item", true, false, "Other", 0, kAltCtrlE, 1, "", kAltCtrlE,
+       "Type=0^Label=Other^Cmd=other.exe", kViewerDefinition, false},
+      {"a read-only file", true, true, "Other", 0, kAltCtrlE, 1, "", 0, kEditorDefinition, kViewerDefinition, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(hotkeys, std::string("[GlobalHotKeys]\r\n393285=") + kEditorDefinition + "\r\n65652=" +
+                            kViewerDefinition + "\r\n");
+    if (c.table) MakeTable();
+    else ReadGlobal();
+    const std::string hotkeysBefore = ReadBytes(hotkeys);
+    if (c.readOnly) SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_READONLY);
+    g_boxes.clear();
+    GItem* item = std::string(c.label) == "Editor" ? Program("Editor", "notepad.exe") : Program(c.label, "other.exe");
+    item->ExtraValue2 = c.field;
+    HotkeyItemPage page(&item);
+    HMODULE library = LoadDialogLibrary("QLCF");
+    ASSERT_NE(library, nullptr);
+    std::string text;
+    int localShown = -1, shown = -1, accepted = -1;
+    ASSERT_TRUE(RunWith(
+        [&] {
+          ItemPageHost host(library, &page);
+          shown = host.shown;
+          accepted = host.accepted;
+        },
+        {[&](HWND s) {
+           text = FieldText(s, 7701);
+           localShown = IsWindowVisible(GetDlgItem(s, 7704)) ? 1 : 0;
+           if (c.typed >= 0) page.global->SetHotkey(c.typed);
+         },
+         Ok()}));
+    FreeLibrary(library);
+    SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(accepted, 1) << "the page accepts in every case";
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(localShown, c.table ? 0 : 1) << "the local hotkey is hidden when the page shows";
+    EXPECT_EQ(item->ExtraValue2, c.fieldAfter);
+    EXPECT_EQ(Profile(hotkeys, "GlobalHotKeys", "393285"), c.editor);
+    EXPECT_EQ(Profile(hotkeys, "GlobalHotKeys", "65652"), c.viewer);
+    if (c.readOnly || !c.table) {
+      EXPECT_EQ(ReadBytes(hotkeys), hotkeysBefore);
+    }
+    EXPECT_EQ(g_boxes.size(), c.box ? 1u : 0u);
+    if (c.box && !g_boxes.empty()) {
+      EXPECT_NE(g_boxes[0].text.find("HOTKEYS.INI"), std::string::npos) << g_boxes[0].text;
+    }
+    item->Release();
+    DestroyGlobalHotkeyTable();
+    TearDownGlobal();
+  }
+}
+
+// ---------------------------------------------------------------- colours and the sample
+
+namespace {
+
+// A visible dialog of the system's (class #32770) with the caption, in this
+// thread; null when none.
+HWND g_found = nullptr;
+const char* g_wanted = nullptr;
+BOOL CALLBACK FindCommonDialog(HWND window, LPARAM) {
+  char cls[32] = "", title[64] = "";
+  GetClassNameA(window, cls, sizeof cls);
+  GetWindowTextA(window, title, sizeof title);
+  if (std::string(cls) == "#32770" && std::string(title) == g_wanted && IsWindowVisible(window)) {
+    g_found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+HWND CommonDialog(const char* caption) {
+  g_found = nullptr;
+  g_wanted = caption;
+  EnumThreadWindows(GetCurrentThreadId(), FindCommonDialog, 0);
+  return g_found;
+}
+
+// Wine's colour dialog: the red, green and blue fields of its template.
+enum : int { kColourRed = 706, kColourGreen = 707, kColourBlue = 708 };
+
+ConfigSheet* SheetOf(HWND window) { return dynamic_cast<ConfigSheet*>(DialogObjectOf(window)); }
+
+}  // namespace
+
+class ColorPageTest : public ConfigSheetTest {
+protected:
+  // Old icon cache files of every size, marked, at the names the cache uses.
+  std::vector<std::string> MarkIconCaches() {
+    std::vector<std::string> files;
+    const int depth = GetDisplayColorFormat(nullptr, nullptr);
+    for (int size : {16, 24, 32})
+      for (const char* stem : {"ICNDB.", "ICNIDX."}) {
+        files.push_back(dir.File(stem + IconDatabaseSuffix(depth, size)));
+        WriteBytes(files.back(), "old cache");
+      }
+    return files;
+  }
+  static bool AllMarked(const std::vector<std::string>& files) {
+    for (const std::string& f : files)
+      if (ReadBytes(f) != "old cache") return false;
+    return true;
+  }
+  static bool NoneMarked(const std::vector<std::string>& files) {
+    for (const std::string& f : files)
+      if (ReadBytes(f) == "old cache") return false;
+    return true;
+  }
+};
+
+TEST_F(ColorPageTest, AColourChosenReachesTheFileOnlyThroughOkAndTheBackgroundRenewsTheIconCaches) {
+  struct Case {
+    const char* what;
+    int button;
+    bool ok;
+    const char* key;
+    bool cachesRenewed;
+  } cases[] = {
+      {"background, OK", 4012, true, "ClrBackground", true},
+      {"text, OK", 4011, true, "ClrText", false},
+      {"background, Cancel", 4012, false, "ClrBackground", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReadGlobal();
+    const std::vector<std::string> caches = MarkIconCaches();
+    const std::string iniBefore = ReadBytes(ini);
+    bool fields = false;
+    ASSERT_TRUE(Run({[&](HWND s) {
+                       SelectPage(s, kColorPageTemplate);
+                       Click(s, c.button);  // returns once the colour dialog is closed
+                     },
+                     WaitFor([](HWND) { return CommonDialog("Color") != nullptr; }),
+                     [&](HWND) {
+                       HWND picker = CommonDialog("Color");
+                       fields = GetDlgItem(picker, kColourRed) && GetDlgItem(picker, kColourGreen) &&
+                                GetDlgItem(picker, kColourBlue);
+                       SetDlgItemTextA(picker, kColourRed, "0");
+                       SetDlgItemTextA(picker, kColourGreen, "128");
+                       SetDlgItemTextA(picker, kColourBlue, "0");
+                       PostMessageA(picker, WM_COMMAND, IDOK, 0);
+                     },
+                     WaitFor([](HWND) { return CommonDialog("Color") == nullptr; }),
+                     c.ok ? Ok() : Cancel()}));
+    EXPECT_TRUE(fields) << "Wine's colour dialog has its red, green and blue fields";
+    if (c.ok) {
+      EXPECT_EQ(Profile(ini, "Colors", c.key), "32768");
+      EXPECT_EQ(c.button == 4012 ? Config.ClrBackground : Config.ClrText, RGB(0, 128, 0))
+          << "the program's record after OK";
+    } else {
+      EXPECT_EQ(ReadBytes(ini), iniBefore);
+    }
+    if (c.cachesRenewed) {
+      EXPECT_TRUE(NoneMarked(caches)) << "made anew";
+    } else {
+      EXPECT_TRUE(AllMarked(caches)) << "left as they were";
+    }
+    DestroyIconDatabases(&App);  // lets go of the files the reset made
+    for (const std::string& f : caches) DeleteFileA(f.c_str());
+    TearDownGlobal();
+  }
+}
+
+TEST_F(ColorPageTest, TheFontDialogOffersSixToEighteenPointsOnly) {
+  std::vector<int> sizes;
+  bool found = false;
+  ASSERT_TRUE(Run({[](HWND s) {
+                     SelectPage(s, kColorPageTemplate);
+                     Click(s, 4001);
+                   },
+                   WaitFor([](HWND) { return CommonDialog("Font") != nullptr; }),
+                   [&](HWND) {
+                     HWND picker = CommonDialog("Font");
+                     // Wine's font dialog: the size combo box is cmb3.
+                     HWND combo = GetDlgItem(picker, 0x472);
+                     found = combo != nullptr;
+                     const LRESULT count = SendMessageA(combo, CB_GETCOUNT, 0, 0);
+                     for (LRESULT i = 0; i < count; ++i) {
+                       char text[16] = "";
+                       SendMessageA(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                       sizes.push_back(std::atoi(text));
+                     }
+                     PostMessageA(picker, WM_COMMAND, IDCANCEL, 0);
+                   },
+                   WaitFor([](HWND) { return CommonDialog("Font") == nullptr; }), Cancel()}));
+  ASSERT_TRUE(found);
+  ASSERT_FALSE(sizes.empty());
+  for (int size : sizes) {
+    EXPECT_GE(size, 6);
+    EXPECT_LE(size, 18);
+  }
+}
+
+TEST_F(ColorPageTest, TheSampleTakesLookTwoAtOnceWhileTheProgramsStyleStaysUntilOk) {
+  MenuDrawStyle* savedGlobal = GlobalDrawStyle;
+  GlobalDrawStyle = CreateDrawStyle(1, Config);
+  GlobalDrawStyle->installed = 1;
+  MenuDrawStyle* old = GlobalDrawStyle;
+  bool sampleBefore = false, sampleAfter = false, sameSampleStyle = true;
+  MenuDrawStyle* during = nullptr;
+  int entries = 0;
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     SelectPage(s, kColorPageTemplate);
+                     ConfigSheet* sheet = SheetOf(s);
+                     ASSERT_TRUE(sheet && sheet->color.sample);
+                     MenuDrawStyle* first = sheet->color.sample->Style();
+                     sampleBefore = dynamic_cast<MenuDrawStyle2*>(first) != nullptr;
+                     entries = static_cast<int>(SendDlgItemMessageA(s, 4010, LB_GETCOUNT, 0, 0));
+                     ChooseStyle(s, 2);
+                     sampleAfter = dynamic_cast<MenuDrawStyle2*>(sheet->color.sample->Style()) != nullptr;
+                     sameSampleStyle = sheet->color.sample->Model->Style() == sheet->color.sample->Style();
+                     during = GlobalDrawStyle;
+                   },
+                   Ok()}));
+  EXPECT_FALSE(sampleBefore) << "look 1 from the file";
+  EXPECT_TRUE(sampleAfter) << "the sample in look 2 at once";
+  EXPECT_TRUE(sameSampleStyle) << "the sample's list paints with the new style";
+  EXPECT_GT(entries, 1) << "the sample items";
+  EXPECT_EQ(during, old) << "the program's style stays while the sheet is open";
+  EXPECT_NE(dynamic_cast<MenuDrawStyle2*>(GlobalDrawStyle), nullptr);
+  delete GlobalDrawStyle;
+  GlobalDrawStyle = savedGlobal;
+}
+
+TEST_F(ConfigSheetTest, TheDeskbarPageEditsTheDeskbarSettingsAndItsMenusFlags) {
+  WriteBytes(root,
+             "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
+             "[Deskbar, left aligned]\r\n1Type=1\r\n1Label=Left\r\n1Cmd=LEFT.MNU\r\nDeaktivated=0\r\n");
+  for (const char* key : {"Align", "UseTasbar", "AutoHide"}) WritePrivateProfileStringA("QLTaskBar", key, "0", ini.c_str());
+  struct Case {
+    const char* what;
+    int control;           // clicked on the shown page
+    bool visiblePage;      // the Deskbar page shown first
+    const char* file;      // "ini" or "root"
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"Use Deskbar", 5030, true, "ini", "QLTaskBar", "UseTasbar", "1"},
+      {"top", 5010, true, "ini", "QLTaskBar", "Align", "1"},
+      {"top on a hidden page", 5010, false, "ini", "QLTaskBar", "Align", "1"},
+      {"Auto hide", 5003, true, "ini", "QLTaskBar", "AutoHide", "1"},
+      {"left Deactivated", 5002, true, "root", "Deskbar, left aligned", "Deaktivated", "1"},
+      {"left Deactivated on a hidden page", 5002, false, "root", "Deskbar, left aligned", "Deaktivated", "1"},
+  };
+  const std::string iniStart = ReadBytes(ini), rootStart = ReadBytes(root);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(ini, iniStart);
+    WriteBytes(root, rootStart);
+    ASSERT_TRUE(Run({[&](HWND s) {
+                       if (c.visiblePage) SelectPage(s, kDeskbarPageTemplate);
+                       Click(s, c.control);
+                     },
+                     Ok()}));
+    EXPECT_EQ(Profile(std::string(c.file) == "ini" ? ini : root, c.section, c.key), c.value);
+    EXPECT_EQ(Profile(root, "Deskbar, left aligned", "1Label"), "Left") << "the menu stays";
+    TearDownGlobal();
+  }
+}
+
+TEST_F(ConfigSheetTest, EscapeAfterChangesOnEveryPageWritesNothing) {
+  const std::string iniBefore = ReadBytes(ini), rootBefore = ReadBytes(root);
+  const DWORD started = GetTickCount();
+  ASSERT_TRUE(Run({[](HWND s) {
+                     ChooseStyle(s, 2);
+                     SelectPage(s, kDeskbarPageTemplate);
+                     Click(s, 5030);
+                     Click(s, 5010);
+                     Click(s, 5002);
+                     SetFocus(GetDlgItem(s, 5002));
+                     PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+                   },
+                   // Never true: the sheet stays until the key closes it
+                   // (or the script's end cancels it, seconds later).
+                   WaitFor([](HWND) { return false; })}));
+  const bool closed = GetTickCount() - started < 2500;
+  EXPECT_EQ(ReadBytes(ini), iniBefore);
+  EXPECT_EQ(ReadBytes(root), rootBefore);
+  EXPECT_EQ(g_applied, 0);
+  EXPECT_TRUE(closed);
+}
+
+TEST_F(ConfigSheetTest, TheHideIconsBoxIsHiddenWhereTheProgramHoldsTheDesktopsList) {
+  HWND saved = App.hDesktopListView;
+  int shownWithout = -1, shownWith = -1;
+  App.hDesktopListView = nullptr;
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     SelectPage(s, kDeskbarPageTemplate);
+                     shownWithout = IsWindowVisible(GetDlgItem(s, 5006)) ? 1 : 0;
+                   },
+                   Cancel()}));
+  App.hDesktopListView = GetDesktopWindow();
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     SelectPage(s, kDeskbarPageTemplate);
+                     shownWith = IsWindowVisible(GetDlgItem(s, 5006)) ? 1 : 0;
+                   },
+                   Cancel()}));
+  App.hDesktopListView = saved;
+  EXPECT_EQ(shownWithout, 1);
+  EXPECT_EQ(shownWith, 0);
+}
+
+TEST_F(HotkeyPagesTest, FiftyOpeningsWithAChangedStyleLeaveNoGdiObjectOrItemBehind) {
+  MakeTable();
+  // One opening first: what stays for the process's life (classes, the
+  // dialog library's first load) is made by then.
+  ASSERT_TRUE(Run({[](HWND s) { ChooseStyle(s, 2); }, Cancel()}));
+  const long gdiBefore = GdiLiveObjects();
+  const long itemsBefore = GItem::LiveItems();
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(Run({[](HWND s) {
+                       ChooseStyle(s, 2);
+                       SelectPage(s, kColorPageTemplate);
+                       SelectPage(s, kHotkeysPageTemplate);
+                     },
+                     Cancel()}))
+        << i;
+  }
+  EXPECT_EQ(GItem::LiveItems(), itemsBefore) << "the sample's and the hotkey list's items are gone";
+  EXPECT_EQ(GdiLiveObjects(), gdiBefore) << "the sample's draw styles are gone";
+}
+
+namespace {
+int g_exitCalls = 0;
+BOOL RecordExit(UINT, DWORD) {
+  ++g_exitCalls;
+  return FALSE;
+}
+}  // namespace
+
+TEST_F(ConfigSheetTest, OnWindows95UseAsShellMakesTheShellOnOkOnly) {
+  // SYSTEM.INI of the Windows directory, kept as it was around the test.
+  const std::string system = SystemIniPath().c_str(), copy = SystemIniCopyPath().c_str();
+  const std::string systemSaved = ReadBytes(system), copySaved = ReadBytes(copy);
+  WriteBytes(system, "[boot]\r\nshell=Explorer.exe\r\n");
+  DeleteFileA(copy.c_str());
+  FlushProfileCache(system.c_str());
+  SetExitWindowsSeam(RecordExit);
+  g_exitCalls = 0;
+  SetOSKindOverride(1);
+  App.DetectOS();
+  struct Case {
+    const char* what;
+    bool ok;
+    int shellAfter;
+  } cases[] = {{"ticked, Cancel", false, 0}, {"ticked, OK", true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int shown = -1;
+    LRESULT stateShown = -1;
+    ASSERT_TRUE(Run({[&](HWND s) {
+                       shown = IsWindowVisible(GetDlgItem(s, kUseAsShellBox)) ? 1 : 0;
+                       stateShown = SendDlgItemMessageA(s, kUseAsShellBox, BM_GETCHECK, 0, 0);
+                       Click(s, kUseAsShellBox);
+                     },
+                     c.ok ? Ok() : Cancel()}));
+    EXPECT_EQ(shown, 1) << "offered on Windows 95";
+    EXPECT_EQ(stateShown, BST_UNCHECKED) << "another program is the shell";
+    FlushProfileCache(system.c_str());
+    EXPECT_EQ(IsThisProgramTheShell(&App), c.shellAfter);
+    if (!c.ok) {
+      EXPECT_EQ(ReadBytes(system), "[boot]\r\nshell=Explorer.exe\r\n") << "Cancel never switches the shell";
+    }
+    TearDownGlobal();
+  }
+  EXPECT_EQ(g_exitCalls, 0) << "the restart question is answered with no";
+  SetOSKindOverride(-1);
+  App.DetectOS();
+  SetExitWindowsSeam(nullptr);
+  SetFileAttributesA(system.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (systemSaved == "<missing>") DeleteFileA(system.c_str());
+  else WriteBytes(system, systemSaved);
+  if (copySaved == "<missing>") DeleteFileA(copy.c_str());
+  else WriteBytes(copy, copySaved);
+  FlushProfileCache(system.c_str());
+}
+
+TEST_F(ConfigSheetTest, TheHiddenFileButtonPicksProgramsIntoTheViewersField) {
+  bool picker = false, programs = false, target = false;
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     ConfigSheet* sheet = SheetOf(s);
+                     auto* button = sheet ? dynamic_cast<FilePicker*>(sheet->FindControl(3020)) : nullptr;
+                     picker = button != nullptr;
+                     programs = button && button->fileTypes == FilePicker::Programs;
+                     target = button && button->targetControl == sheet->fileMgr.viewer;
+                   },
+                   Cancel()}));
+  EXPECT_TRUE(picker);
+  EXPECT_TRUE(programs);
+  EXPECT_TRUE(target);
 }

@@ -1,10 +1,12 @@
 // The shipped configuration, end to end: qlmx32.exe starts on an empty
 // configuration directory (it copies the default files there), in a Wine
 // virtual desktop; a right click on the desktop opens the main menu, whose
-// "Configuration..." entry says that the dialog is not there yet and whose
-// "Exit" entry asks before it ends the program in order.
+// "Configuration..." entry opens the configuration sheet and whose "Exit"
+// entry asks before it ends the program in order.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -114,6 +116,25 @@ private:
 
 Rig* g_rig = static_cast<Rig*>(::testing::AddGlobalTestEnvironment(new Rig));
 
+// The configuration sheet of the running program, visible, or null.
+HWND ConfigSheetWindow() {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", "Configuration Item"); w;
+       w = FindWindowExA(nullptr, w, "#32770", "Configuration Item")) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (IsWindowVisible(w) && process == g_rig->program.dwProcessId) return w;
+  }
+  return nullptr;
+}
+
+// The control that has the keyboard focus in the sheet's thread.
+int FocusedControl(HWND sheet) {
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(sheet, nullptr), &info) || !info.hwndFocus) return 0;
+  return GetDlgCtrlID(info.hwndFocus);
+}
+
 class Shipped : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -143,6 +164,22 @@ protected:
   static void Press(HWND box, int id) {
     PostMessageA(box, WM_COMMAND, static_cast<WPARAM>(id), 0);
     PumpUntil([] { return ProgramBox() == nullptr; }, 3000);
+  }
+  // "Configuration..." from the main menu: the sheet, in the foreground,
+  // with the focus on the style combo.
+  static HWND OpenSheet() {
+    if (!OpenMainMenu()) return nullptr;
+    ChooseFromTheEnd(2);
+    HWND sheet = nullptr;
+    PumpUntil([&] { return (sheet = ConfigSheetWindow()) != nullptr; }, 8000);
+    // In front and settled: the late activation of a window brought to the
+    // front moves the focus once more, and the sheet takes it back.
+    auto ready = [&] { return GetForegroundWindow() == sheet && FocusedControl(sheet) == 1007; };
+    if (sheet) PumpUntil([&] { return ready() && (PumpFor(400), ready()); }, 5000);
+    return sheet;
+  }
+  static bool WaitClosed() {
+    return PumpUntil([] { return ConfigSheetWindow() == nullptr; }, 5000);
   }
 };
 
@@ -178,23 +215,82 @@ TEST_F(Shipped, TheMainMenuEndsWithConfigurationAndExitAndTheirIcons) {
   PumpUntil([] { return VisibleMenu() == nullptr; }, 3000);
 }
 
-TEST_F(Shipped, ConfigurationSaysTheDialogIsNotThereYetAndChangesNothing) {
-  const std::string ini = g_rig->cfg + "\\QLMX.INI";
-  const std::string before = ReadFile(ini);
-  ASSERT_NE(before, "") << "the default configuration was copied";
-  ASSERT_TRUE(OpenMainMenu());
-  ChooseFromTheEnd(2);
-  HWND box = WaitBox();
-  ASSERT_NE(box, nullptr);
-  EXPECT_EQ(BoxText(box), "The configuration dialog is not available in this version yet.");
-  EXPECT_NE(GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "topmost";
-  EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
-  EXPECT_EQ(GetDlgItem(box, IDNO), nullptr);
-  Press(box, IDOK);
-  PumpFor(1000);
+std::vector<std::string> FileNames(const std::string& dir) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA fd;
+  HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(fd.cFileName);
+  } while (FindNextFileA(h, &fd));
+  FindClose(h);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Every key of every section of a profile file: "[section] key=value".
+std::vector<std::string> ProfileKeys(const std::string& file) {
+  std::vector<std::string> keys;
+  std::vector<char> sections(65536);
+  const DWORD n = GetPrivateProfileSectionNamesA(sections.data(), static_cast<DWORD>(sections.size()), file.c_str());
+  for (const char* section = sections.data(); section < sections.data() + n && *section;
+       section += std::strlen(section) + 1) {
+    std::vector<char> lines(65536);
+    const DWORD m = GetPrivateProfileSectionA(section, lines.data(), static_cast<DWORD>(lines.size()), file.c_str());
+    for (const char* line = lines.data(); line < lines.data() + m && *line; line += std::strlen(line) + 1)
+      keys.push_back("[" + std::string(section) + "] " + line);
+  }
+  return keys;
+}
+
+TEST_F(Shipped, ConfigurationOpensTheSheetAndEscapeChangesNothing) {
+  const std::string ini = g_rig->cfg + "\\QLMX.INI", root = g_rig->cfg + "\\ROOT.MNU";
+  const std::string iniBefore = ReadFile(ini), rootBefore = ReadFile(root);
+  ASSERT_NE(iniBefore, "") << "the default configuration was copied";
+  const std::vector<std::string> filesBefore = FileNames(g_rig->cfg);
+  HWND sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(GetForegroundWindow(), sheet) << "the sheet takes the foreground";
+  char cls[64] = "";
+  GetClassNameA(GetDlgItem(sheet, 1666), cls, sizeof cls);
+  EXPECT_EQ(std::string(cls), "ZTabCtl");
+  EXPECT_EQ(FocusedControl(sheet), 1007) << "the focus on the style combo";
+  SetDlgItemTextA(sheet, 8024, "5");
+  Type(VK_ESCAPE);
+  ASSERT_TRUE(WaitClosed());
+  PumpFor(500);
   EXPECT_TRUE(g_rig->Running());
-  EXPECT_NE(FindWindowA("ZDLLMSG", nullptr), nullptr);
-  EXPECT_EQ(ReadFile(ini), before) << "QLMX.INI unchanged";
+  EXPECT_EQ(ReadFile(ini), iniBefore) << "QLMX.INI unchanged";
+  EXPECT_EQ(ReadFile(root), rootBefore) << "ROOT.MNU unchanged";
+  EXPECT_EQ(FileNames(g_rig->cfg), filesBefore);
+}
+
+TEST_F(Shipped, UpAndReturnStoreLookTwoAndKeepEveryOtherKey) {
+  const std::string ini = g_rig->cfg + "\\QLMX.INI";
+  const std::vector<std::string> keysBefore = ProfileKeys(ini);
+  const std::vector<std::string> filesBefore = FileNames(g_rig->cfg);
+  ASSERT_EQ(GetPrivateProfileIntA("Style", "DrawStyle", -1, ini.c_str()), 3u) << "the shipped look";
+  HWND sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  Type(VK_UP);
+  Type(VK_RETURN);
+  ASSERT_TRUE(WaitClosed());
+  PumpFor(500);
+  EXPECT_EQ(GetPrivateProfileIntA("Style", "DrawStyle", -1, ini.c_str()), 2u);
+  const std::vector<std::string> keysAfter = ProfileKeys(ini);
+  for (const std::string& key : keysBefore) {
+    if (key.rfind("[Style] DrawStyle=", 0) == 0) continue;
+    EXPECT_NE(std::find(keysAfter.begin(), keysAfter.end(), key), keysAfter.end()) << key << " reads back";
+  }
+  EXPECT_EQ(FileNames(g_rig->cfg), filesBefore) << "no temporary file left";
+
+  // The shipped look again, for the tests after this one.
+  sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  Type(VK_DOWN);
+  Type(VK_RETURN);
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_EQ(GetPrivateProfileIntA("Style", "DrawStyle", -1, ini.c_str()), 3u);
 }
 
 // The access key of an entry of the last dumped "Main Menu" line (the
@@ -219,6 +315,57 @@ char AccessKeyOf(const std::string& dump, const std::string& label) {
 
 // A program run from the main menu becomes the first entry of its "Often
 // Used" submenu, which RECENT.MNU in the configuration directory holds.
+// The program's visible dialog of the caption (the system's colour dialog
+// among them), or null.
+HWND ProgramDialog(const char* caption) {
+  for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", caption); w; w = FindWindowExA(nullptr, w, "#32770", caption)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(w, &process);
+    if (IsWindowVisible(w) && process == g_rig->program.dwProcessId) return w;
+  }
+  return nullptr;
+}
+
+TEST_F(Shipped, AGreenBackgroundFromTheColourDialogIsStoredAndPaintsTheNextMenu) {
+  const std::string ini = g_rig->cfg + "\\QLMX.INI";
+  HWND sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  HWND tab = GetDlgItem(sheet, 1666);
+  const LRESULT colorPage = SendMessageA(tab, WM_USER + 22, 13, 0);  // the page of template 13
+  ASSERT_GE(colorPage, 0);
+  SendMessageA(tab, WM_USER + 5, static_cast<WPARAM>(colorPage), 0);
+  // The click runs the colour dialog modally in the program: posted.
+  PostMessageA(GetDlgItem(sheet, 4012), BM_CLICK, 0, 0);
+  HWND picker = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (picker = ProgramDialog("Color")) != nullptr; }, 8000));
+  // Wine's colour dialog: red, green and blue fields 706, 707, 708.
+  ASSERT_NE(GetDlgItem(picker, 706), nullptr);
+  SetDlgItemTextA(picker, 706, "0");
+  SetDlgItemTextA(picker, 707, "128");
+  SetDlgItemTextA(picker, 708, "0");
+  PostMessageA(picker, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(PumpUntil([] { return ProgramDialog("Color") == nullptr; }, 5000));
+  PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitClosed());
+  char stored[32] = "";
+  GetPrivateProfileStringA("Colors", "ClrBackground", "", stored, sizeof stored, ini.c_str());
+  EXPECT_EQ(std::string(stored), "32768");
+
+  // The next menu: most of its right margin has the new background.
+  ASSERT_TRUE(OpenMainMenu());
+  HWND menu = VisibleMenu();
+  ASSERT_NE(menu, nullptr);
+  RECT r;
+  GetWindowRect(menu, &r);
+  HDC screen = GetDC(nullptr);
+  int green = 0, all = 0;
+  for (int y = r.top + 4; y < r.bottom - 4; y += 2, ++all)
+    if (GetPixel(screen, r.right - 6, y) == RGB(0, 128, 0)) ++green;
+  ReleaseDC(nullptr, screen);
+  EXPECT_GT(green * 2, all) << green << " of " << all << " pixels green";
+  while (VisibleMenu()) Type(VK_ESCAPE);
+}
+
 TEST_F(Shipped, ARunProgramAppearsInOftenUsed) {
   const std::string recent = g_rig->cfg + "\\RECENT.MNU";
   EXPECT_EQ(ReadFile(recent), "") << "nothing recorded before a run";

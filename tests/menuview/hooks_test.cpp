@@ -14,6 +14,7 @@
 #include "program/TriggerWindow.h"
 #include "hooklib/qlhc32.h"
 #include "items/GItem.h"
+#include "items/GlobalHotkeys.h"
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "commands/TrayIcons.h"
@@ -315,14 +316,29 @@ TEST(HookServices, StartAndStopBringTheServicesUpAndDown) {
     if (pager) DestroyWindow(pager);
   }
 
+  // A hotkey file of the configuration directory, for the hotkey switch.
+  std::string hotkeys = Config.ConfigDir.c_str();
+  if (!hotkeys.empty() && hotkeys.back() == '\\') hotkeys.pop_back();
+  hotkeys += "\\HOTKEYS.INI";
+  WritePrivateProfileStringA("GlobalHotKeys", "393285", "Type=0^Label=Editor^Cmd=notepad.exe", hotkeys.c_str());
+  Config.EnableHotkeys = 0;
   HookManager.Start();
+  ASSERT_NE(GlobalHotkeys, nullptr);
+  ASSERT_EQ(GlobalHotkeys->codes.size(), 1u) << hotkeys;
+  EXPECT_EQ(GlobalHotkeys->registered, 0);
   Config.MiddleTrigger.Deaktivated = 1;
+  Config.EnableHotkeys = 1;
   HookManager.ApplySettings();
   EXPECT_FALSE(MiddleTriggerRegistered()) << "switched off";
+  EXPECT_GT(GlobalHotkeys->registered, 0) << "the hotkeys take the keyboard at once";
   Config.MiddleTrigger.Deaktivated = 0;
+  Config.EnableHotkeys = 0;
   HookManager.ApplySettings();
   EXPECT_TRUE(MiddleTriggerRegistered()) << "switched on again";
+  EXPECT_EQ(GlobalHotkeys->registered, 0) << "and give it back";
   HookManager.Stop();
+  DeleteFileA(hotkeys.c_str());
+  Config.EnableHotkeys = saved.EnableHotkeys;
 
   _RemoveAllHooks();
   DestroyWindow(moved);
