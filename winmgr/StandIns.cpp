@@ -40,10 +40,6 @@ int CreateDeskBar() { return 0; }
 void CloseDeskBar() {}
 void ApplyDeskBarSettings() {}
 
-// Replaced by the panel windows of the deskbar: a pinned menu has no panel
-// form yet, so the command answers that it did nothing.
-int OpenWindowAsPanel(HWND) { return 0; }
-
 // Replaced by the property sheet of directory entries: the window command
 // says that the sheet is not there yet.
 void EditListDirectory(HWND, GItem*) { ShowNotYetAvailable(IDS_CAP_ITEM_PROPERTIES); }
