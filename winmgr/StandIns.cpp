@@ -67,11 +67,12 @@ int DesktopItemWithoutPager() {
 // icon area with nothing painted.
 int PaintDesktopItemImage(GItem*, HBITMAP*, int, int, UINT) { return 0; }
 
-// Replaced by the deskbar's menus and alignment command.
+// Replaced by the deskbar's settings menu and alignment command, which act
+// on the deskbar: while there is none they say that it is not there yet.
 int ExecuteDeskBarAlign(GItem*, GItem*) {
   ShowNotYetAvailable(IDS_CAP_DESKBAR);
   return 0;
 }
-void BuildTaskBarSystemMenu(GItem* submenu) { AppendNotYetEntry(submenu, IDS_CAP_DESKBAR); }
-void BuildAllTasksMenu(GItem* submenu) { AppendNotYetEntry(submenu, IDS_CAP_DESKBAR); }
 void BuildTaskBarPropertiesMenu(GItem* submenu) { AppendNotYetEntry(submenu, IDS_CAP_DESKBAR); }
+// Replaced by the deskbar: there is none, so it hides no desktop icons.
+int DeskBarHidesDesktopIcons() { return 0; }
