@@ -1,0 +1,120 @@
+// The title-bar buttons' tables: which windows get them, the caption and
+// its limits, and the strip's size and the places of its buttons.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+#include "items/GItem.h"
+#include "items/INIItem.h"
+#include "items/ItemTree.h"
+#include "items/SimpleItems.h"
+#include "winmgr/TitleBarGeometry.h"
+
+TEST(TitleBarTables, WhichWindowsGetButtons) {
+  const LONG_PTR normal = WS_OVERLAPPEDWINDOW;
+  struct Row {
+    const char* what;
+    TitleBarWindowFacts facts;
+    int answer;
+  } rows[] = {
+      {"a program's window", {"Notepad", false, false, false, normal, 0}, 1},
+      {"a dialog", {"#32770", false, false, false, normal, 0}, 0},
+      {"the taskbar", {"Shell_TrayWnd", false, false, false, normal, 0}, 0},
+      {"a console", {"ConsoleWindowClass", false, false, false, normal, 0}, 0},
+      {"ours", {"Notepad", false, true, false, normal, 0}, 0},
+      {"a child", {"Notepad", true, false, false, normal, 0}, 0},
+      {"minimized", {"Notepad", false, false, true, normal, 0}, 0},
+      {"no border", {"Notepad", false, false, false, WS_POPUP | WS_SYSMENU, 0}, 0},
+      {"a dialog frame", {"Notepad", false, false, false, WS_POPUP | WS_DLGFRAME | WS_SYSMENU, 0}, 1},
+      {"no system menu", {"Notepad", false, false, false, WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME, 0}, 0},
+      {"a tool window", {"Notepad", false, false, false, normal, WS_EX_TOOLWINDOW}, 0},
+      {"a DOS box without system menu", {"tty", false, false, false, WS_POPUP, 0}, 1},
+  };
+  for (const Row& row : rows) EXPECT_EQ(TitleBarQualifies(row.facts), row.answer) << row.what;
+  HWND own = CreateWindowExA(0, "STATIC", "own", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                             nullptr, nullptr);
+  EXPECT_EQ(TitleBarQualifies(own), 0) << "a window of this program";
+  DestroyWindow(own);
+  EXPECT_EQ(TitleBarQualifies(own), 0) << "no window";
+}
+
+TEST(TitleBarTables, CaptionAndItsLimits) {
+  const int fx = GetSystemMetrics(SM_CXFRAME), fy = GetSystemMetrics(SM_CYFRAME);
+  const int box = GetSystemMetrics(SM_CXSIZE), caption = GetSystemMetrics(SM_CYCAPTION);
+  const int width = 400;
+  struct Row {
+    const char* what;
+    LONG_PTR style, exStyle;
+    UINT classStyle;
+    int windows4;
+    int top, right, rightLimit, leftLimit;
+  } rows[] = {
+      {"thick frame, both boxes", WS_OVERLAPPEDWINDOW, 0, 0, 1, fy, width - fx, width - fx - 3 * box, fx + caption},
+      {"no close box", WS_OVERLAPPEDWINDOW, 0, CS_NOCLOSE, 1, fy, width - fx, width - fx - 2 * box, fx + caption},
+      {"help box", WS_OVERLAPPEDWINDOW, WS_EX_CONTEXTHELP, 0, 1, fy, width - fx, width - fx - 4 * box, fx + caption},
+      {"plain border, no boxes", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 1, 1, width - 1, width - 1 - box, 1 + caption},
+      {"one box before Windows 4.x", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 1, width - 1,
+       width - 1 - box - 2, 1 + caption},
+      {"both boxes before Windows 4.x", WS_OVERLAPPEDWINDOW, 0, 0, 0, fy, width - fx, width - fx - 2 * box - 2,
+       fx + caption},
+      {"no system menu", WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 0, 1, fy, width - fx, width - fx - box, fx},
+  };
+  for (const Row& row : rows) {
+    const CaptionGeometry g = CaptionGeometryFor(width, row.style, row.exStyle, row.classStyle, row.windows4);
+    EXPECT_EQ(g.caption.top, row.top) << row.what;
+    EXPECT_EQ(g.caption.bottom, row.top + caption) << row.what;
+    EXPECT_EQ(g.caption.right, row.right) << row.what;
+    EXPECT_EQ(g.rightLimit, row.rightLimit) << row.what;
+    EXPECT_EQ(g.leftLimit, row.leftLimit) << row.what;
+  }
+}
+
+TEST(TitleBarTables, StripSizeAndTheButtonsWhereTheyArePainted) {
+  struct SizeRow {
+    const char* what;
+    int buttons, dividers, caption;
+    int cx, cy;
+  } sizes[] = {
+      {"two buttons and a divider", 2, 1, 20, 46, 18},
+      {"only inline heads", 0, 0, 20, 2, 18},
+      {"a caption of 14", 2, 1, 14, 46 * 12 / 18, 12},
+      {"a caption of 26", 1, 0, 26, 20 * 24 / 18, 24},
+  };
+  for (const SizeRow& row : sizes) {
+    const SIZE s = TitleStripSize(row.buttons, row.dividers, row.caption);
+    EXPECT_EQ(s.cx, row.cx) << row.what;
+    EXPECT_EQ(s.cy, row.cy) << row.what;
+  }
+
+  // A leaf, a divider and a submenu, laid out from the right limit 300.
+  const long live = GItem::LiveItems();
+  GItem* menu = new SubINIItem("Title", "");
+  GItem* leaf = new INIItem;
+  GItem* divider = new HDivItem;
+  GItem* sub = new SubINIItem("Sub", "");
+  menu->SetFirstChild(leaf);
+  leaf->SetNext(divider);
+  divider->SetNext(sub);
+  struct HitRow {
+    int caption, x;
+    GItem* child;
+    int left, right;
+  } hits[] = {
+      {20, 299, nullptr, 0, 0},     {20, 298, leaf, 281, 299},    {20, 281, leaf, 281, 299},
+      {20, 280, divider, 272, 281}, {20, 271, sub, 254, 272},     {20, 253, nullptr, 0, 0},
+      {14, 299, leaf, 288, 300},    {14, 287, divider, 282, 288}, {14, 280, sub, 270, 282},
+  };
+  for (const HitRow& row : hits) {
+    int left = 0, right = 0;
+    GItem* hit = TitleStripChildAt(menu, 300, row.caption, row.x, &left, &right);
+    EXPECT_EQ(hit, row.child) << "caption " << row.caption << ", x " << row.x;
+    if (!row.child || hit != row.child) continue;
+    EXPECT_EQ(left, row.left) << row.x;
+    EXPECT_EQ(right, row.right) << row.x;
+  }
+  leaf->Release();
+  divider->Release();
+  sub->Release();
+  ReleaseItemChain(menu);
+  menu->Release();
+  EXPECT_EQ(GItem::LiveItems(), live);
+}

@@ -1,0 +1,114 @@
+// The title-bar buttons' windows, caption geometry and strip layout.
+#include "winmgr/TitleBarGeometry.h"
+#include <cstring>
+#include "app/Application.h"
+#include "base/ModuleText.h"
+#include "items/GItem.h"
+#include "items/ItemAttributes.h"
+#include "items/ItemTree.h"
+#include "menuview/PopupMenu.h"
+#include "resources/ProgramStrings.h"
+
+namespace {
+
+bool ClassIs(const char* name, UINT id) {
+  char text[64];
+  return name && std::strcmp(name, LoadProgramText(id, text, sizeof text)) == 0;
+}
+
+constexpr int kButtonWidth = 18, kDividerWidth = 9, kStripHeight = 18;
+
+bool IsStripDivider(GItem* item) { return item->TypeCode == ItemTypeHDivItem; }
+
+// An offset in the strip as painted in a caption of the height.
+int Scaled(int offset, int captionHeight) {
+  const int height = captionHeight - 2;
+  return height == kStripHeight ? offset : offset * height / kStripHeight;
+}
+
+}  // namespace
+
+int TitleBarQualifies(const TitleBarWindowFacts& w) {
+  if (w.hasParent || w.ours || w.minimized) return 0;
+  if (ClassIs(w.className, IDS_SHELL_TRAY_CLASS) || ClassIs(w.className, IDS_DIALOG_CLASS)) return 0;
+  if (ClassIs(w.className, IDS_TTY_CLASS)) return 1;
+  if (ClassIs(w.className, IDS_CONSOLE_CLASS)) return 0;
+  if (!(w.style & (WS_BORDER | WS_DLGFRAME)) || !(w.style & WS_SYSMENU)) return 0;
+  if (w.exStyle & WS_EX_TOOLWINDOW) return 0;
+  return 1;
+}
+
+int TitleBarQualifies(HWND window) {
+  if (!window || !IsWindow(window)) return 0;
+  char cls[128] = "";
+  GetClassNameA(window, cls, sizeof cls);
+  TitleBarWindowFacts facts = {cls,
+                               GetParent(window) != nullptr,
+                               IsOwnProcessWindow(window),
+                               IsIconic(window) != FALSE,
+                               GetWindowStyleForPosition(window),
+                               GetWindowLongPtrA(window, GWL_EXSTYLE)};
+  return TitleBarQualifies(facts);
+}
+
+CaptionGeometry CaptionGeometryFor(int windowWidth, LONG_PTR style, LONG_PTR exStyle, UINT classStyle, int windows4) {
+  CaptionGeometry g = {};
+  int top = 0, right = windowWidth, frame = 0;
+  if (style & WS_THICKFRAME) {
+    top += GetSystemMetrics(SM_CYFRAME);
+    right -= GetSystemMetrics(SM_CXFRAME);
+    frame = GetSystemMetrics(SM_CXFRAME);
+  } else if (style & WS_BORDER) {
+    top += 1;
+    right -= 1;
+    frame = 1;
+  }
+  g.caption = {0, top, right, top + GetSystemMetrics(SM_CYCAPTION)};
+  const int box = GetSystemMetrics(SM_CXSIZE);
+  int limit = right;
+  if (!windows4) {
+    if (style & WS_MINIMIZEBOX) limit -= box;
+    if (style & WS_MAXIMIZEBOX) limit -= box;
+    limit -= 2;
+  } else {
+    if (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) limit -= 2 * box;
+    if (!(classStyle & CS_NOCLOSE)) limit -= box;
+    if (exStyle & WS_EX_CONTEXTHELP) limit -= box;
+  }
+  g.rightLimit = limit;
+  g.leftLimit = frame + ((style & WS_SYSMENU) ? GetSystemMetrics(SM_CYCAPTION) : 0);
+  return g;
+}
+
+CaptionGeometry CaptionGeometryOf(HWND window) {
+  RECT r = {0, 0, 0, 0};
+  GetWindowRect(window, &r);
+  return CaptionGeometryFor(r.right - r.left, GetWindowStyleForPosition(window), GetWindowLongPtrA(window, GWL_EXSTYLE),
+                            static_cast<UINT>(GetClassLongPtrA(window, GCL_STYLE)), App.isWindows4);
+}
+
+SIZE TitleStripSize(int buttons, int dividers, int captionHeight) {
+  SIZE size = {2 + kButtonWidth * buttons + (kDividerWidth - 1) * dividers, kStripHeight};
+  const int height = captionHeight - 2;
+  if (height != kStripHeight) {
+    size.cx = size.cx * height / kStripHeight;
+    size.cy = height;
+  }
+  return size;
+}
+
+GItem* TitleStripChildAt(GItem* menu, int rightLimit, int captionHeight, int x, int* left, int* right) {
+  int offset = 1;  // the strip's edge
+  for (GItem* c = menu ? SkipInlineHeads(menu->FirstChild) : nullptr; c; c = SkipInlineHeads(c->Next)) {
+    const int width = IsStripDivider(c) ? kDividerWidth : kButtonWidth;
+    const int r = rightLimit - Scaled(offset, captionHeight);
+    const int l = rightLimit - Scaled(offset + width, captionHeight);
+    if (x >= l && x < r) {
+      if (left) *left = l;
+      if (right) *right = r;
+      return c;
+    }
+    offset += width;
+  }
+  return nullptr;
+}
