@@ -3,9 +3,12 @@
 #include <cstring>
 #include "app/Application.h"
 #include "base/ModuleText.h"
+#include "draw/DrawRoutines.h"
+#include "draw/GdiHandles.h"
 #include "items/GItem.h"
 #include "items/ItemAttributes.h"
 #include "items/ItemTree.h"
+#include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
 #include "resources/ProgramStrings.h"
 
@@ -111,4 +114,82 @@ GItem* TitleStripChildAt(GItem* menu, int rightLimit, int captionHeight, int x, 
     offset += width;
   }
   return nullptr;
+}
+
+namespace {
+
+// A 1-pixel edge: light on the left and top, dark on the right and bottom
+// (raised), or the other way round (sunk).
+void Edge(HDC dc, const RECT& r, bool sunk) {
+  HGDIOBJ light = GetStockObject(WHITE_PEN), dark = GetStockObject(BLACK_PEN);
+  HGDIOBJ old = SelectObject(dc, sunk ? dark : light);
+  MoveToEx(dc, r.left, r.bottom - 1, nullptr);
+  LineTo(dc, r.left, r.top);
+  LineTo(dc, r.right - 1, r.top);
+  SelectObject(dc, sunk ? light : dark);
+  LineTo(dc, r.right - 1, r.bottom - 1);
+  LineTo(dc, r.left - 1, r.bottom - 1);
+  SelectObject(dc, old);
+}
+
+void PaintButtonImage(HDC dc, const RECT& cell, GItem* item, MenuDrawStyle* style, bool open) {
+  RECT icon = {cell.left + 1, cell.top, cell.left + 17, cell.top + 16};
+  if (item->OwnImage) {
+    HBITMAP painted = nullptr;
+    const int ok = item->PaintImage(&painted, 16, 16, 0);
+    GdiObject<HBITMAP> image(painted);
+    if (ok && image) DrawBitmap(dc, image.get(), icon.left, icon.top);
+    return;
+  }
+  if (style) style->PaintIcon(dc, &icon, item, ODA_DRAWENTIRE, open ? ODS_SELECTED : 0);
+}
+
+}  // namespace
+
+HBITMAP RenderTitleStrip(GItem* menu, MenuDrawStyle* style, GItem* pressed, GItem* open, int captionHeight,
+                         SIZE* size) {
+  int buttons = 0, dividers = 0;
+  GItem* first = menu ? SkipInlineHeads(menu->FirstChild) : nullptr;
+  for (GItem* c = first; c; c = SkipInlineHeads(c->Next)) ++(IsStripDivider(c) ? dividers : buttons);
+  const int width = 2 + kButtonWidth * buttons + (kDividerWidth - 1) * dividers;
+  WindowDC screen(nullptr);
+  GdiDC dc(GdiMemoryDC(screen.get()));
+  GdiObject<HBITMAP> strip(GdiCompatibleBitmap(screen.get(), width, kStripHeight));
+  if (!dc || !strip) return nullptr;
+  {
+    SelectGuard keep(dc.get(), strip.get());
+    RECT all = {0, 0, width, kStripHeight};
+    FillRect(dc.get(), &all, style && style->BackgroundBrush ? style->BackgroundBrush : GetSysColorBrush(COLOR_MENU));
+    Edge(dc.get(), all, false);
+    int right = width - 1;
+    for (GItem* c = first; c; c = SkipInlineHeads(c->Next)) {
+      if (IsStripDivider(c)) {
+        RECT bar = {right - kDividerWidth / 2 - 1, 2, right - kDividerWidth / 2 + 1, kStripHeight - 2};
+        DrawEdge(dc.get(), &bar, EDGE_ETCHED, BF_LEFT | BF_RIGHT);
+        right -= kDividerWidth;
+        continue;
+      }
+      const RECT cell = {right - kButtonWidth, 1, right, kStripHeight - 1};
+      PaintButtonImage(dc.get(), cell, c, style, c == open);
+      if (c == pressed) Edge(dc.get(), cell, true);
+      right -= kButtonWidth;
+    }
+  }
+  SIZE result = {width, kStripHeight};
+  const int height = captionHeight - 2;
+  if (height != kStripHeight && height > 0) {
+    result = TitleStripSize(buttons, dividers, captionHeight);
+    GdiObject<HBITMAP> scaled(GdiCompatibleBitmap(screen.get(), result.cx > 0 ? result.cx : 1, result.cy));
+    GdiDC target(GdiMemoryDC(screen.get()));
+    if (!scaled || !target) return nullptr;
+    {
+      SelectGuard keepSource(dc.get(), strip.get());
+      SelectGuard keepTarget(target.get(), scaled.get());
+      SetStretchBltMode(target.get(), COLORONCOLOR);
+      StretchBlt(target.get(), 0, 0, result.cx, result.cy, dc.get(), 0, 0, width, kStripHeight, SRCCOPY);
+    }
+    strip.reset(scaled.release());
+  }
+  if (size) *size = result;
+  return strip.release();
 }

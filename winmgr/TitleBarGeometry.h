@@ -4,6 +4,7 @@
 #include <windows.h>
 
 class GItem;
+class MenuDrawStyle;
 
 // What the test of a window looks at.
 struct TitleBarWindowFacts {
@@ -42,3 +43,11 @@ SIZE TitleStripSize(int buttons, int dividers, int captionHeight);
 // pixel in, 18 pixels each and 9 per divider, scaled as the strip is. Its
 // painted span goes into left and right. Null where no child is painted.
 GItem* TitleStripChildAt(GItem* menu, int rightLimit, int captionHeight, int x, int* left, int* right);
+
+// Renders the strip of the menu's buttons for a caption of the height with
+// the style: raised, each button's icon (an item with an image of its own
+// gets that at 16 x 16; the open item's icon selected), the pressed item
+// sunk, dividers as etched bars. Its size goes into size. A bitmap the
+// caller owns (delete it with GdiDelete), or null when GDI refused one.
+HBITMAP RenderTitleStrip(GItem* menu, MenuDrawStyle* style, GItem* pressed, GItem* open, int captionHeight,
+                         SIZE* size);

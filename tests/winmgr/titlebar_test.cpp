@@ -2,7 +2,10 @@
 // its limits, and the strip's size and the places of its buttons.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <initializer_list>
 #include <string>
+#include <vector>
+#include "draw/GdiHandles.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
@@ -111,6 +114,75 @@ TEST(TitleBarTables, StripSizeAndTheButtonsWhereTheyArePainted) {
     EXPECT_EQ(left, row.left) << row.x;
     EXPECT_EQ(right, row.right) << row.x;
   }
+  leaf->Release();
+  divider->Release();
+  sub->Release();
+  ReleaseItemChain(menu);
+  menu->Release();
+  EXPECT_EQ(GItem::LiveItems(), live);
+}
+
+// The rendered strip: its size for the caption, raised outside, the pressed
+// button sunk and the others flat; rendering it a thousand times leaves no
+// GDI object behind.
+TEST(TitleBarTables, TheStripIsRenderedRaisedWithThePressedButtonSunk) {
+  const long live = GItem::LiveItems();
+  GItem* menu = new SubINIItem("Title", "");
+  GItem* leaf = new INIItem;
+  GItem* divider = new HDivItem;
+  GItem* sub = new SubINIItem("Sub", "");
+  menu->SetFirstChild(leaf);
+  leaf->SetNext(divider);
+  divider->SetNext(sub);
+  auto pixels = [](HBITMAP strip, std::initializer_list<POINT> points) {
+    std::vector<COLORREF> found;
+    GdiDC dc(GdiMemoryDC(nullptr));
+    SelectGuard keep(dc.get(), strip);
+    for (POINT p : points) found.push_back(GetPixel(dc.get(), p.x, p.y));
+    return found;
+  };
+  const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+  for (GItem* pressed : {static_cast<GItem*>(nullptr), leaf}) {
+    SIZE size = {0, 0};
+    HBITMAP strip = RenderTitleStrip(menu, nullptr, pressed, nullptr, 20, &size);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(size.cx, 46);
+    EXPECT_EQ(size.cy, 18);
+    // The strip's own edge, then the leaf's cell (27..44, 1..16).
+    const std::vector<COLORREF> got = pixels(strip, {{30, 0}, {45, 5}, {30, 17}, {27, 5}, {30, 1}, {44, 8}, {30, 16}, {36, 8}});
+    EXPECT_EQ(got[0], white);
+    EXPECT_EQ(got[1], black);
+    EXPECT_EQ(got[2], black);
+    if (pressed) {
+      EXPECT_EQ(got[3], black) << "sunk: dark left";
+      EXPECT_EQ(got[4], black) << "sunk: dark top";
+      EXPECT_EQ(got[5], white) << "sunk: light right";
+      EXPECT_EQ(got[6], white) << "sunk: light bottom";
+    } else {
+      EXPECT_EQ(got[3], got[7]) << "flat: the background";
+      EXPECT_EQ(got[4], got[7]) << "flat: the background";
+    }
+    GdiDelete(strip);
+  }
+  SIZE small = {0, 0};
+  HBITMAP scaled = RenderTitleStrip(menu, nullptr, nullptr, nullptr, 14, &small);
+  ASSERT_NE(scaled, nullptr);
+  EXPECT_EQ(small.cx, 46 * 12 / 18);
+  EXPECT_EQ(small.cy, 12);
+  BITMAP info = {};
+  GetObjectA(scaled, sizeof info, &info);
+  EXPECT_EQ(info.bmWidth, small.cx);
+  EXPECT_EQ(info.bmHeight, 12);
+  GdiDelete(scaled);
+
+  const long gdi = GdiLiveObjects();
+  for (int i = 0; i < 1000; ++i) {
+    SIZE s;
+    HBITMAP strip = RenderTitleStrip(menu, nullptr, i % 2 ? leaf : sub, nullptr, i % 3 ? 20 : 14, &s);
+    ASSERT_NE(strip, nullptr);
+    GdiDelete(strip);
+  }
+  EXPECT_EQ(GdiLiveObjects(), gdi);
   leaf->Release();
   divider->Release();
   sub->Release();
