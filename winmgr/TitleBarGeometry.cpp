@@ -193,3 +193,17 @@ HBITMAP RenderTitleStrip(GItem* menu, MenuDrawStyle* style, GItem* pressed, GIte
   if (size) *size = result;
   return strip.release();
 }
+
+int CopyTitleStrip(HDC windowDC, const CaptionGeometry& g, HBITMAP strip, SIZE size) {
+  const int room = g.rightLimit - g.leftLimit;
+  if (!windowDC || !strip || room <= 0 || size.cx <= 0 || size.cy <= 1) return 0;
+  int left = g.rightLimit - size.cx, width = size.cx;
+  if (left < g.leftLimit) {
+    left = g.leftLimit;
+    width = room;
+  }
+  GdiDC source(GdiMemoryDC(windowDC));
+  if (!source) return 0;
+  SelectGuard keep(source.get(), strip);
+  return BitBlt(windowDC, left, g.caption.top, width, size.cy - 1, source.get(), 0, 0, SRCCOPY) ? 1 : 0;
+}

@@ -51,3 +51,8 @@ GItem* TitleStripChildAt(GItem* menu, int rightLimit, int captionHeight, int x, 
 // caller owns (delete it with GdiDelete), or null when GDI refused one.
 HBITMAP RenderTitleStrip(GItem* menu, MenuDrawStyle* style, GItem* pressed, GItem* open, int captionHeight,
                          SIZE* size);
+// Copies the strip into a window's device context: its right edge at the
+// right limit and its top at the caption's top, one pixel less high; where
+// it would pass the left limit it starts there and is cut on the right.
+// 0, with nothing painted, when the caption has no room left.
+int CopyTitleStrip(HDC windowDC, const CaptionGeometry& geometry, HBITMAP strip, SIZE size);

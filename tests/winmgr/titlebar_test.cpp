@@ -190,3 +190,51 @@ TEST(TitleBarTables, TheStripIsRenderedRaisedWithThePressedButtonSunk) {
   menu->Release();
   EXPECT_EQ(GItem::LiveItems(), live);
 }
+
+// The strip in a caption: right-aligned at the right limit; cut on its
+// right where the caption is too short; nothing where no room is left.
+TEST(TitleBarTables, TheStripGoesLeftOfTheCaptionButtons) {
+  const long live = GItem::LiveItems();
+  GItem* menu = new SubINIItem("Title", "");
+  GItem* leaf = new INIItem;
+  GItem* sub = new SubINIItem("Sub", "");
+  menu->SetFirstChild(leaf);
+  leaf->SetNext(sub);
+  SIZE size = {0, 0};
+  // Rendered for a caption of 20: the strip as laid out, 18 high.
+  HBITMAP strip = RenderTitleStrip(menu, nullptr, leaf, nullptr, 20, &size);
+  ASSERT_NE(strip, nullptr);
+  HWND w = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "strip", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 120, nullptr,
+                           nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  UpdateWindow(w);
+  const CaptionGeometry g = CaptionGeometryOf(w);
+  HDC dc = GetWindowDC(w);
+  ASSERT_EQ(CopyTitleStrip(dc, g, strip, size), 1);
+  // The strip's top-left corner is light, the pressed leaf (the rightmost
+  // button) dark on its left.
+  const int left = g.rightLimit - size.cx;
+  EXPECT_EQ(GetPixel(dc, left, g.caption.top), RGB(255, 255, 255));
+  const int leafLeft = g.rightLimit - (1 + 18);
+  EXPECT_EQ(GetPixel(dc, leafLeft, g.caption.top + size.cy / 2), RGB(0, 0, 0));
+  // No room: nothing is painted.
+  CaptionGeometry none = g;
+  none.leftLimit = none.rightLimit;
+  EXPECT_EQ(CopyTitleStrip(dc, none, strip, size), 0);
+  // Too short: from the left limit, cut on the right.
+  CaptionGeometry tight = g;
+  tight.leftLimit = g.rightLimit - size.cx / 2;
+  RECT clear = {0, 0, 400, g.caption.bottom};
+  FillRect(dc, &clear, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+  ASSERT_EQ(CopyTitleStrip(dc, tight, strip, size), 1);
+  EXPECT_EQ(GetPixel(dc, tight.leftLimit, g.caption.top), RGB(255, 255, 255)) << "the strip's own left edge";
+  EXPECT_NE(GetPixel(dc, tight.leftLimit - 1, g.caption.top), RGB(255, 255, 255)) << "nothing left of the limit";
+  ReleaseDC(w, dc);
+  DestroyWindow(w);
+  GdiDelete(strip);
+  leaf->Release();
+  sub->Release();
+  ReleaseItemChain(menu);
+  menu->Release();
+  EXPECT_EQ(GItem::LiveItems(), live);
+}
