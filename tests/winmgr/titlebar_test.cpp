@@ -10,6 +10,7 @@
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "items/SimpleItems.h"
+#include "tests/winmgr/WinMgrTestSupport.h"
 #include "winmgr/TitleBarGeometry.h"
 
 TEST(TitleBarTables, WhichWindowsGetButtons) {
@@ -237,4 +238,45 @@ TEST(TitleBarTables, TheStripGoesLeftOfTheCaptionButtons) {
   ReleaseItemChain(menu);
   menu->Release();
   EXPECT_EQ(GItem::LiveItems(), live);
+}
+
+// Another program's caption takes the strip painted from this process
+// through its whole-window device context, and it qualifies for buttons.
+TEST(TitleBarTables, AnotherProgramsCaptionShowsTheStrip) {
+  wmtest::Helper helper({"Captioned:100:100:n"});
+  ASSERT_TRUE(helper.Started());
+  HWND w = helper["Captioned"];
+  EXPECT_EQ(TitleBarQualifies(w), 1);
+  SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  GItem* menu = new SubINIItem("Title", "");
+  GItem* leaf = new INIItem;
+  menu->SetFirstChild(leaf);
+  SIZE size = {0, 0};
+  HBITMAP strip = RenderTitleStrip(menu, nullptr, leaf, nullptr, 20, &size);
+  ASSERT_NE(strip, nullptr);
+  const CaptionGeometry g = CaptionGeometryOf(w);
+  const int leafLeft = g.rightLimit - 19;
+  const RECT r = wmtest::RectOf(w);
+  // The helper may still be drawing its own frame: paint until the strip
+  // stays, read back through the window's DC and from the screen (what the
+  // user sees).
+  COLORREF throughWindow = CLR_INVALID, onScreen = CLR_INVALID;
+  EXPECT_TRUE(wmtest::PumpUntil(
+      [&] {
+        HDC dc = GetWindowDC(w);
+        const int copied = CopyTitleStrip(dc, g, strip, size);
+        throughWindow = GetPixel(dc, leafLeft, g.caption.top + 8);
+        ReleaseDC(w, dc);
+        HDC screen = GetDC(nullptr);
+        onScreen = GetPixel(screen, r.left + leafLeft, r.top + g.caption.top + 8);
+        ReleaseDC(nullptr, screen);
+        return copied && throughWindow == RGB(0, 0, 0) && onScreen == RGB(0, 0, 0);
+      },
+      3000));
+  EXPECT_EQ(throughWindow, RGB(0, 0, 0));
+  EXPECT_EQ(onScreen, RGB(0, 0, 0));
+  GdiDelete(strip);
+  leaf->Release();
+  ReleaseItemChain(menu);
+  menu->Release();
 }
