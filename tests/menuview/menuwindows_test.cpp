@@ -44,6 +44,7 @@
 #include "tests/support/TestSupport.h"
 #include "winmgr/Panel.h"
 #include "winmgr/WindowCommands.h"
+#include "items/ItemExecution.h"
 
 using namespace menutest;
 
@@ -1163,6 +1164,10 @@ TEST_F(MenuWindowTest, AHistoryEntryOfAButtonThatWentOpensNothing) {
   submenu->Release();
 }
 
+namespace {
+std::vector<std::string> g_panelRuns;
+}  // namespace
+
 // "To panel" on a pinned menu: the menu's root in a "ZPanel" window at the
 // left top with the work area's width and 64 pixels high, or at the root's
 // placement; the pinned menu closes. F12 in the panel reads the edited menu
@@ -1213,6 +1218,22 @@ TEST_F(MenuWindowTest, APinnedMenuOpensAsAPanelOfItsButtons) {
       return s;
     };
     EXPECT_EQ(labels(), "Alpha|Beta|");
+    if (!c.placed) {
+      // A click on a button runs its item once; so does a double click,
+      // whose second press the panel keeps from the bar.
+      RECT b;
+      ASSERT_EQ(object->Bar->GetItemRect(0, &b), 1);
+      const LPARAM at = MAKELPARAM(b.left + 2, b.top + 2);
+      g_panelRuns.clear();
+      SetItemExecutionObserver([](GItem* item, GItem*) { g_panelRuns.push_back(item->Label.c_str()); });
+      for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP}) SendMessageA(panel, m, m == WM_LBUTTONDOWN ? MK_LBUTTON : 0, at);
+      EXPECT_EQ(g_panelRuns, std::vector<std::string>{"Alpha"}) << "a click";
+      g_panelRuns.clear();
+      for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        SendMessageA(panel, m, m == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+      EXPECT_EQ(g_panelRuns, std::vector<std::string>{"Alpha"}) << "a double click";
+      SetItemExecutionObserver(nullptr);
+    }
     WriteMenu(file, "Pan", {{0, "Alpha", "a.exe"}, {0, "Beta", "b.exe"}, {0, "Gamma", "g.exe"}});
     SendMessageA(panel, WM_KEYDOWN, VK_F12, 0);
     EXPECT_EQ(labels(), "Alpha|Beta|Gamma|");
