@@ -592,6 +592,9 @@ int ItemBar::OpenButtonSubmenu(int index) {
     SetCurrentButton(nullptr);
     return 0;
   }
+  // A popup that closed lingers until the manager's timer releases it: it
+  // gives way. One still tracked refuses the new one.
+  if (owner && CurrentPopup && !PopupTrackingActive) ClosePopupMenuModel(HookManager, 1);
   PopupMenuModel* popup = owner ? CreatePopupMenuModel(HookManager, copy, &GlobalDrawStyle) : nullptr;
   // The popup holds its own reference to the copy; its entries are read
   // again when its menus open.

@@ -806,8 +806,9 @@ TEST_F(ItemBarTest, SubmenuAndContextMenuOpenBesideTheButton) {
     EXPECT_EQ(bar_->CurrentButton, nullptr);
     EXPECT_EQ(bar_->PressedButton, nullptr);
     EXPECT_NE(GetCapture(), window_);
-    EXPECT_TRUE(testsupport::PumpUntil([] { return CurrentPopup == nullptr; }, 3000)) << "the popup is released";
+    // The next row opens while this popup still lingers: it gives way.
   }
+  EXPECT_TRUE(testsupport::PumpUntil([] { return CurrentPopup == nullptr; }, 3000)) << "the popup is released";
 
   // The right button: the context menu of the leaf's item at the cursor.
   RECT leaf;
