@@ -235,3 +235,4 @@ int TaskItem::Execute(GItem*) {
 
 int TaskItem::GetColumns(ColumnList* list) { return GItem::GetColumns(list); }
 int TaskItem::GetColumnText(int column, char* buffer) { return GItem::GetColumnText(column, buffer); }
+HWND TaskItem::TaskWindow() { return Window; }

@@ -16,6 +16,7 @@ public:
   int Execute(GItem* droppedItems) override;
   int GetColumns(ColumnList* list) override;
   int GetColumnText(int column, char* buffer) override;
+  HWND TaskWindow() override;
 
   HWND Window = nullptr;
 };

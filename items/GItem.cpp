@@ -357,6 +357,7 @@ GItem* GItem::GetChainEnd() { return this; }
 int GItem::InsertItemsAt(GItem*, int, GItem*, DWORD*) { return 0; }
 
 int GItem::Rename(const char*) { return 0; }
+HWND GItem::TaskWindow() { return nullptr; }
 
 GItem* RefuseEditProperties(GItem* item, HWND parent, UINT titleId, UINT textId, UINT icon, int* cancelled) {
   HWND owner = parent ? GetParent(parent) : nullptr;

@@ -92,6 +92,9 @@ public:
   // The text of a column bit in a 260-character buffer (emptied first);
   // 1 when the item has a text for it.
   virtual int GetColumnText(int column, char* buffer);                           // 30
+  // The window a task entry stands for; null for every other item (views
+  // below the task list match their task entries to windows through it).
+  virtual HWND TaskWindow();                                                     // 31
 
   // ---- counted links and shared operations (not virtual) ----
   GItem* SetFirstChild(GItem* item);

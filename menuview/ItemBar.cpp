@@ -1,7 +1,9 @@
 // The item bar's row: building, layout and the button chain.
 #include "menuview/ItemBar.h"
 #include <new>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include "app/AppConfig.h"
 #include "app/MouseHookManager.h"
 #include "app/WinUtil.h"
@@ -11,7 +13,11 @@
 #include "items/ItemTree.h"
 #include "draw/DrawRoutines.h"
 #include "items/MenuFileCache.h"
+#include "menuview/ContextMenuOpener.h"
 #include "menuview/DrawStyle.h"
+#include "menuview/PopupMenu.h"
+#include "app/Application.h"
+#include "app/window/Window.h"
 #include "resources/ProgramStrings.h"
 #include "base/ModuleText.h"
 
@@ -25,6 +31,17 @@ int GroupOf(GItem* item) {
   const int align = origin->SubItemFlags->iPanelAlign;
   if (align == 1) return ItemBar::GroupRight;
   return align ? ItemBar::GroupLeft : ItemBar::GroupCentre;
+}
+
+bool IsTask(GItem* item) { return item && item->TypeCode == ItemTypeTaskItem && item->TaskWindow(); }
+
+// The last of the consecutive entries that the inline task menu put into
+// the row: they follow it (or are its children) and keep it as origin.
+GItem* LastInlineChild(GItem* menu) {
+  GItem* c = menu->FirstChild ? menu->FirstChild : menu->Next;
+  if (!c || c->Origin != menu) return nullptr;
+  while (c->Next && c->Next->Origin == menu) c = c->Next;
+  return c;
 }
 
 }  // namespace
@@ -108,6 +125,12 @@ int ItemBar::MeasureButton(GItem* item) {
   MeasureItem(BarHwnd, &record, record.itemData);
   ItemBarDrawing = 0;
   return static_cast<int>(record.itemWidth);
+}
+
+int ItemBar::PanelHeight() {
+  RECT r = {0, 0, 0, 0};
+  if (BarHwnd) GetClientRect(BarHwnd, &r);
+  return r.bottom - r.top;
 }
 
 int ItemBar::BarWidth() {
@@ -262,7 +285,7 @@ int ItemBar::SetCurrentIndex(int index) {
 }
 
 int ItemBar::GetToolTipInfo(ToolTipInfo* info) {
-  if (!info || !BarHwnd) return 0;
+  if (!info || !BarHwnd || CurrentPopup) return 0;
   POINT p = info->cursor;
   ScreenToClient(BarHwnd, &p);
   BarButton* b = BarButton::FindAtPoint(Buttons, p);
@@ -293,6 +316,103 @@ void ItemBar::Refresh(int, int dropCachedMenu) {
   ClearView();
   BuildView(Root);
   if (PositionDeskBar) PositionDeskBar(BarHwnd);
+}
+
+void ItemBar::OnWindowListChanged() {
+  HWND reference = GetActiveOrForegroundWindow();
+  if (!Buttons || !Root) return;
+  char tasks[64];
+  LoadProgramText(IDS_MNU_TASKS, tasks, sizeof tasks);
+  GItem* menu = Root->Cmd == tasks ? Root : nullptr;
+  for (GItem* c = Root->FirstChild; c && !menu; c = c->Next)
+    if (c->Cmd == tasks) menu = c;
+  if (!menu) {
+    Refresh(-1, 1);
+    return;
+  }
+  GItem* fresh = menu->Clone();
+  if (fresh) {
+    fresh->DropLinks();
+    fresh->NativeMenu = nullptr;
+    fresh->Expand();
+  }
+  GItem* first = fresh ? fresh->FirstChild : nullptr;
+  if (first && !IsTask(first)) first = first->Next;
+  // Fresh entries whose window already has a button.
+  std::vector<GItem*> taken;
+  auto isTaken = [&taken](GItem* e) { return std::find(taken.begin(), taken.end(), e) != taken.end(); };
+  bool changed = false;
+  BarButton* lastTask = nullptr;
+  BarButton* candidate = nullptr;
+  for (BarButton* b = Buttons; b;) {
+    BarButton* next = b->Next;
+    if (!IsTask(b->Item)) {
+      b = next;
+      continue;
+    }
+    const HWND window = b->Item->TaskWindow();
+    GItem* match = nullptr;
+    for (GItem* e = first; e && !match; e = e->Next)
+      if (IsTask(e) && !isTaken(e) && e->TaskWindow() == window) match = e;
+    if (match) {
+      taken.push_back(match);
+      char title[260] = "";
+      GetWindowTextA(window, title, 260);
+      if (!(b->Item->Label == title)) {
+        b->Item->Label = title;
+        RepaintButton(b);
+      }
+      lastTask = b;
+      if (window == reference && b != CurrentButton) candidate = b;
+    } else {
+      if (b == candidate) candidate = nullptr;
+      RemoveEntry(b->Index, 0);
+      changed = true;
+    }
+    b = next;
+  }
+  if (!lastTask) {
+    GItem* inlineEnd = LastInlineChild(menu);
+    lastTask = inlineEnd ? BarButton::FindByItem(Buttons, inlineEnd) : nullptr;
+    if (!lastTask) {
+      if (fresh) {
+        ReleaseItemChain(fresh);
+        fresh->Release();
+      }
+      RefreshInPlace();
+      return;
+    }
+  }
+  for (GItem* e = first; e; e = e->Next) {
+    if (!IsTask(e) || isTaken(e)) continue;
+    GItem* copy = e->Clone();
+    if (!copy) continue;
+    copy->DropLinks();
+    copy->SetContainer(lastTask->Item->Container);
+    copy->SetOrigin(lastTask->Item->Origin);
+    const int at = lastTask->Index + 1;
+    const int inserted = InsertEntries(at, copy, 0);
+    copy->Release();
+    BarButton* b = inserted ? BarButton::FindByItem(Buttons, copy) : nullptr;
+    if (!b) continue;
+    lastTask = b;
+    if (copy->TaskWindow() == reference) candidate = b;
+    changed = true;
+  }
+  if (fresh) {
+    ReleaseItemChain(fresh);
+    fresh->Release();
+  }
+  if (changed) {
+    Layout();
+    if (BarHwnd && IsWindowVisible(BarHwnd)) {
+      RECT centre = {CenterLeft, 0, CenterRight, PanelHeight()};
+      InvalidateRect(BarHwnd, &centre, TRUE);
+      UpdateWindow(BarHwnd);
+    }
+  } else if (candidate) {
+    SetCurrentButton(candidate);
+  }
 }
 
 int ItemBar::RemoveEntry(int index, int) {
@@ -420,9 +540,10 @@ void ItemBar::OnLButtonDown(POINT point) {
   PressedButton = CurrentButton;
   if (!PressedButton) return;
   if (PressedButton->Item && PressedButton->Item->SubItemFlags) {
-    // Submenus open their popup from the panel, which the deskbar brings.
+    // A submenu opens on the press; the release inside the button is
+    // swallowed by the popup.
     PressedButton = nullptr;
-    SetCurrentButton(nullptr);
+    OpenButtonSubmenu(CurrentIndex());
     return;
   }
   SetCapture(BarHwnd);
@@ -451,6 +572,68 @@ void ItemBar::OnLButtonUp(POINT point) {
     run->Execute(nullptr);
     run->Release();
   }
+}
+
+int ItemBar::OpenButtonSubmenu(int index) {
+  BarButton* b = index < 0 ? nullptr : BarButton::FindByIndex(Buttons, index);
+  GItem* item = b ? b->Item : nullptr;
+  if (!item || !item->SubItemFlags) return 0;
+  ZWindow* owner = WindowObjectOf(BarHwnd);
+  RECT r = b->Rect;
+  MapWindowPoints(BarHwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+  UINT flags = TPM_VERTICAL;
+  POINT at = {r.left, r.bottom};
+  if (GetSystemMetrics(SM_CYSCREEN) / 2 <= (r.top + r.bottom) / 2) {
+    at.y = r.top;
+    flags |= TPM_BOTTOMALIGN;
+  }
+  GItem* copy = item->CloneTree();
+  if (!copy) {
+    SetCurrentButton(nullptr);
+    return 0;
+  }
+  // A popup that closed lingers until the manager's timer releases it: it
+  // gives way. One still tracked refuses the new one.
+  if (owner && CurrentPopup && !PopupTrackingActive) ClosePopupMenuModel(HookManager, 1);
+  PopupMenuModel* popup = owner ? CreatePopupMenuModel(HookManager, copy, &GlobalDrawStyle) : nullptr;
+  // The popup holds its own reference to the copy; its entries are read
+  // again when its menus open.
+  ReleaseItemChain(copy);
+  copy->Release();
+  if (!popup) {
+    SetCurrentButton(nullptr);
+    return 0;
+  }
+  PopupAnchorRect = r;
+  PopupClickRect = r;
+  ResolveInheritedSettings(popup->Root, item);
+  if (popup->Root->SubItemFlags && popup->Root->SubItemFlags->bNoPin == -1) popup->Root->SubItemFlags->bNoPin = 0;
+  if (!App.isWindows4) at.x -= 7;
+  // The bar may be rebuilt by what the popup runs: remember the window and
+  // look this model up through it again.
+  HWND bar = BarHwnd;
+  AddRef();
+  owner->TrackPopup(popup, at, flags);
+  if (IsWindow(bar)) SetCurrentButton(nullptr);
+  Release();
+  return 1;
+}
+
+void ItemBar::OnRButtonDown(POINT point) {
+  BarButton* b = BarButton::FindAtPoint(Buttons, point);
+  if (!b || b->Index < 0) return;
+  SetSelection(b->Index);
+  SetCurrentButton(b);
+  GItem* item = ItemAt(SelectionIndex);
+  ZWindow* owner = WindowObjectOf(BarHwnd);
+  if (item && owner) {
+    AddRef();
+    OpenItemContextMenu(owner, this, item);
+    SetCurrentButton(nullptr);
+    Release();
+    return;
+  }
+  SetCurrentButton(nullptr);
 }
 
 void ItemBar::RefreshInPlace() {

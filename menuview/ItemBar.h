@@ -40,6 +40,11 @@ public:
   // The per-second poll: when the root's expanded content changed, a fresh
   // copy becomes the root and the row is built again.
   void RefreshInPlace() override;
+  // The task buttons follow the window list: buttons of windows that went
+  // leave, new windows get buttons right behind the last task button (with
+  // none left, behind the task menu's last inline entry), titles are taken
+  // again, and the foreground window's button is drawn pressed.
+  void OnWindowListChanged() override;
   // The button and then the item from its container; 0 without the button.
   int RemoveEntry(int index, int relayout) override;
   // A button for the item before the button of the index; the item joins
@@ -71,10 +76,19 @@ public:
   void OnLButtonDown(POINT point);
   void OnMouseMove(POINT point);
   void OnLButtonUp(POINT point);
+  // The item context menu of the button under the point, at the cursor.
+  void OnRButtonDown(POINT point);
+  // The popup of a submenu button beside it: upward from its top in the
+  // screen's lower half, downward from its bottom in the upper half. 0 when
+  // the index names no submenu button or no popup could be made.
+  int OpenButtonSubmenu(int index);
   // The answer to WM_GETTOOLTIPINFO: 1 with the record filled, 0 no tip.
   int GetToolTipInfo(ToolTipInfo* info);
   // The width the layout shares out: the panel window's client width.
   int BarWidth();
+  // The height of the centre area a task refresh repaints: the panel
+  // window's client height.
+  int PanelHeight();
 
   // ---- fields ----
   HWND BarHwnd = nullptr;

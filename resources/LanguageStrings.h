@@ -393,4 +393,13 @@
 #define IDL_SYSMENU_DIR_PROPERTIES         118
 #define IDL_SYSMENU_BROWSER                165
 
+/* The deskbar's task menus (lang_winmgr.rc). */
+#define IDL_TASKS_CASCADE                  126
+#define IDL_TASKS_TILE_H                   127
+#define IDL_TASKS_TILE_V                   128
+#define IDL_TASKS_ALL_WINDOWS              129
+#define IDL_TASKS_ARRANGE_ICONS            130
+#define IDL_TASKS_ALL_MINIMIZE             131
+#define IDL_TASKS_ALL_CLOSE                132
+
 #endif /* QLMX_LANGUAGE_STRINGS_H */

@@ -28,6 +28,10 @@
 #define IDS_SHUTDOWN_PRIVILEGE                 2126  /* "SeShutdownPrivilege" */
 #define IDS_SYSTEM_QLB                         3240  /* the copy of SYSTEM.INI kept while this program is the shell */
 #define IDS_WINDIR                             2104
+/* Classes whose title bars get no buttons (or, "tty", get them at once). */
+#define IDS_DIALOG_CLASS                       2106  /* "#32770" */
+#define IDS_TTY_CLASS                          2107  /* "tty" */
+#define IDS_CONSOLE_CLASS                      2108  /* "ConsoleWindowClass" */
 #define IDS_SPLASH_QLRC                        2109  /* the same stem, for the splash picture's library */
 
 /* Section and key names of QLMX.INI and of the trigger sections of

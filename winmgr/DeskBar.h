@@ -7,3 +7,6 @@ void CloseDeskBar();
 void RestartDeskBar();
 // Closes, creates or updates the deskbar after a configuration change.
 void ApplyDeskBarSettings();
+// Whether a deskbar exists and hides the desktop's icons (its task menu
+// then offers no arranging of icons).
+int DeskBarHidesDesktopIcons();

@@ -32,10 +32,6 @@ int CreateDeskBar() { return 0; }
 void CloseDeskBar() {}
 void ApplyDeskBarSettings() {}
 
-// Replaced by the panel windows of the deskbar: a pinned menu has no panel
-// form yet, so the command answers that it did nothing.
-int OpenWindowAsPanel(HWND) { return 0; }
-
 // Replaced by the property sheet of directory entries: the window command
 // says that the sheet is not there yet.
 void EditListDirectory(HWND, GItem*) { ShowNotYetAvailable(IDS_CAP_ITEM_PROPERTIES); }
@@ -47,11 +43,12 @@ int OpenWindowInBrowser(HWND) {
   return 1;
 }
 
-// Replaced by the deskbar's menus and alignment command.
+// Replaced by the deskbar's settings menu and alignment command, which act
+// on the deskbar: while there is none they say that it is not there yet.
 int ExecuteDeskBarAlign(GItem*, GItem*) {
   ShowNotYetAvailable(IDS_CAP_DESKBAR);
   return 0;
 }
-void BuildTaskBarSystemMenu(GItem* submenu) { AppendNotYetEntry(submenu, IDS_CAP_DESKBAR); }
-void BuildAllTasksMenu(GItem* submenu) { AppendNotYetEntry(submenu, IDS_CAP_DESKBAR); }
 void BuildTaskBarPropertiesMenu(GItem* submenu) { AppendNotYetEntry(submenu, IDS_CAP_DESKBAR); }
+// Replaced by the deskbar: there is none, so it hides no desktop icons.
+int DeskBarHidesDesktopIcons() { return 0; }

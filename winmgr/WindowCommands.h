@@ -55,9 +55,11 @@ public:
 // or a blank. Empty for the drives.
 std::string ExplorerParameters(const char* option, const char* directory);
 
-// The window commands that wait for other parts: the panel form of a pinned
-// menu (0 while there is none), the directory properties of a list window's
-// directory, and a menu window's root opened in the browser.
+// The panel form of a pinned menu (winmgr/Panel.cpp): its root, copied, in
+// a panel window of its own; the menu window closes. 0 for any other window.
 int OpenWindowAsPanel(HWND window);
+// The window commands that wait for other parts: the directory properties
+// of a list window's directory, and a menu window's root opened in the
+// browser.
 void EditListDirectory(HWND window, GItem* root);
 int OpenWindowInBrowser(HWND window);

@@ -275,6 +275,56 @@ TEST_F(Deskbar, InlineLayout) {
   DropMenu(menu);
 }
 
+namespace {
+// A command submenu once opened: each entry's label as the language text id
+// it is ("#126"), the divider "-", a submenu followed by ">" and its own
+// entries in brackets; a checked entry "*".
+std::string TaskMenuDump(GItem* sub) {
+  sub->Expand();
+  std::string s;
+  for (GItem* c = sub->FirstChild; c; c = c->Next) {
+    if (!s.empty()) s += " ";
+    std::string label = c->Label.c_str();
+    for (UINT id : {2u, 126u, 127u, 128u, 129u, 130u, 131u, 132u})
+      if (label == Language(id)) label = "#" + std::to_string(id);
+    s += c->TypeCode == ItemTypeHDivItem ? std::string("-") : label;
+    if (c->State & ItemStateChecked) s += "*";
+    if (c->HasSubmenu || c->SubItemFlags) {
+      GItem* copy = c->Clone();
+      copy->DropLinks();
+      s += ">(" + TaskMenuDump(copy) + ")";
+      DropMenu(copy);
+    }
+  }
+  return s;
+}
+}  // namespace
+
+// The deskbar's menu of window commands: cascade, tile, the all-windows
+// submenu (minimize, close), arrange icons, and the deskbar's settings
+// submenu, which takes no icons, no window and no head.
+TEST_F(Deskbar, TheTaskMenusListTheWindowCommands) {
+  GItem* menu = CreateInternalSubItem("MNU_QLTASKSSYSMENU", nullptr, "Tasks");
+  const std::string dump = TaskMenuDump(menu);
+  EXPECT_EQ(dump.substr(0, dump.find(" #2>")), "#126 #127 #128 #129>(#131 #132) - #130 -");
+  EXPECT_NE(dump.find(" #2>("), std::string::npos) << dump;
+  std::vector<std::string> commands;
+  GItem* properties = nullptr;
+  for (GItem* c = menu->FirstChild; c; c = c->Next) {
+    commands.push_back(c->Cmd.c_str());
+    if (c->Cmd == "MNU_QLTASKPROPSUB") properties = c;
+  }
+  EXPECT_EQ(commands, (std::vector<std::string>{"MNU_TASKS_CASCADE", "MNU_TASKS_TILE_H", "MNU_TASKS_TILE_V",
+                                                "MNU_QLTASKSSYSMENUDOWITHALL", "MNU_HDIVIDER", "MNU_TASKS_ARRANGEICONS",
+                                                "MNU_HDIVIDER", "MNU_QLTASKPROPSUB"}));
+  ASSERT_NE(properties, nullptr);
+  ASSERT_NE(properties->SubItemFlags, nullptr);
+  EXPECT_EQ(properties->SubItemFlags->bShowWithIcons, 0);
+  EXPECT_EQ(properties->SubItemFlags->bNoPin, 1);
+  EXPECT_EQ(properties->SubItemFlags->bWithoutHead, 1);
+  DropMenu(menu);
+}
+
 // ---------------------------------------------------------------- tray
 
 namespace {

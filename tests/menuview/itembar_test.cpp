@@ -14,6 +14,10 @@
 #include "menuview/ItemBar.h"
 #include "tests/menuview/MenuTestSupport.h"
 #include "app/window/ToolTip.h"
+#include "app/window/Window.h"
+#include "menuview/PopupMenu.h"
+#include "tests/support/TestSupport.h"
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -489,10 +493,16 @@ TEST_F(ItemBarTest, ALeafRunsOnReleaseOverItsButton) {
     EXPECT_EQ(bar_->PressedButton, nullptr);
     EXPECT_NE(GetCapture(), window_);
   }
-  // A release without a press on the bar runs nothing.
+  // A release without a press on the bar runs nothing; so a double click
+  // (press, release, and the release after the double click, which the
+  // panel does not hand on as a press) runs the leaf once.
   runs = 0;
   bar_->OnLButtonUp(on);
   EXPECT_EQ(runs, 0);
+  bar_->OnLButtonDown(on);
+  bar_->OnLButtonUp(on);
+  bar_->OnLButtonUp(on);
+  EXPECT_EQ(runs, 1) << "double click";
   bar_->OnLButtonDown(other);
   EXPECT_EQ(bar_->PressedButton, nullptr);
   EXPECT_NE(GetCapture(), window_);
@@ -578,4 +588,250 @@ TEST_F(ItemBarTest, CopyTakesTheCurrentOrSelectedItem) {
   EXPECT_EQ(bar_->PressedIndex(), -1);
   copy->DropLinks();
   copy->Release();
+}
+
+namespace {
+
+HWND MakeTaskWindow(const char* title) {
+  return CreateWindowExA(0, "STATIC", title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 200, 100, nullptr, nullptr,
+                         nullptr, nullptr);
+}
+
+}  // namespace
+
+// The task buttons of an inline task list follow the window list: a new
+// window's button comes right behind the last task button and before the
+// entry after the list, a closed window takes exactly its button along, a
+// new title shows after the next change, and the active window's button is
+// drawn pressed. The other buttons stay the same objects.
+TEST_F(ItemBarTest, TaskButtonsFollowTheWindowList) {
+  menutest::TempDir dir;
+  const std::string file = dir.path + "\\TASKBAR.MNU";
+  WritePrivateProfileStringA("Bar", "1Type", "1", file.c_str());
+  WritePrivateProfileStringA("Bar", "1Label", "Windows", file.c_str());
+  WritePrivateProfileStringA("Bar", "1Cmd", "MNU_TASKS", file.c_str());
+  WritePrivateProfileStringA("Bar", "1SubItemFlags", "bExpInline=1;", file.c_str());
+  WritePrivateProfileStringA("Bar", "2Type", "0", file.c_str());
+  WritePrivateProfileStringA("Bar", "2Label", "plain", file.c_str());
+  WritePrivateProfileStringA("Bar", "2Cmd", "plain.exe", file.c_str());
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, file.c_str());
+  HWND a = MakeTaskWindow("qlbar A");
+  HWND b = MakeTaskWindow("qlbar B");
+  ASSERT_TRUE(a && b);
+  GItem* root = menutest::MenuItemFor(file, "Bar");
+  bar_ = new ItemBar(window_, root, nullptr);
+  root->Release();
+  MoveWindow(window_, 0, 0, 1024, ItemBar::BarHeight, FALSE);
+  bar_->BuildView(bar_->Root);
+  EXPECT_NE(bar_->ViewUpdateFlags & ItemListModel::DependsOnWindowList, 0);
+
+  auto buttonOf = [this](HWND w) -> BarButton* {
+    for (BarButton* x = bar_->Buttons; x; x = x->Next)
+      if (x->Item && x->Item->TaskWindow() == w) return x;
+    return nullptr;
+  };
+  auto plain = [this]() -> BarButton* {
+    for (BarButton* x = bar_->Buttons; x; x = x->Next)
+      if (x->Item && std::strcmp(x->Item->Label.c_str(), "plain") == 0) return x;
+    return nullptr;
+  };
+  // The last task button, and the row in order has the tasks together
+  // before the entry after the list.
+  auto lastTask = [this]() -> BarButton* {
+    BarButton* last = nullptr;
+    for (BarButton* x = bar_->Buttons; x; x = x->Next)
+      if (x->Item && x->Item->TaskWindow()) last = x;
+    return last;
+  };
+  auto consecutive = [this]() {
+    int i = 0;
+    for (BarButton* x = bar_->Buttons; x; x = x->Next, ++i)
+      if (x->Index != i) return false;
+    return true;
+  };
+  ASSERT_NE(buttonOf(a), nullptr);
+  ASSERT_NE(buttonOf(b), nullptr);
+  ASSERT_NE(plain(), nullptr);
+  BarButton* buttonA = buttonOf(a);
+  BarButton* buttonB = buttonOf(b);
+  BarButton* buttonPlain = plain();
+  BarButton* before = lastTask();
+
+  // A new window: one button right behind the last task button.
+  HWND c = MakeTaskWindow("qlbar C");
+  ASSERT_NE(c, nullptr);
+  bar_->OnWindowListChanged();
+  BarButton* buttonC = buttonOf(c);
+  ASSERT_NE(buttonC, nullptr);
+  EXPECT_EQ(buttonC->Previous, before);
+  EXPECT_EQ(lastTask(), buttonC);
+  EXPECT_LT(buttonC->Index, plain()->Index);
+  EXPECT_EQ(buttonOf(a), buttonA);
+  EXPECT_EQ(buttonOf(b), buttonB);
+  EXPECT_EQ(plain(), buttonPlain);
+  EXPECT_TRUE(consecutive());
+  EXPECT_EQ(buttonC->Group, ItemBar::GroupCentre);
+  EXPECT_GT(buttonC->Rect.right, buttonC->Rect.left) << "laid out";
+
+  // A closed window: exactly its button goes.
+  const int buttonsBefore = [this] { int n = 0; for (BarButton* x = bar_->Buttons; x; x = x->Next) ++n; return n; }();
+  DestroyWindow(b);
+  bar_->OnWindowListChanged();
+  EXPECT_EQ(buttonOf(b), nullptr);
+  EXPECT_EQ(buttonOf(a), buttonA);
+  EXPECT_EQ(buttonOf(c), buttonC);
+  int buttonsAfter = 0;
+  for (BarButton* x = bar_->Buttons; x; x = x->Next) ++buttonsAfter;
+  EXPECT_EQ(buttonsAfter, buttonsBefore - 1);
+  EXPECT_TRUE(consecutive());
+
+  // A new title shows with the next change.
+  SetWindowTextA(a, "qlbar A renamed");
+  bar_->OnWindowListChanged();
+  EXPECT_STREQ(buttonA->Item->Label.c_str(), "qlbar A renamed");
+
+  // The active window's button is the pressed one.
+  if (testsupport::ActivateAndWait(c)) {
+    bar_->SetCurrentButton(nullptr);
+    bar_->OnWindowListChanged();
+    EXPECT_EQ(bar_->CurrentButton, buttonC);
+  }
+
+  // Every task window closed: the next one comes before the entry after
+  // the list all the same.
+  DestroyWindow(a);
+  DestroyWindow(c);
+  bar_->OnWindowListChanged();
+  EXPECT_EQ(buttonOf(a), nullptr);
+  EXPECT_EQ(buttonOf(c), nullptr);
+  HWND d = MakeTaskWindow("qlbar D");
+  bar_->OnWindowListChanged();
+  ASSERT_NE(buttonOf(d), nullptr);
+  ASSERT_NE(plain(), nullptr);
+  EXPECT_LT(buttonOf(d)->Index, plain()->Index);
+  EXPECT_EQ(lastTask(), buttonOf(d));
+  EXPECT_TRUE(consecutive());
+  DestroyWindow(d);
+  bar_->OnWindowListChanged();
+  EXPECT_EQ(buttonOf(d), nullptr);
+  bar_->ClearView();
+  bar_->Release();
+  bar_ = nullptr;
+  FlushMenuFileCache();
+}
+
+namespace {
+
+RECT g_barMenuRect;
+std::string g_barMenuShown;
+int g_barTipAnswer = -1;
+ItemBar* g_tipBar = nullptr;
+HWND g_menuOwner = nullptr;
+UINT_PTR g_barTimer = 0;
+
+// Once the menu shows: its rectangle, its entries and the bar's tooltip
+// answer, then Escape.
+void CALLBACK MeasureBarMenu(HWND, UINT, UINT_PTR, DWORD) {
+  HWND menuWindow = FindWindowA("#32768", nullptr);
+  if (!menuWindow || !IsWindowVisible(menuWindow)) return;
+  KillTimer(nullptr, g_barTimer);
+  g_barTimer = 0;
+  GetWindowRect(menuWindow, &g_barMenuRect);
+  g_barMenuShown = menutest::DumpMenu(reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0)));
+  if (g_tipBar) {
+    ToolTipInfo info = {};
+    GetCursorPos(&info.cursor);
+    info.cursor = {g_barMenuRect.left - 1, g_barMenuRect.top - 1};
+    RECT r;
+    if (g_tipBar->GetItemRect(0, &r)) {
+      MapWindowPoints(g_tipBar->BarHwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+      info.cursor = {r.left + 2, r.top + 2};
+    }
+    g_barTipAnswer = g_tipBar->GetToolTipInfo(&info);
+  }
+  PostMessageA(g_menuOwner, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+}  // namespace
+
+// A press on a submenu button opens its popup at once beside the button:
+// upward from the button's top-left in the screen's lower half, downward
+// from its bottom-left in the upper half; no tooltip while it is open; the
+// button is not pressed after it closed. A right click opens the button's
+// item context menu at the cursor and selects the button's entry.
+TEST_F(ItemBarTest, SubmenuAndContextMenuOpenBesideTheButton) {
+  menutest::TempDir dir;
+  const std::string file = dir.path + "\\POPBAR.MNU";
+  menutest::WriteMenu(file, "Bar", {{1, "Sub", file}, {0, "leaf", "leaf.exe"}});
+  menutest::WriteMenu(file, "Sub", {{0, "Inner one", "one.exe"}, {0, "Inner two", "two.exe"}});
+  GItem* root = menutest::MenuItemFor(file, "Bar");
+  bar_ = new ItemBar(window_, root, nullptr);
+  root->Release();
+  ZWindow* panel = new ZWindow(window_, nullptr);
+  panel->Attach(window_);
+  g_menuOwner = window_;
+  g_tipBar = bar_;
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  struct Row {
+    const char* what;
+    int barY;
+    bool upward;
+  };
+  const Row rows[] = {{"bar at the bottom", screenHeight - ItemBar::BarHeight, true}, {"bar at the top", 0, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    MoveWindow(window_, 0, row.barY, 1024, ItemBar::BarHeight, FALSE);
+    ShowWindow(window_, SW_SHOWNOACTIVATE);
+    bar_->BuildView(bar_->Root);
+    RECT r;
+    ASSERT_EQ(bar_->GetItemRect(0, &r), 1);
+    ASSERT_NE(bar_->Buttons->Item->SubItemFlags, nullptr);
+    MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    SetRectEmpty(&g_barMenuRect);
+    g_barMenuShown.clear();
+    g_barTipAnswer = -1;
+    g_barTimer = SetTimer(nullptr, 0, 50, MeasureBarMenu);
+    RECT client;
+    ASSERT_EQ(bar_->GetItemRect(0, &client), 1);
+    bar_->OnLButtonDown(POINT{client.left + 2, client.top + 2});
+    if (g_barTimer) KillTimer(nullptr, g_barTimer);
+    EXPECT_EQ(g_barMenuShown, "Sub|Inner one|Inner two");
+    EXPECT_EQ(g_barTipAnswer, 0) << "no tooltip while the popup is open";
+    ASSERT_FALSE(IsRectEmpty(&g_barMenuRect));
+    EXPECT_LE(std::abs(g_barMenuRect.left - r.left), 2);
+    if (row.upward)
+      EXPECT_LE(std::abs(g_barMenuRect.bottom - r.top), 2);
+    else
+      EXPECT_LE(std::abs(g_barMenuRect.top - r.bottom), 2);
+    EXPECT_EQ(bar_->CurrentButton, nullptr);
+    EXPECT_EQ(bar_->PressedButton, nullptr);
+    EXPECT_NE(GetCapture(), window_);
+    // The next row opens while this popup still lingers: it gives way.
+  }
+  EXPECT_TRUE(testsupport::PumpUntil([] { return CurrentPopup == nullptr; }, 3000)) << "the popup is released";
+
+  // The right button: the context menu of the leaf's item at the cursor.
+  RECT leaf;
+  ASSERT_EQ(bar_->GetItemRect(1, &leaf), 1);
+  POINT at = {leaf.left + 2, leaf.top + 2};
+  POINT screen = at;
+  ClientToScreen(window_, &screen);
+  SetCursorPos(screen.x, screen.y);
+  SetRectEmpty(&g_barMenuRect);
+  g_barMenuShown.clear();
+  g_tipBar = nullptr;
+  g_barTimer = SetTimer(nullptr, 0, 50, MeasureBarMenu);
+  bar_->OnRButtonDown(at);
+  if (g_barTimer) KillTimer(nullptr, g_barTimer);
+  EXPECT_FALSE(g_barMenuShown.empty()) << "a context menu showed";
+  EXPECT_EQ(bar_->SelectionIndex, 1);
+  EXPECT_EQ(bar_->CurrentButton, nullptr);
+  EXPECT_TRUE(testsupport::PumpUntil([] { return CurrentPopup == nullptr; }, 3000));
+  // Nothing under the point: nothing opens.
+  bar_->OnRButtonDown(POINT{1000, 60});
+  EXPECT_EQ(CurrentPopup, nullptr);
+  bar_->ClearView();
+  bar_->Release();
+  bar_ = nullptr;
+  FlushMenuFileCache();
 }

@@ -39,6 +39,12 @@
 #include "shell/DirItems.h"
 #include "app/Intl.h"
 #include "app/SysUtil.h"
+#include "app/WinUtil.h"
+#include "menuview/ItemBar.h"
+#include "tests/support/TestSupport.h"
+#include "winmgr/Panel.h"
+#include "winmgr/WindowCommands.h"
+#include "items/ItemExecution.h"
 
 using namespace menutest;
 
@@ -1157,4 +1163,86 @@ TEST_F(MenuWindowTest, AHistoryEntryOfAButtonThatWentOpensNothing) {
   copy->Release();
   ReleaseItemChain(submenu);
   submenu->Release();
+}
+
+namespace {
+std::vector<std::string> g_panelRuns;
+}  // namespace
+
+// "To panel" on a pinned menu: the menu's root in a "ZPanel" window at the
+// left top with the work area's width and 64 pixels high, or at the root's
+// placement; the pinned menu closes. F12 in the panel reads the edited menu
+// file and shows its row. Any other window gets no panel.
+TEST_F(MenuWindowTest, APinnedMenuOpensAsAPanelOfItsButtons) {
+  SIZE work = {0, 0};
+  GetWorkAreaSize(&work);
+  struct Case {
+    const char* what;
+    bool placed;
+    POINT at;
+  } cases[] = {{"no placement", false, {0, 0}}, {"the root's placement", true, {100, 200}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WritePrivateProfileStringA("Pan", nullptr, nullptr, file.c_str());
+    WriteMenu(file, "Pan", {{0, "Alpha", "a.exe"}, {0, "Beta", "b.exe"}});
+    FlushMenuFileCache();
+    HWND w = OpenPinned(file, "Pan", POINT{50, 60});
+    ASSERT_NE(w, nullptr);
+    if (c.placed) {
+      GItem* root = ObjectOf(w)->GetItemAt(-1, 0);
+      ASSERT_NE(root, nullptr);
+      root->WindowPosition = new WindowPosition;
+      root->WindowPosition->iShowCmd = SW_SHOWNORMAL;
+      root->WindowPosition->iNormX = c.at.x;
+      root->WindowPosition->iNormY = c.at.y;
+    }
+    EXPECT_EQ(OpenWindowAsPanel(w), 1);
+    HWND panel = FindWindowA("ZPanel", "Pan");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(IsWindowVisible(panel));
+    if (App.isWindows4) {
+      EXPECT_EQ(GetWindowLongPtrA(panel, GWL_EXSTYLE) & 0x10080, 0x10080);
+    }
+    const RECT r = WindowRect(panel);
+    EXPECT_EQ(r.left, c.at.x);
+    EXPECT_EQ(r.top, c.at.y);
+    EXPECT_EQ(r.right - r.left, work.cx);
+    EXPECT_EQ(r.bottom - r.top, 64);
+    EXPECT_TRUE(testsupport::PumpUntil([w] { return !IsWindow(w); }, 3000)) << "the pinned menu closes";
+    auto* object = dynamic_cast<ZPanel*>(WindowObjectOf(panel));
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->Bar, nullptr);
+    EXPECT_EQ(object->GetModel(), object->Bar);
+    auto labels = [object] {
+      std::string s;
+      for (BarButton* b = object->Bar->Buttons; b; b = b->Next) s += std::string(b->Item->Label.c_str()) + "|";
+      return s;
+    };
+    EXPECT_EQ(labels(), "Alpha|Beta|");
+    if (!c.placed) {
+      // A click on a button runs its item once; so does a double click,
+      // whose second press the panel keeps from the bar.
+      RECT b;
+      ASSERT_EQ(object->Bar->GetItemRect(0, &b), 1);
+      const LPARAM at = MAKELPARAM(b.left + 2, b.top + 2);
+      g_panelRuns.clear();
+      SetItemExecutionObserver([](GItem* item, GItem*) { g_panelRuns.push_back(item->Label.c_str()); });
+      for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP}) SendMessageA(panel, m, m == WM_LBUTTONDOWN ? MK_LBUTTON : 0, at);
+      EXPECT_EQ(g_panelRuns, std::vector<std::string>{"Alpha"}) << "a click";
+      g_panelRuns.clear();
+      for (UINT m : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        SendMessageA(panel, m, m == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+      EXPECT_EQ(g_panelRuns, std::vector<std::string>{"Alpha"}) << "a double click";
+      SetItemExecutionObserver(nullptr);
+    }
+    WriteMenu(file, "Pan", {{0, "Alpha", "a.exe"}, {0, "Beta", "b.exe"}, {0, "Gamma", "g.exe"}});
+    SendMessageA(panel, WM_KEYDOWN, VK_F12, 0);
+    EXPECT_EQ(labels(), "Alpha|Beta|Gamma|");
+    EXPECT_TRUE(IsWindow(panel));
+    DestroyWindow(panel);
+  }
+  HWND plain = CreateWindowExA(0, "STATIC", "plain", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(OpenWindowAsPanel(plain), 0);
+  DestroyWindow(plain);
+  EXPECT_EQ(FindWindowA("ZPanel", nullptr), nullptr);
 }

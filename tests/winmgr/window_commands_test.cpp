@@ -89,7 +89,7 @@ TEST(WindowCommandTest, OtherCodesArriveAsTheSystemCommandWithTheCursor) {
   for (UINT c : {0xFF15u, 0xFF11u, 0xFF09u, 0xFF08u, 0xFF20u, 0xFF03u}) EXPECT_EQ(RunCommand(w, c), 1) << std::hex << c;
   EXPECT_TRUE(SameRect(before, RectOf(w)));
   EXPECT_TRUE(IsWindowVisible(w));
-  EXPECT_EQ(RunCommand(w, 0xFF0A), 0) << "no panel form";
+  EXPECT_EQ(RunCommand(w, 0xFF0A), 0) << "not a pinned menu";
   EXPECT_EQ(RunCommand(w, 0xFF0B), 0) << "not a menu window";
   EXPECT_EQ(RunCommand(w, 0xFF21), 0) << "not a menu window";
   DestroyWindow(w);
