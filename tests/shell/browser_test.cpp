@@ -914,10 +914,9 @@ private:
   COLORREF colours_[4];
 };
 
-// The colours inside an entry of a list box, its selection frame (one
-// pixel inside the entry) left out.
-std::vector<COLORREF> EntryColours(HWND box, int index) {
-  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+// The colours inside an entry of a list box as it stands, its selection
+// frame (one pixel inside the entry) left out.
+std::vector<COLORREF> PaintedEntryColours(HWND box, int index) {
   RECT entry = {};
   SendMessageA(box, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&entry));
   std::vector<COLORREF> colours;
@@ -929,6 +928,11 @@ std::vector<COLORREF> EntryColours(HWND box, int index) {
     }
   ReleaseDC(box, dc);
   return colours;
+}
+// The same after the entry is painted afresh.
+std::vector<COLORREF> EntryColours(HWND box, int index) {
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  return PaintedEntryColours(box, index);
 }
 
 TEST_F(BrowserWindowTest, ASelectedEntryShowsItsLabelInEveryLook) {
@@ -949,6 +953,41 @@ TEST_F(BrowserWindowTest, ASelectedEntryShowsItsLabelInEveryLook) {
     SendMessageA(hwnd, WM_CLOSE, 0, 0);
     ASSERT_FALSE(IsWindow(hwnd));
   }
+}
+
+// Left in the third of four columns, scrolled one column on: the second
+// column moves back onto the third's place and must paint there, not keep
+// the pixels its move carried along.
+TEST_F(BrowserWindowTest, LeftLeavesTheColumnBeforeItPainted) {
+  CreateDirectoryA((dir.path + "\\A\\B\\Empty").c_str(), nullptr);
+  Open();
+  MoveWindow(hwnd, 20, 20, 600, 500, TRUE);
+  Select(1, "A");
+  Select(2, "B");
+  Select(3, "Empty");
+  ASSERT_EQ(Columns(), 4);
+  // Scrolled one column on, as after a click in the last column.
+  int min = 0, max = 0;
+  browser->ScrollBar->GetRange(&min, &max);
+  ASSERT_GE(max, 2) << Where();
+  browser->ScrollBar->SetPos(2, 1);
+  browser->ScrollColumnsTo(2);
+  UpdateWindow(hwnd);
+  for (int n = 1; n <= 4; ++n) UpdateWindow(Box(n));
+  SetFocus(Box(3));
+  SendMessageA(Box(3), WM_KEYDOWN, VK_LEFT, 0);
+  ASSERT_EQ(Columns(), 2);
+  EXPECT_TRUE(IsWindowVisible(Box(2))) << Where();
+  // Whatever the close left to paint gets painted: the second column's
+  // selected entry shows its label again.
+  auto pending = [&] {
+    RECT r = {};
+    bool any = GetUpdateRect(hwnd, &r, FALSE) != 0;
+    for (int n = 1; n <= Columns(); ++n) any = any || GetUpdateRect(Box(n), &r, FALSE) != 0;
+    return any;
+  };
+  testsupport::PumpUntil([&] { return !pending(); }, 3000);
+  EXPECT_GE(PaintedEntryColours(Box(2), IndexOf(2, "B")).size(), 2u) << "the second column was left unpainted";
 }
 
 TEST_F(BrowserWindowTest, SelectionEdgeCases) {
