@@ -988,6 +988,14 @@ TEST_F(BrowserWindowTest, LeftLeavesTheColumnBeforeItPainted) {
   };
   testsupport::PumpUntil([&] { return !pending(); }, 3000);
   EXPECT_GE(PaintedEntryColours(Box(2), IndexOf(2, "B")).size(), 2u) << "the second column was left unpainted";
+  // Its bar came along and paints too: a raised edge around its face.
+  HWND bar = ColumnOf(Pane(2))->OwnSplitter ? ColumnOf(Pane(2))->OwnSplitter->hwnd : nullptr;
+  ASSERT_NE(bar, nullptr);
+  RECT r = {};
+  GetClientRect(bar, &r);
+  HDC dc = GetDC(bar);
+  EXPECT_EQ(GetPixel(dc, 1, r.bottom / 2), RGB(255, 255, 255)) << "the column's bar was left unpainted";
+  ReleaseDC(bar, dc);
 }
 
 TEST_F(BrowserWindowTest, SelectionEdgeCases) {
