@@ -487,7 +487,14 @@ void MenuDrawStyle::DrawItemLabel(HDC dc, const RECT* rect, const char* text, GI
                                   ListHeader* header) {
   if (!dc || !rect) return;
   const int oldMode = SetBkMode(dc, TRANSPARENT);
-  const COLORREF colour = IsGrayed(state) ? ClrSelectedBackground : IsSelected(state) ? ClrSelectedText : ClrText;
+  // The selected text colour goes with the selected label background. Looks
+  // 2 and 3 paint none (their selection is a frame around the entry): the
+  // label stands on the entry's own background and keeps the text colour,
+  // else a selected entry's label could vanish into it.
+  const bool selectedBack = LookNumber < 2;
+  const COLORREF colour = IsGrayed(state)                     ? ClrSelectedBackground
+                          : IsSelected(state) && selectedBack ? ClrSelectedText
+                                                              : ClrText;
   const COLORREF oldColour = SetTextColor(dc, colour);
   // The compose DC of the entries has the item font selected already.
   HGDIOBJ oldFont = ItemFont && GetCurrentObject(dc, OBJ_FONT) != ItemFont ? SelectObject(dc, ItemFont) : nullptr;

@@ -376,7 +376,12 @@ LRESULT BrowserColumn::OnWindowPosChanged(HWND h, WINDOWPOS* pos) {
     const RECT now = OwnSplitter->RectInParent();
     const int w = now.right - now.left;
     const RECT want = {pos->x + pos->cx, pos->y, pos->x + pos->cx + w, pos->y + pos->cy};
-    if (!EqualRect(&now, &want)) MoveWindow(OwnSplitter->hwnd, want.left, want.top, w, want.bottom - want.top, TRUE);
+    if (!EqualRect(&now, &want)) {
+      MoveWindow(OwnSplitter->hwnd, want.left, want.top, w, want.bottom - want.top, TRUE);
+      // Like its column, the bar paints afresh rather than keep the pixels
+      // its move carried along.
+      RedrawWindow(OwnSplitter->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE);
+    }
     if (!IsWindowVisible(OwnSplitter->hwnd)) ShowWindow(OwnSplitter->hwnd, SW_SHOWNA);
     if (pane && !pane->Next && browser && browser->DirShelf) browser->DirShelf->MoveCell(pane->Id + 1, want.right + 50);
   }

@@ -293,8 +293,13 @@ int BrowserWindow::ScrollColumnsTo(int n) {
       const RECT now = WindowRectInParent(column->hwnd);
       if (leftOfTarget)
         MoveWindow(column->hwnd, want.left, want.top, w, want.bottom - want.top, FALSE);
-      else if (!EqualRect(&now, &want))
+      else if (!EqualRect(&now, &want)) {
         MoveWindow(column->hwnd, want.left, want.top, w, want.bottom - want.top, TRUE);
+        // The move keeps the column's old pixels where it can, but a column
+        // coming back from out of view or moving onto a closed column's
+        // place has none worth keeping: it paints itself whole, frame too.
+        RedrawWindow(column->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+      }
     }
     right = right - w - g;
     if (p == target) leftOfTarget = true;

@@ -3,6 +3,7 @@
 // probe), and its scroll bar's codes, toggles and mouse.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -882,6 +883,120 @@ TEST_F(BrowserWindowTest, TheMarginMarksEntriesWithSubmenus) {
   for (const POINT p : {POINT{cx, file - 2}, POINT{cx - 4, file}, POINT{cx, file + 2}})
     EXPECT_EQ(GetPixel(dc, p.x, p.y), back) << "a file's entry has no mark";
   ReleaseDC(box, dc);
+}
+
+// The colours a configuration without a [Colors] section gives: the
+// system's menu and highlight colours.
+class LookScope {
+public:
+  explicit LookScope(int look) : saved_(GlobalDrawStyle), colours_{Config.ClrText, Config.ClrBackground,
+                                                                     Config.ClrSelectedText,
+                                                                     Config.ClrSelectedBackground} {
+    Config.ClrText = GetSysColor(COLOR_MENUTEXT);
+    Config.ClrBackground = GetSysColor(COLOR_MENU);
+    Config.ClrSelectedText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    Config.ClrSelectedBackground = GetSysColor(COLOR_HIGHLIGHT);
+    GlobalDrawStyle = CreateDrawStyle(look, Config);
+    if (GlobalDrawStyle) GlobalDrawStyle->installed = 1;
+  }
+  ~LookScope() {
+    delete GlobalDrawStyle;
+    GlobalDrawStyle = saved_;
+    Config.ClrText = colours_[0];
+    Config.ClrBackground = colours_[1];
+    Config.ClrSelectedText = colours_[2];
+    Config.ClrSelectedBackground = colours_[3];
+  }
+  LookScope(const LookScope&) = delete;
+  LookScope& operator=(const LookScope&) = delete;
+
+private:
+  MenuDrawStyle* saved_;
+  COLORREF colours_[4];
+};
+
+// The colours inside an entry of a list box as it stands, its selection
+// frame (one pixel inside the entry) left out.
+std::vector<COLORREF> PaintedEntryColours(HWND box, int index) {
+  RECT entry = {};
+  SendMessageA(box, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&entry));
+  std::vector<COLORREF> colours;
+  HDC dc = GetDC(box);
+  for (int y = entry.top + 2; y < entry.bottom - 2; ++y)
+    for (int x = entry.left + 2; x < entry.right - 2; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      if (c != CLR_INVALID && std::find(colours.begin(), colours.end(), c) == colours.end()) colours.push_back(c);
+    }
+  ReleaseDC(box, dc);
+  return colours;
+}
+// The same after the entry is painted afresh.
+std::vector<COLORREF> EntryColours(HWND box, int index) {
+  RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  return PaintedEntryColours(box, index);
+}
+
+TEST_F(BrowserWindowTest, ASelectedEntryShowsItsLabelInEveryLook) {
+  for (int look = 0; look <= 3; ++look) {
+    SCOPED_TRACE("look " + std::to_string(look));
+    LookScope scope(look);
+    ASSERT_NE(GlobalDrawStyle, nullptr);
+    Open();
+    MoveWindow(hwnd, 20, 20, 700, 400, TRUE);
+    Select(1, "A");
+    ASSERT_EQ(Columns(), 2);
+    Select(2, "B");
+    for (int n = 1; n <= 2; ++n) {
+      const int selected = IndexOf(n, n == 1 ? "A" : "B");
+      ASSERT_EQ(SendMessageA(Box(n), LB_GETSEL, static_cast<WPARAM>(selected), 0), 1);
+      EXPECT_GE(EntryColours(Box(n), selected).size(), 2u) << "column " << n << ": the selected label is not seen";
+    }
+    SendMessageA(hwnd, WM_CLOSE, 0, 0);
+    ASSERT_FALSE(IsWindow(hwnd));
+  }
+}
+
+// Left in the third of four columns, scrolled one column on: the second
+// column moves back onto the third's place and must paint there, not keep
+// the pixels its move carried along.
+TEST_F(BrowserWindowTest, LeftLeavesTheColumnBeforeItPainted) {
+  CreateDirectoryA((dir.path + "\\A\\B\\Empty").c_str(), nullptr);
+  Open();
+  MoveWindow(hwnd, 20, 20, 600, 500, TRUE);
+  Select(1, "A");
+  Select(2, "B");
+  Select(3, "Empty");
+  ASSERT_EQ(Columns(), 4);
+  // Scrolled one column on, as after a click in the last column.
+  int min = 0, max = 0;
+  browser->ScrollBar->GetRange(&min, &max);
+  ASSERT_GE(max, 2) << Where();
+  browser->ScrollBar->SetPos(2, 1);
+  browser->ScrollColumnsTo(2);
+  UpdateWindow(hwnd);
+  for (int n = 1; n <= 4; ++n) UpdateWindow(Box(n));
+  SetFocus(Box(3));
+  SendMessageA(Box(3), WM_KEYDOWN, VK_LEFT, 0);
+  ASSERT_EQ(Columns(), 2);
+  EXPECT_TRUE(IsWindowVisible(Box(2))) << Where();
+  // Whatever the close left to paint gets painted: the second column's
+  // selected entry shows its label again.
+  auto pending = [&] {
+    RECT r = {};
+    bool any = GetUpdateRect(hwnd, &r, FALSE) != 0;
+    for (int n = 1; n <= Columns(); ++n) any = any || GetUpdateRect(Box(n), &r, FALSE) != 0;
+    return any;
+  };
+  testsupport::PumpUntil([&] { return !pending(); }, 3000);
+  EXPECT_GE(PaintedEntryColours(Box(2), IndexOf(2, "B")).size(), 2u) << "the second column was left unpainted";
+  // Its bar came along and paints too: a raised edge around its face.
+  HWND bar = ColumnOf(Pane(2))->OwnSplitter ? ColumnOf(Pane(2))->OwnSplitter->hwnd : nullptr;
+  ASSERT_NE(bar, nullptr);
+  RECT r = {};
+  GetClientRect(bar, &r);
+  HDC dc = GetDC(bar);
+  EXPECT_EQ(GetPixel(dc, 1, r.bottom / 2), RGB(255, 255, 255)) << "the column's bar was left unpainted";
+  ReleaseDC(bar, dc);
 }
 
 TEST_F(BrowserWindowTest, SelectionEdgeCases) {
