@@ -392,4 +392,13 @@
 #define IDL_SYSMENU_DIR_PROPERTIES         118
 #define IDL_SYSMENU_BROWSER                165
 
+/* The item property sheets */
+#define IDL_RUN_DIALOG_CAPTION             84
+#define IDL_ITEM_LABEL_EMPTY               539
+#define IDL_ITEM_COMMAND_EMPTY             540
+#define IDL_ITEM_PROGRAM_MISSING           541   /* followed by the program and 542 */
+#define IDL_ITEM_PROGRAM_MISSING2          542
+#define IDL_ITEM_WORKDIR_MISSING           543   /* followed by the directory and 544 */
+#define IDL_ITEM_WORKDIR_MISSING2          544
+
 #endif /* QLMX_LANGUAGE_STRINGS_H */

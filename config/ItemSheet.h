@@ -1,0 +1,160 @@
+// The item property sheets: a tabbed modal dialog on the frame template of
+// the configuration dialog library in which the user edits one menu entry.
+// Every page edits the same item; a page writes its values into the item
+// only when OK reaches it and its own checks pass, so a refusal keeps the
+// sheet open and tells the user why. Callers that must not change an item
+// on Cancel hand the sheet a clone.
+#pragma once
+#include <windows.h>
+#include <string>
+#include <vector>
+#include "app/window/Dialog.h"
+#include "app/window/DialogControls.h"
+#include "app/window/PropertyPage.h"
+#include "base/Char.h"
+
+class GItem;
+class FilePicker;
+class BrowseButton;
+struct WindowPosition;
+
+// Template ids of the item pages in the configuration dialog library.
+enum ItemPageTemplate : int {
+  kIconPageTemplate = 2,
+  kExecutablePageTemplate = 3,
+  kPositionPageTemplate = 4,
+  kSubMenuPageTemplate = 6,
+  kItemSheetFrameTemplate = 7,
+  kCommandPageTemplate = 15,
+  kWindowSizeTemplate = 1,
+};
+
+// Longest text a page stores in a field of the item.
+constexpr int kItemFieldLimit = 1023;
+
+// One page of an item sheet. It holds a counted reference to the edited
+// item; its control objects are bound to the sheet's dialog (the page has
+// no window of its own) and exist from OnInitDialog until OnRemoved or the
+// end of the dialog.
+class ItemPage : public ZPropertyPage {
+public:
+  explicit ItemPage(int templateId) { pageTemplateId = templateId; }
+  ~ItemPage() override;
+
+  // Replaces the edited item (counted) and shows it.
+  void SetItem(GItem* newItem);
+  // Replaces the edited item without showing it.
+  void SetItemQuietly(GItem* newItem);
+  // The control that takes the focus when the page comes first.
+  virtual int FirstControl() const { return 0; }
+
+  GItem* item = nullptr;
+
+protected:
+  // Whether the page's controls exist in a sheet that has a window.
+  bool Live() const { return sheet && sheet->hwnd && pageIndex != -1; }
+  // The text of a field of the sheet, at most kItemFieldLimit characters.
+  std::string FieldText(int controlId) const;
+  void ShowText(int controlId, const char* text) const;
+  // The error box of a page: language text, caption language text 40.
+  void Refuse(UINT textId) const;
+  void Refuse(const std::string& text) const;
+  // The question of a page (Yes and No); whether the answer was Yes.
+  bool AskYes(const std::string& text) const;
+  // Drops a control object of the page from the sheet.
+  template <class T>
+  void Drop(T*& control) {
+    if (control && sheet) sheet->RemoveControl(control);
+    control = nullptr;
+  }
+};
+
+// The framework of the item sheets. The pages are members of the derived
+// sheet; it names them in tab order and in the orders in which they are
+// set up, shown and validated.
+class TabbedPropertyDialog : public ZModalDialog {
+public:
+  TabbedPropertyDialog(HWND parent, GItem* edited, uint32_t sheetHelpContext);
+  ~TabbedPropertyDialog() override;
+
+  void Init() override;                   // the pages get the item and their tabs
+  void OnInitDialog(int zero) override;   // the pages' control objects
+  int CanClose(int* id) override;         // the pages' checks on OK
+  void AfterInit() override;              // the pages show the item
+  void OnTimer(HWND window, UINT_PTR id) override;
+  // Replaces the edited item and shows it on every page; 1.
+  virtual int SetItem(GItem* newItem);
+
+  // Runs the sheet modally; its result (1 for OK). A sheet whose dialog
+  // library is missing has told the user so and answers 0.
+  INT_PTR Run();
+
+  GItem* item = nullptr;
+  HMODULE library = nullptr;
+
+protected:
+  std::vector<ItemPage*> tabOrder, initOrder, dataOrder, validateOrder;
+
+private:
+  int focusTries_ = 0;
+};
+
+// ---------------------------------------------------------------- pages
+
+// Label, command, parameters and working directory of a program entry.
+class ExecutablePage : public ItemPage {
+public:
+  ExecutablePage() : ItemPage(kExecutablePageTemplate) {}
+  void OnInitDialog(int zero) override;
+  void OnRemoved() override;
+  int OnDataChanged() override;
+  int Validate() override;
+  int FirstControl() const override { return 3102; }
+
+  TextControl* label = nullptr;
+  TextControl* command = nullptr;
+  FilePicker* file = nullptr;
+  TextControl* params = nullptr;
+  TextControl* workDir = nullptr;
+  BrowseButton* directory = nullptr;
+};
+
+// After a program was picked with the Executable page's file button: the
+// label becomes the file name without its extension and the working
+// directory the path before the file name.
+void ExecutableAfterPick(const char* path, FilePicker* picker, TextControl* target);
+
+// The Run dialog's page: command, parameters and working directory.
+class CommandPage : public ItemPage {
+public:
+  CommandPage() : ItemPage(kCommandPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  void OnRemoved() override;
+  int OnDataChanged() override;
+  int Validate() override;
+  int FirstControl() const override { return 3103; }
+
+  TextControl* command = nullptr;
+  FilePicker* file = nullptr;
+  TextControl* params = nullptr;
+  TextControl* workDir = nullptr;
+};
+
+// ---------------------------------------------------------------- sheets
+
+// The sheet of a program entry: Executable, then Position, Icon and
+// Hotkey as they come.
+class INIItemSheet : public TabbedPropertyDialog {
+public:
+  INIItemSheet(HWND parent, GItem* edited);
+  ExecutablePage executable;
+};
+
+// The Run dialog: a program typed to be started now.
+class RunItemSheet : public TabbedPropertyDialog {
+public:
+  RunItemSheet(HWND parent, GItem* edited);
+  void OnInitDialog(int zero) override;
+  void AfterInit() override;
+  CommandPage command;
+};
