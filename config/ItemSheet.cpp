@@ -7,6 +7,7 @@
 #include "app/Texts.h"
 #include "app/window/TabControl.h"
 #include "base/MsgBox.h"
+#include "config/ConfigSheet.h"
 #include "items/GItem.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
@@ -44,15 +45,26 @@ void ItemPage::ShowText(int controlId, const char* text) const {
   if (sheet && sheet->hwnd) SetDlgItemTextA(sheet->hwnd, controlId, text ? text : "");
 }
 
-void ItemPage::Refuse(UINT textId) const {
+void ItemPage::Refuse(UINT textId, UINT captionId) const {
   char text[1024];
-  Refuse(std::string(LoadLanguageText(textId, text, sizeof text)));
+  Refuse(std::string(LoadLanguageText(textId, text, sizeof text)), captionId);
 }
 
-void ItemPage::Refuse(const std::string& text) const {
+void ItemPage::Refuse(const std::string& text, UINT captionId) const {
   char title[260];
-  LoadLanguageText(IDL_TITLE, title, sizeof title);
+  LoadLanguageText(captionId ? captionId : IDL_TITLE, title, sizeof title);
   AppMessageBox(sheet ? sheet->hwnd : nullptr, text.c_str(), title, MB_OK | MB_ICONHAND);
+}
+
+int ItemPage::ReadBox(int controlId, int shown) const {
+  if (!sheet || !sheet->hwnd) return shown;
+  HWND box = GetDlgItem(sheet->hwnd, controlId);
+  if (!box) return shown;
+  const LONG kind = GetWindowLongA(box, GWL_STYLE) & BS_TYPEMASK;
+  const bool threeState = kind == BS_3STATE || kind == BS_AUTO3STATE;
+  const int showing = shown == -1 ? (threeState ? -1 : 0) : shown;
+  const int read = ReadSettingFromBox(sheet, controlId);
+  return read == showing ? shown : read;
 }
 
 bool ItemPage::AskYes(const std::string& text) const {
@@ -151,18 +163,19 @@ int TabbedPropertyDialog::SetItem(GItem* newItem) {
 // ---------------------------------------------------------------- sheets
 
 INIItemSheet::INIItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 80) {
-  // Position, Icon and the Hotkey page join the tabs behind Executable.
-  tabOrder = {&executable};
-  initOrder = {&executable};
-  dataOrder = {&executable};
-  validateOrder = {&executable};
+  // The Icon page joins behind Position in tab order and before it in the
+  // other orders; the Hotkey page comes last in all of them.
+  tabOrder = {&executable, &position};
+  initOrder = {&executable, &position};
+  dataOrder = {&executable, &position};
+  validateOrder = {&executable, &position};
 }
 
 RunItemSheet::RunItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 100) {
-  tabOrder = {&command};
-  initOrder = {&command};
-  dataOrder = {&command};
-  validateOrder = {&command};
+  tabOrder = {&command, &position};
+  initOrder = {&command, &position};
+  dataOrder = {&command, &position};
+  validateOrder = {&command, &position};
 }
 
 void RunItemSheet::OnInitDialog(int zero) {

@@ -12,6 +12,7 @@
 #include "app/window/DialogControls.h"
 #include "app/window/PropertyPage.h"
 #include "base/Char.h"
+#include "hooklib/HookEventRecord.h"
 
 class GItem;
 class FilePicker;
@@ -56,9 +57,14 @@ protected:
   // The text of a field of the sheet, at most kItemFieldLimit characters.
   std::string FieldText(int controlId) const;
   void ShowText(int controlId, const char* text) const;
-  // The error box of a page: language text, caption language text 40.
-  void Refuse(UINT textId) const;
-  void Refuse(const std::string& text) const;
+  // The error box of a page: language text, caption language text 40
+  // unless another caption is named.
+  void Refuse(UINT textId, UINT captionId = 0) const;
+  void Refuse(const std::string& text, UINT captionId = 0) const;
+  // A check box's state as a setting: -1 (indeterminate), 0 or 1. A box
+  // still showing what the page gave it keeps the setting it showed, so
+  // that a two-state box does not turn an inherited -1 into 0 unasked.
+  int ReadBox(int controlId, int shown) const;
   // The question of a page (Yes and No); whether the answer was Yes.
   bool AskYes(const std::string& text) const;
   // Drops a control object of the page from the sheet.
@@ -140,6 +146,67 @@ public:
   TextControl* workDir = nullptr;
 };
 
+// How the window an item opens is shown: show state, normal rectangle,
+// on top, virtual desktop and sticking. The page edits a working copy of
+// the item's record, which Validate copies into the item (or, when it
+// holds only defaults, drops the item's record).
+class PositionPage : public ItemPage {
+public:
+  PositionPage() : ItemPage(kPositionPageTemplate) {}
+  ~PositionPage() override;
+  void OnInitDialog(int zero) override;
+  void OnRemoved() override;
+  int OnDataChanged() override;
+  int Validate() override;
+  int FirstControl() const override { return 4007; }
+  // Whether the item is a submenu pinned as a Sticked Menu: its window is
+  // never minimized or maximized, so those states are not offered.
+  bool PinnedMenuOnly() const;
+
+  WindowPosition* working = nullptr;
+  RadioGroup* show = nullptr;
+  ButtonControl* normalPosition = nullptr;
+  ButtonControl* topmost = nullptr;
+  RadioGroup* desktop = nullptr;
+  TextControl* row = nullptr;
+  TextControl* column = nullptr;
+  ButtonControl* sticked = nullptr;
+  ButtonControl* minPosition = nullptr;
+  ButtonControl* maxPosition = nullptr;
+
+private:
+  void ApplyPinnedMenuRule();
+  // Reads a desktop row or column field into target; 0 after the message.
+  int ReadDesktopNumber(int controlId, int32_t& target);
+  int shownTopmost_ = 0, shownSticked_ = 0;
+};
+
+// The window-size dialog: the user shows the normal rectangle by moving
+// and sizing the dialog itself. OK takes its screen rectangle, "Default
+// Size" (result 101) clears the rectangle, Cancel changes nothing.
+class WindowSizeDialog : public ZModalDialog {
+public:
+  WindowSizeDialog(HWND parent, HMODULE module, WindowPosition* position);
+  void OnInitDialog(int zero) override {}
+  void AfterInit() override;
+  int CanClose(int* id) override;
+  void OnCommand(HWND window, int id, HWND control, int notification) override;
+
+  WindowPosition* position = nullptr;
+};
+
+// The window picker of the Position page: until the left button, the
+// right button or Esc, every mouse event is swallowed; the left button
+// takes the cursor position as the minimized position, the right button
+// clears it, Esc leaves it. The state: 0 picking, 1 Esc, 2 right, 3 left.
+struct WindowPicker {
+  WindowPosition* position = nullptr;
+  volatile int state = 0;
+};
+// The picker's mouse callback, and the whole pick on a record.
+uint32_t WindowPickerMouseEvent(uint32_t hookType, uintptr_t zero, HookEvent* event, uintptr_t object);
+void RunWindowPicker(HWND owner, WindowPosition* position);
+
 // ---------------------------------------------------------------- sheets
 
 // The sheet of a program entry: Executable, then Position, Icon and
@@ -148,6 +215,7 @@ class INIItemSheet : public TabbedPropertyDialog {
 public:
   INIItemSheet(HWND parent, GItem* edited);
   ExecutablePage executable;
+  PositionPage position;
 };
 
 // The Run dialog: a program typed to be started now.
@@ -157,4 +225,5 @@ public:
   void OnInitDialog(int zero) override;
   void AfterInit() override;
   CommandPage command;
+  PositionPage position;
 };

@@ -400,5 +400,6 @@
 #define IDL_ITEM_PROGRAM_MISSING2          542
 #define IDL_ITEM_WORKDIR_MISSING           543   /* followed by the directory and 544 */
 #define IDL_ITEM_WORKDIR_MISSING2          544
+#define IDL_PICK_MIN_POSITION              1033  /* loaded from the language library: the program's strings share the id */
 
 #endif /* QLMX_LANGUAGE_STRINGS_H */

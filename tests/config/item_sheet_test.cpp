@@ -351,3 +351,227 @@ TEST_F(ItemSheetTest, TheRunDialogStoresWhatWasTypedAndNamesAnUnlabelledProgram)
   }
   EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }
+
+namespace {
+// Checks one radio button of a group and clears the others, as a click
+// would.
+Step Choose(int id, std::vector<int> group) {
+  return [id, group](HWND s) {
+    for (int other : group) SendDlgItemMessageA(s, other, BM_SETCHECK, other == id ? BST_CHECKED : BST_UNCHECKED, 0);
+  };
+}
+const std::vector<int> kDesktopGroup = {4020, 4025, 4026};
+
+std::string PositionText(const WindowPosition* p) {
+  if (!p) return "none";
+  std::string text;
+  const int32_t* v = &p->iShowCmd;
+  for (int i = 0; i < 14; ++i) text += std::to_string(v[i]) + (i < 13 ? "," : "");
+  return text;
+}
+}  // namespace
+
+TEST_F(ItemSheetTest, ABadDesktopRowOrColumnGetsItsMessageAndAGoodOneIsStored) {
+  const struct {
+    int field;
+    const char* text;
+    UINT message;
+  } cases[] = {
+      {4021, "x", IDL_FIELD_EMPTY}, {4022, "x", IDL_FIELD_EMPTY}, {4021, "9", IDL_FIELD_RANGE},
+      {4022, "0", IDL_FIELD_RANGE}, {4021, "", IDL_FIELD_RANGE},  {4022, "", IDL_FIELD_RANGE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.field) + " \"" + c.text + "\"");
+    g_boxes.clear();
+    GItem* item = Program();
+    bool open = false;
+    std::string typed;
+    INT_PTR result = 0;
+    {
+      INIItemSheet sheet(nullptr, item);
+      ASSERT_TRUE(RunScripted(sheet, "Configuration Item",
+                              {Choose(4026, kDesktopGroup), Set(4021, "2"), Set(4022, "3"), Set(c.field, c.text), Ok(),
+                               Look(open, c.field, &typed), Cancel()},
+                              result));
+    }
+    EXPECT_TRUE(open);
+    EXPECT_EQ(typed, c.text);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, Text(c.message));
+    EXPECT_EQ(g_boxes[0].title, Text(IDL_FIELD_TITLE));
+    EXPECT_NE(g_boxes[0].flags & MB_ICONHAND, 0u);
+    EXPECT_EQ(item->WindowPosition, nullptr) << "nothing reached the entry";
+    item->Release();
+  }
+  g_boxes.clear();
+  GItem* item = Program();
+  INT_PTR result = 0;
+  {
+    INIItemSheet sheet(nullptr, item);
+    ASSERT_TRUE(RunScripted(sheet, "Configuration Item",
+                            {Choose(4026, kDesktopGroup), Set(4021, "8"), Set(4022, "1"), Ok()}, result));
+  }
+  EXPECT_EQ(result, 1);
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(PositionText(item->WindowPosition), "1,-1,-1,-1,-1,-1,-1,-1,-1,0,0,8,1,0");
+  item->Release();
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+TEST_F(ItemSheetTest, OkKeepsAPositionRecordAsItWasAndDropsOneSetBackToDefaults) {
+  WindowPosition stored;
+  stored.iShowCmd = 7;  // a state the page does not offer
+  stored.iNormX = 10;
+  stored.iNormY = 20;
+  stored.iNormDX = 300;
+  stored.iNormDY = 200;
+  stored.iMaxX = 5;
+  stored.iWPFlags = 2;
+  stored.bTopmost = -1;  // inherited, on a two-state box
+  stored.iVDRow = -2;
+  stored.iVDCol = -2;
+  const struct {
+    const char* what;
+    bool withRecord;
+    std::vector<Step> edits;
+    std::string after;
+  } cases[] = {
+      {"no record", false, {}, "none"},
+      {"a record", true, {}, PositionText(&stored)},
+      {"a record set back", true,
+       {[](HWND s) {
+          SendDlgItemMessageA(s, 4007, BM_SETCHECK, BST_CHECKED, 0);
+          SendDlgItemMessageA(s, 4014, BM_SETCHECK, BST_CHECKED, 0);
+        },
+        Choose(4020, kDesktopGroup)},
+       "1,10,20,300,200,-1,-1,5,-1,2,1,-1,-1,0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GItem* item = Program();
+    if (c.withRecord) item->WindowPosition = new WindowPosition(stored);
+    std::vector<Step> steps = c.edits;
+    steps.push_back(Ok());
+    INT_PTR result = 0;
+    {
+      INIItemSheet sheet(nullptr, item);
+      ASSERT_TRUE(RunScripted(sheet, "Configuration Item", steps, result));
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(PositionText(item->WindowPosition), c.after);
+    item->Release();
+  }
+  // Every field back at its default: the record goes.
+  GItem* item = Program();
+  item->WindowPosition = new WindowPosition;
+  item->WindowPosition->iVDRow = item->WindowPosition->iVDCol = 3;
+  INT_PTR result = 0;
+  {
+    INIItemSheet sheet(nullptr, item);
+    ASSERT_TRUE(RunScripted(sheet, "Configuration Item", {Choose(4020, kDesktopGroup), Ok()}, result));
+  }
+  EXPECT_EQ(PositionText(item->WindowPosition), "none");
+  item->Release();
+}
+
+TEST_F(ItemSheetTest, AStickedMenuOffersNeitherMinimizedNorMaximizedAndStoresNormal) {
+  const struct {
+    int form;
+    bool offered;
+    int stored;
+  } cases[] = {{1, false, 1}, {0, false, 1}, {2, true, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    auto* menu = new SubINIItem("Tools", program.c_str());
+    menu->SubItemFlags = new SubItemFlags;
+    menu->SubItemFlags->iDefaultPinForm = c.form;
+    menu->WindowPosition = new WindowPosition;
+    menu->WindowPosition->iShowCmd = 3;
+    menu->WindowPosition->iNormX = 10;  // the record stays
+    bool minimized = true, maximized = true;
+    INT_PTR result = 0;
+    {
+      INIItemSheet sheet(nullptr, menu);
+      ASSERT_TRUE(RunScripted(sheet, "Configuration Item",
+                              {[&](HWND s) {
+                                 HWND tab = GetDlgItem(s, 1666);
+                                 SendMessageA(tab, TCM_SELECTPAGE, 1, 0);
+                                 minimized = IsWindowVisible(GetDlgItem(s, 4008)) != 0;
+                                 maximized = IsWindowVisible(GetDlgItem(s, 4009)) != 0;
+                               },
+                               Ok()},
+                              result));
+    }
+    EXPECT_EQ(minimized, c.offered);
+    EXPECT_EQ(maximized, c.offered);
+    ASSERT_NE(menu->WindowPosition, nullptr);
+    EXPECT_EQ(menu->WindowPosition->iShowCmd, c.stored);
+    menu->Release();
+  }
+}
+
+TEST_F(ItemSheetTest, TheWindowSizeDialogTakesItsRectangleClearsItOrKeepsIt) {
+  const struct {
+    const char* what;
+    int button;
+    INT_PTR result;
+    std::string after;
+  } cases[] = {
+      {"OK after moving", IDOK, IDOK, "moved"},
+      {"Default Size", 101, 101, "-1,-1,-1,-1"},
+      {"Cancel", IDCANCEL, IDCANCEL, "40,50,400,300"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WindowPosition record;
+    record.iNormX = 40;
+    record.iNormY = 50;
+    record.iNormDX = 400;
+    record.iNormDY = 300;
+    RECT opened{}, moved{};
+    INT_PTR result = 0;
+    {
+      HMODULE library = LoadLibraryA("QLCF32E.DLL");
+      ASSERT_NE(library, nullptr);
+      WindowSizeDialog dialog(nullptr, library, &record);
+      g_caption = "Select a Window-size";
+      g_steps = {[&](HWND s) {
+                   GetWindowRect(s, &opened);
+                   MoveWindow(s, 70, 80, 350, 250, TRUE);
+                   GetWindowRect(s, &moved);
+                 },
+                 [&](HWND s) { Press(s, c.button); }};
+      g_next = 0;
+      g_started = GetTickCount();
+      const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+      result = dialog.DoModal();
+      KillTimer(nullptr, timer);
+      FreeLibrary(library);
+    }
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(opened.left, 40);
+    EXPECT_EQ(opened.top, 50);
+    EXPECT_EQ(opened.right - opened.left, 400);
+    EXPECT_EQ(opened.bottom - opened.top, 300);
+    const std::string after = std::to_string(record.iNormX) + "," + std::to_string(record.iNormY) + "," +
+                              std::to_string(record.iNormDX) + "," + std::to_string(record.iNormDY);
+    if (c.after == "moved")
+      EXPECT_EQ(after, std::to_string(moved.left) + "," + std::to_string(moved.top) + "," +
+                           std::to_string(moved.right - moved.left) + "," + std::to_string(moved.bottom - moved.top));
+    else
+      EXPECT_EQ(after, c.after);
+  }
+}
+
+TEST_F(ItemSheetTest, WithTwoPagesRefusingTheEarlierInValidateOrderSpeaks) {
+  GItem* item = Program();
+  INT_PTR result = 0;
+  {
+    INIItemSheet sheet(nullptr, item);
+    ASSERT_TRUE(RunScripted(sheet, "Configuration Item",
+                            {Choose(4026, kDesktopGroup), Set(4021, "x"), Set(3102, ""), Ok(), Cancel()}, result));
+  }
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].text, Text(IDL_ITEM_LABEL_EMPTY));
+  item->Release();
+}
