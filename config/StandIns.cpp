@@ -4,7 +4,6 @@
 #include "config/ConfigDialog.h"
 #include "config/EditItemDialog.h"
 #include "config/PropertySheets.h"
-#include "config/RunDialog.h"
 #include "resources/ProgramStrings.h"
 
 // Replaced by the configuration sheet (RunConfigSheet) once its Color,
@@ -25,13 +24,6 @@ GItem* EditSubINIItemProperties(GItem* item, HWND, int* cancelled) { return Refu
 GItem* EditInternalItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditShortcutItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditSubDirItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
-
-// Replaced by the run dialog of the configuration dialogs: meanwhile it
-// counts as cancelled.
-int ShowRunDialog(GItem*) {
-  ShowNotYetAvailable(IDS_CAP_RUN_DIALOG);
-  return 0;
-}
 
 // Replaced by the Edit Item dialog of the configuration dialogs: meanwhile
 // it produces no item.

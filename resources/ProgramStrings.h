@@ -321,7 +321,6 @@
    (strings_commands.rc): IDS_NOT_YET_FORMAT with the capability's name. */
 #define IDS_NOT_YET_FORMAT                     3200  /* "%s is not available in this version yet." */
 #define IDS_CAP_CONFIG_DIALOG                  3201
-#define IDS_CAP_RUN_DIALOG                     3202
 #define IDS_CAP_ITEM_PROPERTIES                3203
 #define IDS_CAP_PAGER                          3204
 #define IDS_CAP_DESKTOPS                       3205

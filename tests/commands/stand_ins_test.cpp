@@ -78,7 +78,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
     std::function<std::string()> open;
   } cases[] = {
       {"configuration sheet", IDS_CAP_CONFIG_DIALOG, [] { EXPECT_EQ(RunLeaf("MNU_CONFIG"), 1); }, nullptr},
-      {"run dialog", IDS_CAP_RUN_DIALOG, [] { EXPECT_EQ(RunLeaf("MNU_RUN"), 1); }, nullptr},
       {"sheet of a program entry", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(Edit(new INIItem), 1); }, nullptr},
       {"sheet of a menu", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(Edit(new SubINIItem("a", "b")), 1); }, nullptr},
       {"sheet of a command", IDS_CAP_ITEM_PROPERTIES,
@@ -171,7 +170,6 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
     const char* sentence;
   } cases[] = {
       {IDS_CAP_CONFIG_DIALOG, "The configuration dialog is not available in this version yet."},
-      {IDS_CAP_RUN_DIALOG, "The run dialog is not available in this version yet."},
       {IDS_CAP_ITEM_PROPERTIES, "The property sheet of menu entries is not available in this version yet."},
       {IDS_CAP_PAGER, "The virtual desktop pager is not available in this version yet."},
       {IDS_CAP_DESKTOPS, "The list of virtual desktops is not available in this version yet."},

@@ -13,6 +13,7 @@
 #include "app/window/TabControl.h"
 #include "base/MsgBox.h"
 #include "config/ItemSheet.h"
+#include "config/RunDialog.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "resources/LanguageStrings.h"
@@ -574,4 +575,24 @@ TEST_F(ItemSheetTest, WithTwoPagesRefusingTheEarlierInValidateOrderSpeaks) {
   ASSERT_EQ(g_boxes.size(), 1u);
   EXPECT_EQ(g_boxes[0].text, Text(IDL_ITEM_LABEL_EMPTY));
   item->Release();
+}
+
+TEST_F(ItemSheetTest, TheRunDialogAnswersOkOnlyWhenConfirmed) {
+  const struct {
+    Step close;
+    int answer;
+  } cases[] = {{Ok(), 1}, {Cancel(), 0}};
+  for (const auto& c : cases) {
+    GItem* item = new INIItem;
+    g_caption = Text(IDL_RUN_DIALOG_CAPTION);
+    g_steps = {Set(3103, "notepad"), c.close};
+    g_next = 0;
+    g_started = GetTickCount();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+    EXPECT_EQ(ShowRunDialog(item), c.answer);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(std::string(item->Cmd.c_str()), c.answer ? "notepad" : "");
+    item->Release();
+  }
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }
