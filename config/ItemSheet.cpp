@@ -163,12 +163,11 @@ int TabbedPropertyDialog::SetItem(GItem* newItem) {
 // ---------------------------------------------------------------- sheets
 
 INIItemSheet::INIItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 80) {
-  // The Icon page joins behind Position in tab order and before it in the
-  // other orders; the Hotkey page comes last in all of them.
-  tabOrder = {&executable, &position};
-  initOrder = {&executable, &position};
-  dataOrder = {&executable, &position};
-  validateOrder = {&executable, &position};
+  // The Hotkey page joins last in every order.
+  tabOrder = {&executable, &position, &icon};
+  initOrder = {&executable, &icon, &position};
+  dataOrder = {&executable, &icon, &position};
+  validateOrder = {&executable, &icon, &position};
 }
 
 RunItemSheet::RunItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 100) {

@@ -207,6 +207,54 @@ struct WindowPicker {
 uint32_t WindowPickerMouseEvent(uint32_t hookType, uintptr_t zero, HookEvent* event, uintptr_t object);
 void RunWindowPicker(HWND owner, WindowPosition* position);
 
+// The item's own icons: the unselected and the selected one, each as a
+// file, a blank and an index ("" for none of its own).
+class IconPage : public ItemPage {
+public:
+  IconPage() : ItemPage(kIconPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  void OnRemoved() override;
+  int OnDataChanged() override;
+  int Validate() override;
+  int FirstControl() const override { return 2007; }
+
+  TextControl* up = nullptr;
+  TextControl* down = nullptr;
+  PictureControl* upPicture = nullptr;
+  PictureControl* downPicture = nullptr;
+  ButtonControl* selectUp = nullptr;
+  ButtonControl* selectDown = nullptr;
+};
+
+// 1 when the icon text is empty or names an icon that loads; otherwise a
+// box (over the owner's parent, else the owner) tells why, and 0.
+int CheckIconText(HWND owner, const char* text);
+
+class HierListModel;
+class DialogItemList;
+class InternalMNUSubItem;
+
+// The Select Icon dialog: the icons of a file, of the program, of the
+// shell's icon library or of the program manager, one entry each; OK
+// writes the chosen one into the item's unselected (which 0) or selected
+// (which 1) icon, the first entry taking the icon away.
+class SelectIconDialog : public ZModalDialog {
+public:
+  SelectIconDialog(HWND parent, HMODULE module, GItem* edited, int which);
+  ~SelectIconDialog() override;
+  void OnInitDialog(int zero) override;
+  void AfterInit() override;
+  int CanClose(int* id) override;
+  // Lists the icons of another file.
+  void ListFile(const char* file);
+
+  GItem* item = nullptr;
+  int which = 0;
+  HierListModel* model = nullptr;
+  DialogItemList* list = nullptr;
+  InternalMNUSubItem* root = nullptr;
+};
+
 // ---------------------------------------------------------------- sheets
 
 // The sheet of a program entry: Executable, then Position, Icon and
@@ -216,6 +264,7 @@ public:
   INIItemSheet(HWND parent, GItem* edited);
   ExecutablePage executable;
   PositionPage position;
+  IconPage icon;
 };
 
 // The Run dialog: a program typed to be started now.

@@ -400,6 +400,11 @@
 #define IDL_ITEM_PROGRAM_MISSING2          542
 #define IDL_ITEM_WORKDIR_MISSING           543   /* followed by the directory and 544 */
 #define IDL_ITEM_WORKDIR_MISSING2          544
+#define IDL_ICON_LIST_TITLE                47
+#define IDL_ICON_FILE_MISSING              545   /* followed by the file and 546 */
+#define IDL_ICON_FILE_MISSING2             546
+#define IDL_ICON_NOT_IN_FILE               547   /* followed by the file, 548 and the index */
+#define IDL_ICON_NOT_IN_FILE2              548
 #define IDL_PICK_MIN_POSITION              1033  /* loaded from the language library: the program's strings share the id */
 
 #endif /* QLMX_LANGUAGE_STRINGS_H */

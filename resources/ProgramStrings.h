@@ -400,4 +400,10 @@
 #define IDS_VERSION_FILE_VERSION               4099
 #define IDS_VERSION_LAST_NAME                  4107
 
+/* The icon sources of the Select Icon dialog, behind the system or the Windows directory */
+#define IDS_SHELL32_DLL                        2136
+#define IDS_MORICONS_DLL                       2137
+#define IDS_EXPLORER_EXE_PATH                  2138
+#define IDS_PROGMAN_EXE_PATH                   2139
+
 #endif /* QLMX_PROGRAM_STRINGS_H */

@@ -596,3 +596,131 @@ TEST_F(ItemSheetTest, TheRunDialogAnswersOkOnlyWhenConfirmed) {
   }
   EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }
+
+namespace {
+std::string IconsText(const GItem* item) {
+  if (!item->ItemIcons) return "none";
+  const ItemIcons& i = *item->ItemIcons;
+  return std::string(i.IconUpFile.c_str()) + "," + std::to_string(i.IconUpIndex) + "|" + i.IconDownFile.c_str() +
+         "," + std::to_string(i.IconDownIndex);
+}
+// A copy of this test program, which carries the program's icons, under a
+// path with blanks.
+std::string IconFileWithBlanks(const TempDir& dir) {
+  const std::string folder = dir.File("My Icons");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  char self[MAX_PATH];
+  GetModuleFileNameA(nullptr, self, sizeof self);
+  const std::string copy = folder + "\\app one.exe";
+  CopyFileA(self, copy.c_str(), FALSE);
+  return copy;
+}
+}  // namespace
+
+TEST_F(ItemSheetTest, ABadIconTextGetsItsMessageAndAGoodOneIsStored) {
+  const std::string withBlanks = IconFileWithBlanks(dir);
+  const std::string missing = dir.File("none.ico");
+  const struct {
+    const char* what;
+    std::string up, down;
+    std::string box;     // empty: accepted
+    std::string stored;  // the icons afterwards when accepted
+  } cases[] = {
+      {"a missing file", missing + " 0", "", Text(IDL_ICON_FILE_MISSING) + missing + Text(IDL_ICON_FILE_MISSING2), ""},
+      {"a file without that icon", program + " 3", "",
+       Text(IDL_ICON_NOT_IN_FILE) + program + Text(IDL_ICON_NOT_IN_FILE2) + "3", ""},
+      {"a file without icons, no index", program, "",
+       Text(IDL_ICON_NOT_IN_FILE) + program + Text(IDL_ICON_NOT_IN_FILE2), ""},
+      {"the selected icon missing", "INTERNAL_ICON 12", missing,
+       Text(IDL_ICON_FILE_MISSING) + missing + Text(IDL_ICON_FILE_MISSING2), ""},
+      {"the program's own icon 12", "INTERNAL_ICON 12", "", "", "INTERNAL_ICON,12|,0"},
+      {"a path with blanks and no index", withBlanks, "INTERNAL_ICON 3", "", withBlanks + ",0|INTERNAL_ICON,3"},
+      {"no unselected icon drops both", "", "INTERNAL_ICON 3", "", "none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_boxes.clear();
+    GItem* item = Program();
+    item->ItemIcons = new ItemIcons;
+    item->ItemIcons->IconUpFile = "INTERNAL_ICON";
+    item->ItemIcons->IconUpIndex = 5;
+    const std::string before = IconsText(item);
+    bool open = false;
+    std::string typed;
+    INT_PTR result = 0;
+    {
+      INIItemSheet sheet(nullptr, item);
+      std::vector<Step> steps = {Set(2007, c.up), Set(2008, c.down), Ok()};
+      if (!c.box.empty()) {
+        steps.push_back(Look(open, 2007, &typed));
+        steps.push_back(Cancel());
+      }
+      ASSERT_TRUE(RunScripted(sheet, "Configuration Item", steps, result));
+    }
+    if (c.box.empty()) {
+      EXPECT_TRUE(g_boxes.empty()) << g_boxes[0].text;
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(IconsText(item), c.stored);
+    } else {
+      ASSERT_EQ(g_boxes.size(), 1u);
+      EXPECT_EQ(g_boxes[0].text, c.box);
+      EXPECT_EQ(g_boxes[0].title, Text(IDL_TITLE));
+      EXPECT_EQ(g_boxes[0].flags, static_cast<UINT>(MB_ICONHAND | MB_TOPMOST));
+      EXPECT_TRUE(open);
+      EXPECT_EQ(typed, c.up);
+      EXPECT_EQ(IconsText(item), before);
+    }
+    item->Release();
+  }
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+TEST_F(ItemSheetTest, SelectIconStoresTheIndexOfThePickedEntry) {
+  const std::string file = IconFileWithBlanks(dir);
+  const struct {
+    const char* what;
+    const char* source;  // listed file: "" this program's copy, else INTERNAL_ICON
+    int which, position;
+    const char* downBefore;
+    std::string after;
+  } cases[] = {
+      {"position 3 of a file", "", 0, 3, "", file + ",2|,1"},
+      {"position 3 of the internal icons", "INTERNAL_ICON", 0, 3, "", "INTERNAL_ICON,3|,1"},
+      {"the first entry, no selected icon", "INTERNAL_ICON", 0, 0, "", "none"},
+      {"the first entry beside a selected icon", "INTERNAL_ICON", 0, 0, "INTERNAL_ICON", ",0|INTERNAL_ICON,1"},
+      {"the selected icon", "INTERNAL_ICON", 1, 2, "", "INTERNAL_ICON,4|INTERNAL_ICON,2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GItem* item = Program();
+    item->ItemIcons = new ItemIcons;
+    item->ItemIcons->IconUpFile = *c.source ? c.source : file.c_str();
+    item->ItemIcons->IconUpIndex = 4;
+    item->ItemIcons->IconDownFile = c.downBefore;
+    item->ItemIcons->IconDownIndex = 1;
+    if (c.which) item->ItemIcons->IconDownFile = c.source;
+    int entries = 0;
+    HMODULE library = LoadLibraryA("QLCF32E.DLL");
+    ASSERT_NE(library, nullptr);
+    {
+      SelectIconDialog chooser(nullptr, library, item, c.which);
+      g_caption = "Select Icon";
+      g_steps = {WaitFor([](HWND s) { return SendDlgItemMessageA(s, 101, LB_GETCOUNT, 0, 0) > 3; }),
+                 [&](HWND s) {
+                   entries = static_cast<int>(SendDlgItemMessageA(s, 101, LB_GETCOUNT, 0, 0));
+                   SendDlgItemMessageA(s, 101, LB_SETCURSEL, static_cast<WPARAM>(c.position), 0);
+                 },
+                 Ok()};
+      g_next = 0;
+      g_started = GetTickCount();
+      const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+      chooser.DoModal();
+      KillTimer(nullptr, timer);
+    }
+    FreeLibrary(library);
+    EXPECT_GT(entries, 3);
+    EXPECT_EQ(IconsText(item), c.after);
+    item->Release();
+  }
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
