@@ -10,8 +10,9 @@
 // Deskbar and Hotkeys pages are there: the configuration stays as it is.
 void RunConfigDialog(AppConfig*) { ShowNotYetAvailable(IDS_CAP_CONFIG_DIALOG); }
 
-// Replaced by the item property sheets of the configuration dialogs:
-// meanwhile editing counts as cancelled and the item stays as it was.
+// Replaced by the item property sheets of the configuration dialogs (a
+// menu, a directory menu, a shortcut, an internal command): meanwhile
+// editing counts as cancelled and the item stays as it was.
 namespace {
 GItem* RefuseEdit(GItem* item, int* cancelled) {
   ShowNotYetAvailable(IDS_CAP_ITEM_PROPERTIES);
@@ -19,7 +20,6 @@ GItem* RefuseEdit(GItem* item, int* cancelled) {
   return item;
 }
 }  // namespace
-GItem* EditINIItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditSubINIItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditInternalItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditShortcutItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }

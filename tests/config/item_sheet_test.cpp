@@ -16,6 +16,8 @@
 #include "config/RunDialog.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
+#include "items/ItemTree.h"
+#include "items/ProfileStore.h"
 #include "resources/LanguageStrings.h"
 #include "tests/support/TestSupport.h"
 
@@ -721,6 +723,104 @@ TEST_F(ItemSheetTest, SelectIconStoresTheIndexOfThePickedEntry) {
     EXPECT_GT(entries, 3);
     EXPECT_EQ(IconsText(item), c.after);
     item->Release();
+  }
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+namespace {
+std::string FileBytes(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string s;
+  char buf[4096];
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) s.append(buf, n);
+  CloseHandle(h);
+  return s;
+}
+void PutBytes(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+}
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+}  // namespace
+
+// A menu file with a comment, three sections and ten records in one; the
+// entry of record 2 edited in its sheet as a list edits it: a copy in the
+// sheet, the menu's record replaced only after OK.
+TEST_F(ItemSheetTest, AProgramEntryEditedInItsSheetChangesOnlyItsRecordsChangedLines) {
+  const std::string menuFile = dir.File("MAIN.MNU");
+  const struct {
+    const char* what;
+    std::string extraKeys;  // of record 2
+    std::vector<Step> steps;
+    bool ok;
+    std::vector<std::string> changed;
+  } cases[] = {
+      {"OK without changes", "", {Ok()}, true, {}},
+      {"OK without changes, with position and icon", "2WinPos=iNormX=10;iNormY=20;\r\n2IconUp=INTERNAL_ICON,12\r\n",
+       {Ok()}, true, {}},
+      {"new label and parameters", "", {Set(3102, "Notepad"), Set(3104, "-n"), Ok()}, true,
+       {"2Label=Notepad", "2Params=-n"}},
+      {"Cancel after edits on every page", "2IconUp=INTERNAL_ICON,12\r\n",
+       {Set(3102, "Notepad"), Set(3104, "-n"), Choose(4026, kDesktopGroup), Set(4021, "2"), Set(2007, ""), Cancel()},
+       false, {}},
+      {"Cancel after an OK a later page refused", "",
+       {Set(3102, "Notepad"), Choose(4026, kDesktopGroup), Set(4021, "x"), Ok(), Cancel()}, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = "; the menus of this test\r\n[Top]\r\n1Type=0\r\n1Label=t\r\n1Cmd=t.exe\r\n[Main]\r\n";
+    for (int i = 1; i <= 10; ++i) {
+      const std::string n = std::to_string(i);
+      text += n + "Type=0\r\n" + n + "Label=r" + n + "\r\n" + n + "Cmd=" + program + "\r\n";
+      if (i == 2) text += "2Params=-a\r\n2WorkDir=" + dir.path + "\r\n" + c.extraKeys;
+    }
+    text += "[End]\r\nz=1\r\n";
+    PutBytes(menuFile, text);
+    g_boxes.clear();
+    auto* menu = new SubINIItem("Main", menuFile.c_str());
+    menu->Expand();
+    GItem* second = menu->FirstChild->Next;
+    GItem* copy = second->Clone();
+    int cancelled = -1;
+    g_caption = "Configuration Item";
+    g_steps = c.steps;
+    g_next = 0;
+    g_started = GetTickCount();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+    GItem* edited = copy->EditProperties(nullptr, &cancelled);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(edited, copy);
+    EXPECT_EQ(cancelled, c.ok ? 0 : 1);
+    const long writes = WholeSectionWrites();
+    if (!cancelled) {
+      EXPECT_EQ(menu->ReplaceChild(second, edited), 1);
+    }
+    const std::vector<std::string> before = LinesOf(text), after = LinesOf(FileBytes(menuFile));
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<std::string> differing;
+    for (size_t i = 0; i < before.size(); ++i)
+      if (before[i] != after[i]) differing.push_back(after[i]);
+    EXPECT_EQ(differing, c.changed);
+    if (c.changed.empty()) {
+      EXPECT_EQ(FileBytes(menuFile), text);
+      EXPECT_EQ(WholeSectionWrites(), writes);
+    }
+    EXPECT_EQ(std::string(second->Label.c_str()), "r2") << "the caller's entry is untouched";
+    copy->DropLinks();
+    copy->Release();
+    ReleaseItemChain(menu->FirstChild);
+    menu->ReleaseTree();
   }
   EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }
