@@ -170,6 +170,15 @@ INIItemSheet::INIItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(pa
   validateOrder = {&executable, &icon, &position};
 }
 
+SubINIItemSheet::SubINIItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 60) {
+  // The Subitem flags page joins behind SubMenu in tab order (and in the
+  // set-up orders; it validates behind Position), the Hotkey page last.
+  tabOrder = {&subMenu, &position, &icon};
+  initOrder = {&subMenu, &icon, &position};
+  dataOrder = {&subMenu, &icon, &position};
+  validateOrder = {&subMenu, &icon, &position};
+}
+
 RunItemSheet::RunItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 100) {
   tabOrder = {&command, &position};
   initOrder = {&command, &position};

@@ -207,6 +207,44 @@ struct WindowPicker {
 uint32_t WindowPickerMouseEvent(uint32_t hookType, uintptr_t zero, HookEvent* event, uintptr_t object);
 void RunWindowPicker(HWND owner, WindowPosition* position);
 
+// The submenu of a menu file: its label (the section) and the menu file.
+class SubMenuPage : public ItemPage {
+public:
+  SubMenuPage() : ItemPage(kSubMenuPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  void OnRemoved() override;
+  int OnDataChanged() override;
+  int Validate() override;
+  int FirstControl() const override { return 6101; }
+
+  TextControl* file = nullptr;
+  TextControl* label = nullptr;
+  ButtonControl* select = nullptr;
+};
+
+class HierListModel;
+class DialogItemList;
+class InternalMNUSubItem;
+
+// The Select Submenu dialog: the sections of a menu file, one entry each;
+// OK points the edited submenu at the chosen one (a file of the
+// configuration directory by its bare name).
+class SelectSubmenuDialog : public ZModalDialog {
+public:
+  SelectSubmenuDialog(HWND parent, HMODULE module, GItem* edited);
+  ~SelectSubmenuDialog() override;
+  void OnInitDialog(int zero) override;
+  void AfterInit() override;
+  int CanClose(int* id) override;
+  // Lists the sections of another menu file.
+  void ListFile(const char* path);
+
+  GItem* item = nullptr;  // counted
+  HierListModel* model = nullptr;
+  DialogItemList* list = nullptr;
+  InternalMNUSubItem* root = nullptr;
+};
+
 // The item's own icons: the unselected and the selected one, each as a
 // file, a blank and an index ("" for none of its own).
 class IconPage : public ItemPage {
@@ -229,10 +267,6 @@ public:
 // 1 when the icon text is empty or names an icon that loads; otherwise a
 // box (over the owner's parent, else the owner) tells why, and 0.
 int CheckIconText(HWND owner, const char* text);
-
-class HierListModel;
-class DialogItemList;
-class InternalMNUSubItem;
 
 // The Select Icon dialog: the icons of a file, of the program, of the
 // shell's icon library or of the program manager, one entry each; OK
@@ -263,6 +297,16 @@ class INIItemSheet : public TabbedPropertyDialog {
 public:
   INIItemSheet(HWND parent, GItem* edited);
   ExecutablePage executable;
+  PositionPage position;
+  IconPage icon;
+};
+
+// The sheet of a menu-file submenu: SubMenu, then Subitem flags,
+// Position, Icon and Hotkey as they come.
+class SubINIItemSheet : public TabbedPropertyDialog {
+public:
+  SubINIItemSheet(HWND parent, GItem* edited);
+  SubMenuPage subMenu;
   PositionPage position;
   IconPage icon;
 };

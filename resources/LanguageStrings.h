@@ -394,6 +394,9 @@
 
 /* The item property sheets */
 #define IDL_RUN_DIALOG_CAPTION             84
+#define IDL_SUBMENU_LIST_TITLE             45
+#define IDL_NEW_SUBMENU_LABEL              108
+#define IDL_SUBMENU_FIELD_EMPTY            532
 #define IDL_ITEM_LABEL_EMPTY               539
 #define IDL_ITEM_COMMAND_EMPTY             540
 #define IDL_ITEM_PROGRAM_MISSING           541   /* followed by the program and 542 */

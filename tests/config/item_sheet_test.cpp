@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/Texts.h"
 #include "app/window/BrowseButtons.h"
@@ -822,5 +823,96 @@ TEST_F(ItemSheetTest, AProgramEntryEditedInItsSheetChangesOnlyItsRecordsChangedL
     ReleaseItemChain(menu->FirstChild);
     menu->ReleaseTree();
   }
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+TEST_F(ItemSheetTest, AnEmptySubmenuLabelOrFileGetsItsMessageAndTheNewLabelTextIsStored) {
+  const struct {
+    const char* what;
+    const char* label;  // null: left as shown
+    const char* file;
+    bool refused;
+    std::string storedLabel;
+  } cases[] = {
+      {"empty label", "", "MAIN.MNU", true, ""},
+      {"empty file", "Tools", "", true, ""},
+      {"the label shown for an empty one", nullptr, "MAIN.MNU", false, Text(IDL_NEW_SUBMENU_LABEL)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_boxes.clear();
+    auto* menu = new SubINIItem("", "MAIN.MNU");
+    bool open = false;
+    std::string shownLabel;
+    INT_PTR result = 0;
+    {
+      SubINIItemSheet sheet(nullptr, menu);
+      std::vector<Step> steps = {[&](HWND s) { shownLabel = Field(s, 6102); }, Set(6101, c.file)};
+      if (c.label) steps.push_back(Set(6102, c.label));
+      steps.push_back(Ok());
+      if (c.refused) {
+        steps.push_back(Look(open));
+        steps.push_back(Cancel());
+      }
+      ASSERT_TRUE(RunScripted(sheet, "Configuration Item", steps, result));
+    }
+    EXPECT_EQ(shownLabel, Text(IDL_NEW_SUBMENU_LABEL));
+    if (c.refused) {
+      EXPECT_TRUE(open);
+      ASSERT_EQ(g_boxes.size(), 1u);
+      EXPECT_EQ(g_boxes[0].text, Text(IDL_SUBMENU_FIELD_EMPTY));
+      EXPECT_EQ(g_boxes[0].title, Text(IDL_TITLE));
+      EXPECT_NE(g_boxes[0].flags & MB_ICONHAND, 0u);
+      EXPECT_EQ(std::string(menu->Label.c_str()), "");
+    } else {
+      EXPECT_TRUE(g_boxes.empty());
+      EXPECT_EQ(std::string(menu->Label.c_str()), c.storedLabel);
+    }
+    menu->Release();
+  }
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+TEST_F(ItemSheetTest, SelectSubmenuStoresABareNameFromTheConfigurationDirectoryElseTheWholePath) {
+  const std::string savedDir = Config.ConfigDir.c_str();
+  const std::string inConfig = dir.File("TOOLS.MNU");
+  const std::string elsewhereDir = dir.File("other");
+  CreateDirectoryA(elsewhereDir.c_str(), nullptr);
+  const std::string elsewhere = elsewhereDir + "\\GAMES.MNU";
+  PutBytes(inConfig, "[Editors]\r\n1Type=0\r\n1Label=e\r\n1Cmd=e.exe\r\n[Viewers]\r\n1Type=0\r\n1Label=v\r\n1Cmd=v\r\n");
+  PutBytes(elsewhere, "[Cards]\r\n1Type=0\r\n1Label=c\r\n1Cmd=c.exe\r\n[Chess]\r\n1Type=0\r\n1Label=h\r\n1Cmd=h\r\n");
+  Config.ConfigDir = dir.path.c_str();
+  const struct {
+    std::string file;
+    std::string label, cmd;
+  } cases[] = {{inConfig, "Viewers", "TOOLS.MNU"}, {elsewhere, "Chess", elsewhere}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto* menu = new SubINIItem("Old", c.file.c_str());
+    std::string entries;
+    HMODULE library = LoadLibraryA("QLCF32E.DLL");
+    ASSERT_NE(library, nullptr);
+    {
+      SelectSubmenuDialog chooser(nullptr, library, menu);
+      g_caption = Text(IDL_SUBMENU_LIST_TITLE);
+      g_steps = {WaitFor([](HWND s) { return SendDlgItemMessageA(s, 101, LB_GETCOUNT, 0, 0) >= 2; }),
+                 [&](HWND s) {
+                   entries = std::to_string(SendDlgItemMessageA(s, 101, LB_GETCOUNT, 0, 0));
+                   SendDlgItemMessageA(s, 101, LB_SETCURSEL, 1, 0);
+                 },
+                 Ok()};
+      g_next = 0;
+      g_started = GetTickCount();
+      const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+      chooser.DoModal();
+      KillTimer(nullptr, timer);
+    }
+    FreeLibrary(library);
+    EXPECT_EQ(entries, "2");
+    EXPECT_EQ(std::string(menu->Label.c_str()), c.label);
+    EXPECT_EQ(std::string(menu->Cmd.c_str()), c.cmd);
+    menu->Release();
+  }
+  Config.ConfigDir = savedDir.c_str();
   EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }
