@@ -171,12 +171,11 @@ INIItemSheet::INIItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(pa
 }
 
 SubINIItemSheet::SubINIItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 60) {
-  // The Subitem flags page joins behind SubMenu in tab order (and in the
-  // set-up orders; it validates behind Position), the Hotkey page last.
-  tabOrder = {&subMenu, &position, &icon};
-  initOrder = {&subMenu, &icon, &position};
-  dataOrder = {&subMenu, &icon, &position};
-  validateOrder = {&subMenu, &icon, &position};
+  // The Hotkey page joins last in every order.
+  tabOrder = {&subMenu, &flags, &position, &icon};
+  initOrder = {&subMenu, &flags, &icon, &position};
+  dataOrder = {&subMenu, &flags, &icon, &position};
+  validateOrder = {&subMenu, &icon, &position, &flags};
 }
 
 RunItemSheet::RunItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 100) {

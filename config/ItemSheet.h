@@ -25,6 +25,7 @@ enum ItemPageTemplate : int {
   kExecutablePageTemplate = 3,
   kPositionPageTemplate = 4,
   kSubMenuPageTemplate = 6,
+  kSubitemFlagsPageTemplate = 8,
   kItemSheetFrameTemplate = 7,
   kCommandPageTemplate = 15,
   kWindowSizeTemplate = 1,
@@ -245,6 +246,64 @@ public:
   InternalMNUSubItem* root = nullptr;
 };
 
+// One entry of a ViewFlagList: a column of the item's class.
+struct ViewFlagEntry {
+  enum : int { Check = 1, Radio = 2, Checked = 4 };
+  std::string caption;
+  int bit = 0;
+  int state = 0;
+};
+
+// An owner-drawn list box of check entries (independent) and radio entries
+// (one of them checked), toggled by a press and release on the same entry.
+// Parts mode (1) lists the parts the item's class can show, sort mode (0)
+// its sort keys and options.
+class ViewFlagList : public ListBoxControl {
+public:
+  ViewFlagList(ZDialog* dialog, int controlId, GItem* edited, int listMode);
+  ~ViewFlagList() override;
+  // Lists the item's columns afresh (the list is emptied first).
+  void Fill();
+  // The OR of the checked entries' bits, and of all entries' bits.
+  int GetValue() override;
+  uint32_t OfferedBits() const;
+  void DrawEntry(HWND window, DRAWITEMSTRUCT* record) override;
+  // Toggles entry i as a click does; repaints what changed.
+  void Toggle(int i);
+  // The entry under a point of the list box, -1 for none.
+  int EntryAt(int x, int y) const;
+
+  GItem* item = nullptr;
+  int mode = 0;
+  int pressedIndex = -1;
+  std::vector<ViewFlagEntry*> entries;
+
+private:
+  void Clear();
+  void RepaintEntry(int i) const;
+};
+
+// The presentation of a submenu: icon size, pin form, the tri-state flags,
+// the parts shown in list windows and the sort rule.
+class SubitemFlagsPage : public ItemPage {
+public:
+  SubitemFlagsPage() : ItemPage(kSubitemFlagsPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  void OnRemoved() override;
+  int OnDataChanged() override;
+  int Validate() override;
+  int FirstControl() const override { return 8011; }
+
+  RadioGroup* iconSize = nullptr;
+  RadioGroup* pinForm = nullptr;
+  ButtonControl* boxes[6] = {};
+  ViewFlagList* parts = nullptr;
+  ViewFlagList* sort = nullptr;
+
+private:
+  int shown_[6] = {};
+};
+
 // The item's own icons: the unselected and the selected one, each as a
 // file, a blank and an index ("" for none of its own).
 class IconPage : public ItemPage {
@@ -307,6 +366,7 @@ class SubINIItemSheet : public TabbedPropertyDialog {
 public:
   SubINIItemSheet(HWND parent, GItem* edited);
   SubMenuPage subMenu;
+  SubitemFlagsPage flags;
   PositionPage position;
   IconPage icon;
 };

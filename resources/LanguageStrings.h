@@ -408,6 +408,7 @@
 #define IDL_ICON_FILE_MISSING2             546
 #define IDL_ICON_NOT_IN_FILE               547   /* followed by the file, 548 and the index */
 #define IDL_ICON_NOT_IN_FILE2              548
+#define IDL_NO_TEXT_NO_ICONS               567
 #define IDL_PICK_MIN_POSITION              1033  /* loaded from the language library: the program's strings share the id */
 
 #endif /* QLMX_LANGUAGE_STRINGS_H */

@@ -19,6 +19,7 @@
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "items/ProfileStore.h"
+#include "menuview/ItemColumns.h"
 #include "resources/LanguageStrings.h"
 #include "tests/support/TestSupport.h"
 
@@ -914,5 +915,143 @@ TEST_F(ItemSheetTest, SelectSubmenuStoresABareNameFromTheConfigurationDirectoryE
     menu->Release();
   }
   Config.ConfigDir = savedDir.c_str();
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+namespace {
+std::string FlagsText(const GItem* item) {
+  if (!item->SubItemFlags) return "none";
+  const SubItemFlags& f = *item->SubItemFlags;
+  return std::to_string(f.iIconSize) + "," + std::to_string(f.iDefaultPinForm) + "," + std::to_string(f.bWithoutHead) +
+         "," + std::to_string(f.bNoPin) + "," + std::to_string(f.bShowWithText) + "," +
+         std::to_string(f.bShowWithIcons) + "," + std::to_string(f.bLocked) + "," + std::to_string(f.bExpInline) +
+         "," + std::to_string(f.iSortItems) + "," + std::to_string(f.iShowItemParts);
+}
+// Presses the left button on one entry of a list and lets it go on another.
+void PressAndRelease(HWND sheet, int list, int from, int to) {
+  HWND box = GetDlgItem(sheet, list);
+  RECT a{}, b{};
+  // An entry out of view is scrolled into it first, as the user would.
+  SendMessageA(box, LB_SETTOPINDEX, static_cast<WPARAM>(from), 0);
+  SendMessageA(box, LB_GETITEMRECT, static_cast<WPARAM>(from), reinterpret_cast<LPARAM>(&a));
+  SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(a.left + 30, (a.top + a.bottom) / 2));
+  SendMessageA(box, LB_GETITEMRECT, static_cast<WPARAM>(to), reinterpret_cast<LPARAM>(&b));
+  SendMessageA(box, WM_LBUTTONUP, 0, MAKELPARAM(b.left + 30, (b.top + b.bottom) / 2));
+}
+}  // namespace
+
+TEST_F(ItemSheetTest, TheSubitemFlagsPageKeepsUntouchedBoxesAndAsksWhenNothingIsShown) {
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    int answer;
+    bool stored;
+    std::string after;  // empty: as before
+    size_t boxes;
+  } cases[] = {
+      {"OK without changes", {Ok()}, IDNO, true, "", 0},
+      {"text and icons off, No", {[](HWND s) {
+                                    SendDlgItemMessageA(s, 8040, BM_SETCHECK, BST_UNCHECKED, 0);
+                                    SendDlgItemMessageA(s, 8041, BM_SETCHECK, BST_UNCHECKED, 0);
+                                  },
+                                  Ok(), Cancel()},
+       IDNO, false, "", 1},
+      {"text and icons off, Yes", {[](HWND s) {
+                                     SendDlgItemMessageA(s, 8040, BM_SETCHECK, BST_UNCHECKED, 0);
+                                     SendDlgItemMessageA(s, 8041, BM_SETCHECK, BST_UNCHECKED, 0);
+                                   },
+                                   Ok()},
+       IDYES, true, "24,2,-1,0,0,0,-1,0,1,1", 1},
+      {"locked checked", {[](HWND s) { SendDlgItemMessageA(s, 8043, BM_SETCHECK, BST_CHECKED, 0); }, Ok()}, IDNO,
+       true, "24,2,-1,0,1,-1,1,0,1,1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_boxes.clear();
+    g_answer = c.answer;
+    auto* menu = new SubINIItem("Tools", "MAIN.MNU");
+    menu->SubItemFlags = new SubItemFlags;
+    SubItemFlags& f = *menu->SubItemFlags;
+    f.iIconSize = 24;
+    f.iDefaultPinForm = 2;
+    f.bWithoutHead = -1;
+    f.bNoPin = 0;
+    f.bShowWithText = 1;
+    f.bShowWithIcons = -1;
+    f.bLocked = -1;  // inherited, on a two-state box
+    f.bExpInline = 0;
+    f.iSortItems = ColumnLabel;
+    f.iShowItemParts = ColumnLabel;
+    const std::string before = FlagsText(menu);
+    int lockedShown = -1, headShown = -1;
+    INT_PTR result = 0;
+    {
+      SubINIItemSheet sheet(nullptr, menu);
+      std::vector<Step> steps = {[&](HWND s) {
+        lockedShown = static_cast<int>(SendDlgItemMessageA(s, 8043, BM_GETCHECK, 0, 0));
+        headShown = static_cast<int>(SendDlgItemMessageA(s, 8030, BM_GETCHECK, 0, 0));
+      }};
+      steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+      ASSERT_TRUE(RunScripted(sheet, "Configuration Item", steps, result));
+    }
+    EXPECT_EQ(lockedShown, BST_UNCHECKED) << "two-state: inherited shows unchecked";
+    EXPECT_EQ(headShown, BST_INDETERMINATE) << "three-state: inherited shows indeterminate";
+    EXPECT_EQ(result, c.stored ? 1 : IDCANCEL);
+    ASSERT_EQ(g_boxes.size(), c.boxes);
+    if (c.boxes) {
+      EXPECT_EQ(g_boxes[0].text, Text(IDL_NO_TEXT_NO_ICONS));
+    }
+    EXPECT_EQ(FlagsText(menu), c.after.empty() ? before : c.after);
+    menu->Release();
+  }
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+TEST_F(ItemSheetTest, SortRadioEntriesAreExclusiveCheckEntriesIndependentAndADragAwayTogglesNothing) {
+  auto* menu = new SubINIItem("Tools", "MAIN.MNU");
+  delete menu->SubItemFlags;
+  menu->SubItemFlags = nullptr;
+  std::vector<std::string> states;
+  INT_PTR result = 0;
+  ViewFlagList* sortList = nullptr;
+  auto snapshot = [&](HWND) {
+    std::string text;
+    for (const ViewFlagEntry* e : sortList->entries)
+      text += std::string((e->state & ViewFlagEntry::Radio) ? "r" : "c") +
+              ((e->state & ViewFlagEntry::Checked) ? "1" : "0");
+    states.push_back(text);
+  };
+  {
+    SubINIItemSheet sheet(nullptr, menu);
+    ASSERT_TRUE(RunScripted(sheet, "Configuration Item",
+                            {[&](HWND) { sortList = sheet.flags.sort; }, snapshot,
+                             [](HWND s) { PressAndRelease(s, 8051, 1, 1); }, snapshot,
+                             [](HWND s) { PressAndRelease(s, 8051, 2, 2); }, snapshot,
+                             [&](HWND s) {
+                               // the check entries: both may be on
+                               for (size_t i = 0; i < sortList->entries.size(); ++i)
+                                 if (sortList->entries[i]->state & ViewFlagEntry::Check)
+                                   PressAndRelease(s, 8051, static_cast<int>(i), static_cast<int>(i));
+                             },
+                             snapshot, [](HWND s) { PressAndRelease(s, 8051, 0, 1); }, snapshot, Cancel()},
+                            result));
+  }
+  ASSERT_NE(menu->SubItemFlags, nullptr) << "the page gives the submenu a record at once, even on Cancel";
+  ASSERT_EQ(states.size(), 5u);
+  const std::string& start = states[0];
+  ASSERT_GE(start.size(), 6u) << start;
+  // Entry 1 and 2 are radio entries (label, type...); one checked at a time.
+  EXPECT_EQ(states[1].substr(2, 2), "r1");
+  EXPECT_EQ(states[2].substr(2, 2), "r0");
+  EXPECT_EQ(states[2].substr(4, 2), "r1");
+  int checkedRadios = 0, checkedChecks = 0;
+  for (size_t i = 0; i + 1 < states[3].size(); i += 2) {
+    if (states[3][i] == 'r' && states[3][i + 1] == '1') ++checkedRadios;
+    if (states[3][i] == 'c' && states[3][i + 1] == '1') ++checkedChecks;
+  }
+  EXPECT_EQ(checkedRadios, 1);
+  EXPECT_GE(checkedChecks, 2) << states[3];
+  EXPECT_EQ(states[4], states[3]) << "a press on one entry and release on another toggles nothing";
+  menu->Release();
   EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }
