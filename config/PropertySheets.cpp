@@ -20,3 +20,7 @@ GItem* RunSheetOn(GItem* item, HWND parent, int* cancelled) {
 GItem* EditINIItemProperties(GItem* item, HWND parent, int* cancelled) {
   return RunSheetOn<INIItemSheet>(item, parent, cancelled);
 }
+
+GItem* EditSubINIItemProperties(GItem* item, HWND parent, int* cancelled) {
+  return RunSheetOn<SubINIItemSheet>(item, parent, cancelled);
+}

@@ -11,7 +11,7 @@
 void RunConfigDialog(AppConfig*) { ShowNotYetAvailable(IDS_CAP_CONFIG_DIALOG); }
 
 // Replaced by the item property sheets of the configuration dialogs (a
-// menu, a directory menu, a shortcut, an internal command): meanwhile
+// directory menu, a shortcut, an internal command): meanwhile
 // editing counts as cancelled and the item stays as it was.
 namespace {
 GItem* RefuseEdit(GItem* item, int* cancelled) {
@@ -20,7 +20,6 @@ GItem* RefuseEdit(GItem* item, int* cancelled) {
   return item;
 }
 }  // namespace
-GItem* EditSubINIItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditInternalItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditShortcutItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditSubDirItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }

@@ -78,7 +78,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
     std::function<std::string()> open;
   } cases[] = {
       {"configuration sheet", IDS_CAP_CONFIG_DIALOG, [] { EXPECT_EQ(RunLeaf("MNU_CONFIG"), 1); }, nullptr},
-      {"sheet of a menu", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(Edit(new SubINIItem("a", "b")), 1); }, nullptr},
       {"sheet of a command", IDS_CAP_ITEM_PROPERTIES,
        [] { EXPECT_EQ(Edit(new InternalMNUExecItem("MNU_END")), 1); }, nullptr},
       {"new command item by its sheet", IDS_CAP_ITEM_PROPERTIES,

@@ -1055,3 +1055,62 @@ TEST_F(ItemSheetTest, SortRadioEntriesAreExclusiveCheckEntriesIndependentAndADra
   menu->Release();
   EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }
+
+// A submenu record edited in its sheet: OK without changes writes nothing,
+// with or without its presentation record; a new label changes one line.
+TEST_F(ItemSheetTest, ASubmenuEntryEditedInItsSheetChangesOnlyItsRecordsChangedLines) {
+  const std::string menuFile = dir.File("MAIN.MNU");
+  const struct {
+    const char* what;
+    std::string keys;  // of record 2, after its Type
+    std::vector<Step> steps;
+    std::vector<std::string> changed;
+  } cases[] = {
+      {"without SubItemFlags", "2Label=Sub\r\n2Cmd=MAIN.MNU\r\n", {Ok()}, {}},
+      {"with SubItemFlags", "2Label=Sub\r\n2Cmd=MAIN.MNU\r\n2SubItemFlags=bWithoutHead=1;iIconSize=32;\r\n", {Ok()}, {}},
+      {"inheriting bLocked (absent: -1)", "2Label=Sub\r\n2Cmd=MAIN.MNU\r\n2SubItemFlags=bNoPin=1;\r\n", {Ok()}, {}},
+      {"a new label", "2Label=Sub\r\n2Cmd=MAIN.MNU\r\n", {Set(6102, "Tools"), Ok()}, {"2Label=Tools"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = "; menus\r\n[Top]\r\n1Type=0\r\n1Label=t\r\n1Cmd=t.exe\r\n[Main]\r\n";
+    for (int i = 1; i <= 10; ++i) {
+      const std::string n = std::to_string(i);
+      if (i == 2) text += "2Type=1\r\n" + c.keys;
+      else text += n + "Type=0\r\n" + n + "Label=r" + n + "\r\n" + n + "Cmd=" + program + "\r\n";
+    }
+    text += "[End]\r\nz=1\r\n";
+    PutBytes(menuFile, text);
+    g_boxes.clear();
+    auto* menu = new SubINIItem("Main", menuFile.c_str());
+    menu->Expand();
+    GItem* second = menu->FirstChild->Next;
+    GItem* copy = second->Clone();
+    int cancelled = -1;
+    g_caption = "Configuration Item";
+    g_steps = c.steps;
+    g_next = 0;
+    g_started = GetTickCount();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+    GItem* edited = copy->EditProperties(nullptr, &cancelled);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_TRUE(g_boxes.empty());
+    const long writes = WholeSectionWrites();
+    EXPECT_EQ(menu->ReplaceChild(second, edited), 1);
+    const std::vector<std::string> before = LinesOf(text), after = LinesOf(FileBytes(menuFile));
+    ASSERT_EQ(after.size(), before.size()) << FileBytes(menuFile);
+    std::vector<std::string> differing;
+    for (size_t i = 0; i < before.size(); ++i)
+      if (before[i] != after[i]) differing.push_back(after[i]);
+    EXPECT_EQ(differing, c.changed);
+    if (c.changed.empty()) {
+      EXPECT_EQ(WholeSectionWrites(), writes);
+    }
+    copy->DropLinks();
+    copy->Release();
+    ReleaseItemChain(menu->FirstChild);
+    menu->ReleaseTree();
+  }
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
