@@ -178,6 +178,14 @@ SubINIItemSheet::SubINIItemSheet(HWND parent, GItem* edited) : TabbedPropertyDia
   validateOrder = {&subMenu, &icon, &position, &flags};
 }
 
+SubDirItemSheet::SubDirItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 70) {
+  // The Hotkey page joins last in every order.
+  tabOrder = {&directory, &filter, &flags, &position, &icon};
+  initOrder = {&directory, &flags, &filter, &icon, &position};
+  dataOrder = {&directory, &filter, &icon, &position, &flags};
+  validateOrder = {&directory, &filter, &icon, &position, &flags};
+}
+
 RunItemSheet::RunItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 100) {
   tabOrder = {&command, &position};
   initOrder = {&command, &position};

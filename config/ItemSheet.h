@@ -26,6 +26,8 @@ enum ItemPageTemplate : int {
   kPositionPageTemplate = 4,
   kSubMenuPageTemplate = 6,
   kSubitemFlagsPageTemplate = 8,
+  kDirectoryPageTemplate = 5,
+  kFilterPageTemplate = 17,
   kItemSheetFrameTemplate = 7,
   kCommandPageTemplate = 15,
   kWindowSizeTemplate = 1,
@@ -304,6 +306,41 @@ private:
   int shown_[6] = {};
 };
 
+// The label and the directory of a directory submenu (or a command word
+// with its argument: the drives, a shell folder, a named shell directory).
+class DirectoryPage : public ItemPage {
+public:
+  DirectoryPage() : ItemPage(kDirectoryPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  void OnRemoved() override;
+  int OnDataChanged() override;
+  int Validate() override;
+  int FirstControl() const override { return 5102; }
+
+  TextControl* label = nullptr;
+  TextControl* directory = nullptr;
+  BrowseButton* browse = nullptr;
+};
+
+// The filter of a directory submenu: pattern, kinds of entries and the
+// attributes that must be set or are ignored.
+class FilterPage : public ItemPage {
+public:
+  FilterPage() : ItemPage(kFilterPageTemplate) {}
+  void OnInitDialog(int zero) override;
+  void OnRemoved() override;
+  int OnDataChanged() override;
+  int Validate() override;
+
+  TextControl* pattern = nullptr;
+  CheckGroup* attributes = nullptr;
+  ButtonControl* boxes[6] = {};
+
+private:
+  int shown_[6] = {};
+  int shownSet_ = 0, shownMixed_ = 0;
+};
+
 // The item's own icons: the unselected and the selected one, each as a
 // file, a blank and an index ("" for none of its own).
 class IconPage : public ItemPage {
@@ -366,6 +403,17 @@ class SubINIItemSheet : public TabbedPropertyDialog {
 public:
   SubINIItemSheet(HWND parent, GItem* edited);
   SubMenuPage subMenu;
+  SubitemFlagsPage flags;
+  PositionPage position;
+  IconPage icon;
+};
+
+// The sheet of a directory submenu (also the drives and a shell folder).
+class SubDirItemSheet : public TabbedPropertyDialog {
+public:
+  SubDirItemSheet(HWND parent, GItem* edited);
+  DirectoryPage directory;
+  FilterPage filter;
   SubitemFlagsPage flags;
   PositionPage position;
   IconPage icon;

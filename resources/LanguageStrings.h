@@ -408,6 +408,10 @@
 #define IDL_ICON_FILE_MISSING2             546
 #define IDL_ICON_NOT_IN_FILE               547   /* followed by the file, 548 and the index */
 #define IDL_ICON_NOT_IN_FILE2              548
+#define IDL_DIR_LABEL_EMPTY                549
+#define IDL_DIR_EMPTY                      550
+#define IDL_DIR_MISSING                    551   /* followed by the directory and 552 */
+#define IDL_DIR_MISSING2                   552
 #define IDL_NO_TEXT_NO_ICONS               567
 #define IDL_PICK_MIN_POSITION              1033  /* loaded from the language library: the program's strings share the id */
 

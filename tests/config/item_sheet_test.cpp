@@ -20,6 +20,7 @@
 #include "items/ItemTree.h"
 #include "items/ProfileStore.h"
 #include "menuview/ItemColumns.h"
+#include "shell/DirItems.h"
 #include "resources/LanguageStrings.h"
 #include "tests/support/TestSupport.h"
 
@@ -1113,4 +1114,95 @@ TEST_F(ItemSheetTest, ASubmenuEntryEditedInItsSheetChangesOnlyItsRecordsChangedL
     menu->ReleaseTree();
   }
   EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+namespace {
+GItem* DirectoryMenu(const std::string& path) {
+  auto* menu = new SubDirItem("*.*");
+  menu->Label = "Docs";
+  menu->Cmd = path.c_str();
+  return menu;
+}
+}  // namespace
+
+TEST_F(ItemSheetTest, ABadDirectoryGetsItsMessageAndCommandWordsAreNotTested) {
+  const std::string missing = dir.File("nodir");
+  const struct {
+    const char* what;
+    std::string label, directory;
+    std::string box;
+    std::string cmd, params;  // stored
+  } cases[] = {
+      {"empty label", "", dir.path, Text(IDL_DIR_LABEL_EMPTY), "", ""},
+      {"empty directory", "D", "", Text(IDL_DIR_EMPTY), "", ""},
+      {"missing directory", "D", missing, Text(IDL_DIR_MISSING) + missing + Text(IDL_DIR_MISSING2), "", ""},
+      {"a path with blanks", "D", "C:\\Program Files\\Common Files", "", "C:\\Program Files\\Common Files", ""},
+      {"a named shell directory", "D", "MNU_SHELLDIR nothing", "", "MNU_SHELLDIR nothing", ""},
+      {"a shell folder", "D", "MNU_SHELLFOLDER 5", "", "MNU_SHELLFOLDER", "5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_boxes.clear();
+    GItem* menu = DirectoryMenu(dir.path);
+    bool open = false;
+    INT_PTR result = 0;
+    {
+      SubDirItemSheet sheet(nullptr, menu);
+      std::vector<Step> steps = {Set(5102, c.label), Set(5103, c.directory), Ok()};
+      if (!c.box.empty()) {
+        steps.push_back(Look(open));
+        steps.push_back(Cancel());
+      }
+      ASSERT_TRUE(RunScripted(sheet, "Configuration Item", steps, result));
+    }
+    if (c.box.empty()) {
+      EXPECT_TRUE(g_boxes.empty()) << g_boxes[0].text;
+      EXPECT_EQ(std::string(menu->Cmd.c_str()), c.cmd);
+      EXPECT_EQ(std::string(menu->Params.c_str()), c.params);
+    } else {
+      ASSERT_EQ(g_boxes.size(), 1u);
+      EXPECT_EQ(g_boxes[0].text, c.box);
+      EXPECT_TRUE(open);
+      EXPECT_EQ(std::string(menu->Cmd.c_str()), dir.path);
+    }
+    menu->Release();
+  }
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+TEST_F(ItemSheetTest, TheAttributeBoxesGiveSetAndIgnoredBits) {
+  GItem* menu = DirectoryMenu(dir.path);
+  INT_PTR result = 0;
+  {
+    SubDirItemSheet sheet(nullptr, menu);
+    ASSERT_TRUE(RunScripted(sheet, "Configuration Item",
+                            {[](HWND s) {
+                               for (int id : {5131, 5132, 5135}) SendDlgItemMessageA(s, id, BM_SETCHECK, BST_UNCHECKED, 0);
+                               SendDlgItemMessageA(s, 5133, BM_SETCHECK, BST_CHECKED, 0);
+                               SendDlgItemMessageA(s, 5134, BM_SETCHECK, BST_INDETERMINATE, 0);
+                             },
+                             Ok()},
+                            result));
+  }
+  SubDirFilterInfo* f = GetDirFilterInfo(menu);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->iSetAttr, 2);
+  EXPECT_EQ(f->iIgnAttr, 4);
+  menu->Release();
+}
+
+TEST_F(ItemSheetTest, WithTwoPagesRefusingTheEarlierInValidateOrderNotTabOrderSpeaks) {
+  // Tab order: Directory, Filter, Subitem flags, Position, Icon; the Icon
+  // page is validated before the Position page.
+  GItem* menu = DirectoryMenu(dir.path);
+  const std::string missing = dir.File("none.ico");
+  INT_PTR result = 0;
+  {
+    SubDirItemSheet sheet(nullptr, menu);
+    ASSERT_TRUE(RunScripted(sheet, "Configuration Item",
+                            {Choose(4026, kDesktopGroup), Set(4021, "x"), Set(2007, missing), Ok(), Cancel()}, result));
+  }
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0].text, Text(IDL_ICON_FILE_MISSING) + missing + Text(IDL_ICON_FILE_MISSING2));
+  menu->Release();
 }
