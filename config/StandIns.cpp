@@ -3,11 +3,11 @@
 #include "app/NotYet.h"
 #include "config/EditItemDialog.h"
 #include "config/PropertySheets.h"
-#include "config/RunDialog.h"
 #include "resources/ProgramStrings.h"
 
-// Replaced by the item property sheets of the configuration dialogs:
-// meanwhile editing counts as cancelled and the item stays as it was.
+// Replaced by the item property sheets of the configuration dialogs (a
+// directory menu, a shortcut, an internal command): meanwhile
+// editing counts as cancelled and the item stays as it was.
 namespace {
 GItem* RefuseEdit(GItem* item, int* cancelled) {
   ShowNotYetAvailable(IDS_CAP_ITEM_PROPERTIES);
@@ -15,18 +15,9 @@ GItem* RefuseEdit(GItem* item, int* cancelled) {
   return item;
 }
 }  // namespace
-GItem* EditINIItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
-GItem* EditSubINIItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditInternalItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditShortcutItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditSubDirItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
-
-// Replaced by the run dialog of the configuration dialogs: meanwhile it
-// counts as cancelled.
-int ShowRunDialog(GItem*) {
-  ShowNotYetAvailable(IDS_CAP_RUN_DIALOG);
-  return 0;
-}
 
 // Replaced by the Edit Item dialog of the configuration dialogs: meanwhile
 // it produces no item.

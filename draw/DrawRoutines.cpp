@@ -34,6 +34,19 @@ void Frame3D(HDC dc, const RECT& r, bool raised) {
   PenFrame(dc, r, raised ? white : black, raised ? black : white);
 }
 
+void Draw3DCircle(HDC dc, const RECT& rect, bool raised) {
+  if (!dc) return;
+  RECT r = rect;
+  InflateRect(&r, -1, -1);
+  const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  HGDIOBJ white = GetStockObject(WHITE_PEN), black = GetStockObject(BLACK_PEN);
+  HGDIOBJ previous = SelectObject(dc, raised ? black : white);
+  Arc(dc, r.left, r.top, r.right, r.bottom, cx, r.bottom, r.right, cy);
+  SelectObject(dc, raised ? white : black);
+  Arc(dc, r.left, r.top, r.right, r.bottom, cx, r.top, r.left, cy);
+  SelectObject(dc, previous);
+}
+
 void Draw3DFrame(HDC dc, RECT r, int count) {
   if (!dc) return;
   for (int i = 0; i < count; ++i) {

@@ -12,6 +12,10 @@ void Frame3D(HDC dc, const RECT& r, bool raised);
 // second down the right side and back along the bottom (light then dark:
 // raised; dark then light: sunken).
 void PenFrame(HDC dc, const RECT& r, HPEN first, HPEN second);
+// The rim of a circle in the rectangle, one pixel inside it: the lower
+// right quarter in the light pen and the upper left in the dark one when
+// sunken, the other way round when raised; the previous pen is restored.
+void Draw3DCircle(HDC dc, const RECT& rect, bool raised);
 // count nested raised frames, each one pixel inside the previous.
 void Draw3DFrame(HDC dc, RECT rect, int count);
 // The bitmap where the mask is black, the background brush (when given)

@@ -8,6 +8,7 @@
 #include <vector>
 #include "app/MouseHookManager.h"
 #include "app/SysUtil.h"
+#include "base/FileBasics.h"
 #include "items/INIItem.h"
 #include "items/ItemPaths.h"
 #include "items/ItemRecord.h"
@@ -176,16 +177,36 @@ int SubINIItem::ReplaceChild(GItem* oldChild, GItem* edited) {
   if (!oldChild || !edited || !ChildRecordExists(this, oldChild)) return 0;
   Char path;
   GItem* store = ResolveChildStore(this, oldChild, path);
-  int N = oldChild->RecordIndex;
-  int ok;
+  const int N = oldChild->RecordIndex;
+  // A file that cannot take the record is named before anything is written.
+  if (!MenuStoreWritable(path.c_str(), true)) return 0;
+  // The edited record as the store would give it back, taken from a scratch
+  // file: only the keys that differ are written, keys that go are deleted,
+  // and a record that did not change is not written at all.
+  ItemRecord before, after;
+  const char* section = store->Label.c_str();
+  before.Read(section, path.c_str(), N);
+  char tempDir[MAX_PATH];
+  DWORD error = 0;
+  const std::string scratch = GetTempDirectory(tempDir, sizeof tempDir) ? MakeTemporaryFile(tempDir, error) : "";
+  if (scratch.empty()) return 0;
+  const int ok = edited->Write(N, scratch.c_str(), store);
+  if (ok) after.Read(section, scratch.c_str(), N);
+  WritePrivateProfileStringA(nullptr, nullptr, nullptr, scratch.c_str());
+  DeleteFileA(scratch.c_str());
+  if (!ok) return 0;
+  bool changed = false;
   {
-    ProfileSectionEdit edit(store->Label.c_str(), path.c_str());
-    oldChild->DeleteKeys(N, path.c_str(), store);
-    ok = edited->Write(N, path.c_str(), store);
-    if (!ok) oldChild->Write(N, path.c_str(), store);
+    ProfileSectionEdit edit(section, path.c_str());
+    for (int k = KeyType; k <= KeyIconDown; ++k) {
+      if (before.fields[k] == after.fields[k]) continue;
+      changed = true;
+      WriteProfileEntry(section, ItemKeyName(static_cast<ItemKeyId>(k)), N,
+                        after.fields[k].empty() ? nullptr : after.fields[k].c_str(), path.c_str());
+    }
   }
-  DropCachedMenusOfFile(path.c_str());
-  return ok ? 1 : 0;
+  if (changed) DropCachedMenusOfFile(path.c_str());
+  return 1;
 }
 
 int SubINIItem::RemoveChild(GItem* child) {

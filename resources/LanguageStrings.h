@@ -402,4 +402,27 @@
 #define IDL_TASKS_ALL_MINIMIZE             131
 #define IDL_TASKS_ALL_CLOSE                132
 
+/* The item property sheets */
+#define IDL_RUN_DIALOG_CAPTION             84
+#define IDL_SUBMENU_LIST_TITLE             45
+#define IDL_NEW_SUBMENU_LABEL              108
+#define IDL_SUBMENU_FIELD_EMPTY            532
+#define IDL_ITEM_LABEL_EMPTY               539
+#define IDL_ITEM_COMMAND_EMPTY             540
+#define IDL_ITEM_PROGRAM_MISSING           541   /* followed by the program and 542 */
+#define IDL_ITEM_PROGRAM_MISSING2          542
+#define IDL_ITEM_WORKDIR_MISSING           543   /* followed by the directory and 544 */
+#define IDL_ITEM_WORKDIR_MISSING2          544
+#define IDL_ICON_LIST_TITLE                47
+#define IDL_ICON_FILE_MISSING              545   /* followed by the file and 546 */
+#define IDL_ICON_FILE_MISSING2             546
+#define IDL_ICON_NOT_IN_FILE               547   /* followed by the file, 548 and the index */
+#define IDL_ICON_NOT_IN_FILE2              548
+#define IDL_DIR_LABEL_EMPTY                549
+#define IDL_DIR_EMPTY                      550
+#define IDL_DIR_MISSING                    551   /* followed by the directory and 552 */
+#define IDL_DIR_MISSING2                   552
+#define IDL_NO_TEXT_NO_ICONS               567
+#define IDL_PICK_MIN_POSITION              1033  /* loaded from the language library: the program's strings share the id */
+
 #endif /* QLMX_LANGUAGE_STRINGS_H */

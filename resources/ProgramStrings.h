@@ -325,7 +325,6 @@
 /* Capabilities still to come, named in the one message that says so
    (strings_commands.rc): IDS_NOT_YET_FORMAT with the capability's name. */
 #define IDS_NOT_YET_FORMAT                     3200  /* "%s is not available in this version yet." */
-#define IDS_CAP_RUN_DIALOG                     3202
 #define IDS_CAP_ITEM_PROPERTIES                3203
 #define IDS_CAP_PAGER                          3204
 #define IDS_CAP_DESKTOPS                       3205
@@ -404,5 +403,11 @@
 #define IDS_VERSION_STRING_PREFIX              4098
 #define IDS_VERSION_FILE_VERSION               4099
 #define IDS_VERSION_LAST_NAME                  4107
+
+/* The icon sources of the Select Icon dialog, behind the system or the Windows directory */
+#define IDS_SHELL32_DLL                        2136
+#define IDS_MORICONS_DLL                       2137
+#define IDS_EXPLORER_EXE_PATH                  2138
+#define IDS_PROGMAN_EXE_PATH                   2139
 
 #endif /* QLMX_PROGRAM_STRINGS_H */

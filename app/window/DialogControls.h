@@ -224,9 +224,10 @@ public:
   // Drops the picture (bitmaps, mask and, when owned, the icon).
   void DropPicture();
   void ParseText(const char* text);
-  // Splits "file index" at the last blank (the file name may hold blanks);
-  // without a blank the whole text is the file and the index is 0.
-  static int SplitFileAndIndex(const char* text, char* file, int size);
+  // Splits "file index" at the last blank when a decimal number (a sign
+  // allowed) follows it (the file name may hold blanks); otherwise the whole
+  // text is the file and the index is 0. hasIndex tells which.
+  static int SplitFileAndIndex(const char* text, char* file, int size, int* hasIndex = nullptr);
 
   HICON icon = nullptr;
   HBITMAP bitmap = nullptr;

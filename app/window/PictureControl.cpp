@@ -52,11 +52,20 @@ void PictureControl::ParseText(const char* text) {
   }
 }
 
-int PictureControl::SplitFileAndIndex(const char* text, char* file, int size) {
+int PictureControl::SplitFileAndIndex(const char* text, char* file, int size, int* hasIndex) {
   lstrcpynA(file, text ? text : "", size);
+  if (hasIndex) *hasIndex = 0;
   char* blank = std::strrchr(file, ' ');
   if (!blank) return 0;
+  // Only a decimal number (a sign allowed) after the last blank is an
+  // index: "C:\My Files\app.exe" is all file.
+  const char* digits = blank + 1;
+  if (*digits == '-' || *digits == '+') ++digits;
+  if (!*digits) return 0;
+  for (const char* d = digits; *d; ++d)
+    if (*d < '0' || *d > '9') return 0;
   *blank = 0;
+  if (hasIndex) *hasIndex = 1;
   return std::atoi(blank + 1);
 }
 

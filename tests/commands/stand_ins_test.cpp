@@ -77,9 +77,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
     std::function<void()> reach;
     std::function<std::string()> open;
   } cases[] = {
-      {"run dialog", IDS_CAP_RUN_DIALOG, [] { EXPECT_EQ(RunLeaf("MNU_RUN"), 1); }, nullptr},
-      {"sheet of a program entry", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(Edit(new INIItem), 1); }, nullptr},
-      {"sheet of a menu", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(Edit(new SubINIItem("a", "b")), 1); }, nullptr},
       {"sheet of a command", IDS_CAP_ITEM_PROPERTIES,
        [] { EXPECT_EQ(Edit(new InternalMNUExecItem("MNU_END")), 1); }, nullptr},
       {"new command item by its sheet", IDS_CAP_ITEM_PROPERTIES,
@@ -155,7 +152,6 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
     UINT id;
     const char* sentence;
   } cases[] = {
-      {IDS_CAP_RUN_DIALOG, "The run dialog is not available in this version yet."},
       {IDS_CAP_ITEM_PROPERTIES, "The property sheet of menu entries is not available in this version yet."},
       {IDS_CAP_DESKBAR, "The deskbar is not available in this version yet."},
       {IDS_CAP_EDIT_ITEM_DIALOG, "The Edit Item dialog is not available in this version yet."},

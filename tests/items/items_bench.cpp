@@ -4,7 +4,9 @@
 // size of the section); then deletes record 1 of a 100-record section, which
 // moves every later record. Each figure is printed beside its baseline
 // measured in the same run: the same work done key by key through the
-// system's profile calls.
+// system's profile calls. Last, record 1 written back with a new label as
+// an entry's sheet does after OK, against one WritePrivateProfileStringA of
+// the same value.
 //
 // Run: wine64 items_bench.exe
 #include <windows.h>
@@ -79,6 +81,32 @@ double MeasureDelete(const std::string& file) {
   return Milliseconds(a, b);
 }
 
+// Milliseconds of writing back record 1 of a fresh 100-record section with
+// a new label, as the entry's sheet does after OK; and of one
+// WritePrivateProfileStringA of the same value.
+void MeasureWriteBack(const std::string& file, double& writeBack, double& oneKey) {
+  WriteSection(file, "Back", 100);
+  SubINIItem* menu = new SubINIItem("Back", file.c_str());
+  menu->Expand();
+  GItem* first = menu->FirstChild;
+  GItem* edited = first->Clone();
+  edited->DropLinks();
+  edited->Label = "Entry number one";
+  LARGE_INTEGER a, b;
+  QueryPerformanceCounter(&a);
+  menu->ReplaceChild(first, edited);
+  QueryPerformanceCounter(&b);
+  writeBack = Milliseconds(a, b);
+  edited->Release();
+  ReleaseItemChain(menu->FirstChild);
+  menu->ReleaseTree();
+  WriteSection(file, "Back", 100);
+  QueryPerformanceCounter(&a);
+  WritePrivateProfileStringA("Back", "1Label", "Entry number one", file.c_str());
+  QueryPerformanceCounter(&b);
+  oneKey = Milliseconds(a, b);
+}
+
 }  // namespace
 
 int main() {
@@ -106,6 +134,12 @@ int main() {
   SetWholeSectionAccess(true);
   std::printf("delete record 1 of 100: %.0f ms, key by key %.0f ms (ratio %.3f, %s)\n", whole, keyed, whole / keyed,
               whole < 200.0 ? "under 0.2 s" : "OVER 0.2 s");
+  // The write-back of an entry's sheet: only its changed key.
+  double writeBack = 0, oneKey = 0;
+  MeasureWriteBack(file, writeBack, oneKey);
+  std::printf("write back record 1 of 100 after its sheet's OK: %.2f ms, one WritePrivateProfileStringA %.2f ms "
+              "(ratio %.2f)\n",
+              writeBack, oneKey, oneKey > 0 ? writeBack / oneKey : 0.0);
   DeleteFileA(file.c_str());
   RemoveDirectoryA(dir.c_str());
   return large / small < 2.0 && whole < 200.0 ? 0 : 1;

@@ -2,8 +2,11 @@
 // Shift, the section lock, and editing records (delete, insert, replace,
 // move) so that every key of the later records shifts with them.
 #include "ItemTestSupport.h"
+#include <functional>
 #include <new>
+#include "base/MsgBox.h"
 #include "items/INIItem.h"
+#include "items/ProfileStore.h"
 #include "items/ItemRecord.h"
 #include "items/ItemTree.h"
 #include "items/SimpleItems.h"
@@ -557,6 +560,88 @@ TEST_F(MenuFile, WholeSectionEditsWriteWhatKeyByKeyEditsWrite) {
 }
 
 }  // namespace
+
+namespace {
+// The lines of a text, split at CR LF.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+int g_fileBoxes = 0;
+int CountBox(HWND, const char*, const char*, UINT) {
+  ++g_fileBoxes;
+  return IDOK;
+}
+}  // namespace
+
+TEST_F(MenuFile, ReplacingARecordWritesOnlyItsChangedKeysInPlace) {
+  std::string text = "; my menus\r\n[Top]\r\n1Type=0\r\n1Label=t\r\n1Cmd=t.exe\r\n[Main]\r\n";
+  for (int i = 1; i <= 10; ++i) {
+    const std::string n = std::to_string(i);
+    text += n + "Type=0\r\n" + n + "Label=r" + n + "\r\n" + n + "Cmd=r" + n + ".exe\r\n";
+    if (i == 2) text += "2Params=-a\r\n2WinPos=iNormX=10;\r\n2IconUp=x.ico,1\r\n";
+  }
+  text += "[End]\r\nz=1\r\n";
+  struct Case {
+    const char* what;
+    std::function<void(GItem*)> edit;
+    std::vector<std::string> changedLines;  // the lines expected in place of the old ones
+  } cases[] = {
+      {"no change", [](GItem*) {}, {}},
+      {"label and parameters",
+       [](GItem* e) {
+         e->Label = "Editor";
+         e->Params = "-b";
+       },
+       {"2Label=Editor", "2Params=-b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PutFileBytes(file, text);
+    SubINIItem* menu = new SubINIItem("Main", "MAIN.MNU");
+    menu->Expand();
+    GItem* second = menu->FirstChild->Next;
+    GItem* edited = second->Clone();
+    edited->DropLinks();
+    c.edit(edited);
+    const long writes = WholeSectionWrites();
+    EXPECT_EQ(menu->ReplaceChild(second, edited), 1);
+    const std::vector<std::string> before = Lines(text), after = Lines(FileBytes(file));
+    ASSERT_EQ(after.size(), before.size()) << FileBytes(file);
+    std::vector<std::string> differing;
+    for (size_t i = 0; i < before.size(); ++i)
+      if (before[i] != after[i]) differing.push_back(after[i]);
+    EXPECT_EQ(differing, c.changedLines);
+    if (c.changedLines.empty()) {
+      EXPECT_EQ(WholeSectionWrites(), writes) << "nothing written";
+    }
+    edited->Release();
+    ReleaseItemChain(menu->FirstChild);
+    menu->ReleaseTree();
+  }
+  // A file that cannot be written is named before anything is written.
+  PutFileBytes(file, text);
+  SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
+  SetMessageBoxAnswerer(CountBox);
+  g_fileBoxes = 0;
+  SubINIItem* menu = new SubINIItem("Main", "MAIN.MNU");
+  menu->Expand();
+  GItem* edited = menu->FirstChild->Next->Clone();
+  edited->DropLinks();
+  edited->Label = "refused";
+  EXPECT_EQ(menu->ReplaceChild(menu->FirstChild->Next, edited), 0);
+  SetMessageBoxAnswerer(nullptr);
+  SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(g_fileBoxes, 1);
+  EXPECT_EQ(FileBytes(file), text);
+  edited->Release();
+  ReleaseItemChain(menu->FirstChild);
+  menu->ReleaseTree();
+}
 
 // Records whose Cmd names an internal command: dividers become divider
 // entries ("|" a column break), the submenu commands are submenus whatever

@@ -157,6 +157,23 @@ TEST_F(ExecuteTest, AnExistingFileThatCannotStartIsReportedNotCountedAsStarted) 
   EXPECT_TRUE(g_recent.empty()) << "nothing started, nothing recorded";
 }
 
+namespace {
+std::string g_runDialogCommand;
+BOOL CALLBACK CancelIfRunDialog(HWND window, LPARAM) {
+  char title[64] = "";
+  GetWindowTextA(window, title, sizeof title);
+  if (!IsWindowVisible(window) || Language(IDL_RUN_DIALOG_CAPTION) != title) return TRUE;
+  char command[260] = "";
+  GetDlgItemTextA(window, 3103, command, sizeof command);
+  g_runDialogCommand = command;
+  PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+  return FALSE;
+}
+void CALLBACK CancelRunDialog(HWND, UINT, UINT_PTR, DWORD) {
+  EnumThreadWindows(GetCurrentThreadId(), CancelIfRunDialog, 0);
+}
+}  // namespace
+
 TEST_F(ExecuteTest, RefusalsStartNothing) {
   EXPECT_EQ(Run("Empty", ""), 0) << "an empty command";
   HWND slots[20] = {};
@@ -165,15 +182,18 @@ TEST_F(ExecuteTest, RefusalsStartNothing) {
   WaitingWindowSlots = nullptr;
   keybd_event(VK_CONTROL, 0, 0, 0);
   const bool ctrl = (GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+  // Ctrl asks for the Run dialog on the entry; it is cancelled as soon as
+  // it shows (with the command it was given).
+  g_runDialogCommand.clear();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, CancelRunDialog);
   const INT_PTR r = Run("Edited", "cmd.exe", "/c exit");
+  KillTimer(nullptr, timer);
   keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
   if (ctrl) {
-    EXPECT_EQ(r, 0) << "Ctrl asks for the run dialog, which is still to come and says so";
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, "The run dialog is not available in this version yet.");
-  } else {
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_EQ(r, 0) << "the Run dialog was cancelled";
+    EXPECT_EQ(g_runDialogCommand, "cmd.exe");
   }
+  EXPECT_TRUE(g_boxes.empty());
   EXPECT_TRUE(g_recent.empty());
 }
 

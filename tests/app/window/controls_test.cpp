@@ -195,6 +195,9 @@ TEST_F(ControlsTest, PicturesFromTheControlText) {
       {"C:\\My Files\\app.exe 2", "C:\\My Files\\app.exe", 2},
       {"C:\\app.exe", "C:\\app.exe", 0},
       {"a b c 7", "a b c", 7},
+      {"C:\\My Files\\app.exe", "C:\\My Files\\app.exe", 0},
+      {"C:\\app.exe -3", "C:\\app.exe", -3},
+      {"C:\\app.exe 2x", "C:\\app.exe 2x", 0},
   };
   for (const Split& s : splits) {
     char file[260];
