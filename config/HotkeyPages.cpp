@@ -77,7 +77,7 @@ int HotkeysConfigPage::Validate() {
 
 // ---------------------------------------------------------------- Hotkey item page
 
-HotkeyItemPage::HotkeyItemPage(GItem** cell) : itemCell(cell) { pageTemplateId = kHotkeyItemPageTemplate; }
+HotkeyItemPage::HotkeyItemPage(GItem** cell) : ItemPage(kHotkeyItemPageTemplate), itemCell(cell) {}
 
 void HotkeyItemPage::OnInitDialog(int) {
   if (global || !sheet) return;

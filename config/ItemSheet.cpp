@@ -163,27 +163,24 @@ int TabbedPropertyDialog::SetItem(GItem* newItem) {
 // ---------------------------------------------------------------- sheets
 
 INIItemSheet::INIItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 80) {
-  // The Hotkey page joins last in every order.
-  tabOrder = {&executable, &position, &icon};
-  initOrder = {&executable, &icon, &position};
-  dataOrder = {&executable, &icon, &position};
-  validateOrder = {&executable, &icon, &position};
+  tabOrder = {&executable, &position, &icon, &hotkey};
+  initOrder = {&executable, &icon, &position, &hotkey};
+  dataOrder = {&executable, &icon, &position, &hotkey};
+  validateOrder = {&executable, &icon, &position, &hotkey};
 }
 
 SubINIItemSheet::SubINIItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 60) {
-  // The Hotkey page joins last in every order.
-  tabOrder = {&subMenu, &flags, &position, &icon};
-  initOrder = {&subMenu, &flags, &icon, &position};
-  dataOrder = {&subMenu, &flags, &icon, &position};
-  validateOrder = {&subMenu, &icon, &position, &flags};
+  tabOrder = {&subMenu, &flags, &position, &icon, &hotkey};
+  initOrder = {&subMenu, &flags, &icon, &position, &hotkey};
+  dataOrder = {&subMenu, &flags, &icon, &position, &hotkey};
+  validateOrder = {&subMenu, &icon, &position, &flags, &hotkey};
 }
 
 SubDirItemSheet::SubDirItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 70) {
-  // The Hotkey page joins last in every order.
-  tabOrder = {&directory, &filter, &flags, &position, &icon};
-  initOrder = {&directory, &flags, &filter, &icon, &position};
-  dataOrder = {&directory, &filter, &icon, &position, &flags};
-  validateOrder = {&directory, &filter, &icon, &position, &flags};
+  tabOrder = {&directory, &filter, &flags, &position, &icon, &hotkey};
+  initOrder = {&directory, &flags, &filter, &icon, &position, &hotkey};
+  dataOrder = {&directory, &filter, &icon, &position, &flags, &hotkey};
+  validateOrder = {&directory, &filter, &icon, &position, &flags, &hotkey};
 }
 
 RunItemSheet::RunItemSheet(HWND parent, GItem* edited) : TabbedPropertyDialog(parent, edited, 100) {

@@ -15,6 +15,7 @@
 #include "hooklib/HookEventRecord.h"
 
 class GItem;
+class HotkeyEdit;
 class FilePicker;
 class BrowseButton;
 struct WindowPosition;
@@ -385,20 +386,44 @@ public:
   InternalMNUSubItem* root = nullptr;
 };
 
+// The "Hotkey" page of the item property sheets: the global hotkey of the
+// one item the sheet edits. The hotkey is stored in HOTKEYS.INI when the
+// page is validated, at once and whatever the sheet does afterwards; no key
+// entered leaves an item's hotkey as it is.
+class HotkeyItemPage : public ItemPage {
+public:
+  // itemCell, when given: a cell holding the item to edit (read when the
+  // page shows and validates); else the item the sheet gives the page.
+  explicit HotkeyItemPage(GItem** itemCell = nullptr);
+  void OnInitDialog(int zero) override;
+  void OnRemoved() override {}
+  // Shows the item's hotkey; 0 without a global hotkey table.
+  int OnDataChanged() override;
+  // Stores a key entered for the item; accepts in every case (a hotkey
+  // file that refuses the change is named with the reason).
+  int Validate() override;
+
+  GItem* Item() const { return itemCell ? *itemCell : item; }
+
+  GItem** itemCell = nullptr;
+  HotkeyEdit* global = nullptr;
+  HotkeyEdit* local = nullptr;
+};
+
 // ---------------------------------------------------------------- sheets
 
-// The sheet of a program entry: Executable, then Position, Icon and
-// Hotkey as they come.
+// The sheet of a program entry: Executable, Position, Icon and Hotkey.
 class INIItemSheet : public TabbedPropertyDialog {
 public:
   INIItemSheet(HWND parent, GItem* edited);
   ExecutablePage executable;
   PositionPage position;
   IconPage icon;
+  HotkeyItemPage hotkey;
 };
 
-// The sheet of a menu-file submenu: SubMenu, then Subitem flags,
-// Position, Icon and Hotkey as they come.
+// The sheet of a menu-file submenu: SubMenu, Subitem flags, Position,
+// Icon and Hotkey.
 class SubINIItemSheet : public TabbedPropertyDialog {
 public:
   SubINIItemSheet(HWND parent, GItem* edited);
@@ -406,6 +431,7 @@ public:
   SubitemFlagsPage flags;
   PositionPage position;
   IconPage icon;
+  HotkeyItemPage hotkey;
 };
 
 // The sheet of a directory submenu (also the drives and a shell folder).
@@ -417,6 +443,7 @@ public:
   SubitemFlagsPage flags;
   PositionPage position;
   IconPage icon;
+  HotkeyItemPage hotkey;
 };
 
 // The Run dialog: a program typed to be started now.

@@ -207,7 +207,7 @@ TEST_F(ItemSheetTest, TheProgramSheetShowsTheEntryOnItsTabsAndOkWithoutChangesKe
                             result));
   }
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(tabs.substr(0, 11), "Executable|");
+  EXPECT_EQ(tabs, "Executable|Position|Icon|Hotkey|");
   EXPECT_EQ(label, before.label);
   EXPECT_EQ(cmd, before.cmd);
   EXPECT_EQ(params, before.params);
