@@ -36,13 +36,6 @@ void ApplyDeskBarSettings() {}
 // says that the sheet is not there yet.
 void EditListDirectory(HWND, GItem*) { ShowNotYetAvailable(IDS_CAP_ITEM_PROPERTIES); }
 
-// Replaced by the browser's opening of a menu window's root: the window
-// command says that it is not there yet.
-int OpenWindowInBrowser(HWND) {
-  ShowNotYetAvailable(IDS_CAP_BROWSER);
-  return 1;
-}
-
 // Replaced by the deskbar's settings menu and alignment command, which act
 // on the deskbar: while there is none they say that it is not there yet.
 int ExecuteDeskBarAlign(GItem*, GItem*) {

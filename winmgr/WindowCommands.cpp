@@ -9,6 +9,7 @@
 #include "items/INIItem.h"
 #include "menuview/MenuWindows.h"
 #include "resources/ProgramStrings.h"
+#include "shell/Browser.h"
 #include "winmgr/Pager.h"
 
 ContextWindowMenu::ContextWindowMenu(HWND w, UINT c) : window(w), command(c) {
@@ -144,4 +145,19 @@ int ContextWindowMenu::Execute(GItem*) {
       return 1;
     }
   }
+}
+
+int OpenWindowInBrowser(HWND window) {
+  ZWindow* object = WindowObjectOf(window);
+  if (!object || !(object->windowKindFlags & (ZWindow::KindPinnedMenu | ZWindow::KindHierList))) return 0;
+  GItem* root = static_cast<MenuWindow*>(object)->GetItemAt(-1, 0);
+  GItem* clone = root ? root->Clone() : nullptr;
+  if (!clone) return 0;
+  // The clone keeps its links while the Browser takes the settings they
+  // lend it, then lets them go.
+  OpenBrowser(clone);
+  clone->DropLinks();
+  clone->Release();
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  return 1;
 }

@@ -44,6 +44,8 @@
 #include "tests/support/TestSupport.h"
 #include "winmgr/Panel.h"
 #include "winmgr/WindowCommands.h"
+#include "shell/BrowserSplitter.h"
+#include "shell/BrowserWindow.h"
 #include "items/ItemExecution.h"
 
 using namespace menutest;
@@ -1173,6 +1175,35 @@ std::vector<std::string> g_panelRuns;
 // left top with the work area's width and 64 pixels high, or at the root's
 // placement; the pinned menu closes. F12 in the panel reads the edited menu
 // file and shows its row. Any other window gets no panel.
+// "Open in browser" of a pinned menu or a hierarchical list opens a
+// Browser on its root and closes the menu window before it answers;
+// another window is left alone.
+TEST_F(MenuWindowTest, AMenuWindowOpensItsRootInABrowserAndCloses) {
+  WriteMenu(file, "Brw", {{0, "Alpha", "a.exe"}, {0, "Beta", "b.exe"}});
+  FlushMenuFileCache();
+  const long live = GItem::LiveItems();
+  for (int form = 0; form < 2; ++form) {
+    SCOPED_TRACE(form ? "hierarchical list" : "pinned menu");
+    HWND w = form ? OpenHier("Brw") : OpenPinned(file, "Brw", POINT{50, 60});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(OpenWindowInBrowser(w), 1);
+    EXPECT_FALSE(IsWindow(w)) << "closed before the command returns";
+    HWND browser = FindWindowA(kBrowserClassName, "Brw");
+    ASSERT_NE(browser, nullptr);
+    ZWindow* object = WindowObjectOf(browser);
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->windowKindFlags & BrowserWindow::KindBrowser);
+    SendMessageA(browser, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(browser));
+  }
+  FlushMenuFileCache();
+  EXPECT_EQ(GItem::LiveItems(), live) << "the clones are let go";
+  HWND plain = CreateWindowExA(0, "STATIC", "plain", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(OpenWindowInBrowser(plain), 0);
+  EXPECT_TRUE(IsWindow(plain));
+  DestroyWindow(plain);
+}
+
 TEST_F(MenuWindowTest, APinnedMenuOpensAsAPanelOfItsButtons) {
   SIZE work = {0, 0};
   GetWorkAreaSize(&work);
