@@ -12,22 +12,14 @@
 #include "items/GItem.h"
 #include "items/MenuFileCache.h"
 #include "menuview/ItemBar.h"
+#include "tests/support/TestSupport.h"
 
 using namespace menutest;
 
 namespace {
 
-LARGE_INTEGER g_frequency;
-double Now() {
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(g_frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using testsupport::NowMs;
+using testsupport::Median;
 
 BOOL CALLBACK ReadTitle(HWND window, LPARAM count) {
   char title[260];
@@ -45,7 +37,6 @@ HWND MakeTask(int n) {
 }  // namespace
 
 int main() {
-  QueryPerformanceFrequency(&g_frequency);
   EnsureMenuEnvironment();
   TempDir dir;
   const std::string file = dir.path + "\\BENCH.MNU";
@@ -82,17 +73,17 @@ int main() {
   int next = 50;
   for (int r = 0; r < rounds; ++r) {
     int count = 0;
-    double t = Now();
+    double t = NowMs();
     EnumWindows(ReadTitle, reinterpret_cast<LPARAM>(&count));
-    enumerate.push_back(Now() - t);
-    t = Now();
+    enumerate.push_back(NowMs() - t);
+    t = NowMs();
     bar->OnWindowListChanged();
-    unchanged.push_back(Now() - t);
+    unchanged.push_back(NowMs() - t);
     DestroyWindow(tasks[static_cast<size_t>(r)]);
     tasks[static_cast<size_t>(r)] = MakeTask(next++);
-    t = Now();
+    t = NowMs();
     bar->OnWindowListChanged();
-    changed.push_back(Now() - t);
+    changed.push_back(NowMs() - t);
   }
   const double base = Median(enumerate);
   std::printf("task refresh of an item bar with %d buttons over 50 task windows: median of %d\n", buttons, rounds);

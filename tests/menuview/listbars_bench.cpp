@@ -13,20 +13,16 @@
 #include "menuview/DrawStyle.h"
 #include "menuview/ItemListWindow.h"
 #include "menuview/ListScrollBars.h"
+#include "tests/support/TestSupport.h"
 
 using namespace menutest;
 
 namespace {
 
+using testsupport::NowMs;
+
 constexpr int kEntries = 5000;
 constexpr int kRounds = 5;
-
-LARGE_INTEGER g_frequency;
-double Now() {
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(g_frequency.QuadPart);
-}
 
 POINT g_cursor = {0, 0};
 const ScrollInputProbe kHeld = {[] { return true; }, [](POINT* p) { *p = g_cursor; }};
@@ -54,7 +50,6 @@ void Pump() {
 }  // namespace
 
 int main() {
-  QueryPerformanceFrequency(&g_frequency);
   EnsureMenuEnvironment();
   SetScrollInputProbe(&kHeld);
 
@@ -87,7 +82,7 @@ int main() {
     g_cursor = POINT{x, y0};
     bar->OnButtonDown(g_cursor, ScrollVertThumb);
     positions.clear();
-    double t0 = Now();
+    double t0 = NowMs();
     for (int y = y0 + 1; y <= w.top + track.bottom; ++y) {
       g_cursor = POINT{x, y};
       POINT client = g_cursor;
@@ -96,18 +91,18 @@ int main() {
       UpdateWindow(own);
       positions.push_back(static_cast<int>(SendMessageA(own, LB_GETTOPINDEX, 0, 0)));
     }
-    const double ownMs = Now() - t0;
+    const double ownMs = NowMs() - t0;
     SendMessageA(own, WM_LBUTTONUP, 0, 0);
     steps = static_cast<int>(positions.size());
     // The baseline: the same top indices through the system's own bar.
     SendMessageA(system, LB_SETTOPINDEX, 0, 0);
     UpdateWindow(system);
-    t0 = Now();
+    t0 = NowMs();
     for (int p : positions) {
       SendMessageA(system, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, p), 0);
       UpdateWindow(system);
     }
-    const double systemMs = Now() - t0;
+    const double systemMs = NowMs() - t0;
     ownBest = std::min(ownBest, ownMs);
     systemBest = std::min(systemBest, systemMs);
     Pump();

@@ -23,20 +23,17 @@
 #include "menuview/MenuWindows.h"
 #include "app/window/Window.h"
 #include "shell/DirItems.h"
+#include "tests/support/TestSupport.h"
 
 using namespace menutest;
 
 namespace {
 
+using testsupport::NowMs;
+using testsupport::Median;
+
 constexpr int kEntries = 2000;
 constexpr int kRounds = 7;
-
-LARGE_INTEGER g_frequency;
-double Now() {
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(g_frequency.QuadPart);
-}
 
 // The baseline's host: plain owner-drawn entries, a text each.
 LRESULT CALLBACK PlainHostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -66,11 +63,6 @@ HWND MakeHost(const char* name, WNDPROC proc) {
   RegisterClassA(&wc);
   return CreateWindowExA(0, name, name, WS_POPUP | WS_VISIBLE, 50, 50, 320, 500, nullptr, nullptr,
                          GetModuleHandleA(nullptr), nullptr);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 constexpr int kDirectoryEntries = 5000;
@@ -115,19 +107,19 @@ void BenchStatusStrip(const TempDir& dir) {
     SendMessageA(list, LB_SETSEL, FALSE, -1);
     SendMessageA(list, LB_SETSEL, TRUE, count / 2);
     SendMessageA(list, LB_SETCARETINDEX, count / 2, 0);
-    double start = Now();
+    double start = NowMs();
     object->Strip->UpdateStatus(model);
-    one.push_back(Now() - start);
+    one.push_back(NowMs() - start);
     SendMessageA(list, LB_SETSEL, TRUE, -1);
-    start = Now();
+    start = NowMs();
     object->Strip->UpdateStatus(model);
-    all.push_back(Now() - start);
+    all.push_back(NowMs() - start);
     // The platform's part: adding up the sizes the listed entries hold.
-    start = Now();
+    start = NowMs();
     total = 0;
     for (int i = 0; i < count; ++i)
       if (auto* entry = dynamic_cast<DirItem*>(model->ItemAt(i))) total += entry->FileInfo.Size();
-    held.push_back(Now() - start);
+    held.push_back(NowMs() - start);
   }
   DestroyWindow(w);
   const double a = Median(one), b = Median(all), c = Median(held);
@@ -142,7 +134,6 @@ void BenchStatusStrip(const TempDir& dir) {
 }  // namespace
 
 int main() {
-  QueryPerformanceFrequency(&g_frequency);
   EnsureMenuEnvironment();
   TempDir dir;
   Config.ConfigDir = dir.path.c_str();
@@ -169,13 +160,13 @@ int main() {
   int shown = 0;
   for (int round = 0; round < kRounds; ++round) {
     GItem* sub = model->ItemAt(0);
-    const double start = Now();
+    const double start = NowMs();
     model->Expand(0, sub);
     UpdateWindow(list);
     shown = static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0)) - 1;
     model->Collapse(0, sub);
     UpdateWindow(list);
-    lists.push_back(Now() - start);
+    lists.push_back(NowMs() - start);
   }
   DestroyWindow(listWindow);
 
@@ -185,7 +176,7 @@ int main() {
                                500, plainHost, nullptr, GetModuleHandleA(nullptr), nullptr);
   std::vector<double> platform;
   for (int round = 0; round < kRounds; ++round) {
-    const double start = Now();
+    const double start = NowMs();
     SendMessageA(plain, WM_SETREDRAW, FALSE, 0);
     for (int i = 0; i < kEntries; ++i) SendMessageA(plain, LB_ADDSTRING, 0, i + 1);
     SendMessageA(plain, WM_SETREDRAW, TRUE, 0);
@@ -196,7 +187,7 @@ int main() {
     SendMessageA(plain, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(plain, nullptr, TRUE);
     UpdateWindow(plain);
-    platform.push_back(Now() - start);
+    platform.push_back(NowMs() - start);
   }
   DestroyWindow(plainHost);
   FlushMenuFileCache();

@@ -27,17 +27,14 @@
 #include "items/GItem.h"
 #include "items/MenuFileCache.h"
 #include "shell/IconDatabase.h"
+#include "tests/support/TestSupport.h"
 
 using namespace menutest;
 
 namespace {
 
-LARGE_INTEGER g_frequency;
-double Now() {
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(g_frequency.QuadPart);
-}
+using testsupport::NowMs;
+using testsupport::Median;
 
 double g_lastDraw = 0;
 int g_draws = 0;
@@ -48,7 +45,7 @@ UINT_PTR g_watch = 0;
 LRESULT CALLBACK DrawWatch(int code, WPARAM wParam, LPARAM lParam) {
   const CWPRETSTRUCT* r = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
   if (code >= 0 && r && r->message == WM_DRAWITEM) {
-    g_lastDraw = Now();
+    g_lastDraw = NowMs();
     ++g_draws;
   }
   return CallNextHookEx(g_hook, code, wParam, lParam);
@@ -56,7 +53,7 @@ LRESULT CALLBACK DrawWatch(int code, WPARAM wParam, LPARAM lParam) {
 
 // Ends the menu once it has been painted and stayed quiet for 150 ms.
 void CALLBACK EndWhenPainted(HWND, UINT, UINT_PTR, DWORD) {
-  if (g_draws > 0 && Now() - g_lastDraw > 150) {
+  if (g_draws > 0 && NowMs() - g_lastDraw > 150) {
     KillTimer(nullptr, g_watch);
     EndMenu();
   }
@@ -85,7 +82,7 @@ double OpenTriggerMenuOnce(GlobalMouseWindow* trigger) {
   g_draws = 0;
   g_lastDraw = 0;
   g_watch = SetTimer(nullptr, 0, 10, EndWhenPainted);
-  const double start = Now();
+  const double start = NowMs();
   SendMessageA(trigger->hwnd, WM_RBUTTONDOWN, 0, 0);
   KillTimer(nullptr, g_watch);
   const double painted = g_lastDraw - start;
@@ -121,18 +118,13 @@ double SystemMenuOnce(HWND owner, int entries, bool ownerInFront) {
   g_draws = 0;
   g_lastDraw = 0;
   g_watch = SetTimer(nullptr, 0, 10, EndWhenPainted);
-  const double start = Now();
+  const double start = NowMs();
   SetForegroundWindow(owner);
   TrackPopupMenu(menu, 0, 200, 100, 0, owner, nullptr);
   KillTimer(nullptr, g_watch);
   DestroyMenu(menu);
   Pump(100);
   return g_lastDraw - start;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 // Programs of the Windows and system directories that have an icon of
@@ -209,12 +201,11 @@ void CompareIconPopup(GlobalMouseWindow* trigger, const TempDir& dir) {
 // Arguments: the menu sizes to measure (20, 500, 20i for the menu with
 // program icons); none: all of them.
 int main(int argc, char** argv) {
-  QueryPerformanceFrequency(&g_frequency);
   // The program launches its call server as it starts; the first menu finds
   // it ready.
-  const double launched = Now();
+  const double launched = NowMs();
   LaunchHelperServer();
-  const double launchTook = Now() - launched;
+  const double launchTook = NowMs() - launched;
   EnsureMenuEnvironment();
   TempDir dir;
   Config.ConfigDir = dir.path.c_str();
@@ -239,11 +230,11 @@ int main(int argc, char** argv) {
 
   // A user opens the first menu a moment after the program started: the
   // server that is still coming up after this set-up is waited for here.
-  const double setUp = Now() - launched;
-  while (!FindWindowA(HELPER_SERVER_CLASS, nullptr) && Now() - launched < 3000) PumpMessages(&App, 5);
+  const double setUp = NowMs() - launched;
+  while (!FindWindowA(HELPER_SERVER_CLASS, nullptr) && NowMs() - launched < 3000) PumpMessages(&App, 5);
   std::printf("call server launched with the program: the launch took %.1f ms; the set-up took %.1f ms, the "
               "server was there %.1f ms after the launch\n",
-              launchTook, setUp, Now() - launched);
+              launchTook, setUp, NowMs() - launched);
 
   constexpr int kRounds = 15;
   std::printf("menu opening, from the trigger reaching the hidden window to the last entry painted: median of %d\n"

@@ -19,24 +19,16 @@
 #include "menuview/ListWindows.h"
 #include "menuview/PopupMenu.h"
 #include "app/MouseHookManager.h"
+#include "tests/support/TestSupport.h"
 
 using namespace menutest;
 
 namespace {
 
+using testsupport::NowMs;
+using testsupport::Median;
+
 constexpr int kRounds = 7;
-
-LARGE_INTEGER g_frequency;
-double Now() {
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(g_frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 void PaintAll(HWND window) {
   UpdateWindow(window);
@@ -66,11 +58,11 @@ double TearOff(const std::string& file) {
   HWND window = nullptr;
   double elapsed = -1;
   if (copy) {
-    const double start = Now();
+    const double start = NowMs();
     ExecuteMenuHead(copy);
     window = FindWindowA("PWZPopClass", "Tear");
     if (window) PaintAll(window);
-    elapsed = Now() - start;
+    elapsed = NowMs() - start;
     copy->DropLinks();
     copy->Release();
   }
@@ -103,14 +95,14 @@ LRESULT CALLBACK PlainHostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 double PlainWindow(int entries) {
-  const double start = Now();
+  const double start = NowMs();
   HWND host = CreateWindowExA(0, "QLBenchPinnedPlain", "Plain", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40, 140,
                               std::min(entries * 18 + 30, 740), nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY, 0, 0, 140,
                               std::min(entries * 18, 710), host, nullptr, GetModuleHandleA(nullptr), nullptr);
   for (int i = 0; i < entries; ++i) SendMessageA(list, LB_ADDSTRING, 0, i + 1);
   PaintAll(host);
-  const double elapsed = Now() - start;
+  const double elapsed = NowMs() - start;
   DestroyWindow(host);
   return elapsed;
 }
@@ -118,7 +110,6 @@ double PlainWindow(int entries) {
 }  // namespace
 
 int main() {
-  QueryPerformanceFrequency(&g_frequency);
   EnsureMenuEnvironment();
   TempDir dir;
   Config.ConfigDir = dir.path.c_str();

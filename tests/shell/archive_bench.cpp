@@ -15,22 +15,14 @@
 #include "items/GItem.h"
 #include "shell/DirItems.h"
 #include "tests/archive/ZipBuilder.h"
+#include "tests/support/TestSupport.h"
 
 using namespace shelltest;
 
 namespace {
 
-LARGE_INTEGER g_frequency;
-double Now() {
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(g_frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using testsupport::NowMs;
+using testsupport::Median;
 
 int Children(GItem* menu) {
   int n = 0;
@@ -40,29 +32,28 @@ int Children(GItem* menu) {
 
 double BuildOnce(const std::string& zip, int* listed) {
   SubDirItem* menu = StoredDirMenu(zip);
-  const double start = Now();
+  const double start = NowMs();
   BuildDirectorySubmenu(menu);
-  const double took = Now() - start;
+  const double took = NowMs() - start;
   *listed = Children(menu);
   ReleaseMenu(menu);
   return took;
 }
 
 double KitOnce(const std::string& zip, int* listed) {
-  const double start = Now();
+  const double start = NowMs();
   ArchiveEntryInfo info;
   ArchiveListing* listing = ListArchive(zip.c_str(), &info);
   int n = listing ? 1 : 0;
   while (listing && NextArchiveEntry(listing, &info)) ++n;
   FreeArchiveListing(listing);
   *listed = n;
-  return Now() - start;
+  return NowMs() - start;
 }
 
 }  // namespace
 
 int main() {
-  QueryPerformanceFrequency(&g_frequency);
   EnsureShellEnvironment();
   Config.ShowZipAsDir = 1;
   testsupport::TempDir work("qlzipbench");

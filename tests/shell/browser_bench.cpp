@@ -16,22 +16,14 @@
 #include "shell/Browser.h"
 #include "shell/BrowserWindow.h"
 #include "shell/DirItems.h"
+#include "tests/support/TestSupport.h"
 
 using namespace shelltest;
 
 namespace {
 
-LARGE_INTEGER g_frequency;
-double Now() {
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(g_frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using testsupport::NowMs;
+using testsupport::Median;
 
 void MakeFiles(const std::string& dir, int count) {
   CreateDirectoryA(dir.c_str(), nullptr);
@@ -54,10 +46,10 @@ void Pump() {
 
 double TimeBrowser(const std::string& dir) {
   SubDirItem* root = StoredDirMenu(dir);
-  const double start = Now();
+  const double start = NowMs();
   BrowserWindow* browser = static_cast<BrowserWindow*>(OpenBrowser(root));
   if (browser) UpdateWindow(browser->hwnd);
-  const double took = Now() - start;
+  const double took = NowMs() - start;
   root->Release();
   if (browser) DestroyWindow(browser->hwnd);
   Pump();
@@ -68,13 +60,13 @@ double TimeHierList(const std::string& dir) {
   SubDirItem* root = StoredDirMenu(dir);
   GItem* copy = root->Clone();
   copy->DropLinks();
-  const double start = Now();
+  const double start = NowMs();
   HierListWindow* window = new HierListWindow(copy);
   if (window && window->hwnd) {
     ShowWindow(window->hwnd, SW_SHOW);
     UpdateWindow(window->hwnd);
   }
-  const double took = Now() - start;
+  const double took = NowMs() - start;
   copy->Release();
   root->Release();
   if (window && window->hwnd) DestroyWindow(window->hwnd);
@@ -107,7 +99,7 @@ double TimePlainList(int count) {
     std::snprintf(name, sizeof name, "entry %05d.txt", i);
     g_labels.push_back(name);
   }
-  const double start = Now();
+  const double start = NowMs();
   HWND host = CreateWindowExA(0, "QLBrowserBenchHost", "plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 500,
                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWVARIABLE |
@@ -118,7 +110,7 @@ double TimePlainList(int count) {
   SendMessageA(list, WM_SETREDRAW, TRUE, 0);
   UpdateWindow(host);
   UpdateWindow(list);
-  const double took = Now() - start;
+  const double took = NowMs() - start;
   DestroyWindow(host);
   Pump();
   return took;
@@ -127,7 +119,6 @@ double TimePlainList(int count) {
 }  // namespace
 
 int main() {
-  QueryPerformanceFrequency(&g_frequency);
   EnsureShellEnvironment();
   WNDCLASSA wc = {};
   wc.lpfnWndProc = PlainProc;

@@ -14,22 +14,14 @@
 #include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
 #include "shell/DirItems.h"
+#include "tests/support/TestSupport.h"
 
 using namespace shelltest;
 
 namespace {
 
-LARGE_INTEGER g_frequency;
-double Now() {
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(g_frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using testsupport::NowMs;
+using testsupport::Median;
 
 // Files with names in no order of their own, so that the sort has work.
 void MakeFiles(const std::string& dir, int count) {
@@ -69,13 +61,13 @@ double OpenOnce(const std::string& dir, int* listed) {
   SubDirItem* menu = StoredDirMenu(dir);
   PopupMenuModel* model = new PopupMenuModel(menu, &GlobalDrawStyle);
   menu->NativeMenu = CreatePopupMenu();
-  const double start = Now();
+  const double start = NowMs();
   menu->Expand();
-  const double listedAt = Now();
+  const double listedAt = NowMs();
   *listed = Children(menu);
-  const double built = Now();
+  const double built = NowMs();
   model->BuildView(menu);
-  const double took = (listedAt - start) + (Now() - built);
+  const double took = (listedAt - start) + (NowMs() - built);
   DestroyMenu(menu->NativeMenu);
   menu->NativeMenu = nullptr;
   model->Release();
@@ -86,12 +78,12 @@ double OpenOnce(const std::string& dir, int* listed) {
 // The listing, and the sort of the listed entries again on its own.
 double ListOnce(const std::string& dir, double* sort) {
   SubDirItem* menu = StoredDirMenu(dir);
-  const double start = Now();
+  const double start = NowMs();
   BuildDirectorySubmenu(menu);
-  const double took = Now() - start;
-  const double sortStart = Now();
+  const double took = NowMs() - start;
+  const double sortStart = NowMs();
   SortDirEntries(menu);
-  *sort = Now() - sortStart;
+  *sort = NowMs() - sortStart;
   ReleaseMenu(menu);
   return took;
 }
@@ -99,7 +91,6 @@ double ListOnce(const std::string& dir, double* sort) {
 }  // namespace
 
 int main() {
-  QueryPerformanceFrequency(&g_frequency);
   EnsureShellEnvironment();
   testsupport::TempDir work("qldirbench");
   std::printf("directory submenu benchmark (median of 5 runs each)\n");
@@ -116,9 +107,9 @@ int main() {
       double sorted = 0;
       list.push_back(ListOnce(dir, &sorted));
       sort.push_back(sorted);
-      const double start = Now();
+      const double start = NowMs();
       BareLoop(dir);
-      bare.push_back(Now() - start);
+      bare.push_back(NowMs() - start);
     }
     const double o = Median(open), l = Median(list), b = Median(bare);
     perFile[i] = 1000.0 * o / sizes[i];

@@ -17,27 +17,19 @@
 #include "items/ItemTree.h"
 #include "items/ProfileStore.h"
 #include "shell/SavedBrowsers.h"
+#include "tests/support/TestSupport.h"
 
 using namespace shelltest;
 
 namespace {
 
+using testsupport::NowMs;
+using testsupport::Median;
+
 const char kStore[] = "REGDAT";
 const char kStoreRoot[] = "zelvorra\\QLMX\\";
 constexpr int kBrowsers = 5;
 constexpr int kCells = 20;
-
-LARGE_INTEGER g_frequency;
-double Now() {
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(g_frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 std::string BrowserSection(int n) {
   char key[600];
@@ -85,7 +77,7 @@ void CollectKeys(const std::string& key, std::vector<std::string>* keys) {
 
 // As a start reads them: the first column's record and every cell.
 double ReadThroughTheProgram() {
-  const double start = Now();
+  const double start = NowMs();
   int items = 0;
   GItem* owner = new GItem;
   for (int n = 1; n <= kBrowsers; ++n) {
@@ -108,13 +100,13 @@ double ReadThroughTheProgram() {
     }
   }
   owner->Release();
-  const double took = Now() - start;
+  const double took = NowMs() - start;
   if (items != kBrowsers * (kCells + 1)) std::printf("  (read %d items of %d)\n", items, kBrowsers * (kCells + 1));
   return took;
 }
 
 double ReadBare(const std::vector<std::string>& keys) {
-  const double start = Now();
+  const double start = NowMs();
   for (const std::string& key : keys) {
     HKEY h = nullptr;
     if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) continue;
@@ -123,13 +115,12 @@ double ReadBare(const std::vector<std::string>& keys) {
     RegQueryValueExA(h, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
     RegCloseKey(h);
   }
-  return Now() - start;
+  return NowMs() - start;
 }
 
 }  // namespace
 
 int main() {
-  QueryPerformanceFrequency(&g_frequency);
   EnsureShellEnvironment();
   const std::string user = "bench" + std::to_string(GetCurrentProcessId());
   Config.UserName = user.c_str();

@@ -13,22 +13,14 @@
 #include "ShellTestSupport.h"
 #include "base/Handles.h"
 #include "shell/ShellFolders.h"
+#include "tests/support/TestSupport.h"
 
 using namespace shelltest;
 
 namespace {
 
-LARGE_INTEGER g_frequency;
-double Now() {
-  LARGE_INTEGER t;
-  QueryPerformanceCounter(&t);
-  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(g_frequency.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using testsupport::NowMs;
+using testsupport::Median;
 
 void MakeFiles(const std::string& dir, int count) {
   CreateDirectoryA(dir.c_str(), nullptr);
@@ -86,7 +78,6 @@ int OpenShellFolder(const std::string& dir) {
 }  // namespace
 
 int main() {
-  QueryPerformanceFrequency(&g_frequency);
   OleInitialize(nullptr);
   EnsureShellEnvironment();
   testsupport::TempDir work("qlshbench");
@@ -96,12 +87,12 @@ int main() {
   std::vector<double> ours, platform;
   int listed = 0, enumerated = 0;
   for (int run = 0; run < 5; ++run) {
-    double start = Now();
+    double start = NowMs();
     listed = OpenShellFolder(dir);
-    ours.push_back(Now() - start);
-    start = Now();
+    ours.push_back(NowMs() - start);
+    start = NowMs();
     enumerated = PlatformListing(dir);
-    platform.push_back(Now() - start);
+    platform.push_back(NowMs() - start);
   }
   const double a = Median(ours), b = Median(platform);
   std::printf("shell folder benchmark, 2000 files (median of 5 runs)\n");

@@ -1,4 +1,5 @@
 #include "tests/support/TestSupport.h"
+#include <algorithm>
 #include <vector>
 
 namespace testsupport {
@@ -210,6 +211,23 @@ bool WriteBytes(const std::string& path, const std::string& bytes) {
 
 std::string XdoAt(POINT p) {
   return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " sleep 0.2 ";
+}
+
+double NowMs() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return 1000.0 * static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> figures) {
+  if (figures.empty()) return 0;
+  std::sort(figures.begin(), figures.end());
+  return figures[figures.size() / 2];
 }
 
 RECT WindowRect(HWND w) {

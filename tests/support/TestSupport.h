@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -92,6 +93,11 @@ int VisibleMenuCount();
 void Xdotool(const std::string& args);
 // The xdotool words that move the pointer to p and let it settle there.
 std::string XdoAt(POINT p);
+
+// Benchmarks: the performance counter in milliseconds, and the median of
+// a run's figures (the upper middle one of an even count).
+double NowMs();
+double Median(std::vector<double> figures);
 
 // A window's rectangle on the screen (empty for no window).
 RECT WindowRect(HWND w);
