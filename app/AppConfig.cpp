@@ -2,6 +2,7 @@
 // Section and key names come by id from the program's own string table.
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "app/ConfigKeys.h"
 #include "app/Splash.h"
 #include "app/Texts.h"
 #include "resources/ProgramStrings.h"
@@ -12,95 +13,6 @@
 AppConfig Config;
 
 namespace {
-
-// An integer key, its default and the field it fills.
-struct IntKey {
-  UINT section;
-  UINT key;
-  int def;
-  int AppConfig::*field;
-};
-
-// The ten triggers with their ROOT.MNU sections.
-struct TriggerKey {
-  UINT section;
-  TriggerMenu AppConfig::*field;
-};
-constexpr TriggerKey kMouseTriggers[] = {
-    {IDS_RIGHT_BUTTON, &AppConfig::RightTrigger},
-    {IDS_MIDDLE_BUTTON, &AppConfig::MiddleTrigger},
-    {IDS_CTRL_RIGHT_BUTTON, &AppConfig::CtrlRightTrigger},
-    {IDS_LEFT_RIGHT_BUTTON, &AppConfig::LeftRightTrigger},
-};
-constexpr TriggerKey kAreaTriggers[] = {
-    {IDS_DOUBLE_CLICK, &AppConfig::DoubleClickTrigger},
-    {IDS_TITLE_BAR, &AppConfig::TitleBarTrigger},
-};
-constexpr TriggerKey kDeskbarTriggers[] = {
-    {IDS_DESKBAR_LEFT, &AppConfig::DeskbarLeftTrigger},
-    {IDS_DESKBAR_CENTER, &AppConfig::DeskbarCenterTrigger},
-    {IDS_DESKBAR_RIGHT, &AppConfig::DeskbarRightTrigger},
-};
-
-constexpr IntKey kStyleKeys[] = {
-    {IDS_STYLE, IDS_ICON_SIZE, 16, &AppConfig::IconSize},
-    {IDS_STYLE, IDS_WITH_ICONS, 1, &AppConfig::WithIcons},
-    {IDS_STYLE, IDS_DRAW_STYLE, 3, &AppConfig::DrawStyle},
-};
-constexpr IntKey kFileManagerKeys[] = {
-    {IDS_FILE_MANAGER, IDS_CONFIRM, 63, &AppConfig::Confirm},
-    {IDS_FILE_MANAGER, IDS_USE_SYSTEM_DUSTBIN, 1, &AppConfig::UseSystemDustbin},
-    {IDS_FILE_MANAGER, IDS_USE_SYSTEM_RECENT, 0, &AppConfig::UseSystemRecent},
-    {IDS_FILE_MANAGER, IDS_DETECT_SHELL_FOLDER_IN_DIR, 0, &AppConfig::DetectShellFolderInDir},
-    {IDS_FILE_MANAGER, IDS_USE_SYSTEM_SEND_TO, 0, &AppConfig::UseSystemSendTo},
-    {IDS_FILE_MANAGER, IDS_USE_SH_FILE_OPERATIONS, 1, &AppConfig::UseSHFileOperations},
-};
-constexpr IntKey kTaskBarKeys[] = {
-    {IDS_QLTASKBAR, IDS_USE_TASBAR, 1, &AppConfig::UseTasbar},
-    {IDS_QLTASKBAR, IDS_ALIGN, 0, &AppConfig::Align},
-    {IDS_QLTASKBAR, IDS_AUTO_HIDE, 1, &AppConfig::AutoHide},
-    {IDS_QLTASKBAR, IDS_ON_TOP, 1, &AppConfig::OnTop},
-    {IDS_QLTASKBAR, IDS_RESIZE_DESKTOP, 0, &AppConfig::ResizeDesktop},
-    {IDS_QLTASKBAR, IDS_HIDE_DESKTOP_ICONS, 0, &AppConfig::HideDesktopIcons},
-    {IDS_QLTASKBAR, IDS_MAX_CENTER_ITEM_WIDE, 150, &AppConfig::MaxCenterItemWide},
-};
-constexpr IntKey kMonitorKeys[] = {
-    {IDS_MONITOR, IDS_MIN_RES, 30, &AppConfig::MinRes},
-    {IDS_MONITOR, IDS_MIN_MEM, 1000, &AppConfig::MinMem},
-    {IDS_MONITOR, IDS_MIN_DF, 3000, &AppConfig::MinDF},
-};
-constexpr IntKey kWindowManagerKeys[] = {
-    {IDS_WINDOW_MANAGER, IDS_FULL_DRAG, 0, &AppConfig::FullDrag},
-    {IDS_WINDOW_MANAGER, IDS_MENU_WM_SETTINGS_GLOBAL, 0, &AppConfig::MenuWMSettingsGlobal},
-    {IDS_WINDOW_MANAGER, IDS_MENU_WM_OLD_MMODE, 1, &AppConfig::MenuWMOldMMode},
-    {IDS_WINDOW_MANAGER, IDS_MENU_WM_POPUP_OVER_SUB_MARK, 0, &AppConfig::MenuWMPopupOverSubMark},
-    {IDS_WINDOW_MANAGER, IDS_MENU_WM_POPUP_OVER_SUB_MARK_WIDE, 20, &AppConfig::MenuWMPopupOverSubMarkWide},
-    {IDS_WINDOW_MANAGER, IDS_EXTENDED_RB_SYS_MENU, 1, &AppConfig::ExtendedRBSysMenu},
-    {IDS_WINDOW_MANAGER, IDS_POPUP_ALIGN, 4, &AppConfig::PopupAlign},
-    {IDS_WINDOW_MANAGER, IDS_RIGHT_TRACK_RBUTTON_MENUS, 0, &AppConfig::RightTrackRButtonMenus},
-    {IDS_WINDOW_MANAGER, IDS_USE_DIALOG_TOOLTIPS, 1, &AppConfig::UseDialogToolTips},
-    {IDS_WINDOW_MANAGER, IDS_AUTO_DISTRIBUTE_SHORTCUTS, 1, &AppConfig::AutoDistributeShortCuts},
-    {IDS_WINDOW_MANAGER, IDS_SAVE_PRIVATE_DESKTOP, 1, &AppConfig::SavePrivateDesktop},
-    {IDS_WINDOW_MANAGER, IDS_WITH_VIRTUAL_DESKTOP, 0, &AppConfig::WithVirtualDesktop},
-    {IDS_WINDOW_MANAGER, IDS_INI_CACHE_SIZE, 15, &AppConfig::INICacheSize},
-    {IDS_WINDOW_MANAGER, IDS_ENABLE_HOTKEYS, 0, &AppConfig::EnableHotkeys},
-    {IDS_WINDOW_MANAGER, IDS_LAUNCH_STARTUP, -1, &AppConfig::LaunchStartup},
-    {IDS_WINDOW_MANAGER, IDS_XMOUSE_FLAGS, 0, &AppConfig::XMouseFlags},
-    {IDS_WINDOW_MANAGER, IDS_XMOUSE_POPUP_DELAY, 750, &AppConfig::XMousePopupDelay},
-};
-constexpr IntKey kVirtualDesktopKeys[] = {
-    {IDS_VIRTUAL_DESKTOP, IDS_ROWS, 2, &AppConfig::Rows},
-    {IDS_VIRTUAL_DESKTOP, IDS_COLS, 2, &AppConfig::Cols},
-    {IDS_VIRTUAL_DESKTOP, IDS_SWITCH_TO_ACTIVE_WINDOW, 1, &AppConfig::SwitchToActiveWindow},
-    {IDS_VIRTUAL_DESKTOP, IDS_ALWAYS_STICK_ICONS, 1, &AppConfig::AlwaysStickIcons},
-    {IDS_VIRTUAL_DESKTOP, IDS_SHOW_ICONS_IN_VD, 1, &AppConfig::ShowIconsInVD},
-    {IDS_VIRTUAL_DESKTOP, IDS_WITH_BITMAP_CACHE, 1, &AppConfig::WithBitmapCache},
-};
-constexpr IntKey kWinShellKeys[] = {
-    {IDS_WIN_SHELL, IDS_USE_INTERNAL_DIR_AS_DEFAULT, 0, &AppConfig::UseInternalDirAsDefault},
-    {IDS_WIN_SHELL, IDS_SHOW_ZIP_AS_DIR, 1, &AppConfig::ShowZipAsDir},
-    {IDS_WIN_SHELL, IDS_DEFAULT_KEY_MAP_MODE, 0, &AppConfig::DefaultKeyMapMode},
-};
 
 // A section and a key name loaded by id, in buffers of the reader's own.
 struct Names {
@@ -118,9 +30,12 @@ int ReadInt(const AppConfig& cfg, UINT section, UINT key, int def) {
 }
 
 template <size_t N>
-void ReadIntKeys(AppConfig& cfg, const IntKey (&keys)[N]) {
-  for (const IntKey& k : keys) cfg.*k.field = ReadInt(cfg, k.section, k.key, k.def);
+void ReadIntKeys(AppConfig& cfg, const ConfigIntKey (&keys)[N]) {
+  for (const ConfigIntKey& k : keys) cfg.*k.field = ReadInt(cfg, k.section, k.key, k.def);
 }
+
+// The window-manager keys the writer's table leaves out.
+constexpr ConfigIntKey kReadAloneKeys[] = {kINICacheSizeKey, kXMousePopupDelayKey};
 
 int ReadTextKey(AppConfig& cfg, UINT section, UINT key, Char& target, const char* def, int size) {
   Names n(section, key);
@@ -153,7 +68,7 @@ COLORREF ReadColour(const AppConfig& cfg, UINT key, int systemColour) {
 
 // A trigger's flags, read from its ROOT.MNU section. Its menu item is the
 // item model's to read (LoadTriggerMenuItems) at start-up.
-void ReadTrigger(AppConfig& cfg, const TriggerKey& t, bool withOnlyDesktop) {
+void ReadTrigger(AppConfig& cfg, const ConfigTriggerKey& t, bool withOnlyDesktop) {
   TriggerMenu& trigger = cfg.*t.field;
   char section[260];
   LoadProgramText(t.section, section, sizeof section);
@@ -227,10 +142,10 @@ void ReadLanguageSettings(AppConfig& cfg) {
 }
 
 void ReadTriggerSettings(AppConfig& cfg) {
-  for (const TriggerKey& t : kMouseTriggers) ReadTrigger(cfg, t, true);
-  for (const TriggerKey& t : kAreaTriggers) ReadTrigger(cfg, t, false);
+  for (const ConfigTriggerKey& t : kMouseTriggers) ReadTrigger(cfg, t, true);
+  for (const ConfigTriggerKey& t : kAreaTriggers) ReadTrigger(cfg, t, false);
   ReadIntKeys(cfg, kTaskBarKeys);
-  for (const TriggerKey& t : kDeskbarTriggers) ReadTrigger(cfg, t, false);
+  for (const ConfigTriggerKey& t : kDeskbarTriggers) ReadTrigger(cfg, t, false);
   if (App.isWindows4) {
     ReadTrigger(cfg, {IDS_NEW_UI_TASKBAR, &AppConfig::TaskbarTrigger}, false);
   } else {
@@ -262,6 +177,7 @@ int ReadConfig(AppConfig& cfg) {
   cfg.ClrSelectedBackground = ReadColour(cfg, IDS_CLR_SELECTED_BACKGROUND, COLOR_HIGHLIGHT);
 
   ReadIntKeys(cfg, kWindowManagerKeys);
+  ReadIntKeys(cfg, kReadAloneKeys);
   if (App.isWindows4 && cfg.XMouseFlags != 0) cfg.XMouseFlags = 4;
   ReadIntKeys(cfg, kVirtualDesktopKeys);
 

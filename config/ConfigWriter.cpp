@@ -4,6 +4,7 @@
 #include <vector>
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "app/ConfigKeys.h"
 #include "app/StagedFile.h"
 #include "app/Texts.h"
 #include "base/Debug.h"
@@ -20,91 +21,6 @@ namespace {
 int g_faultStep = 0;
 int g_lossStep = 0;
 int g_lastSteps = 0;
-
-struct IntKey {
-  UINT section;
-  UINT key;
-  int AppConfig::*field;
-};
-
-// The keys in the order they are written, section by section.
-constexpr IntKey kStyleKeys[] = {
-    {IDS_STYLE, IDS_ICON_SIZE, &AppConfig::IconSize},
-    {IDS_STYLE, IDS_WITH_ICONS, &AppConfig::WithIcons},
-    {IDS_STYLE, IDS_DRAW_STYLE, &AppConfig::DrawStyle},
-};
-constexpr IntKey kFileManagerKeys[] = {
-    {IDS_FILE_MANAGER, IDS_CONFIRM, &AppConfig::Confirm},
-    {IDS_FILE_MANAGER, IDS_USE_SYSTEM_DUSTBIN, &AppConfig::UseSystemDustbin},
-    {IDS_FILE_MANAGER, IDS_USE_SYSTEM_RECENT, &AppConfig::UseSystemRecent},
-    {IDS_FILE_MANAGER, IDS_DETECT_SHELL_FOLDER_IN_DIR, &AppConfig::DetectShellFolderInDir},
-    {IDS_FILE_MANAGER, IDS_USE_SYSTEM_SEND_TO, &AppConfig::UseSystemSendTo},
-    {IDS_FILE_MANAGER, IDS_USE_SH_FILE_OPERATIONS, &AppConfig::UseSHFileOperations},
-};
-constexpr IntKey kTaskBarKeys[] = {
-    {IDS_QLTASKBAR, IDS_USE_TASBAR, &AppConfig::UseTasbar},
-    {IDS_QLTASKBAR, IDS_ALIGN, &AppConfig::Align},
-    {IDS_QLTASKBAR, IDS_ON_TOP, &AppConfig::OnTop},
-    {IDS_QLTASKBAR, IDS_AUTO_HIDE, &AppConfig::AutoHide},
-    {IDS_QLTASKBAR, IDS_RESIZE_DESKTOP, &AppConfig::ResizeDesktop},
-    {IDS_QLTASKBAR, IDS_HIDE_DESKTOP_ICONS, &AppConfig::HideDesktopIcons},
-    {IDS_QLTASKBAR, IDS_MAX_CENTER_ITEM_WIDE, &AppConfig::MaxCenterItemWide},
-};
-constexpr IntKey kWindowManagerKeys[] = {
-    {IDS_WINDOW_MANAGER, IDS_FULL_DRAG, &AppConfig::FullDrag},
-    {IDS_WINDOW_MANAGER, IDS_WITH_VIRTUAL_DESKTOP, &AppConfig::WithVirtualDesktop},
-    {IDS_WINDOW_MANAGER, IDS_MENU_WM_SETTINGS_GLOBAL, &AppConfig::MenuWMSettingsGlobal},
-    {IDS_WINDOW_MANAGER, IDS_MENU_WM_OLD_MMODE, &AppConfig::MenuWMOldMMode},
-    {IDS_WINDOW_MANAGER, IDS_MENU_WM_POPUP_OVER_SUB_MARK, &AppConfig::MenuWMPopupOverSubMark},
-    {IDS_WINDOW_MANAGER, IDS_MENU_WM_POPUP_OVER_SUB_MARK_WIDE, &AppConfig::MenuWMPopupOverSubMarkWide},
-    {IDS_WINDOW_MANAGER, IDS_EXTENDED_RB_SYS_MENU, &AppConfig::ExtendedRBSysMenu},
-    {IDS_WINDOW_MANAGER, IDS_SAVE_PRIVATE_DESKTOP, &AppConfig::SavePrivateDesktop},
-    {IDS_WINDOW_MANAGER, IDS_POPUP_ALIGN, &AppConfig::PopupAlign},
-    {IDS_WINDOW_MANAGER, IDS_RIGHT_TRACK_RBUTTON_MENUS, &AppConfig::RightTrackRButtonMenus},
-    {IDS_WINDOW_MANAGER, IDS_USE_DIALOG_TOOLTIPS, &AppConfig::UseDialogToolTips},
-    {IDS_WINDOW_MANAGER, IDS_AUTO_DISTRIBUTE_SHORTCUTS, &AppConfig::AutoDistributeShortCuts},
-    {IDS_WINDOW_MANAGER, IDS_ENABLE_HOTKEYS, &AppConfig::EnableHotkeys},
-    {IDS_WINDOW_MANAGER, IDS_LAUNCH_STARTUP, &AppConfig::LaunchStartup},
-    {IDS_WINDOW_MANAGER, IDS_XMOUSE_FLAGS, &AppConfig::XMouseFlags},
-};
-constexpr IntKey kVirtualDesktopKeys[] = {
-    {IDS_VIRTUAL_DESKTOP, IDS_ROWS, &AppConfig::Rows},
-    {IDS_VIRTUAL_DESKTOP, IDS_COLS, &AppConfig::Cols},
-    {IDS_VIRTUAL_DESKTOP, IDS_SWITCH_TO_ACTIVE_WINDOW, &AppConfig::SwitchToActiveWindow},
-    {IDS_VIRTUAL_DESKTOP, IDS_ALWAYS_STICK_ICONS, &AppConfig::AlwaysStickIcons},
-    {IDS_VIRTUAL_DESKTOP, IDS_SHOW_ICONS_IN_VD, &AppConfig::ShowIconsInVD},
-    {IDS_VIRTUAL_DESKTOP, IDS_WITH_BITMAP_CACHE, &AppConfig::WithBitmapCache},
-};
-constexpr IntKey kMonitorKeys[] = {
-    {IDS_MONITOR, IDS_MIN_RES, &AppConfig::MinRes},
-    {IDS_MONITOR, IDS_MIN_MEM, &AppConfig::MinMem},
-    {IDS_MONITOR, IDS_MIN_DF, &AppConfig::MinDF},
-};
-constexpr IntKey kWinShellKeys[] = {
-    {IDS_WIN_SHELL, IDS_USE_INTERNAL_DIR_AS_DEFAULT, &AppConfig::UseInternalDirAsDefault},
-    {IDS_WIN_SHELL, IDS_SHOW_ZIP_AS_DIR, &AppConfig::ShowZipAsDir},
-    {IDS_WIN_SHELL, IDS_DEFAULT_KEY_MAP_MODE, &AppConfig::DefaultKeyMapMode},
-};
-
-struct TriggerKey {
-  UINT section;
-  TriggerMenu AppConfig::*field;
-};
-constexpr TriggerKey kMouseTriggers[] = {
-    {IDS_RIGHT_BUTTON, &AppConfig::RightTrigger},
-    {IDS_MIDDLE_BUTTON, &AppConfig::MiddleTrigger},
-    {IDS_CTRL_RIGHT_BUTTON, &AppConfig::CtrlRightTrigger},
-    {IDS_LEFT_RIGHT_BUTTON, &AppConfig::LeftRightTrigger},
-};
-constexpr TriggerKey kAreaTriggers[] = {
-    {IDS_DOUBLE_CLICK, &AppConfig::DoubleClickTrigger},
-    {IDS_TITLE_BAR, &AppConfig::TitleBarTrigger},
-};
-constexpr TriggerKey kDeskbarTriggers[] = {
-    {IDS_DESKBAR_LEFT, &AppConfig::DeskbarLeftTrigger},
-    {IDS_DESKBAR_CENTER, &AppConfig::DeskbarCenterTrigger},
-    {IDS_DESKBAR_RIGHT, &AppConfig::DeskbarRightTrigger},
-};
 
 std::string ProgramText(UINT id) {
   char text[1024];
@@ -153,15 +69,15 @@ public:
     return true;
   }
   template <size_t N>
-  bool Ints(const IntKey (&keys)[N]) {
-    for (const IntKey& k : keys)
+  bool Ints(const ConfigIntKey (&keys)[N]) {
+    for (const ConfigIntKey& k : keys)
       if (!Int(k.section, k.key, record_.*k.field)) return false;
     return true;
   }
 
   // A trigger's item, then its flags, into its section of the staged
   // ROOT.MNU.
-  bool Trigger(const TriggerKey& t, bool withOnlyDesktop) {
+  bool Trigger(const ConfigTriggerKey& t, bool withOnlyDesktop) {
     if (!ok_) return false;
     const TriggerMenu& trigger = record_.*t.field;
     const std::string section = ProgramText(t.section);
@@ -337,15 +253,15 @@ bool WriteDocIcon(SettingsWriter& w) {
 }
 
 bool WriteTriggers(SettingsWriter& w) {
-  for (const TriggerKey& t : kMouseTriggers)
+  for (const ConfigTriggerKey& t : kMouseTriggers)
     if (!w.Trigger(t, true)) return false;
-  for (const TriggerKey& t : kAreaTriggers)
+  for (const ConfigTriggerKey& t : kAreaTriggers)
     if (!w.Trigger(t, false)) return false;
   // Before Windows 4.x there is no notification area: its section is left
   // as it is.
   if (App.isWindows4 && !w.Trigger({IDS_NEW_UI_TASKBAR, &AppConfig::TaskbarTrigger}, false)) return false;
   if (!w.Ints(kTaskBarKeys)) return false;
-  for (const TriggerKey& t : kDeskbarTriggers)
+  for (const ConfigTriggerKey& t : kDeskbarTriggers)
     if (!w.Trigger(t, false)) return false;
   return true;
 }
@@ -396,7 +312,7 @@ int WriteConfig(const AppConfig& record, const int* openedXMousePopupDelay) {
   const bool delayEdited = openedXMousePopupDelay && *openedXMousePopupDelay != record.XMousePopupDelay;
   return Rewrite(record, true, [&](SettingsWriter& w) {
     return WriteAll(w) &&
-           (!delayEdited || w.Int(IDS_WINDOW_MANAGER, IDS_XMOUSE_POPUP_DELAY, record.XMousePopupDelay));
+           (!delayEdited || w.Int(kXMousePopupDelayKey.section, kXMousePopupDelayKey.key, record.*kXMousePopupDelayKey.field));
   });
 }
 
