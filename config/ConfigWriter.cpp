@@ -310,9 +310,9 @@ int ConfigWriteSteps() { return g_lastSteps; }
 
 int WriteConfig(const AppConfig& record, const int* openedXMousePopupDelay) {
   const bool delayEdited = openedXMousePopupDelay && *openedXMousePopupDelay != record.XMousePopupDelay;
+  const ConfigIntKey& delay = kXMousePopupDelayKey;
   return Rewrite(record, true, [&](SettingsWriter& w) {
-    return WriteAll(w) &&
-           (!delayEdited || w.Int(kXMousePopupDelayKey.section, kXMousePopupDelayKey.key, record.*kXMousePopupDelayKey.field));
+    return WriteAll(w) && (!delayEdited || w.Int(delay.section, delay.key, record.*delay.field));
   });
 }
 
