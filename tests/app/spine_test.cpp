@@ -46,17 +46,7 @@ HWND WaitForWindow(const char* cls, DWORD ms) {
   return nullptr;
 }
 
-std::string RunningInstanceValue() {
-  char value[MAX_PATH] = "";
-  LONG size = sizeof value;
-  if (RegQueryValueA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX\\RunningInstance", value, &size) == ERROR_SUCCESS) return value;
-  HKEY key;
-  if (RegOpenKeyA(HKEY_CLASSES_ROOT, "zelvorra\\QLMX", &key) != ERROR_SUCCESS) return "";
-  DWORD type = 0, n = sizeof value;
-  LONG r = RegQueryValueExA(key, "RunningInstance", nullptr, &type, reinterpret_cast<BYTE*>(value), &n);
-  RegCloseKey(key);
-  return r == ERROR_SUCCESS ? value : "";
-}
+using testsupport::RunningInstanceValue;
 
 TEST(SingleInstance, SecondStartEndsAndFirstShutsDownOnClose) {
   ASSERT_EQ(FindWindowA("ZDLLMSG", nullptr), nullptr) << "a message window is left from another test";

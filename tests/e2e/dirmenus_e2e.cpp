@@ -152,30 +152,13 @@ public:
     dump = cfg + "\\menus.txt";
     WriteConfiguration();
     SetEnvironmentVariableA("QLMX_MENU_DUMP", dump.c_str());
-    if (!testsupport::RunProgram("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", 0, kDesktop, &program)) {
-      problem = "qlmx32 did not start";
-      return;
-    }
-    DWORD_PTR answer = 0;
-    if (!PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000) ||
-        !PumpUntil([] { return RunningInstanceValue().find("qlmx32.exe") != std::string::npos; }, 10000) ||
-        !SendMessageTimeoutA(FindWindowA("ZDLLMSG", nullptr), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer)) {
-      problem = "qlmx32 did not come up";
-    }
+    problem = program.Start(cfg, kDesktop);
   }
 
   void TearDown() override {
     CloseWindows("QLE2EWindow");
     CloseWindows("Notepad");
-    if (program.hProcess) {
-      if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
-      const bool ended =
-          PumpUntil([&] { return WaitForSingleObject(program.hProcess, 0) == WAIT_OBJECT_0; }, 20000);
-      EXPECT_TRUE(ended) << "qlmx32 ends on WM_CLOSE";
-      if (!ended) TerminateProcess(program.hProcess, 9);
-      CloseHandle(program.hProcess);
-      CloseHandle(program.hThread);
-    }
+    EXPECT_TRUE(program.Stop()) << "qlmx32 ends on WM_CLOSE";
     if (explorer_.hProcess) {
       TerminateProcess(explorer_.hProcess, 0);
       CloseHandle(explorer_.hProcess);
@@ -207,7 +190,7 @@ public:
 
   std::string problem;
   std::string base, cfg, files, empty, zips, dump;
-  PROCESS_INFORMATION program = {};
+  testsupport::QlmxProcess program;
 
 private:
   PROCESS_INFORMATION explorer_ = {};
@@ -318,7 +301,7 @@ protected:
         [] {
           DWORD pid = 0;
           GetWindowThreadProcessId(GetForegroundWindow(), &pid);
-          return VisibleMenu() != nullptr && pid == g_rig->program.dwProcessId;
+          return VisibleMenu() != nullptr && pid == g_rig->program.Id();
         },
         3000);
     return WaitListing("Main Menu");
@@ -501,7 +484,7 @@ std::vector<std::string> OpeningDirectories() {
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
   char prefix[32];
-  wsprintfA(prefix, "qlz%lx-", g_rig->program.dwProcessId);
+  wsprintfA(prefix, "qlz%lx-", g_rig->program.Id());
   std::vector<std::string> found;
   WIN32_FIND_DATAA fd;
   HANDLE find = FindFirstFileA((std::string(temp) + prefix + "*").c_str(), &fd);
@@ -555,7 +538,7 @@ std::vector<HWND> ProgramWindows(const char* cls) {
   for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr)) {
     DWORD pid = 0;
     GetWindowThreadProcessId(w, &pid);
-    if (pid == g_rig->program.dwProcessId && IsWindowVisible(w)) found.push_back(w);
+    if (pid == g_rig->program.Id() && IsWindowVisible(w)) found.push_back(w);
   }
   return found;
 }

@@ -17,7 +17,6 @@ using testsupport::BinDir;
 using testsupport::VisibleMenu;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
-using testsupport::RunProgram;
 using testsupport::UnixPath;
 using testsupport::Xdotool;
 using testsupport::Screenshot;
@@ -84,19 +83,11 @@ public:
               "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main Menu\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
               "Deaktivated=0\r\n");
     WriteBytes(cfg + "\\MAIN.MNU", "[Main Menu]\r\n1Type=0\r\n1Label=Debug\r\n1Cmd=MNU_DEBUG\r\n");
-    const std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"";
-    if (!RunProgram(cmd, 0, kDesktop, &process_)) return;
-    up = PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000);
-    PumpFor(1000);
+    up = qlmx_.Start(cfg, kDesktop).empty();
   }
   ~Program() {
     for (HWND w : DebugWindows()) PostMessageA(w, WM_CLOSE, 0, 0);
-    if (!process_.hProcess) return;
-    if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
-    if (!PumpUntil([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }, 20000))
-      TerminateProcess(process_.hProcess, 9);
-    CloseHandle(process_.hProcess);
-    CloseHandle(process_.hThread);
+    qlmx_.Stop();
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -131,7 +122,7 @@ public:
   bool up = false;
 
 private:
-  PROCESS_INFORMATION process_ = {};
+  testsupport::QlmxProcess qlmx_;
 };
 
 class Frames : public ::testing::Test {

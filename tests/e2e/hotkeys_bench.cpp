@@ -128,11 +128,9 @@ double Measure(const char* desktop, const std::string& cfg, bool hotkeys, bool b
   std::ofstream(cfg + "\\QLMX.INI", std::ios::binary)
       << "[Language]\r\nNoSplashScreen=1\r\n[WindowManager]\r\nEnableHotkeys=" << (hotkeys ? 1 : 0)
       << "\r\nExtendedRBSysMenu=0\r\n[QLTaskBar]\r\nUseTasbar=0\r\n";
-  PROCESS_INFORMATION program = {};
-  if (!testsupport::RunProgram("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", 0, desktop, &program)) return -1;
+  testsupport::QlmxProcess program;
   double best = -1;
-  if (PumpUntil([] { return RunningInstanceValue().find("qlmx32.exe") != std::string::npos; }, 20000)) {
-    PumpFor(1000);
+  if (program.Start(cfg, desktop).empty()) {
     SetForegroundWindow(target);
     SetFocus(target);
     PumpFor(300);
@@ -142,11 +140,7 @@ double Measure(const char* desktop, const std::string& cfg, bool hotkeys, bool b
       if (t >= 0 && (best < 0 || t < best)) best = t;
     }
   }
-  if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
-  if (!PumpUntil([&] { return WaitForSingleObject(program.hProcess, 0) == WAIT_OBJECT_0; }, 20000))
-    TerminateProcess(program.hProcess, 9);
-  CloseHandle(program.hProcess);
-  CloseHandle(program.hThread);
+  program.Stop();
   PumpUntil([] { return RunningInstanceValue().empty(); }, 5000);
   return best;
 }

@@ -405,16 +405,8 @@ protected:
         << "[GlobalHotKeys]\r\n393285=Type=0^Label=Editor^Cmd=" + helper +
                "^Params=Hotkey Editor^WinPos=iShowCmd=4;iNormX=50;iNormY=50;iNormDX=320;iNormDY=240;\r\n"
         << "69=Type=0^Label=Plain^Cmd=" + helper + "^Params=Plain E\r\n";
-    if (!testsupport::RunProgram("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg_ + "\"", 0, kDesktop, &program_)) {
-      problem_ = "qlmx32 did not start";
-      return;
-    }
-    if (!PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000) ||
-        !PumpUntil([] { return RunningInstanceValue().find("qlmx32.exe") != std::string::npos; }, 15000)) {
-      problem_ = "qlmx32 did not come up";
-      return;
-    }
-    PumpFor(1000);
+    problem_ = program_.Start(cfg_, kDesktop);
+    if (!problem_.empty()) return;
     WNDCLASSA wc = {};
     wc.lpfnWndProc = TargetProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -432,14 +424,7 @@ protected:
     if (target_) DestroyWindow(target_);
     target_ = nullptr;
     CloseStartedWindows();
-    if (program_.hProcess) {
-      if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
-      if (!PumpUntil([] { return WaitForSingleObject(program_.hProcess, 0) == WAIT_OBJECT_0; }, 20000))
-        TerminateProcess(program_.hProcess, 9);
-      CloseHandle(program_.hProcess);
-      CloseHandle(program_.hThread);
-      program_ = {};
-    }
+    program_.Stop();
     testsupport::RemoveTree(cfg_);
   }
   void SetUp() override {
@@ -500,12 +485,12 @@ protected:
 
   static std::string problem_;
   static std::string cfg_;
-  static PROCESS_INFORMATION program_;
+  static testsupport::QlmxProcess program_;
   static HWND target_;
 };
 std::string HotkeysEndToEnd::problem_;
 std::string HotkeysEndToEnd::cfg_;
-PROCESS_INFORMATION HotkeysEndToEnd::program_ = {};
+testsupport::QlmxProcess HotkeysEndToEnd::program_;
 HWND HotkeysEndToEnd::target_ = nullptr;
 
 }  // namespace

@@ -129,22 +129,13 @@ protected:
   }
 
   bool StartProgram() {
-    const std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\" -i \"" + icons + "\"";
-    if (!RunProgram(cmd, 0, kDesktop, &program)) return false;
-    return PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000) &&
-           PumpUntil([] { return RunningInstanceValue().find("qlmx32.exe") != std::string::npos; }, 10000) &&
-           (PumpFor(1000), true);
+    return program.Start(cfg, kDesktop, "-i \"" + icons + "\"").empty();
   }
 
   void StopProgram() {
-    if (!program.hProcess) return;
-    if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
-    const bool ended = PumpUntil([&] { return WaitForSingleObject(program.hProcess, 0) == WAIT_OBJECT_0; }, 20000);
-    EXPECT_TRUE(ended) << "qlmx32 ends on WM_CLOSE";
-    if (!ended) TerminateProcess(program.hProcess, 9);
-    CloseHandle(program.hProcess);
-    CloseHandle(program.hThread);
-    program = {};
+    if (program.Process()) {
+      EXPECT_TRUE(program.Stop()) << "qlmx32 ends on WM_CLOSE";
+    }
   }
 
   // Opens the menu with a right click on the desktop, moves the pointer off
@@ -178,7 +169,7 @@ protected:
   }
 
   static testsupport::VirtualDesktop desktop_;
-  PROCESS_INFORMATION program = {};
+  testsupport::QlmxProcess program;
   std::string cfg, icons, dump, notepad, suffix, data, index;
 };
 

@@ -98,15 +98,7 @@ public:
     CreateDirectoryA(cfg.c_str(), nullptr);
     dump = cfg + "\\menus.txt";
     SetEnvironmentVariableA("QLMX_MENU_DUMP", dump.c_str());
-    if (!testsupport::RunProgram("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", 0, kDesktop, &program)) {
-      problem = "qlmx32 did not start";
-      return;
-    }
-    if (!PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000)) {
-      problem = "qlmx32 did not come up";
-      return;
-    }
-    PumpFor(2500);
+    problem = program.Start(cfg, kDesktop);
   }
   void TearDown() override {
     for (PROCESS_INFORMATION& p : started) {
@@ -114,13 +106,7 @@ public:
       CloseHandle(p.hProcess);
       CloseHandle(p.hThread);
     }
-    if (program.hProcess) {
-      if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
-      if (!PumpUntil([&] { return WaitForSingleObject(program.hProcess, 0) == WAIT_OBJECT_0; }, 20000))
-        TerminateProcess(program.hProcess, 9);
-      CloseHandle(program.hProcess);
-      CloseHandle(program.hThread);
-    }
+    program.Stop();
     // Notepads that the tray started.
     for (HWND w; (w = FindWindowA("Notepad", nullptr)) != nullptr;) {
       DWORD pid = 0;
@@ -172,7 +158,7 @@ public:
 
   std::string problem;
   std::string cfg, dump;
-  PROCESS_INFORMATION program = {};
+  testsupport::QlmxProcess program;
   std::vector<PROCESS_INFORMATION> started;
 
 private:
@@ -198,7 +184,7 @@ protected:
         [] {
           DWORD pid = 0;
           GetWindowThreadProcessId(GetForegroundWindow(), &pid);
-          return pid == g_rig->program.dwProcessId;
+          return pid == g_rig->program.Id();
         },
         3000);
     PumpFor(700);

@@ -76,23 +76,8 @@ public:
     dump = cfg + "\\menus.txt";
     WriteConfiguration();
     SetEnvironmentVariableA("QLMX_MENU_DUMP", dump.c_str());
-    const std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"";
-    if (!RunProgram(cmd, 0, kDesktop, &program)) {
-      problem = "qlmx32 did not start";
-      return;
-    }
-    if (!PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000) ||
-        !PumpUntil([] { return RunningInstanceValue().find("qlmx32.exe") != std::string::npos; }, 10000)) {
-      problem = "qlmx32 did not come up";
-      return;
-    }
-    // RunningInstance is the last of the hook services; the program has
-    // come up once its message window answers from the message loop.
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutA(FindWindowA("ZDLLMSG", nullptr), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer)) {
-      problem = "qlmx32 does not answer";
-      return;
-    }
+    problem = program.Start(cfg, kDesktop);
+    if (!problem.empty()) return;
     WNDCLASSA wc = {};
     wc.lpfnWndProc = RecordingProc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -111,15 +96,9 @@ public:
       PostMessageA(w, WM_CLOSE, 0, 0);
       PumpUntil([&] { return !IsWindow(w); }, 5000);
     }
-    if (program.hProcess) {
-      if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
-      const bool ended =
-          PumpUntil([&] { return WaitForSingleObject(program.hProcess, 0) == WAIT_OBJECT_0; }, 20000);
-      EXPECT_TRUE(ended) << "qlmx32 ends on WM_CLOSE";
-      if (!ended) TerminateProcess(program.hProcess, 9);
+    if (program.Process()) {
+      EXPECT_TRUE(program.Stop()) << "qlmx32 ends on WM_CLOSE";
       EXPECT_EQ(RunningInstanceValue(), "") << "RunningInstance is removed at shutdown";
-      CloseHandle(program.hProcess);
-      CloseHandle(program.hThread);
     }
     desktop_.Close();
     for (const char* f : {"QLMX.INI", "ROOT.MNU", "MAIN.MNU", "SUB.MNU", "LONG.MNU", "menus.txt"})
@@ -174,7 +153,7 @@ public:
 
   std::string problem;
   std::string cfg, dump;
-  PROCESS_INFORMATION program = {};
+  testsupport::QlmxProcess program;
   HWND target = nullptr;
 
 private:
@@ -231,7 +210,7 @@ protected:
         [] {
           DWORD pid = 0;
           GetWindowThreadProcessId(GetForegroundWindow(), &pid);
-          return VisibleMenu() != nullptr && pid == g_rig->program.dwProcessId;
+          return VisibleMenu() != nullptr && pid == g_rig->program.Id();
         },
         3000);
   }

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <string>
 #include <vector>
+#include "tests/e2e/MenuProgram.h"
 #include "tests/support/DesktopEnvironment.h"
 #include "tests/support/TestSupport.h"
 
@@ -31,42 +32,10 @@ const char kDesktop[] = "qlpinned";
 
 testsupport::DesktopEnvironment* g_desktop = testsupport::AddDesktopEnvironment(kDesktop);
 
-class Program {
+class Program : public MenuProgram {
 public:
-  explicit Program(const std::string& extra = "", int drawStyle = 3) {
-    const std::string& cfg = g_desktop->cfg;
-    WriteBytes(cfg + "\\QLMX.INI",
-              "[Language]\r\nNoSplashScreen=1\r\n"
-              "[Style]\r\nDrawStyle=" + std::to_string(drawStyle) + "\r\nWithIcons=0\r\n"
-              "[WindowManager]\r\nAutoDistributeShortCuts=1\r\nPopupAlign=0\r\nExtendedRBSysMenu=0\r\n" +
-                  extra + "[QLTaskBar]\r\nUseTasbar=0\r\n");
-    WriteBytes(cfg + "\\ROOT.MNU",
-              "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main Menu\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
-              "Deaktivated=0\r\n");
-    WriteBytes(cfg + "\\MAIN.MNU",
-              "[Main Menu]\r\n1Type=0\r\n1Label=Notepad\r\n1Cmd=notepad.exe\r\n"
-              "2Type=0\r\n2Label=Second\r\n2Cmd=notepad.exe\r\n"
-              "3Type=1\r\n3Label=Tools\r\n3Cmd=MAIN.MNU\r\n"
-              "4Type=1\r\n4Label=Games\r\n4Cmd=MAIN.MNU\r\n4SubItemFlags=iDefaultPinForm=2;\r\n"
-              "[Tools]\r\n1Type=0\r\n1Label=Hammer\r\n1Cmd=notepad.exe\r\n"
-              "[Games]\r\n1Type=0\r\n1Label=Chess\r\n1Cmd=notepad.exe\r\n");
-    const std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"";
-    if (!RunProgram(cmd, 0, kDesktop, &process_)) return;
-    up = PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000);
-    PumpFor(1000);
-  }
-  ~Program() {
-    CloseWindows("PWZPopClass");
-    CloseWindows("Notepad");
-    if (!process_.hProcess) return;
-    if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
-    if (!PumpUntil([&] { return WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }, 20000))
-      TerminateProcess(process_.hProcess, 9);
-    CloseHandle(process_.hProcess);
-    CloseHandle(process_.hThread);
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
+  explicit Program(const std::string& extra = "", int drawStyle = 3)
+      : MenuProgram(g_desktop->cfg, kDesktop, extra, drawStyle) {}
 
   // Opens the desktop menu and clicks its title: the torn-off window, or
   // null; the menu's top-left corner in menuAt.
@@ -96,11 +65,6 @@ public:
     }
     return nullptr;
   }
-
-  bool up = false;
-
-private:
-  PROCESS_INFORMATION process_ = {};
 };
 
 // The rectangle of a list entry on the screen, from the entries' heights.

@@ -80,35 +80,18 @@ public:
     CreateDirectoryA(cfg.c_str(), nullptr);
     dump = cfg + "\\menus.txt";
     SetEnvironmentVariableA("QLMX_MENU_DUMP", dump.c_str());
-    if (!RunProgram("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"", 0, kDesktop, &program)) {
-      problem = "qlmx32 did not start";
-      return;
-    }
-    if (!PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000) ||
-        !PumpUntil([] { return RunningInstanceValue().find("qlmx32.exe") != std::string::npos; }, 15000)) {
-      problem = "qlmx32 did not come up";
-      return;
-    }
-    PumpFor(1500);
+    problem = program.Start(cfg, kDesktop);
   }
   void TearDown() override {
-    if (program.hProcess) {
-      if (WaitForSingleObject(program.hProcess, 0) != WAIT_OBJECT_0) {
-        if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
-        if (!PumpUntil([&] { return WaitForSingleObject(program.hProcess, 0) == WAIT_OBJECT_0; }, 20000))
-          TerminateProcess(program.hProcess, 9);
-      }
-      CloseHandle(program.hProcess);
-      CloseHandle(program.hThread);
-    }
+    program.Stop();
     desktop_.Close();
     testsupport::RemoveTree(cfg);
   }
-  bool Running() const { return WaitForSingleObject(program.hProcess, 0) == WAIT_TIMEOUT; }
+  bool Running() const { return program.Running(); }
 
   std::string problem;
   std::string cfg, dump;
-  PROCESS_INFORMATION program = {};
+  testsupport::QlmxProcess program;
 
 private:
   testsupport::VirtualDesktop desktop_;
@@ -122,7 +105,7 @@ HWND ConfigSheetWindow() {
        w = FindWindowExA(nullptr, w, "#32770", "Configuration Item")) {
     DWORD process = 0;
     GetWindowThreadProcessId(w, &process);
-    if (IsWindowVisible(w) && process == g_rig->program.dwProcessId) return w;
+    if (IsWindowVisible(w) && process == g_rig->program.Id()) return w;
   }
   return nullptr;
 }
@@ -321,7 +304,7 @@ HWND ProgramDialog(const char* caption) {
   for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", caption); w; w = FindWindowExA(nullptr, w, "#32770", caption)) {
     DWORD process = 0;
     GetWindowThreadProcessId(w, &process);
-    if (IsWindowVisible(w) && process == g_rig->program.dwProcessId) return w;
+    if (IsWindowVisible(w) && process == g_rig->program.Id()) return w;
   }
   return nullptr;
 }
@@ -430,7 +413,7 @@ TEST_F(Shipped, ExitYesEndsTheProgramInOrder) {
   Press(box, IDYES);
   EXPECT_TRUE(PumpUntil([] { return !g_rig->Running(); }, 20000)) << "the process ends";
   DWORD code = 99;
-  GetExitCodeProcess(g_rig->program.hProcess, &code);
+  GetExitCodeProcess(g_rig->program.Process(), &code);
   EXPECT_EQ(code, 0u);
   EXPECT_EQ(RunningInstanceValue(), "") << "RunningInstance removed";
   EXPECT_EQ(FindWindowA("ZDLLMSG", nullptr), nullptr) << "no message window left";

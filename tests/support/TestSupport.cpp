@@ -147,6 +147,41 @@ std::string RunningInstanceValue() {
   return value;
 }
 
+std::string QlmxProcess::Start(const std::string& cfg, const char* desktop, const std::string& moreArgs) {
+  Stop();
+  std::string cmd = "\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg + "\"";
+  if (!moreArgs.empty()) cmd += " " + moreArgs;
+  if (!RunProgram(cmd, 0, desktop, &pi_)) return "qlmx32 did not start";
+  if (!PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000)) return "qlmx32 made no message window";
+  if (!PumpUntil([] { return RunningInstanceValue().find("qlmx32.exe") != std::string::npos; }, 15000))
+    return "qlmx32 wrote no running-instance record";
+  DWORD_PTR answer = 0;
+  if (!SendMessageTimeoutA(FindWindowA("ZDLLMSG", nullptr), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer))
+    return "qlmx32 does not answer";
+  if (!WaitIdle()) return "qlmx32 does not come to rest";
+  return "";
+}
+
+bool QlmxProcess::WaitIdle(DWORD ms) const {
+  // WaitForInputIdle is asked without waiting, so that this thread keeps
+  // answering what the program sends to its windows meanwhile.
+  return pi_.hProcess && PumpUntil([&] { return WaitForInputIdle(pi_.hProcess, 0) == 0; }, ms);
+}
+
+bool QlmxProcess::Stop(DWORD ms) {
+  if (!pi_.hProcess) return true;
+  if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
+  const bool ended = PumpUntil([&] { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_OBJECT_0; }, ms);
+  if (!ended) {
+    TerminateProcess(pi_.hProcess, 9);
+    WaitForSingleObject(pi_.hProcess, 5000);
+  }
+  CloseHandle(pi_.hProcess);
+  CloseHandle(pi_.hThread);
+  pi_ = {};
+  return ended;
+}
+
 HWND VisibleMenu() {
   for (HWND w = FindWindowExA(nullptr, nullptr, "#32768", nullptr); w; w = FindWindowExA(nullptr, w, "#32768", nullptr))
     if (IsWindowVisible(w)) return w;

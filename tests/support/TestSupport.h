@@ -109,6 +109,32 @@ void Screenshot(HWND window, const std::string& name);
 int CountWindows(const char* cls);
 void CloseWindows(const char* cls);
 
+// qlmx32.exe of the bin folder run for a test on a configuration directory.
+// It is up once its message window exists, its running-instance record names
+// it (the last start-up step), its message loop answers and its thread waits
+// for input with nothing queued. Stop (also at destruction) posts WM_CLOSE to
+// its message window and waits for its end, terminating it past the limit.
+class QlmxProcess {
+public:
+  QlmxProcess() = default;
+  QlmxProcess(const QlmxProcess&) = delete;
+  QlmxProcess& operator=(const QlmxProcess&) = delete;
+  ~QlmxProcess() { Stop(); }
+  // "-d <cfg>" and any further arguments, on desktop when given. Empty when
+  // the program came up; else what went wrong.
+  std::string Start(const std::string& cfg, const char* desktop = nullptr, const std::string& moreArgs = "");
+  // Whether it ended by itself within ms (true when it was not running).
+  bool Stop(DWORD ms = 20000);
+  // Waits, handling messages, until its thread is idle again; whether it is.
+  bool WaitIdle(DWORD ms = 10000) const;
+  HANDLE Process() const { return pi_.hProcess; }
+  DWORD Id() const { return pi_.dwProcessId; }
+  bool Running() const { return pi_.hProcess && WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+
+private:
+  PROCESS_INFORMATION pi_ = {};
+};
+
 // A Wine virtual desktop of 1024 x 768 run by explorer.exe, on which this
 // thread lives from Open on (call it before the thread has any window).
 class VirtualDesktop {
