@@ -2,6 +2,7 @@
 // item itself and answers it, cancelled unless the sheet ended with OK.
 #include "config/PropertySheets.h"
 #include "config/ItemSheet.h"
+#include "config/LinkSheet.h"
 
 namespace {
 template <class Sheet>
@@ -23,4 +24,8 @@ GItem* EditINIItemProperties(GItem* item, HWND parent, int* cancelled) {
 
 GItem* EditSubINIItemProperties(GItem* item, HWND parent, int* cancelled) {
   return RunSheetOn<SubINIItemSheet>(item, parent, cancelled);
+}
+
+GItem* EditShortcutItemProperties(GItem* item, HWND parent, int* cancelled) {
+  return RunSheetOn<LinkSheet>(item, parent, cancelled);
 }

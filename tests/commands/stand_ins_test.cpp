@@ -85,15 +85,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
       {"deskbar properties menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKPROPSUB"); }},
       {"new directory menu", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(NewSubDirItemByDialog(nullptr), nullptr); },
        nullptr},
-      {"new shortcut, taking the offer", IDS_CAP_SHORTCUTS,
-       [] {
-         GItem* directory = new SubINIItem("d", "e");
-         SetPendingShortcutDirectory(directory);
-         directory->Release();
-         EXPECT_EQ(CreateShortcutByDialog(nullptr), nullptr);
-         EXPECT_EQ(PendingShortcutDirectory, nullptr) << "the offer is taken";
-       },
-       nullptr},
       {"the Edit Item dialog", IDS_CAP_EDIT_ITEM_DIALOG,
        [] {
          GItem* made = reinterpret_cast<GItem*>(1);
@@ -155,7 +146,6 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
       {IDS_CAP_ITEM_PROPERTIES, "The property sheet of menu entries is not available in this version yet."},
       {IDS_CAP_DESKBAR, "The deskbar is not available in this version yet."},
       {IDS_CAP_EDIT_ITEM_DIALOG, "The Edit Item dialog is not available in this version yet."},
-      {IDS_CAP_SHORTCUTS, "Making shortcuts is not available in this version yet."},
       {IDS_CAP_FILE_MANAGER, "The file manager is not available in this version yet."},
   };
   for (const auto& c : cases) EXPECT_EQ(NotYet(c.id), c.sentence) << c.id;
