@@ -55,14 +55,6 @@ std::string Opened(GItem* sub) {
 }
 std::string OpenedCommand(const char* cmd) { return Opened(CreateInternalSubItem(cmd, nullptr, "Sub")); }
 
-int Edit(GItem* item) {
-  int cancelled = 0;
-  GItem* edited = item->EditProperties(nullptr, &cancelled);
-  EXPECT_EQ(edited, item) << "the item stays as it was";
-  item->Release();
-  return cancelled;
-}
-
 }  // namespace
 
 TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
@@ -77,10 +69,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
     std::function<void()> reach;
     std::function<std::string()> open;
   } cases[] = {
-      {"sheet of a command", IDS_CAP_ITEM_PROPERTIES,
-       [] { EXPECT_EQ(Edit(new InternalMNUExecItem("MNU_END")), 1); }, nullptr},
-      {"new command item by its sheet", IDS_CAP_ITEM_PROPERTIES,
-       [] { EXPECT_EQ(CreateInternalItemByDialog(nullptr), nullptr); }, nullptr},
       {"deskbar alignment", IDS_CAP_DESKBAR, [] { EXPECT_EQ(RunLeaf("MNU_MTASKS_ALIGN"), 0); }, nullptr},
       {"deskbar properties menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKPROPSUB"); }},
       {"new directory menu", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(NewSubDirItemByDialog(nullptr), nullptr); },
