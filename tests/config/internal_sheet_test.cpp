@@ -12,6 +12,7 @@
 #include "config/PropertySheets.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
+#include "items/ItemTree.h"
 #include "resources/LanguageStrings.h"
 #include "tests/support/TestSupport.h"
 
@@ -207,5 +208,80 @@ TEST_F(InternalSheetTest, AHotkeyListEntryOpensTheSheetOfTheItemBehindIt) {
   EXPECT_EQ(answerItem, program) << "the held item, with a reference of its own";
   if (answerItem) answerItem->Release();
   entry->Release();
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+namespace {
+std::string Bytes(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string s;
+  char buf[4096];
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) s.append(buf, n);
+  CloseHandle(h);
+  return s;
+}
+void PutBytes(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(h);
+}
+}  // namespace
+
+// An internal command of a menu file (a comment, three sections, ten
+// records in one) edited as the list edits it: OK without changes writes
+// nothing; a new label and parameters change only those lines; Cancel
+// after another command was chosen writes nothing.
+TEST_F(InternalSheetTest, ACommandEntryOfAMenuFileChangesOnlyItsChangedLines) {
+  testsupport::TempDir dir{"qlintsh"};
+  const std::string menuFile = dir.File("MAIN.MNU");
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    bool ok;
+    std::string after;  // record 2's lines afterwards
+  } cases[] = {
+      {"OK without changes", {Ok()}, true, "2Type=0|2Label=Settings|2Cmd=MNU_CONFIG|2Params=x|"},
+      {"new label and parameters", {Set(kLabel, "Options"), Set(kParams, "y"), Ok()}, true,
+       "2Type=0|2Label=Options|2Cmd=MNU_CONFIG|2Params=y|"},
+      {"Cancel after another command", {Choose("MNU_TASKS"), Set(kLabel, "W"), Cancel()}, false,
+       "2Type=0|2Label=Settings|2Cmd=MNU_CONFIG|2Params=x|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = "; the menus of this test\r\n[Top]\r\n1Type=0\r\n1Label=t\r\n1Cmd=t.exe\r\n[Main]\r\n";
+    for (int i = 1; i <= 10; ++i) {
+      const std::string n = std::to_string(i);
+      if (i == 2) text += "2Type=0\r\n2Label=Settings\r\n2Cmd=MNU_CONFIG\r\n2Params=x\r\n";
+      else text += n + "Type=0\r\n" + n + "Label=r" + n + "\r\n" + n + "Cmd=C:\\x" + n + ".exe\r\n";
+    }
+    text += "[End]\r\nz=1\r\n";
+    PutBytes(menuFile, text);
+    auto* menu = new SubINIItem("Main", menuFile.c_str());
+    menu->Expand();
+    GItem* second = menu->FirstChild->Next;
+    GItem* copy = second->Clone();
+    int cancelled = -1;
+    GItem* edited = Edit(copy, c.steps, cancelled);
+    EXPECT_EQ(cancelled, c.ok ? 0 : 1);
+    EXPECT_EQ(edited, copy);
+    if (!cancelled) menu->ReplaceChild(second, edited);
+    const std::string after = Bytes(menuFile);
+    std::string lines;
+    for (size_t start = 0, end; (end = after.find("\r\n", start)) != std::string::npos; start = end + 2)
+      if (after.compare(start, 1, "2") == 0) lines += after.substr(start, end - start) + "|";
+    EXPECT_EQ(lines, c.after);
+    if (c.after.find("Settings") != std::string::npos) {
+      EXPECT_EQ(after, text) << "byte for byte";
+    }
+    EXPECT_EQ(std::string(second->Label.c_str()), "Settings") << "the caller's entry is untouched";
+    copy->DropLinks();
+    copy->Release();
+    ReleaseItemChain(menu->FirstChild);
+    menu->ReleaseTree();
+  }
   EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }

@@ -309,3 +309,4 @@ TEST_F(LinkSheetTest, ADirectoryEntryNamingAShortcutOpensTheLinkSheet) {
   entry->Release();
   EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }
+
