@@ -21,6 +21,7 @@
 #include "menuview/ItemColumns.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
+#include "shell/DirItems.h"
 #include "shell/FileManager.h"
 
 GItem* PendingShortcutDirectory = nullptr;
@@ -197,7 +198,7 @@ void BuildNewItemMenu(CBSubItem* submenu) {
     AppendCommand(submenu, CTX_NEWDIRECTORY);
     if (App.isWindows4) {
       SetPendingShortcutDirectory(menu);
-      AppendNewItemEntry(submenu, IDL_CTX_NEW_SHORTCUT, CreateShortcutByDialog);
+      AppendNewItemEntry(submenu, IDL_CTX_NEW_SHORTCUT, NewShortcutItemByDialog);
     }
   }
 }

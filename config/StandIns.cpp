@@ -6,7 +6,7 @@
 #include "resources/ProgramStrings.h"
 
 // Replaced by the item property sheets of the configuration dialogs (a
-// directory menu, a shortcut, an internal command): meanwhile
+// directory menu): meanwhile
 // editing counts as cancelled and the item stays as it was.
 namespace {
 GItem* RefuseEdit(GItem* item, int* cancelled) {
@@ -15,8 +15,6 @@ GItem* RefuseEdit(GItem* item, int* cancelled) {
   return item;
 }
 }  // namespace
-GItem* EditInternalItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
-GItem* EditShortcutItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditSubDirItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 
 // Replaced by the Edit Item dialog of the configuration dialogs: meanwhile

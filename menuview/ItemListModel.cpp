@@ -10,6 +10,7 @@
 #include <vector>
 #include "app/AppConfig.h"
 #include "app/MouseHookManager.h"
+#include "base/FileBasics.h"
 #include "base/MsgBox.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
@@ -365,8 +366,32 @@ void ItemListModel::EditSelectedItem() {
     item = ItemAt(index);
     if (item && item->FirstChild) Collapse(index, item);
   }
-  // An entry of a directory menu stands for its file: its file properties
-  // take the editor's place.
+  // A shortcut of a directory menu is edited in its own sheet, on a copy;
+  // what it changed is on the disk, so the menu is listed anew.
+  if (item && item->Origin && item->Origin->IsDirMenu && !IsMenuFileStore(item->Origin) && item->IsShortcut &&
+      NamesShortcut(item->Cmd.c_str())) {
+    ViewUpdateFlags |= Busy;
+    GItem* menu = item->Origin;
+    if (GItem* copy = item->Clone()) {
+      int cancelled = 0;
+      GItem* edited = copy->EditProperties(ViewHwnd(), &cancelled);
+      if (!cancelled) {
+        HookManager.QueueChangedItem(menu);
+        ScheduleChangePropagation();
+      }
+      if (edited && edited != copy) {
+        edited->DropLinks();
+        edited->Release();
+      }
+      copy->DropLinks();
+      copy->Release();
+    }
+    ContextCommandTarget = nullptr;
+    ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
+    return;
+  }
+  // Any other entry of a directory menu stands for its file: its file
+  // properties take the editor's place.
   if (item && item->Origin && item->Origin->IsDirMenu && !IsMenuFileStore(item->Origin)) {
     ViewUpdateFlags |= Busy;
     ShowFileProperties(this);

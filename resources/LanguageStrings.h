@@ -424,5 +424,38 @@
 #define IDL_DIR_MISSING2                   552
 #define IDL_NO_TEXT_NO_ICONS               567
 #define IDL_PICK_MIN_POSITION              1033  /* loaded from the language library: the program's strings share the id */
+/* The Link sheet and the internal item sheet (the descriptions 1025 to 1049
+   are loaded from the language library: the program's strings share the ids) */
+#define IDL_INTERNAL_LABEL_EMPTY           538
+#define IDL_LINK_NAME_EMPTY                553
+#define IDL_LINK_COMMAND_EMPTY             554
+#define IDL_LINK_TARGET_MISSING            555   /* followed by the target and 556 */
+#define IDL_LINK_TARGET_MISSING2           556
+#define IDL_LINK_MOVE_FAILED               557
+#define IDL_LINK_SAVE_FAILED               558
+#define IDL_CMDDESC_TASKS                  1025
+#define IDL_CMDDESC_CONFIG                 1026
+#define IDL_CMDDESC_VSCREEN                1027
+#define IDL_CMDDESC_END                    1028
+#define IDL_CMDDESC_UNKNOWN                1029
+#define IDL_CMDDESC_DIVIDER                1030
+#define IDL_CMDDESC_RUN                    1031
+#define IDL_CMDDESC_CALLDLL                1032
+#define IDL_CMDDESC_REBOOT                 1034
+#define IDL_CMDDESC_INFO                   1035
+#define IDL_CMDDESC_MBATCH                 1036
+#define IDL_CMDDESC_SETENV                 1037
+#define IDL_CMDDESC_HELP                   1038
+#define IDL_CMDDESC_VD                     1039
+#define IDL_CMDDESC_VDS                    1040
+#define IDL_CMDDESC_CLOCK                  1041
+#define IDL_CMDDESC_RESOURCES              1042
+#define IDL_CMDDESC_MEMORY                 1043
+#define IDL_CMDDESC_DISKFREE               1044
+#define IDL_CMDDESC_SHELLFOLDER            1045
+#define IDL_CMDDESC_LISTSUBMENUS           1046
+#define IDL_CMDDESC_CPU                    1047
+#define IDL_CMDDESC_CLIPBOARD              1048
+#define IDL_CMDDESC_DUSTBIN                1049
 
 #endif /* QLMX_LANGUAGE_STRINGS_H */

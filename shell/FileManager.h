@@ -25,4 +25,3 @@ GItem* NewSubDirItemByDialog(HWND parent);
 // A new shortcut item in the directory that the last new-item submenu
 // offered it for (taking that offer), filled in its property sheet; null
 // when none was offered or the sheet was cancelled.
-GItem* CreateShortcutByDialog(HWND parent);

@@ -21,14 +21,3 @@
 #include "shell/ShellFolders.h"
 #include "shell/ShellItems.h"
 
-// Replaced by the shortcut maker of the shell part: the offer of the last
-// new-item submenu is taken, and the user is told that no shortcut can be
-// made yet.
-GItem* CreateShortcutByDialog(HWND) {
-  if (!PendingShortcutDirectory) return nullptr;
-  SetPendingShortcutDirectory(nullptr);
-  ShowNotYetAvailable(IDS_CAP_SHORTCUTS);
-  return nullptr;
-}
-
-

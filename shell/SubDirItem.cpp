@@ -11,6 +11,7 @@
 #include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "base/FileBasics.h"
+#include "commands/ContextCommands.h"
 #include "config/PropertySheets.h"
 #include "items/DropRules.h"
 #include "items/FileOperationSession.h"
@@ -211,12 +212,18 @@ int SubDirItem::Read(int N, const char* file, GItem* owner) {
 }
 
 GItem* SubDirItem::EditProperties(HWND parent, int* cancelled) {
-  if (IsShortcut) return EditShortcutItemProperties(this, parent, cancelled);
+  // An entry that names a shortcut file is edited as the shortcut.
+  if (IsShortcut || NamesShortcut(Cmd.c_str())) return EditShortcutItemProperties(this, parent, cancelled);
   return EditSubDirItemProperties(this, parent, cancelled);
 }
 
 int SubDirItem::InsertChild(GItem*, GItem* newItem, int) {
   if (!newItem || !newItem->IsShortcut) return 0;
+  // A shortcut its sheet has saved in this directory already is there.
+  const Char directory = ResolvedCommand(this);
+  if (NamesShortcut(newItem->Cmd.c_str()) && EntryExists(newItem->Cmd.c_str()) &&
+      lstrcmpiA(DirectoryOfPath(newItem->Cmd.c_str()).c_str(), directory.c_str()) == 0)
+    return 1;
   ShortcutInfo shortcut = {};
   return WriteItemShortcut(&shortcut, this, newItem, nullptr);
 }
@@ -276,10 +283,15 @@ int SubDirItem::GetColumnText(int column, char* buffer) {
 GItem* NewShortcutItemByDialog(HWND parent) {
   DirItem* item = new (std::nothrow) DirItem;
   if (!item) return nullptr;
-  GItem* target = NewItemTargetMenu;
+  // The menu the new-item submenu was opened on, else the directory it
+  // offered; the offer is taken either way.
+  GItem* target = NewItemTargetMenu ? NewItemTargetMenu : PendingShortcutDirectory;
+  if (target) target->AddRef();
   NewItemTargetMenu = nullptr;
+  SetPendingShortcutDirectory(nullptr);
   item->SetContainer(target);
   item->SetOrigin(target);
+  if (target) target->Release();
   item->IsShortcut = 1;
   int cancelled = 0;
   item->EditProperties(parent, &cancelled);

@@ -30,6 +30,7 @@
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
 #include "shell/DirItems.h"
+#include "shell/Shortcuts.h"
 
 using namespace cmdtest;
 
@@ -841,4 +842,61 @@ TEST_F(ContextCommandsTest, EditingAnEntryOfADirectoryMenuShowsItsFileProperties
   EXPECT_EQ(list->ViewUpdateFlags & ItemListModel::Busy, 0) << "no longer busy afterwards";
   list->Release();
   DropMenu(root);
+}
+
+namespace {
+// A directory menu the queue of changed menus can keep a copy of.
+class QueueableDirMenu : public DirMenu {
+public:
+  using DirMenu::DirMenu;
+  GItem* Clone() override { return new (std::nothrow) QueueableDirMenu(Label.c_str(), Cmd.c_str()); }
+};
+}  // namespace
+
+TEST_F(ContextCommandsTest, EditingAShortcutOfADirectoryMenuOpensItsLinkSheetAndOkListsTheMenuAnew) {
+  OleInitialize(nullptr);
+  const std::string target = dir.File("tool.txt"), link = dir.File("Editor.lnk");
+  HANDLE made = CreateFileA(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(made, INVALID_HANDLE_VALUE);
+  CloseHandle(made);
+  ASSERT_TRUE(SUCCEEDED(CreateShortcutFile(target.c_str(), link.c_str(), "")));
+  for (int ok : {0, 1}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    GItem* root = new QueueableDirMenu("Dir", dir.path);
+    ShortcutInfo shortcut = {};
+    ASSERT_EQ(ReadDirectoryShortcut(&shortcut, root, "Editor.lnk", dir.path.c_str()), 1);
+    GItem* entry = Add(root, new DirItem(shortcut));
+    entry->SetOrigin(root);
+    auto* list = new TestListModel(root);
+    list->Select({0});
+    list->SelectionIndex = 0;
+    Boxes.clear();
+    std::string name;
+    std::thread closer([&] {
+      for (int i = 0; i < 1000; ++i) {
+        HWND d = FindWindowA(nullptr, "Configuration Item");
+        if (d && IsWindowVisible(d)) {
+          for (int j = 0; j < 200 && name.empty(); ++j) {
+            char text[MAX_PATH] = "";
+            GetDlgItemTextA(d, 3102, text, sizeof text);
+            name = text;
+            if (name.empty()) Sleep(10);
+          }
+          PostMessageA(d, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
+          return;
+        }
+        Sleep(10);
+      }
+    });
+    list->EditSelectedItem();
+    closer.join();
+    EXPECT_EQ(name, "Editor");
+    EXPECT_TRUE(Boxes.empty()) << Boxes[0].text;
+    EXPECT_EQ(HookManager.IsItemQueued(root) != 0, ok == 1) << "the menu is listed anew after OK only";
+    EXPECT_EQ(std::string(entry->Label.c_str()), "Editor") << "the listed entry is untouched";
+    list->Release();
+    DropMenu(root);
+    HookManager.FlushChangedItems();
+  }
+  OleUninitialize();
 }

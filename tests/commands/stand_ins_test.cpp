@@ -55,14 +55,6 @@ std::string Opened(GItem* sub) {
 }
 std::string OpenedCommand(const char* cmd) { return Opened(CreateInternalSubItem(cmd, nullptr, "Sub")); }
 
-int Edit(GItem* item) {
-  int cancelled = 0;
-  GItem* edited = item->EditProperties(nullptr, &cancelled);
-  EXPECT_EQ(edited, item) << "the item stays as it was";
-  item->Release();
-  return cancelled;
-}
-
 }  // namespace
 
 TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
@@ -77,22 +69,9 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
     std::function<void()> reach;
     std::function<std::string()> open;
   } cases[] = {
-      {"sheet of a command", IDS_CAP_ITEM_PROPERTIES,
-       [] { EXPECT_EQ(Edit(new InternalMNUExecItem("MNU_END")), 1); }, nullptr},
-      {"new command item by its sheet", IDS_CAP_ITEM_PROPERTIES,
-       [] { EXPECT_EQ(CreateInternalItemByDialog(nullptr), nullptr); }, nullptr},
       {"deskbar alignment", IDS_CAP_DESKBAR, [] { EXPECT_EQ(RunLeaf("MNU_MTASKS_ALIGN"), 0); }, nullptr},
       {"deskbar properties menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKPROPSUB"); }},
       {"new directory menu", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(NewSubDirItemByDialog(nullptr), nullptr); },
-       nullptr},
-      {"new shortcut, taking the offer", IDS_CAP_SHORTCUTS,
-       [] {
-         GItem* directory = new SubINIItem("d", "e");
-         SetPendingShortcutDirectory(directory);
-         directory->Release();
-         EXPECT_EQ(CreateShortcutByDialog(nullptr), nullptr);
-         EXPECT_EQ(PendingShortcutDirectory, nullptr) << "the offer is taken";
-       },
        nullptr},
       {"the Edit Item dialog", IDS_CAP_EDIT_ITEM_DIALOG,
        [] {
@@ -155,7 +134,6 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
       {IDS_CAP_ITEM_PROPERTIES, "The property sheet of menu entries is not available in this version yet."},
       {IDS_CAP_DESKBAR, "The deskbar is not available in this version yet."},
       {IDS_CAP_EDIT_ITEM_DIALOG, "The Edit Item dialog is not available in this version yet."},
-      {IDS_CAP_SHORTCUTS, "Making shortcuts is not available in this version yet."},
       {IDS_CAP_FILE_MANAGER, "The file manager is not available in this version yet."},
   };
   for (const auto& c : cases) EXPECT_EQ(NotYet(c.id), c.sentence) << c.id;

@@ -641,8 +641,9 @@ TEST_F(HotkeyPagesTest, TheListShowsEachHotkeyAndItsButtonsActOnTheFileAtOnce) {
        kEditorDefinition},
       {"New", 7011, false, NotYetText(IDS_CAP_EDIT_ITEM_DIALOG).c_str(), "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
        kEditorDefinition},
-      {"Edit", 7012, false, NotYetText(IDS_CAP_ITEM_PROPERTIES).c_str(), "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
-       kEditorDefinition},
+      // The sheet of the item behind the hotkey opens on top; the script's
+      // first Cancel closes it, the second the configuration sheet.
+      {"Edit", 7012, false, "", "Alt+Ctrl+E: Editor|Shift+F5: Viewer", kEditorDefinition},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -664,7 +665,7 @@ TEST_F(HotkeyPagesTest, TheListShowsEachHotkeyAndItsButtonsActOnTheFileAtOnce) {
                        Click(s, c.button);
                        after = ListLabels(s, 7010);
                      },
-                     Cancel()}));
+                     Cancel(), Cancel()}));
     SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(listShown, 1);
     EXPECT_EQ(scopeShown, 0) << "the scope buttons are hidden";
