@@ -59,6 +59,17 @@ void SetLine(HWND dialog, int id, const char* text) {
   if (dialog) SetDlgItemTextA(dialog, id, text ? text : "");
 }
 
+// Sets a line only when it shows another text: the action and the target
+// stay the same over the files of one operation, and each change repaints.
+void ChangeLine(HWND dialog, int id, const char* text) {
+  if (!dialog) return;
+  if (!text) text = "";
+  char shown[1024];
+  const int n = GetDlgItemTextA(dialog, id, shown, sizeof shown);
+  if (n < static_cast<int>(sizeof shown) - 1 && std::strcmp(shown, text) == 0) return;
+  SetDlgItemTextA(dialog, id, text);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the library
@@ -269,9 +280,9 @@ void FileOperationSession::ShowProgress(const char* action, const char* from, co
   if (Silent) return;
   if (!EnsureDialog(kReadyWaits)) return;
   HWND window = Dialog->hwnd;
-  if (action) SetLine(window, IDC_FILE_ACTION_LINE, action);
-  if (from) SetLine(window, IDC_FILE_ACTION_FROM, from);
-  if (to) SetLine(window, IDC_FILE_ACTION_TO, to);
+  if (action) ChangeLine(window, IDC_FILE_ACTION_LINE, action);
+  if (from) ChangeLine(window, IDC_FILE_ACTION_FROM, from);
+  if (to) ChangeLine(window, IDC_FILE_ACTION_TO, to);
 }
 
 int FileOperationSession::AskFileAction(const char* action, const char* from, const char* to, int mode) {

@@ -4,6 +4,8 @@
 #include "base/Handles.h"
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -58,7 +60,84 @@ bool IsPlainValue(const char* v) {
          inner(static_cast<unsigned char>(v[n - 1]));
 }
 
+// The registry records listed for the live RegistryRecordReads scopes, by
+// record key (lower case): whether the key could be listed, and its
+// subkeys' values by lower-case name.
+struct ListedRecord {
+  bool listed = false;
+  std::unordered_map<std::string, std::string> values;
+};
+int g_recordReadScopes = 0;
+std::unordered_map<std::string, ListedRecord>& ListedRecords() {
+  static std::unordered_map<std::string, ListedRecord> records;
+  return records;
+}
+void ForgetListedRecords() { ListedRecords().clear(); }
+
+// The value of subkey key of an open record key, as RegQueryValueA gives it.
+bool QuerySubkeyValue(HKEY record, const char* key, std::string& value) {
+  // Most values fit a small buffer: one call; a longer one is asked its size.
+  char small[512];
+  LONG got = sizeof small;
+  const LONG first = RegQueryValueA(record, key, small, &got);
+  if (first == ERROR_SUCCESS && got >= 0 && got < static_cast<LONG>(sizeof small)) {
+    small[got] = 0;
+    value = small;
+    return true;
+  }
+  if (first != ERROR_SUCCESS && first != ERROR_MORE_DATA) return false;
+  LONG needed = 0;
+  if (RegQueryValueA(record, key, nullptr, &needed) != ERROR_SUCCESS) return false;
+  std::vector<char> data(static_cast<size_t>(needed > 0 ? needed : 0) + 1, 0);
+  LONG n = static_cast<LONG>(data.size());
+  if (RegQueryValueA(record, key, data.data(), &n) != ERROR_SUCCESS) return false;
+  value = data.data();
+  return true;
+}
+
+// Whether a key name is matched by the listed names as the registry matches
+// it: a plain ASCII name of one component.
+bool IsListableName(const char* key) {
+  if (!key || !*key) return false;
+  for (const char* p = key; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c >= 0x7f || c == '\\') return false;
+  }
+  return true;
+}
+
+// The listed record of a record key, listed now when it is not yet; null
+// when it cannot be listed whole (the caller then reads key by key).
+const ListedRecord* ListRecord(const std::string& recordKey) {
+  const std::string lower = Lower(recordKey.c_str());
+  auto& records = ListedRecords();
+  auto found = records.find(lower);
+  if (found != records.end()) return found->second.listed ? &found->second : nullptr;
+  ListedRecord& record = records[lower];
+  RegistryKey hkey;
+  const LONG opened = RegOpenKeyExA(HKEY_CLASSES_ROOT, recordKey.c_str(), 0, KEY_READ, hkey.put());
+  if (opened == ERROR_FILE_NOT_FOUND) {
+    record.listed = true;  // no record: every key is missing
+    return &record;
+  }
+  if (opened != ERROR_SUCCESS) return nullptr;
+  char name[MAX_PATH + 1];
+  for (DWORD i = 0;; ++i) {
+    const LONG r = RegEnumKeyA(hkey.get(), i, name, sizeof name);
+    if (r == ERROR_NO_MORE_ITEMS) break;
+    if (r != ERROR_SUCCESS || !IsListableName(name)) {
+      record.values.clear();
+      return nullptr;
+    }
+    std::string value;
+    if (QuerySubkeyValue(hkey.get(), name, value)) record.values[Lower(name)] = value;
+  }
+  record.listed = true;
+  return &record;
+}
+
 int RegistryWrite(const char* section, const char* key, int recordIndex, const char* value) {
+  ForgetListedRecords();
   if (!key) return DeleteRegistryTree(HKEY_CLASSES_ROOT, SectionKey(section).c_str()) == ERROR_SUCCESS;
   std::string recordKey = RecordKey(section, recordIndex);
   RegistryKey hkey;
@@ -75,17 +154,19 @@ int RegistryWrite(const char* section, const char* key, int recordIndex, const c
 // The whole value of a registry key; false when it cannot be read.
 bool RegistryReadWhole(const char* section, const char* key, int recordIndex, std::string& value) {
   value.clear();
+  if (!key) return false;
+  const std::string recordKey = RecordKey(section, recordIndex);
+  if (g_recordReadScopes > 0 && IsListableName(key)) {
+    if (const ListedRecord* record = ListRecord(recordKey)) {
+      auto found = record->values.find(Lower(key));
+      if (found == record->values.end()) return false;
+      value = found->second;
+      return true;
+    }
+  }
   RegistryKey hkey;
-  if (!key || RegOpenKeyExA(HKEY_CLASSES_ROOT, RecordKey(section, recordIndex).c_str(), 0, KEY_READ, hkey.put()) !=
-                  ERROR_SUCCESS)
-    return false;
-  LONG needed = 0;
-  if (RegQueryValueA(hkey.get(), key, nullptr, &needed) != ERROR_SUCCESS) return false;
-  std::vector<char> data(static_cast<size_t>(needed > 0 ? needed : 0) + 1, 0);
-  LONG n = static_cast<LONG>(data.size());
-  if (RegQueryValueA(hkey.get(), key, data.data(), &n) != ERROR_SUCCESS) return false;
-  value = data.data();
-  return true;
+  if (RegOpenKeyExA(HKEY_CLASSES_ROOT, recordKey.c_str(), 0, KEY_READ, hkey.put()) != ERROR_SUCCESS) return false;
+  return QuerySubkeyValue(hkey.get(), key, value);
 }
 
 // The whole value of a key of an INI file through the system; its answer.
@@ -303,6 +384,11 @@ namespace {
 int g_nestedSections = 0;
 }  // namespace
 
+RegistryRecordReads::RegistryRecordReads() { ++g_recordReadScopes; }
+RegistryRecordReads::~RegistryRecordReads() {
+  if (--g_recordReadScopes == 0) ForgetListedRecords();
+}
+
 NestedRegistrySections::NestedRegistrySections() { ++g_nestedSections; }
 NestedRegistrySections::~NestedRegistrySections() { --g_nestedSections; }
 
@@ -407,6 +493,7 @@ int ReadProfileValue(const char* section, const char* key, int recordIndex, cons
 }
 
 LONG DeleteRegistryTree(HKEY root, const char* name) {
+  ForgetListedRecords();
   {
     RegistryKey hkey;
     if (RegOpenKeyExA(root, name, 0, KEY_ALL_ACCESS, hkey.put()) != ERROR_SUCCESS) return ERROR_SUCCESS;

@@ -29,6 +29,20 @@ public:
   NestedRegistrySections& operator=(const NestedRegistrySections&) = delete;
 };
 
+// While one lives, a record of the registry store is read from the registry
+// once: its first read lists the record key's subkeys and their values, and
+// later reads of that record, a missing key too, are answered from the list
+// instead of opening a key each. Any write or deletion through the store
+// lets go of every listed record, so a read never answers an older value.
+// For reading records in bulk (the saved Browsers at start).
+class RegistryRecordReads {
+public:
+  RegistryRecordReads();
+  ~RegistryRecordReads();
+  RegistryRecordReads(const RegistryRecordReads&) = delete;
+  RegistryRecordReads& operator=(const RegistryRecordReads&) = delete;
+};
+
 // Writes one value; a null value deletes it, a null key the whole section.
 // Non-zero on success; a refusal counts in ProfileWriteFailures.
 int WriteProfileEntry(const char* section, const char* key, int recordIndex, const char* value, const char* file);

@@ -117,7 +117,21 @@ const char* SavedBrowsersKey(char* buffer, int size) {
 GItem* ReadShelfEntry(GItem* owner, int s, int withOrigin) {
   if (!owner) return nullptr;
   NestedRegistrySections nested;
+  RegistryRecordReads reads;
   return ReadEntry(owner, s, withOrigin, 0);
+}
+
+GItem* ReadSavedBrowserRoot(int n) {
+  NestedRegistrySections nested;
+  RegistryRecordReads reads;
+  Owner owner;
+  owner.Section(BrowserKey(n) + Text(IDS_BROWSER_LIST));
+  GItem* item = CreateItemFromRecord(kRecordPlainKey, kStore, owner.item);
+  if (item) {
+    item->Read(kRecordPlainKey, kStore, owner.item);
+    item->DropLinks();
+  }
+  return item;
 }
 
 int SaveBrowser(BrowserWindow* browser, int n) {
@@ -201,13 +215,12 @@ int RestoreBrowser(int n) {
   const std::string b = BrowserKey(n);
   Owner owner;
   owner.Section(b);
-  WindowPosition* position = ReadWindowPosition(kRecordPlainKey, kStore, owner.item);
-  owner.Section(b + Text(IDS_BROWSER_LIST));
-  GItem* item = CreateItemFromRecord(kRecordPlainKey, kStore, owner.item);
-  if (item) {
-    item->Read(kRecordPlainKey, kStore, owner.item);
-    item->DropLinks();
+  WindowPosition* position = nullptr;
+  {
+    RegistryRecordReads reads;
+    position = ReadWindowPosition(kRecordPlainKey, kStore, owner.item);
   }
+  GItem* item = ReadSavedBrowserRoot(n);
   if (!item || !item->HasSubmenu) {
     if (item) item->Release();
     delete position;
@@ -225,6 +238,7 @@ int RestoreBrowser(int n) {
   HKEY key = nullptr;
   if (shelf && RegOpenKeyExA(HKEY_CLASSES_ROOT, (kStoreRoot + shelfSection).c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
     owner.Section(shelfSection);
+    RegistryRecordReads reads;
     char name[32];
     for (DWORD i = 0; RegEnumKeyA(key, i, name, sizeof name) == ERROR_SUCCESS; ++i) {
       const int s = CellNumber(name);

@@ -19,6 +19,9 @@ int SaveBrowser(BrowserWindow* browser, int n);
 int RestoreBrowsers();
 // Reopens Browser n: 1 when a Browser was made, 0 without a usable record.
 int RestoreBrowser(int n);
+// The item of Browser n's first column as its record holds it (no window
+// made); null without a readable record.
+GItem* ReadSavedBrowserRoot(int n);
 // Cell s of a shelf section: an item, or the chain of a collection's
 // children; null when there is nothing. owner's Label is the section.
 GItem* ReadShelfEntry(GItem* owner, int s, int withOrigin);

@@ -3,7 +3,10 @@
 #include "app/window/TabControl.h"
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <new>
+#include <string>
+#include <vector>
 #include "app/Application.h"
 #include "app/Texts.h"
 #include "app/window/TabControlState.h"
@@ -125,56 +128,48 @@ int SelectPage(TabCtlState* s, int index) {
 
 bool IsComboOrList(const char* cls) { return lstrcmpiA(cls, "combobox") == 0 || lstrcmpiA(cls, "listbox") == 0; }
 
-LRESULT AddPage(TabCtlState* s, HMODULE module, int templateId, int key, int focus) {
-  if (!module || !templateId) return 0;
+// One control of a page template as the sheet makes it: its class, text
+// and styles, and its place and size in pixels relative to the page's frame
+// control.
+struct PageControl {
+  std::string cls, text;
+  DWORD style = 0, exStyle = 0;
+  int x = 0, y = 0, cx = 0, cy = 0;
+  int id = -1;
+  bool hidden = false, enabled = true;
+};
+
+// A page read: its label and its controls (the frame left out). Answers 1,
+// 0 when the template cannot be had, -2 when it has no frame control.
+struct PageTemplate {
+  std::string label;
+  std::vector<PageControl> controls;
+};
+
+// Reads a page by making its dialog, as the dialog manager lays it out.
+int ReadPageFromDialog(HMODULE module, int templateId, PageTemplate& page) {
   HWND tmp = CreateDialogParamA(module, MAKEINTRESOURCEA(templateId), nullptr, dlgprocnull, 0);
   if (!tmp) return 0;
-  if (s->pageCount >= kMaxTabPages) {
-    DestroyWindow(tmp);
-    return -1;
-  }
-  auto* page = new (std::nothrow) TabPage();
-  if (!page) {
-    DestroyWindow(tmp);
-    return -1;
-  }
   HWND frame = GetDlgItem(tmp, kPageFrameId);
   if (!frame) {
     DestroyWindow(tmp);
-    FreePage(page);
     return -2;
   }
   RECT origin;
   GetWindowRect(frame, &origin);
   char label[512];
   GetWindowTextA(tmp, label, sizeof label);
-  page->label = static_cast<char*>(std::malloc(std::strlen(label) + 1));
-  if (page->label) std::strcpy(page->label, label);
-  page->key = key;
-  page->focusControl = focus;
-
-  int children = 0;
-  for (HWND c = GetWindow(tmp, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++children;
-  page->controls = static_cast<TabControlRecord*>(std::calloc(children ? children : 1, sizeof(TabControlRecord)));
-  if (!page->controls) {
-    DestroyWindow(tmp);
-    FreePage(page);
-    return -1;
-  }
-
-  HFONT font = reinterpret_cast<HFONT>(SendMessageA(s->parentWindow, WM_GETFONT, 0, 0));
-  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(s->self, GWLP_HINSTANCE));
-  HWND after = s->self;
+  page.label = label;
   for (HWND c = GetWindow(tmp, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
     if (c == frame) continue;
+    PageControl pc;
     char cls[80], text[512];
     GetClassNameA(c, cls, sizeof cls);
     GetWindowTextA(c, text, sizeof text);
-    const DWORD originalStyle = static_cast<DWORD>(GetWindowLongA(c, GWL_STYLE));
-    DWORD style = originalStyle & ~WS_VISIBLE;
-    if (lstrcmpiA(cls, "edit") == 0) style |= WS_BORDER;
-    if (IsComboOrList(cls)) style |= WS_VSCROLL;
-    const DWORD exStyle = static_cast<DWORD>(GetWindowLongA(c, GWL_EXSTYLE)) | WS_EX_NOPARENTNOTIFY;
+    pc.cls = cls;
+    pc.text = text;
+    pc.style = static_cast<DWORD>(GetWindowLongA(c, GWL_STYLE));
+    pc.exStyle = static_cast<DWORD>(GetWindowLongA(c, GWL_EXSTYLE));
     RECT r;
     GetWindowRect(c, &r);
     if (lstrcmpiA(cls, "combobox") == 0) {
@@ -182,27 +177,269 @@ LRESULT AddPage(TabCtlState* s, HMODULE module, int templateId, int key, int foc
       if (SendMessageA(c, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)))
         r.bottom = r.top + (dropped.bottom - dropped.top);
     }
-    const int x = r.left - origin.left + s->placeholderRect.left;
-    const int y = r.top - origin.top + s->placeholderRect.top;
-    int id = GetDlgCtrlID(c);
+    pc.x = r.left - origin.left;
+    pc.y = r.top - origin.top;
+    pc.cx = r.right - r.left;
+    pc.cy = r.bottom - r.top;
+    pc.id = GetDlgCtrlID(c);
+    pc.hidden = !(pc.style & WS_VISIBLE);
+    pc.enabled = IsWindowEnabled(c) != 0;
+    page.controls.push_back(pc);
+  }
+  DestroyWindow(tmp);
+  return 1;
+}
+
+// Reads a plain dialog template's words.
+class TemplateReader {
+public:
+  TemplateReader(const BYTE* data, size_t size) : p_(data), end_(data + size) {}
+  bool Word(WORD& w) {
+    if (end_ - p_ < 2) return false;
+    std::memcpy(&w, p_, 2);
+    p_ += 2;
+    return true;
+  }
+  bool Dword(DWORD& d) {
+    if (end_ - p_ < 4) return false;
+    std::memcpy(&d, p_, 4);
+    p_ += 4;
+    return true;
+  }
+  // A zero-ended wide string in ANSI; an ordinal (0xFFFF, value) sets it.
+  bool Text(std::string& out, int* ordinal) {
+    WORD first;
+    if (!Word(first)) return false;
+    if (first == 0xFFFF) {
+      WORD value;
+      if (!Word(value) || !ordinal) return false;
+      *ordinal = value;
+      return true;
+    }
+    std::wstring wide;
+    for (WORD w = first; w; ) {
+      wide.push_back(static_cast<wchar_t>(w));
+      if (!Word(w)) return false;
+    }
+    if (ordinal) *ordinal = -1;
+    out.clear();
+    if (wide.empty()) return true;
+    const int length = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    out.resize(static_cast<size_t>(length));
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), static_cast<int>(wide.size()), &out[0], length, nullptr, nullptr);
+    return true;
+  }
+  void AlignDword(const BYTE* base) {
+    const size_t offset = static_cast<size_t>(p_ - base);
+    p_ = base + ((offset + 3) & ~static_cast<size_t>(3));
+    if (p_ > end_) p_ = end_;
+  }
+  const BYTE* Here() const { return p_; }
+
+private:
+  const BYTE* p_;
+  const BYTE* end_;
+};
+
+// The classes the template names by number.
+const char* ClassOfAtom(int atom) {
+  switch (atom) {
+    case 0x80: return "Button";
+    case 0x81: return "Edit";
+    case 0x82: return "Static";
+    case 0x83: return "ListBox";
+    case 0x85: return "ComboBox";
+    default: return nullptr;
+  }
+}
+
+// Reads a page from its template resource, making only an empty dialog of
+// the template's font for the dialog units, so that each control is made
+// once, in the sheet. Answers 0 for a template it does not read plainly
+// (an extended template, an icon or bitmap, creation data, a class that
+// sizes itself); the caller then makes the page's dialog.
+int ReadPageFromTemplate(HMODULE module, int templateId, PageTemplate& page) {
+  HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(templateId), MAKEINTRESOURCEA(5));  // RT_DIALOG
+  HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
+  const BYTE* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
+  const size_t size = found ? SizeofResource(module, found) : 0;
+  if (!data || size < 18) return 0;
+  TemplateReader in(data, size);
+  DWORD style, exStyle;
+  WORD count, coords[4];
+  if (!in.Dword(style) || !in.Dword(exStyle) || !in.Word(count)) return 0;
+  if (LOWORD(style) == 1 && HIWORD(style) == 0xFFFF) return 0;  // an extended template
+  for (WORD& c : coords)
+    if (!in.Word(c)) return 0;
+  std::string menu, windowClass, caption, face;
+  int ordinal = -1;
+  if (!in.Text(menu, &ordinal) || ordinal != -1 || !menu.empty()) return 0;
+  if (!in.Text(windowClass, &ordinal) || ordinal != -1 || !windowClass.empty()) return 0;
+  if (!in.Text(caption, nullptr)) return 0;
+  if (style & DS_SETFONT) {
+    WORD points;
+    if (!in.Word(points) || !in.Text(face, nullptr)) return 0;
+  }
+  // The template's header alone, without controls and never shown: the
+  // dialog of the template's font that converts the controls' units.
+  std::vector<WORD> header((static_cast<size_t>(in.Here() - data) + 1) / 2 + 1, 0);
+  std::memcpy(header.data(), data, static_cast<size_t>(in.Here() - data));
+  DWORD headerStyle = style & ~WS_VISIBLE;
+  std::memcpy(header.data(), &headerStyle, 4);
+  const WORD none = 0;
+  std::memcpy(reinterpret_cast<BYTE*>(header.data()) + 8, &none, 2);
+
+  std::vector<PageControl> controls;
+  bool frameFound = false;
+  short frameX = 0, frameY = 0;
+  std::vector<std::array<short, 4>> units;
+  for (WORD i = 0; i < count; ++i) {
+    in.AlignDword(data);
+    PageControl pc;
+    WORD place[4], id;
+    if (!in.Dword(pc.style) || !in.Dword(pc.exStyle)) return 0;
+    for (WORD& c : place)
+      if (!in.Word(c)) return 0;
+    if (!in.Word(id)) return 0;
+    int atom = -1;
+    std::string cls;
+    if (!in.Text(cls, &atom)) return 0;
+    if (atom != -1) {
+      const char* name = ClassOfAtom(atom);
+      if (!name) return 0;
+      cls = name;
+    } else {
+      bool plain = false;
+      for (int a : {0x80, 0x81, 0x82, 0x83, 0x85}) plain = plain || lstrcmpiA(cls.c_str(), ClassOfAtom(a)) == 0;
+      if (!plain) return 0;
+    }
+    int textOrdinal = -1;
+    if (!in.Text(pc.text, &textOrdinal) || textOrdinal != -1) return 0;
+    WORD extra;
+    if (!in.Word(extra) || extra != 0) return 0;
+    const DWORD kind = pc.style & 0x1F;
+    if (lstrcmpiA(cls.c_str(), "static") == 0 && (kind == SS_ICON || kind == SS_BITMAP || kind == SS_ENHMETAFILE))
+      return 0;
+    // The dialog manager gives a field or list with a border the sunken
+    // edge in its place; a border on any other control is left to it.
+    if (pc.style & WS_BORDER) {
+      if (lstrcmpiA(cls.c_str(), "edit") && lstrcmpiA(cls.c_str(), "listbox")) return 0;
+      pc.style &= ~WS_BORDER;
+      pc.exStyle |= WS_EX_CLIENTEDGE;
+    }
+    pc.cls = cls;
+    pc.id = static_cast<short>(id);
+    if (id == kPageFrameId && !frameFound) {
+      frameFound = true;
+      frameX = static_cast<short>(place[0]);
+      frameY = static_cast<short>(place[1]);
+      continue;
+    }
+    units.push_back({static_cast<short>(place[0]), static_cast<short>(place[1]), static_cast<short>(place[2]),
+                     static_cast<short>(place[3])});
+    controls.push_back(pc);
+  }
+  if (!frameFound) return -2;
+  HWND scale = CreateDialogIndirectParamA(module, reinterpret_cast<LPCDLGTEMPLATEA>(header.data()), nullptr,
+                                          dlgprocnull, 0);
+  if (!scale) return 0;
+  RECT frame = {frameX, frameY, 0, 0};
+  MapDialogRect(scale, &frame);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    PageControl& pc = controls[i];
+    // Place and size are converted apart, as the dialog manager does.
+    RECT r = {units[i][0], units[i][1], units[i][2], units[i][3]};
+    MapDialogRect(scale, &r);
+    pc.x = r.left - frame.left;
+    pc.y = r.top - frame.top;
+    pc.cx = r.right;
+    pc.cy = r.bottom;
+    if (lstrcmpiA(pc.cls.c_str(), "listbox") == 0 && !(pc.style & LBS_NOINTEGRALHEIGHT)) {
+      // A list box fits its height to whole lines of the dialog's font:
+      // one made in the empty dialog tells the height.
+      HWND probe = CreateWindowExA(pc.exStyle | WS_EX_NOPARENTNOTIFY, "ListBox", "", (pc.style | WS_CHILD) & ~WS_VISIBLE,
+                                   r.left, r.top, r.right, r.bottom, scale, nullptr, module, nullptr);
+      if (!probe) {
+        DestroyWindow(scale);
+        return 0;
+      }
+      SendMessageA(probe, WM_SETFONT, static_cast<WPARAM>(SendMessageA(scale, WM_GETFONT, 0, 0)), 0);
+      RECT fitted;
+      GetWindowRect(probe, &fitted);
+      pc.cy = fitted.bottom - fitted.top;
+      DestroyWindow(probe);
+    }
+    pc.style |= WS_CHILD;
+    pc.exStyle |= WS_EX_NOPARENTNOTIFY;
+    pc.hidden = !(pc.style & WS_VISIBLE);
+    pc.enabled = !(pc.style & WS_DISABLED);
+  }
+  DestroyWindow(scale);
+  page.label = caption;
+  page.controls = std::move(controls);
+  return 1;
+}
+
+LRESULT AddPage(TabCtlState* s, HMODULE module, int templateId, int key, int focus) {
+  if (!module || !templateId) return 0;
+  PageTemplate read;
+  int answer = ReadPageFromTemplate(module, templateId, read);
+  if (answer == 0) {
+    read = PageTemplate();
+    answer = ReadPageFromDialog(module, templateId, read);
+  }
+  if (answer == 0) return 0;
+  if (s->pageCount >= kMaxTabPages) return -1;
+  if (answer == -2) return -2;
+  auto* page = new (std::nothrow) TabPage();
+  if (!page) return -1;
+  page->label = static_cast<char*>(std::malloc(read.label.size() + 1));
+  if (page->label) std::strcpy(page->label, read.label.c_str());
+  page->key = key;
+  page->focusControl = focus;
+  page->controls = static_cast<TabControlRecord*>(
+      std::calloc(read.controls.empty() ? 1 : read.controls.size(), sizeof(TabControlRecord)));
+  if (!page->controls) {
+    FreePage(page);
+    return -1;
+  }
+
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(s->parentWindow, WM_GETFONT, 0, 0));
+  HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(s->self, GWLP_HINSTANCE));
+  HWND after = s->self;
+  for (const PageControl& pc : read.controls) {
+    const char* cls = pc.cls.c_str();
+    DWORD style = pc.style & ~WS_VISIBLE;
+    if (lstrcmpiA(cls, "edit") == 0) style |= WS_BORDER;
+    if (IsComboOrList(cls)) style |= WS_VSCROLL;
+    const int x = pc.x + s->placeholderRect.left;
+    const int y = pc.y + s->placeholderRect.top;
+    int id = pc.id;
     if (id == 0xFFFF || id == -1) {
       id = 0xFFFE - s->generatedIds;
       ++s->generatedIds;
     }
-    HWND copy = CreateWindowExA(exStyle, cls, text, style, x, y, r.right - r.left, r.bottom - r.top, s->parentWindow,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+    // Made disabled, as EnableWindow would leave it; a combo box is told,
+    // since it passes the state on to its list.
+    const bool combo = lstrcmpiA(cls, "combobox") == 0;
+    HWND copy = CreateWindowExA(pc.exStyle, cls, pc.text.c_str(), combo ? style : style | WS_DISABLED, x, y, pc.cx,
+                                pc.cy, s->parentWindow, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                                nullptr);
     if (!copy) continue;
     SendMessageA(copy, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-    EnableWindow(copy, FALSE);
-    SetWindowPos(copy, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (combo) EnableWindow(copy, FALSE);
+    // A new child usually lands right below the one made before it; only
+    // one that does not is moved there.
+    if (GetWindow(copy, GW_HWNDPREV) != after)
+      SetWindowPos(copy, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     after = copy;
     TabControlRecord& rec = page->controls[page->controlCount++];
     rec.id = static_cast<uint16_t>(id);
-    rec.hidden = (originalStyle & WS_VISIBLE) ? 0 : 1;
-    rec.enabled = IsWindowEnabled(c) ? 1 : 0;
+    rec.hidden = pc.hidden ? 1 : 0;
+    rec.enabled = pc.enabled ? 1 : 0;
   }
   SetWindowPos(s->self, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  DestroyWindow(tmp);
 
   const int index = s->pageCount;
   s->pages[s->pageCount++] = page;

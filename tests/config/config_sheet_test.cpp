@@ -5,6 +5,7 @@
 // checked afterwards.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -284,6 +285,88 @@ TEST_F(ConfigSheetTest, OpensOnItsLibraryWithTheSevenPagesFirstTwoAndTheFocusOnT
   EXPECT_EQ(tabs, "Settings|Color|Mouse|Menus|File Mgr.|Deskbar|Hotkeys|");
   EXPECT_EQ(focus, kStyleCombo);
   EXPECT_EQ(g_applied, 0) << "Cancel applies nothing";
+}
+
+// Each page's controls stand in the sheet as the page's own dialog lays
+// them out: the same class, text and styles, the same size, and the same
+// place relative to the page's frame 1006 as to the sheet's page area; a
+// control without an id takes the next generated one.
+TEST_F(ConfigSheetTest, EveryPageControlStandsInTheSheetAsItsTemplateLaysItOut) {
+  std::vector<std::string> differences;
+  int compared = 0;
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     auto* sheet = static_cast<ConfigSheet*>(DialogObjectOf(s));
+                     ASSERT_TRUE(sheet && sheet->library);
+                     int generated = 0xFFFE;
+                     const int pages[] = {kSettingsPageTemplate, kColorPageTemplate, kMousePageTemplate,
+                                          kMenusPageTemplate,    kFileMgrPageTemplate, kDeskbarPageTemplate,
+                                          kHotkeysPageTemplate};
+                     bool originKnown = false;
+                     POINT origin = {0, 0};
+                     for (int templateId : pages) {
+                       HWND own = CreateDialogParamA(sheet->library, MAKEINTRESOURCEA(templateId), nullptr,
+                                                     [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+                       ASSERT_TRUE(own) << templateId;
+                       RECT frame;
+                       GetWindowRect(GetDlgItem(own, 1006), &frame);
+                       for (HWND c = GetWindow(own, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                         int id = GetDlgCtrlID(c);
+                         if (id == 1006) continue;
+                         if (id == 0xFFFF || id == -1) id = generated--;
+                         HWND copy = GetDlgItem(s, id);
+                         const std::string where = std::to_string(templateId) + "/" + std::to_string(id);
+                         if (!copy) {
+                           differences.push_back(where + " missing");
+                           continue;
+                         }
+                         ++compared;
+                         char ownClass[64] = "", copyClass[64] = "", ownText[256] = "", copyText[256] = "";
+                         GetClassNameA(c, ownClass, sizeof ownClass);
+                         GetClassNameA(copy, copyClass, sizeof copyClass);
+                         GetWindowTextA(c, ownText, sizeof ownText);
+                         GetWindowTextA(copy, copyText, sizeof copyText);
+                         // Fields and lists show the record; labels keep the
+                         // template's text.
+                         const bool label = !lstrcmpiA(ownClass, "button") || !lstrcmpiA(ownClass, "static");
+                         if (lstrcmpiA(ownClass, copyClass) || (label && strcmp(ownText, copyText)))
+                           differences.push_back(where + " class or text");
+                         // Shown, enabled and (for a radio button, as it is
+                         // checked) tab stop follow the page and the record;
+                         // a field in the sheet keeps the border its own
+                         // dialog's field hands to its edge.
+                         const DWORD kState = WS_VISIBLE | WS_DISABLED | WS_TABSTOP |
+                                              (lstrcmpiA(ownClass, "edit") ? 0 : WS_BORDER);
+                         char styles[96];
+                         std::snprintf(styles, sizeof styles, " style %lx/%lx ex %lx/%lx",
+                                       static_cast<unsigned long>(GetWindowLongA(c, GWL_STYLE)),
+                                       static_cast<unsigned long>(GetWindowLongA(copy, GWL_STYLE)),
+                                       static_cast<unsigned long>(GetWindowLongA(c, GWL_EXSTYLE)),
+                                       static_cast<unsigned long>(GetWindowLongA(copy, GWL_EXSTYLE)));
+                         if ((GetWindowLongA(c, GWL_STYLE) & ~kState) != (GetWindowLongA(copy, GWL_STYLE) & ~kState) ||
+                             (GetWindowLongA(c, GWL_EXSTYLE) | WS_EX_NOPARENTNOTIFY) != GetWindowLongA(copy, GWL_EXSTYLE))
+                           differences.push_back(where + styles);
+                         RECT r, q;
+                         GetWindowRect(c, &r);
+                         GetWindowRect(copy, &q);
+                         MapWindowPoints(nullptr, s, reinterpret_cast<POINT*>(&q), 2);
+                         if (r.right - r.left != q.right - q.left || r.bottom - r.top != q.bottom - q.top)
+                           differences.push_back(where + " size");
+                         // Every control keeps its offset from the frame: one
+                         // origin in the sheet holds for all.
+                         const POINT o = {q.left - (r.left - frame.left), q.top - (r.top - frame.top)};
+                         if (!originKnown) {
+                           origin = o;
+                           originKnown = true;
+                         } else if (o.x != origin.x || o.y != origin.y) {
+                           differences.push_back(where + " place");
+                         }
+                       }
+                       DestroyWindow(own);
+                     }
+                   },
+                   Cancel()}));
+  EXPECT_GT(compared, 100);
+  EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
 }
 
 TEST_F(ConfigSheetTest, OkWithoutChangesKeepsEveryStoredValueAndASecondOkTheFile) {

@@ -142,6 +142,60 @@ TEST_F(ProfileStoreTest, DeleteRegistryTreeRemovesNestedKeys) {
   EXPECT_EQ(DeleteRegistryTree(HKEY_CLASSES_ROOT, nested.c_str()), ERROR_SUCCESS) << "missing: success";
 }
 
+// Reads while records are listed once answer what key-by-key reads answer:
+// found, missing, empty, long, other case, a record that is not there; and a
+// write or deletion through the store is seen by the next read.
+TEST_F(ProfileStoreTest, ListedRecordReadsAnswerAsKeyByKeyReads) {
+  const std::string main = std::string(kRegRoot) + "QlTestMain";
+  ASSERT_TRUE(WriteProfileEntry("QlTestMain", "Label", 3, "Editor", "REGDAT"));
+  ASSERT_TRUE(WriteProfileEntry("QlTestMain", "Cmd", 3, "C:\\tools\\edit.exe", "REGDAT"));
+  ASSERT_TRUE(WriteProfileEntry("QlTestMain", "Long", 3, std::string(2000, 'x').c_str(), "REGDAT"));
+  ASSERT_TRUE(WriteProfileEntry("QlTestMain", "Fits", 3, std::string(511, 'y').c_str(), "REGDAT"));
+  ASSERT_TRUE(WriteProfileEntry("QlTestMain", "Just", 3, std::string(512, 'z').c_str(), "REGDAT"));
+  ASSERT_TRUE(WriteProfileEntry("QlTestMain", "Plain", -1, "top", "REGDAT"));
+  HKEY k;
+  ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, (main + "\\3\\Params").c_str(), &k), ERROR_SUCCESS);
+  RegCloseKey(k);
+  ASSERT_EQ(RegCreateKeyA(HKEY_CLASSES_ROOT, (main + "\\3\\Cmd\\deeper").c_str(), &k), ERROR_SUCCESS);
+  RegSetValueA(k, nullptr, REG_SZ, "below", 5);
+  RegCloseKey(k);
+  const struct {
+    const char* key;
+    int record;
+  } reads[] = {{"Label", 3}, {"LABEL", 3}, {"Cmd", 3},    {"Cmd\\deeper", 3}, {"Params", 3}, {"Missing", 3},
+               {"Long", 3},  {"Fits", 3},  {"Just", 3},   {"Label", 9},       {"Plain", -1}, {"Label", -1},
+               {"", 3}};
+  auto readAll = [&] {
+    std::vector<std::string> out;
+    for (const auto& r : reads) {
+      std::string value;
+      const int found = ReadProfileValue("QlTestMain", r.key, r.record, "dflt", value, "REGDAT");
+      char buf[64];
+      const int cut = ReadProfileEntry("QlTestMain", r.key, r.record, "dflt", buf, sizeof buf, "REGDAT");
+      out.push_back(std::to_string(found) + ":" + value + "|" + std::to_string(cut) + ":" + buf);
+    }
+    return out;
+  };
+  const std::vector<std::string> keyByKey = readAll();
+  EXPECT_EQ(keyByKey[0], "1:Editor|1:Editor");
+  EXPECT_EQ(keyByKey[5], "0:dflt|0:dflt");
+  {
+    RegistryRecordReads listed;
+    const std::vector<std::string> once = readAll();
+    for (size_t i = 0; i < once.size(); ++i) EXPECT_EQ(once[i], keyByKey[i]) << reads[i].key << " " << reads[i].record;
+    ASSERT_TRUE(WriteProfileEntry("QlTestMain", "Label", 3, "Viewer", "REGDAT"));
+    ASSERT_TRUE(WriteProfileEntry("QlTestMain", "Missing", 3, "now", "REGDAT"));
+    std::string value;
+    EXPECT_EQ(ReadProfileValue("QlTestMain", "Label", 3, "d", value, "REGDAT"), 1);
+    EXPECT_EQ(value, "Viewer") << "a write is seen";
+    EXPECT_EQ(ReadProfileValue("QlTestMain", "Missing", 3, "d", value, "REGDAT"), 1);
+    EXPECT_EQ(value, "now") << "a new key is seen";
+    DeleteRegistryTree(HKEY_CLASSES_ROOT, (main + "\\3").c_str());
+    EXPECT_EQ(ReadProfileValue("QlTestMain", "Label", 3, "d", value, "REGDAT"), 0) << "a deletion is seen";
+    EXPECT_EQ(value, "d");
+  }
+}
+
 TEST_F(ProfileStoreTest, WholeSectionReadsGiveTheValuesOfKeyByKeyReads) {
   std::string file = cfg.File("s.mnu");
   std::string longValue(1500, 'x');

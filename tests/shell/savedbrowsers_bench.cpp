@@ -81,15 +81,9 @@ double ReadThroughTheProgram() {
   int items = 0;
   GItem* owner = new GItem;
   for (int n = 1; n <= kBrowsers; ++n) {
-    {
-      NestedRegistrySections nested;
-      owner->Label = (BrowserSection(n) + "\\BrowserList").c_str();
-      GItem* root = CreateItemFromRecord(kRecordPlainKey, kStore, owner);
-      if (root) {
-        root->Read(kRecordPlainKey, kStore, owner);
-        root->Release();
-        ++items;
-      }
+    if (GItem* root = ReadSavedBrowserRoot(n)) {
+      root->Release();
+      ++items;
     }
     owner->Label = (BrowserSection(n) + "\\Shelf").c_str();
     for (int s = 1; s <= kCells; ++s) {

@@ -437,6 +437,44 @@ TEST_F(Session, AQuestionsWaitEndsAsCancelWhenTheProgramOrTheDialogEnds) {
   }
 }
 
+// The progress lines show what the last notice said, whether a line changed
+// or stayed, also after another text was put in by hand; a missing part
+// leaves its line alone. A line longer than the kept text is set too.
+TEST_F(Session, TheProgressLinesShowTheLastNotice) {
+  FileOperationSession session(63, 0);
+  const std::string longPath = "C:\\" + std::string(1500, 'p');
+  const struct {
+    const char *action, *from, *to;
+    const char *shownAction, *shownFrom, *shownTo;
+  } steps[] = {
+      {"Copy File", "C:\\A\\1.TXT", "C:\\B", "Copy File", "C:\\A\\1.TXT", "C:\\B"},
+      {"Copy File", "C:\\A\\2.TXT", "C:\\B", "Copy File", "C:\\A\\2.TXT", "C:\\B"},
+      {"Copy File", "C:\\A\\2.TXT", "C:\\B", "Copy File", "C:\\A\\2.TXT", "C:\\B"},
+      {"Move File", nullptr, "C:\\C", "Move File", "C:\\A\\2.TXT", "C:\\C"},
+      {nullptr, "", nullptr, "Move File", "", "C:\\C"},
+      {"Copy File", longPath.c_str(), "C:\\B", "Copy File", longPath.c_str(), "C:\\B"},
+      {"Copy File", longPath.c_str(), "C:\\B", "Copy File", longPath.c_str(), "C:\\B"},
+  };
+  int i = 0;
+  for (const auto& step : steps) {
+    session.ShowProgress(step.action, step.from, step.to);
+    HWND dialog = FindFileAction();
+    ASSERT_TRUE(dialog);
+    char shown[2048] = "";
+    GetDlgItemTextA(dialog, IDC_FILE_ACTION_LINE, shown, sizeof shown);
+    EXPECT_STREQ(shown, step.shownAction) << i;
+    GetDlgItemTextA(dialog, IDC_FILE_ACTION_FROM, shown, sizeof shown);
+    EXPECT_STREQ(shown, step.shownFrom) << i;
+    GetDlgItemTextA(dialog, IDC_FILE_ACTION_TO, shown, sizeof shown);
+    EXPECT_STREQ(shown, step.shownTo) << i;
+    ++i;
+  }
+  HWND dialog = FindFileAction();
+  SetDlgItemTextA(dialog, IDC_FILE_ACTION_TO, "elsewhere");
+  session.ShowProgress("Copy File", "C:\\A\\3.TXT", "C:\\B");
+  EXPECT_EQ(Line(dialog, IDC_FILE_ACTION_TO), "C:\\B") << "a line changed meanwhile is set again";
+}
+
 TEST_F(Session, WithoutTheDialogLibraryNothingIsShownAndQuestionsCancel) {
   const Char saved = Config.DLLExtension;
   Config.DLLExtension = "X";  // QLFM32X.DLL does not exist
