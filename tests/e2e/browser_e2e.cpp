@@ -33,8 +33,10 @@ testsupport::DesktopEnvironment* g_desktop = testsupport::AddDesktopEnvironment(
 
 class Program {
 public:
-  // mainFlags: the SubItemFlags of the desktop menu's "Main Menu" record.
-  explicit Program(const std::string& extra = "", int drawStyle = 3, const std::string& mainFlags = "") {
+  // mainFlags: the SubItemFlags of the desktop menu's "Main Menu" record;
+  // rootExtra: more sections of ROOT.MNU.
+  explicit Program(const std::string& extra = "", int drawStyle = 3, const std::string& mainFlags = "",
+                   const std::string& rootExtra = "") {
     const std::string& cfg = g_desktop->cfg;
     WriteBytes(cfg + "\\QLMX.INI",
               "[Language]\r\nNoSplashScreen=1\r\n"
@@ -45,7 +47,7 @@ public:
               "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main Menu\r\n1Cmd=MAIN.MNU\r\n" +
                   (mainFlags.empty() ? std::string() : "1SubItemFlags=" + mainFlags + "\r\n") +
                   "Only Desktop=1\r\n"
-              "Deaktivated=0\r\n");
+              "Deaktivated=0\r\n" + rootExtra);
     WriteBytes(cfg + "\\MAIN.MNU",
               "[Main Menu]\r\n1Type=0\r\n1Label=Notepad\r\n1Cmd=notepad.exe\r\n"
               "2Type=0\r\n2Label=Second\r\n2Cmd=notepad.exe\r\n"
@@ -255,4 +257,89 @@ TEST_F(Browser, APopupsTitleOpensTheBrowserItsRecordAsksFor) {
   EXPECT_STREQ(title, "Main Menu");
   PostMessageA(w, WM_CLOSE, 0, 0);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }, 4000));
+}
+
+// The shelves above the columns: the named menu "Browser's SysShelf" as a
+// row of 30 x 38 cells with labels, worked with real double clicks; the
+// main splitter gives the system shelf the height it moves; and ROOT.MNU,
+// which holds the named menu, stays as it was byte for byte.
+TEST_F(Browser, TheNamedMenuShelfRunsItsEntriesAndTheSplitterSizesTheSystemShelf) {
+  const std::string& cfg = g_desktop->cfg;
+  const std::string shelfMenu = "[Shelf]\r\n1Type=0\r\n1Label=Run\r\n1Cmd=" + BinDir() +
+                                "\\e2e_window.exe\r\n1Params=Shelf Helper\r\n"
+                                "2Type=1\r\n2Label=Tools\r\n2Cmd=MAIN.MNU\r\n"
+                                "3Type=0\r\n3Label=Pad\r\n3Cmd=notepad.exe\r\n";
+  WriteBytes(cfg + "\\SHELF.MNU", shelfMenu);
+  Program program("", 3, "", "[Browser's SysShelf]\r\n1Type=1\r\n1Label=Shelf\r\n1Cmd=SHELF.MNU\r\n");
+  ASSERT_TRUE(program.up);
+  const std::string root = testsupport::ReadBytes(cfg + "\\ROOT.MNU");
+  const std::string tree = MakeTree(cfg);
+  RunProgram("\"" + BinDir() + "\\qlmx32.exe\" /CMD ^Type=8^Label=Tree^Cmd=" + tree +
+                 "^SubItemFlags=iDefaultPinForm=3;",
+             15000, kDesktop);
+  HWND w = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (w = FindWindowA("PWZPopClass_T", nullptr)) != nullptr && IsWindowVisible(w); },
+                        8000))
+      << "no Browser opened";
+  PumpFor(800);
+  // The shelves by their control ids: directory 1001, system 1002, named
+  // menu 1003.
+  HWND named = GetDlgItem(w, 1003), sys = GetDlgItem(w, 1002), dir = GetDlgItem(w, 1001);
+  ASSERT_TRUE(named && sys && dir);
+  EXPECT_EQ(WindowRect(named).bottom - WindowRect(named).top, 38 + 4) << "cells of 30 x 38";
+  Screenshot(w, "browser-shelves.png");
+  auto cell = [&](int index) {
+    POINT p = {5 + index * 35 + 12, 2 + 19};
+    ClientToScreen(named, &p);
+    return p;
+  };
+  auto helpers = [] {
+    int n = 0;
+    for (HWND h = FindWindowA(nullptr, "Shelf Helper"); h; h = FindWindowExA(nullptr, h, nullptr, "Shelf Helper")) ++n;
+    return n;
+  };
+  // A double click on the program's cell runs it once.
+  Xdotool(XdoAt(cell(0)) + "click --repeat 2 --delay 80 1");
+  EXPECT_TRUE(PumpUntil([&] { return helpers() == 1; }, 8000)) << "the entry did not run";
+  PumpFor(1500);
+  EXPECT_EQ(helpers(), 1) << "run once";
+  for (HWND h; (h = FindWindowA(nullptr, "Shelf Helper")) != nullptr;) {
+    PostMessageA(h, WM_CLOSE, 0, 0);
+    PumpUntil([&] { return !IsWindow(h); }, 4000);
+  }
+  // A double click on the submenu's cell shows it in the columns.
+  Xdotool(XdoAt(cell(1)) + "click --repeat 2 --delay 80 1");
+  EXPECT_TRUE(PumpUntil(
+      [&] {
+        for (HWND c : Columns(w))
+          if (SendMessageA(c, LB_GETCOUNT, 0, 0) == 1) return true;
+        return false;
+      },
+      4000))
+      << "no column shows the submenu's one entry";
+  EXPECT_FALSE(BoxShown());
+
+  // The main splitter 30 down: the system shelf takes the 30, the
+  // directory shelf moves down with the splitter as high as before.
+  HWND mainBar = Bar(w, 0, false);
+  ASSERT_NE(mainBar, nullptr);
+  const RECT sys0 = WindowRect(sys), dir0 = WindowRect(dir), named0 = WindowRect(named);
+  const RECT m = WindowRect(mainBar);
+  const POINT grip = {m.left + 200, (m.top + m.bottom) / 2};
+  Xdotool(XdoAt(grip) + "mousedown 1 sleep 0.2 mousemove " + std::to_string(grip.x) + " " +
+          std::to_string(grip.y + 15) + " sleep 0.2 mousemove " + std::to_string(grip.x) + " " +
+          std::to_string(grip.y + 30) + " sleep 0.2 mouseup 1");
+  PumpUntil([&] { return WindowRect(sys).bottom == sys0.bottom + 30; }, 3000);
+  EXPECT_EQ(WindowRect(sys).top, sys0.top);
+  EXPECT_EQ(WindowRect(sys).bottom, sys0.bottom + 30) << "the system shelf takes the height";
+  EXPECT_EQ(WindowRect(dir).top, dir0.top + 30);
+  EXPECT_EQ(WindowRect(dir).bottom - WindowRect(dir).top, dir0.bottom - dir0.top) << "the directory shelf's height";
+  const RECT named1 = WindowRect(named);
+  EXPECT_TRUE(EqualRect(&named0, &named1) != FALSE) << "the named-menu shelf stays";
+  Screenshot(w, "browser-shelves-split.png");
+
+  PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }, 4000));
+  EXPECT_EQ(testsupport::ReadBytes(cfg + "\\ROOT.MNU"), root) << "ROOT.MNU byte for byte";
+  EXPECT_EQ(testsupport::ReadBytes(cfg + "\\SHELF.MNU"), shelfMenu);
 }
