@@ -343,3 +343,73 @@ TEST_F(Browser, TheNamedMenuShelfRunsItsEntriesAndTheSplitterSizesTheSystemShelf
   EXPECT_EQ(testsupport::ReadBytes(cfg + "\\ROOT.MNU"), root) << "ROOT.MNU byte for byte";
   EXPECT_EQ(testsupport::ReadBytes(cfg + "\\SHELF.MNU"), shelfMenu);
 }
+
+// The xdotool words of a drag from one point to another in small steps,
+// so that the drag starts and the target sees the pointer over it.
+// With a key name, that key is held from the press to the release.
+std::string DragWords(POINT from, POINT to, const std::string& key = "") {
+  std::string words = XdoAt(from) + (key.empty() ? "" : "keydown " + key + " sleep 0.2 ") + "mousedown 1 sleep 0.3 ";
+  for (int i = 1; i <= 6; ++i)
+    words += "mousemove " + std::to_string(from.x + (to.x - from.x) * i / 6) + " " +
+             std::to_string(from.y + (to.y - from.y) * i / 6) + " sleep 0.1 ";
+  return words + "sleep 0.3 mousemove " + std::to_string(to.x) + " " + std::to_string(to.y + 1) + " mousemove " +
+         std::to_string(to.x) + " " + std::to_string(to.y) + " sleep 0.4 mouseup 1" +
+         (key.empty() ? "" : " sleep 0.2 keyup " + key);
+}
+
+// The directory shelf shows the file selected in the second column in a
+// cell of its own; that cell dragged onto the cell above the first column
+// (the tree's directory) with Ctrl held copies the file there; the
+// original stays.
+TEST_F(Browser, AFileDroppedOnADirectoryShelfCellIsCopiedThere) {
+  Program program;
+  ASSERT_TRUE(program.up);
+  const std::string tree = MakeTree(g_desktop->cfg);
+  DeleteFileA((tree + "\\zfile.txt").c_str());
+  RunProgram("\"" + BinDir() + "\\qlmx32.exe\" /CMD ^Type=8^Label=Tree^Cmd=" + tree +
+                 "^SubItemFlags=iDefaultPinForm=3;",
+             15000, kDesktop);
+  HWND w = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (w = FindWindowA("PWZPopClass_T", nullptr)) != nullptr && IsWindowVisible(w); },
+                        8000))
+      << "no Browser opened";
+  PumpFor(800);
+  Xdotool(XdoAt(EntryPoint(Columns(w)[0], 0)) + "click 1");
+  ASSERT_TRUE(PumpUntil([&] { return Columns(w).size() == 2; }, 4000)) << "A opened no column";
+  PumpFor(GetDoubleClickTime() + 300);
+  auto cols = Columns(w);
+  ASSERT_EQ(SendMessageA(cols[1], LB_GETCOUNT, 0, 0), 2) << "B and zfile.txt";
+  Xdotool(XdoAt(EntryPoint(cols[1], 1)) + "click 1");
+  PumpFor(GetDoubleClickTime() + 300);
+  HWND dir = GetDlgItem(w, 1001);
+  ASSERT_NE(dir, nullptr);
+  const RECT c0 = WindowRect(cols[0]), c1 = WindowRect(cols[1]), d = WindowRect(dir);
+  // The file's cell: the first drawn pixel right of the second column, on
+  // the icons' row.
+  const int row = d.top + 2 + 16;
+  HDC screen = GetDC(nullptr);
+  const COLORREF back = GetPixel(screen, d.right - 3, row);
+  int left = -1;
+  for (int x = c1.right + 2; x < d.right - 3 && left < 0; ++x)
+    if (GetPixel(screen, x, row) != back) left = x;
+  ReleaseDC(nullptr, screen);
+  Screenshot(w, "browser-dirshelf-file.png");
+  ASSERT_GE(left, 0) << "no cell for the selected file";
+  const POINT from = {left + 12, row};
+  const POINT target = {(c0.left + c0.right) / 2, row};
+  Xdotool(DragWords(from, target, "ctrl"));
+  EXPECT_TRUE(PumpUntil([&] { return GetFileAttributesA((tree + "\\zfile.txt").c_str()) != INVALID_FILE_ATTRIBUTES; },
+                        8000))
+      << "not copied into the tree's directory";
+  EXPECT_EQ(testsupport::ReadBytes(tree + "\\zfile.txt"), "x");
+  EXPECT_EQ(testsupport::ReadBytes(tree + "\\A\\zfile.txt"), "x") << "the original stays";
+  // The copy's progress window may show for a moment; no box stays.
+  PumpUntil([] { return !BoxShown(); }, 5000);
+  char title[128] = "";
+  if (HWND box = FindWindowA("#32770", nullptr)) GetWindowTextA(box, title, sizeof title);
+  EXPECT_FALSE(BoxShown()) << "a box: " << title;
+  Screenshot(w, "browser-dirshelf-drop.png");
+  PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }, 4000));
+  DeleteFileA((tree + "\\zfile.txt").c_str());
+}
