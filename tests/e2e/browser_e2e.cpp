@@ -413,3 +413,99 @@ TEST_F(Browser, AFileDroppedOnADirectoryShelfCellIsCopiedThere) {
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }, 4000));
   DeleteFileA((tree + "\\zfile.txt").c_str());
 }
+
+// Drawn pixels in the icon place of a 50 x 50 cell of a shelf (the system
+// and directory shelves' cells): cell i spans 5 + 55 i to 50 + 55 i.
+int CellPixels(HWND shelf, int index) {
+  const RECT r = WindowRect(shelf);
+  HDC screen = GetDC(nullptr);
+  const COLORREF back = GetPixel(screen, r.right - 4, r.top + 20);
+  const int left = r.left + 5 + 55 * index;
+  int n = 0;
+  for (int y = r.top + 4; y < r.top + 34; y += 2)
+    for (int x = left + 8; x < left + 40; x += 2) n += GetPixel(screen, x, y) != back ? 1 : 0;
+  ReleaseDC(nullptr, screen);
+  return n;
+}
+POINT CellCentre(HWND shelf, int index) {
+  const RECT r = WindowRect(shelf);
+  return POINT{r.left + 5 + 55 * index + 22, r.top + 2 + 18};
+}
+// Drawn pixels around a point of the screen (a directory shelf's cell sits
+// above the middle of its column).
+int PixelsAround(POINT p, HWND shelf) {
+  const RECT r = WindowRect(shelf);
+  HDC screen = GetDC(nullptr);
+  const COLORREF back = GetPixel(screen, r.right - 4, r.top + 20);
+  int n = 0;
+  for (int y = p.y - 14; y < p.y + 14; y += 2)
+    for (int x = p.x - 14; x < p.x + 14; x += 2) n += GetPixel(screen, x, y) != back ? 1 : 0;
+  ReleaseDC(nullptr, screen);
+  return n;
+}
+
+// The system shelf takes a directory shelf's cell dropped on an empty
+// place; its cell dragged onto another Browser's system shelf is copied
+// there and stays; dragged to an empty cell of its own shelf it moves.
+TEST_F(Browser, SystemShelfCellsMoveWithinTheirShelfAndAreCopiedToAnotherBrowser) {
+  Program program;
+  ASSERT_TRUE(program.up);
+  const std::string tree = MakeTree(g_desktop->cfg);
+  auto open = [&](const char* label) {
+    std::vector<HWND> before;
+    for (HWND h = FindWindowA("PWZPopClass_T", nullptr); h; h = FindWindowExA(nullptr, h, "PWZPopClass_T", nullptr))
+      before.push_back(h);
+    RunProgram("\"" + BinDir() + "\\qlmx32.exe\" /CMD ^Type=8^Label=" + label + "^Cmd=" + tree +
+                   "^SubItemFlags=iDefaultPinForm=3;",
+               15000, kDesktop);
+    HWND made = nullptr;
+    PumpUntil(
+        [&] {
+          for (HWND h = FindWindowA("PWZPopClass_T", nullptr); h; h = FindWindowExA(nullptr, h, "PWZPopClass_T", nullptr))
+            if (IsWindowVisible(h) && std::find(before.begin(), before.end(), h) == before.end()) made = h;
+          return made != nullptr;
+        },
+        8000);
+    return made;
+  };
+  HWND one = open("One");
+  ASSERT_NE(one, nullptr);
+  PumpFor(800);
+  HWND two = open("Two");
+  ASSERT_NE(two, nullptr);
+  PumpFor(800);
+  // One above, Two below it, neither covering the other's shelves.
+  SetWindowPos(one, nullptr, 0, 0, 600, 360, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(two, nullptr, 0, 380, 600, 360, SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpFor(800);
+  HWND sysOne = GetDlgItem(one, 1002), dirOne = GetDlgItem(one, 1001), sysTwo = GetDlgItem(two, 1002);
+  ASSERT_TRUE(sysOne && dirOne && sysTwo);
+  ASSERT_EQ(CellPixels(sysOne, 0), 0) << "the system shelf starts empty";
+  ASSERT_EQ(CellPixels(sysTwo, 0), 0);
+  const RECT c0 = WindowRect(Columns(one)[0]);
+  const POINT treeCell = {(c0.left + c0.right) / 2, WindowRect(dirOne).top + 20};
+  ASSERT_GT(PixelsAround(treeCell, dirOne), 0) << "the directory shelf shows the tree";
+
+  Xdotool(DragWords(treeCell, CellCentre(sysOne, 0)));
+  EXPECT_TRUE(PumpUntil([&] { return CellPixels(sysOne, 0) > 0; }, 4000)) << "the empty cell took the item";
+  EXPECT_GT(PixelsAround(treeCell, dirOne), 0) << "the directory shelf keeps its cell";
+  PumpFor(GetDoubleClickTime() + 200);
+
+  Xdotool(DragWords(CellCentre(sysOne, 0), CellCentre(sysTwo, 1)));
+  EXPECT_TRUE(PumpUntil([&] { return CellPixels(sysTwo, 1) > 0; }, 4000)) << "the other Browser took a copy";
+  PumpFor(500);
+  EXPECT_GT(CellPixels(sysOne, 0), 0) << "the cell stays in its own Browser";
+  PumpFor(GetDoubleClickTime() + 200);
+
+  Xdotool(DragWords(CellCentre(sysOne, 0), CellCentre(sysOne, 2)));
+  EXPECT_TRUE(PumpUntil([&] { return CellPixels(sysOne, 2) > 0 && CellPixels(sysOne, 0) == 0; }, 4000))
+      << "moved within its shelf";
+  EXPECT_GT(CellPixels(sysTwo, 1), 0);
+  EXPECT_FALSE(BoxShown());
+  Screenshot(one, "browser-two-shelves.png");
+  for (HWND w : {one, two}) {
+    PostMessageA(w, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }, 4000));
+  }
+}
+
