@@ -509,3 +509,60 @@ TEST_F(Browser, SystemShelfCellsMoveWithinTheirShelfAndAreCopiedToAnotherBrowser
   }
 }
 
+// Pixels of the selection colour in the label place of a 50 x 50 cell:
+// the selected cell's label stands on it.
+int SelectionPixels(HWND shelf, int index) {
+  const RECT r = WindowRect(shelf);
+  const COLORREF selected = GetSysColor(COLOR_HIGHLIGHT);
+  HDC screen = GetDC(nullptr);
+  int n = 0;
+  for (int y = r.top + 2 + 33; y < r.top + 2 + 50; ++y)
+    for (int x = r.left + 5 + 55 * index; x < r.left + 50 + 55 * index; ++x)
+      n += GetPixel(screen, x, y) == selected ? 1 : 0;
+  ReleaseDC(nullptr, screen);
+  return n;
+}
+
+// A click selects a system shelf cell; Right and Left step over the empty
+// cell between two items and wrap at the ends.
+TEST_F(Browser, AClickSelectsAShelfCellAndTheArrowsSkipEmptyCellsAndWrap) {
+  Program program;
+  ASSERT_TRUE(program.up);
+  const std::string tree = MakeTree(g_desktop->cfg);
+  RunProgram("\"" + BinDir() + "\\qlmx32.exe\" /CMD ^Type=8^Label=Tree^Cmd=" + tree +
+                 "^SubItemFlags=iDefaultPinForm=3;",
+             15000, kDesktop);
+  HWND w = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (w = FindWindowA("PWZPopClass_T", nullptr)) != nullptr && IsWindowVisible(w); },
+                        8000))
+      << "no Browser opened";
+  SetWindowPos(w, nullptr, 0, 0, 600, 360, SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpFor(800);
+  HWND sys = GetDlgItem(w, 1002), dir = GetDlgItem(w, 1001);
+  ASSERT_TRUE(sys && dir);
+  const RECT c0 = WindowRect(Columns(w)[0]);
+  const POINT treeCell = {(c0.left + c0.right) / 2, WindowRect(dir).top + 20};
+  for (int cell : {0, 2}) {
+    Xdotool(DragWords(treeCell, CellCentre(sys, cell)));
+    ASSERT_TRUE(PumpUntil([&] { return CellPixels(sys, cell) > 0; }, 4000)) << "cell " << cell << " took no item";
+    PumpFor(GetDoubleClickTime() + 200);
+  }
+  ASSERT_EQ(CellPixels(sys, 1), 0);
+  Xdotool(XdoAt(CellCentre(sys, 0)) + "click 1");
+  const struct {
+    const char* key;
+    int selected, other;
+  } steps[] = {{nullptr, 0, 2}, {"Right", 2, 0}, {"Right", 0, 2}, {"Left", 2, 0}};
+  for (const auto& step : steps) {
+    if (step.key) Xdotool(std::string("key ") + step.key);
+    const char* what = step.key ? step.key : "the click";
+    EXPECT_TRUE(PumpUntil([&] { return SelectionPixels(sys, step.selected) > 0; }, 3000))
+        << what << ": cell " << step.selected << " not selected";
+    EXPECT_EQ(SelectionPixels(sys, step.other), 0) << what << ": cell " << step.other << " still selected";
+    EXPECT_EQ(SelectionPixels(sys, 1), 0) << what << ": the empty cell";
+  }
+  Screenshot(w, "browser-shelf-keys.png");
+  PostMessageA(w, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(w); }, 4000));
+}
+
