@@ -113,8 +113,6 @@ void StopHookServices(MouseHookManager& m) {
   DestroyGlobalHotkeyTable();
   m.EndModalDialogs();
   _ReleaseShellHook();
-  // The open windows are saved as seen from the first desktop.
-  if (Pager) SwitchDesktop(Pager, 1, 1);
   if (Config.SavePrivateDesktop) SaveDesktopItems(&m);
   if (m.secondTimer) {
     KillTimer(nullptr, m.secondTimer);

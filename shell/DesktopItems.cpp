@@ -21,6 +21,7 @@
 #include "resources/ProgramStrings.h"
 #include "shell/MenuBatch.h"
 #include "shell/SavedBrowsers.h"
+#include "winmgr/Pager.h"
 #include "winmgr/WindowListNode.h"
 
 namespace {
@@ -56,6 +57,9 @@ GItem* RecordOfWindow(HWND window, int form) {
 
 void SaveDesktopItems(MouseHookManager* manager) {
   if (!manager) return;
+  // The windows are placed as seen from the first desktop, whoever asks
+  // for the save.
+  if (Pager) SwitchDesktop(Pager, 1, 1);
   const std::string ini = Config.IniPath.c_str() ? Config.IniPath.c_str() : "";
   if (ini.empty()) return;
   char sectionName[64];

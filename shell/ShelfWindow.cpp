@@ -287,7 +287,10 @@ private:
     const int mode = SetBkMode(dc, OPAQUE);
     const COLORREF text = SetTextColor(dc, style ? ((state & 1) ? style->ClrSelectedText : style->ClrText)
                                                  : GetSysColor(COLOR_BTNTEXT));
-    const COLORREF back = SetBkColor(dc, style ? style->ClrBackground : GetSysColor(COLOR_BTNFACE));
+    // A selected label stands on the selection colour: the selected text
+    // colour on the plain background could not be read.
+    const COLORREF back = SetBkColor(dc, style ? ((state & 1) ? style->ClrSelectedBackground : style->ClrBackground)
+                                               : GetSysColor(COLOR_BTNFACE));
     HGDIOBJ font = style && style->ItemFont ? SelectObject(dc, style->ItemFont) : nullptr;
     const char* label = item->GetLabel(nullptr);
     if (!label) label = "";

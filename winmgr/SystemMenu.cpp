@@ -10,6 +10,7 @@
 #include "commands/MirroredMenus.h"
 #include "items/INIItem.h"
 #include "items/ItemAttributes.h"
+#include "items/ItemTree.h"
 #include "items/SimpleItems.h"
 #include "items/TriggerMenus.h"
 #include "menuview/MenuWindows.h"
@@ -284,10 +285,12 @@ void StandardSystemMenu::Expand() {
   GItem* appendix = GetNamedMenu(Config, LoadProgramText(IDS_NAMED_MENU_SYSMENU_APPENDIX, name, sizeof name));
   if (appendix) {
     // Copies of its entries: the menu file's submenu may stay cached with
-    // its own.
+    // its own. An empty section expands to its "(empty)" placeholder,
+    // which adds nothing.
     if (appendix->HasSubmenu) {
       appendix->Expand();
-      for (GItem* entry = appendix->FirstChild; entry; entry = entry->Next) b.Append(entry->Clone());
+      for (GItem* entry = appendix->FirstChild; entry; entry = entry->Next)
+        if (!IsEmptyPlaceholder(entry)) b.Append(entry->Clone());
     }
     appendix->Release();
   }

@@ -1,7 +1,7 @@
 // qlmx32 on the desktop menu shared by the pinned-window and Browser
 // end-to-end programs: QLMX.INI with the given look and extra lines, the
 // right button's trigger on "Main Menu" (with its SubItemFlags when given)
-// and MAIN.MNU's entries Notepad, Second, Tools > and Games > (the last one
+// (and further ROOT.MNU sections when given), and MAIN.MNU's entries Notepad, Second, Tools > and Games > (the last one
 // opening as a list). The windows it leaves are closed with it.
 #pragma once
 #include <string>
@@ -10,7 +10,7 @@
 class MenuProgram {
 public:
   MenuProgram(const std::string& cfg, const char* desktop, const std::string& extra, int drawStyle,
-              const std::string& mainFlags = "") {
+              const std::string& mainFlags = "", const std::string& rootExtra = "") {
     using testsupport::WriteBytes;
     WriteBytes(cfg + "\\QLMX.INI",
                "[Language]\r\nNoSplashScreen=1\r\n"
@@ -20,7 +20,7 @@ public:
     WriteBytes(cfg + "\\ROOT.MNU",
                "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main Menu\r\n1Cmd=MAIN.MNU\r\n" +
                    (mainFlags.empty() ? std::string() : "1SubItemFlags=" + mainFlags + "\r\n") +
-                   "Only Desktop=1\r\nDeaktivated=0\r\n");
+                   "Only Desktop=1\r\nDeaktivated=0\r\n" + rootExtra);
     WriteBytes(cfg + "\\MAIN.MNU",
                "[Main Menu]\r\n1Type=0\r\n1Label=Notepad\r\n1Cmd=notepad.exe\r\n"
                "2Type=0\r\n2Label=Second\r\n2Cmd=notepad.exe\r\n"

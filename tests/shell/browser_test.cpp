@@ -1453,6 +1453,39 @@ TEST_F(BrowserShelvesTest, DeleteOnTheNamedMenuShelfAsksFirst) {
   Config.Confirm = savedConfirm;
 }
 
+// The label of the selected cell stands on the selection colour, so that
+// the selected text colour can be read; an unselected label does not.
+TEST_F(BrowserShelvesTest, TheSelectedCellsLabelStandsOnTheSelectionColour) {
+  Open();
+  MoveWindow(hwnd, 20, 20, 900, 500, TRUE);
+  SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  GItem* item = CloneItemDetached(Pane(1)->ItemAt(IndexOf(1, "top.txt")));
+  ASSERT_NE(item, nullptr);
+  Sys()->SetCellItem(0, item, 1);
+  item->Release();
+  BarButton* cell = Sys()->FirstCell;
+  ASSERT_NE(cell, nullptr);
+  const int size = Sys()->Root->SubItemFlags->iIconSize;
+  const int s = size == 32 ? 32 : size == 24 ? 24 : 16;
+  HWND shelf = browser->SysShelf->hwnd;
+  const COLORREF selected = GlobalDrawStyle->ClrSelectedBackground;
+  ASSERT_NE(selected, GlobalDrawStyle->ClrBackground);
+  auto selectionPixels = [&] {
+    RedrawWindow(shelf, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC dc = GetDC(shelf);
+    int n = 0;
+    const int mid = (cell->Rect.left + cell->Rect.right) / 2;
+    for (int y = cell->Rect.top + s + 1; y < cell->Rect.top + s + 14; ++y)
+      for (int x = mid - 8; x <= mid + 8; ++x) n += GetPixel(dc, x, y) == selected ? 1 : 0;
+    ReleaseDC(shelf, dc);
+    return n;
+  };
+  Sys()->MarkCurrent(0, 1);
+  EXPECT_GT(selectionPixels(), 0) << "the selected label on the plain background";
+  Sys()->MarkCurrent(-1, 1);
+  EXPECT_EQ(selectionPixels(), 0) << "an unselected label on the selection colour";
+}
+
 TEST_F(BrowserShelvesTest, ClipboardAndDeleteKeys) {
   Open();
   HWND sys = browser->SysShelf->hwnd;

@@ -138,4 +138,42 @@ TEST_F(DesktopItemsTest, SavedWindowsOpenAgainInTheirForms) {
   }
 }
 
+// Shift held while the program starts keeps the startup group from
+// running; it does not keep the saved windows from reopening.
+TEST_F(DesktopItemsTest, ShiftHeldAtStartStillReopensTheWindows) {
+  ASSERT_TRUE(Open("Sub", true));
+  ASSERT_TRUE(Open("Sub2", false));
+  SaveDesktopItems(&HookManager);
+  for (HWND w : windows_) DestroyWindow(w);
+  windows_.clear();
+  // Real input (xdotool): the key reaches this process through a focused
+  // window of its own.
+  HWND focus = CreateWindowExA(0, "STATIC", "shift", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  SetForegroundWindow(focus);
+  testsupport::PumpUntil([&] { return GetForegroundWindow() == focus; }, 2000);
+  testsupport::Xdotool("keydown shift");
+  const bool down = testsupport::PumpUntil([] { return GetAsyncKeyState(VK_SHIFT) < 0; }, 2000);
+  Config.SwitchToActiveWindow = 1;
+  if (down) RestoreDesktopItems(&HookManager);
+  testsupport::Xdotool("keyup shift");
+  testsupport::PumpUntil([] { return GetAsyncKeyState(VK_SHIFT) >= 0; }, 2000);
+  DestroyWindow(focus);
+  ASSERT_TRUE(down) << "Shift could not be pressed";
+  EXPECT_EQ(Config.SwitchToActiveWindow, 1) << "its old value again";
+  const struct {
+    const char* title;
+    uint32_t kind;
+  } expected[] = {{"Sub", ZWindow::KindPinnedMenu}, {"Sub2", ZWindow::KindHierList}};
+  for (const auto& e : expected) {
+    HWND found = nullptr;
+    for (HWND w = FindWindowA(nullptr, e.title); w && !found; w = FindWindowExA(nullptr, w, nullptr, e.title)) {
+      ZWindow* o = WindowObjectOf(w);
+      if (o && (o->windowKindFlags & e.kind)) found = w;
+    }
+    EXPECT_TRUE(found) << e.title << " with Shift held";
+    if (found) windows_.push_back(found);
+  }
+}
+
 }  // namespace

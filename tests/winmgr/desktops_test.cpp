@@ -9,8 +9,14 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
+#include "app/window/Window.h"
 #include "base/ListNode.h"
+#include "items/GItem.h"
+#include "items/INIItem.h"
+#include "items/ProfileStore.h"
+#include "menuview/ListWindows.h"
 #include "menuview/PopupMenu.h"
+#include "shell/DesktopItems.h"
 #include "tests/support/TestSupport.h"
 #include "winmgr/Pager.h"
 #include "winmgr/WindowList.h"
@@ -455,3 +461,43 @@ TEST(WorkAreaFitTest, WindowsStayInsideTheWorkAreaOnTheirOwnDesktops) {
 }
 
 }  // namespace
+
+// The saved item windows are placed as seen from the first desktop,
+// whichever desktop is current and whoever asks for the save (the exit
+// commands as well as the end of the hook services).
+TEST_F(PagerFixture, SavedItemWindowsArePlacedAsSeenFromTheFirstDesktop) {
+  testsupport::TempDir dir("qlwmsave");
+  const std::string ini = dir.File("QLMX.INI"), menu = dir.File("MENU.MNU");
+  const std::string savedIni = Config.IniPath.c_str(), savedUser = Config.UserName.c_str();
+  const std::string user = "w" + std::to_string(GetCurrentProcessId());
+  Config.IniPath = ini.c_str();
+  Config.UserName = user.c_str();
+  testsupport::WriteBytes(menu, "[Sub]\r\n1Type=0\r\n1Label=One\r\n1Cmd=one.exe\r\n");
+  MakePager(2, 2);
+  Pager = pager_.get();
+  GItem* item = new SubINIItem("Sub", menu.c_str());
+  ASSERT_TRUE(OpenPinnedMenuWindow(item, POINT{80, 90}, 0));
+  item->Release();
+  HWND w = nullptr;
+  for (HWND c = GetTopWindow(nullptr); c && !w; c = GetWindow(c, GW_HWNDNEXT)) {
+    ZWindow* o = WindowObjectOf(c);
+    if (o && (o->windowKindFlags & ZWindow::KindPinnedMenu)) w = c;
+  }
+  ASSERT_NE(w, nullptr);
+  WINDOWPLACEMENT first = {sizeof first};
+  GetWindowPlacement(w, &first);
+  ASSERT_EQ(SwitchDesktop(pager_.get(), 2, 1), 1);
+  ASSERT_EQ(RectOf(w).left, static_cast<LONG>(first.rcNormalPosition.left) - W) << "on the left of the screen now";
+  SaveDesktopItems(&HookManager);
+  EXPECT_EQ(pager_->currentColumn, 1);
+  EXPECT_EQ(pager_->currentRow, 1);
+  char pos[512] = "";
+  GetPrivateProfileStringA("DesktopItems", "1WinPos", "", pos, sizeof pos, ini.c_str());
+  EXPECT_NE(std::string(pos).find("iNormX=" + std::to_string(first.rcNormalPosition.left) + ";"), std::string::npos)
+      << pos;
+  DestroyWindow(w);
+  Pager = nullptr;
+  DeleteRegistryTree(HKEY_CLASSES_ROOT, ("zelvorra\\QLMX\\Cfg\\" + user).c_str());
+  Config.IniPath = savedIni.c_str();
+  Config.UserName = savedUser.c_str();
+}

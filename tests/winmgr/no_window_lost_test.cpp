@@ -5,8 +5,15 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <string>
+#include <vector>
 #include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/ExitWindows.h"
+#include "app/HandlerSlots.h"
 #include "app/MouseHookManager.h"
+#include "app/ShellSwitch.h"
+#include "app/StagedFile.h"
+#include "base/MsgBox.h"
 #include "hooklib/qlhc32.h"
 #include "program/HookServices.h"
 #include "tests/support/TestSupport.h"
@@ -175,4 +182,76 @@ TEST(NoWindowLostTest, SwitchingVirtualDesktopsOffGathersEveryWindow) {
   Config.IniPath = savedIni.c_str();
 }
 
+// The shell switch: made the shell and asked to restart Windows, the
+// program ends the session and stops; every window is on the screen at its
+// place in its desktop before it goes. SYSTEM.INI and its copy come back
+// as they were.
+int g_restartAnswers = 0;
+int AnswerRestart(HWND, const char*, const char*, UINT flags) {
+  ++g_restartAnswers;
+  return (flags & MB_YESNO) ? IDYES : IDOK;
+}
+std::vector<UINT> g_sessionEnds;
+BOOL RecordSessionEnd(UINT flags, DWORD) {
+  g_sessionEnds.push_back(flags);
+  return TRUE;
+}
+
+TEST(NoWindowLostTest, TheShellSwitchGathersEveryWindowBeforeTheProgramGoes) {
+  const std::string ini = SystemIniPath().c_str(), copy = SystemIniCopyPath().c_str();
+  ASSERT_FALSE(ini.empty());
+  bool hadIni = false, hadCopy = false;
+  const std::string savedIni = testsupport::ReadBytes(ini, &hadIni), savedCopy = testsupport::ReadBytes(copy, &hadCopy);
+  DeleteFileA(copy.c_str());
+  testsupport::TempDir cfg("qlshellsw");
+  const std::string savedConfigIni = Config.IniPath.c_str();
+  Config.IniPath = cfg.File("QLMX.INI").c_str();
+  const int savedSave = Config.SavePrivateDesktop;
+  Config.SavePrivateDesktop = 0;
+  Config.Cols = Config.Rows = 2;
+  Config.SwitchToActiveWindow = 0;
+  Config.WithVirtualDesktop = 1;
+  const HandlerSlots savedSlots = FrameworkSlots;
+  // The program's shutdown begins with the manager's stop; the rest of it
+  // would end this test program.
+  FrameworkSlots.shutdown = [](ApplicationObject*) { HookManager.Stop(); };
+  SetMessageBoxAnswerer(AnswerRestart);
+  SetExitWindowsSeam(RecordSessionEnd);
+  SetOSKindOverride(1);
+  App.DetectOS();
+  g_restartAnswers = 0;
+  g_sessionEnds.clear();
+
+  Helper helper({"OnOne:100:100:n", "OnTwo:1124:150:n", "OnThree:200:868:n", "OnFour:1324:968:n"});
+  ASSERT_TRUE(helper.Started());
+  DesktopPager* pager = CreateDesktopPager();
+  ASSERT_NE(pager, nullptr);
+  ASSERT_EQ(SwitchDesktop(pager, 2, 2), 1);
+  EXPECT_EQ(RectOf(helper["OnOne"]).left, 100 - W);
+  EXPECT_EQ(InstallAsShell(&App, 1), 1) << "SYSTEM.INI changed";
+  EXPECT_EQ(g_restartAnswers, 1) << "asked to restart";
+  EXPECT_EQ(g_sessionEnds.size(), 1u) << "the session ended";
+  EXPECT_EQ(Pager, nullptr) << "the pager went with the program's stop";
+  const Expected gathered[] = {{"OnOne", 100, 100}, {"OnTwo", 100, 150}, {"OnThree", 200, 100}, {"OnFour", 300, 200}};
+  ExpectPlaces(helper, std::begin(gathered), std::end(gathered), "after the shell switch");
+
+  if (Pager && Pager->hwnd) DestroyWindow(Pager->hwnd);
+  Pager = nullptr;
+  SetExitWindowsSeam(nullptr);
+  SetMessageBoxAnswerer(nullptr);
+  SetOSKindOverride(-1);
+  App.DetectOS();
+  FrameworkSlots = savedSlots;
+  Config.SavePrivateDesktop = savedSave;
+  Config.IniPath = savedConfigIni.c_str();
+  SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+  SetFileAttributesA(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
+  if (hadIni) testsupport::WriteBytes(ini, savedIni);
+  else DeleteFileA(ini.c_str());
+  if (hadCopy) testsupport::WriteBytes(copy, savedCopy);
+  else DeleteFileA(copy.c_str());
+  FlushProfileCache(ini.c_str());
+}
+
 }  // namespace
+

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include "app/AppConfig.h"
@@ -16,10 +17,12 @@
 #include "draw/GdiHandles.h"
 #include "items/GItem.h"
 #include "items/ItemAttributes.h"
+#include "menuview/DrawStyle.h"
 #include "menuview/PopupMenu.h"
 #include "tests/support/TestSupport.h"
 #include "winmgr/DesktopMenus.h"
 #include "winmgr/Pager.h"
+#include "winmgr/SystemMenu.h"
 #include "tests/winmgr/WinMgrTestSupport.h"
 
 using namespace wmtest;
@@ -430,6 +433,51 @@ TEST_F(PagerWindowTest, DesktopEntriesCutTheirMiniaturesFromThePicture) {
   second->Release();
   beyondItem->Release();
   firstItem->Release();
+}
+
+// Paints while a desktop list is open without the picture cache: each
+// entry asks for its miniature, gets none, and nothing asks for a paint
+// again, so the paints stop once the menu is drawn.
+std::map<HWND, int> g_paints;
+LRESULT CALLBACK CountPaints(int code, WPARAM w, LPARAM l) {
+  const MSG* m = reinterpret_cast<const MSG*>(l);
+  if (code == HC_ACTION && w == PM_REMOVE && m->message == WM_PAINT) ++g_paints[m->hwnd];
+  return CallNextHookEx(nullptr, code, w, l);
+}
+int g_ticks = 0;
+void CALLBACK EndAfterAWhile(HWND, UINT, UINT_PTR id, DWORD) {
+  if (++g_ticks < 15) return;
+  KillTimer(nullptr, id);
+  EndMenu();
+}
+
+TEST_F(PagerWindowTest, ADesktopListWithoutTheCacheShowsNoMiniaturesAndStopsPainting) {
+  Helper helper({"Shown:100:100:n"});
+  ASSERT_TRUE(helper.Started());
+  DesktopPager* p = Make(2, 2);
+  Config.WithBitmapCache = 0;
+  p->DropPicture();
+  GItem* list = CreateDesktopListSubmenu(helper["Shown"], "Desktops");
+  ASSERT_NE(list, nullptr);
+  PopupMenuModel* popup = CreatePopupMenuModel(HookManager, list, &GlobalDrawStyle);
+  list->Release();
+  ASSERT_NE(popup, nullptr);
+  g_paints.clear();
+  g_ticks = 0;
+  HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, CountPaints, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, EndAfterAWhile);
+  popup->Track(p->hwnd, POINT{300, 300}, 0);
+  KillTimer(nullptr, timer);
+  UnhookWindowsHookEx(hook);
+  ClosePopupMenuModel(HookManager, 1);
+  EXPECT_GE(g_ticks, 15) << "the menu was open 1.5 s";
+  int total = 0;
+  for (const auto& e : g_paints) total += e.second;
+  EXPECT_GT(total, 0) << "the menu was drawn";
+  EXPECT_LE(total, 20) << "paints in 1.5 s over " << g_paints.size() << " windows";
+  EXPECT_EQ(p->picture, nullptr) << "no picture without the cache";
+  Config.WithBitmapCache = 1;
 }
 
 }  // namespace
