@@ -1,8 +1,9 @@
 // qlmx32 on the desktop menu shared by the pinned-window and Browser
 // end-to-end programs: QLMX.INI with the given look and extra lines, the
 // right button's trigger on "Main Menu" (with its SubItemFlags when given)
-// (and further ROOT.MNU sections when given), and MAIN.MNU's entries Notepad, Second, Tools > and Games > (the last one
-// opening as a list). The windows it leaves are closed with it.
+// and any further ROOT.MNU sections, and MAIN.MNU's entries Notepad,
+// Second, Tools > and Games > (the last one opening as a list). The windows
+// it leaves are closed with it.
 #pragma once
 #include <string>
 #include "tests/support/TestSupport.h"
