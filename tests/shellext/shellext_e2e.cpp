@@ -85,13 +85,7 @@ protected:
     dump_ = dir_.File("menus.txt");
     SetEnvironmentVariableA("QLMX_MENU_DUMP", dump_.c_str());
     ASSERT_TRUE(Register(true));
-    ASSERT_TRUE(testsupport::RunProgram("\"" + BinDir() + "\\qlmx32.exe\" -d \"" + cfg_ + "\"", 0, kDesktop,
-                                        &program_));
-    DWORD_PTR answer = 0;
-    ASSERT_TRUE(PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000));
-    ASSERT_TRUE(PumpUntil(
-        [] { return testsupport::RunningInstanceValue().find("qlmx32.exe") != std::string::npos; }, 10000));
-    ASSERT_TRUE(SendMessageTimeoutA(FindWindowA("ZDLLMSG", nullptr), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer));
+    ASSERT_EQ(program_.Start(cfg_, kDesktop), "");
   }
   void TearDown() override {
     for (int i = 0; i < 6 && testsupport::VisibleMenu(); ++i) {
@@ -99,13 +93,7 @@ protected:
       keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
       PumpUntil([] { return testsupport::VisibleMenu() == nullptr; }, 1000);
     }
-    if (program_.hProcess) {
-      if (HWND messages = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(messages, WM_CLOSE, 0, 0);
-      if (!PumpUntil([&] { return WaitForSingleObject(program_.hProcess, 0) == WAIT_OBJECT_0; }, 20000))
-        TerminateProcess(program_.hProcess, 9);
-      CloseHandle(program_.hProcess);
-      CloseHandle(program_.hThread);
-    }
+    program_.Stop();
     Register(false);
     SetEnvironmentVariableA("QLMX_MENU_DUMP", nullptr);
     if (explorer_.hProcess) {
@@ -118,7 +106,7 @@ protected:
   testsupport::TempDir dir_{"sxe2e"};
   std::string cfg_, work_, dump_;
   PROCESS_INFORMATION explorer_ = {};
-  PROCESS_INFORMATION program_ = {};
+  testsupport::QlmxProcess program_;
 };
 
 }  // namespace

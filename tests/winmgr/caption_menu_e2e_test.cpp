@@ -65,24 +65,12 @@ TEST(CaptionMenuEndToEnd, AlwaysOnTopFromAnotherProgramsCaptionMakesItTopmost) {
   ASSERT_FALSE(GetWindowLongPtrA(target, GWL_EXSTYLE) & WS_EX_TOPMOST);
 
   SetEnvironmentVariableA("QLMX_MENU_DUMP", dump.c_str());
-  PROCESS_INFORMATION pi = {};
-  const std::string cmd = "\"" + testsupport::BinDir() + "\\qlmx32.exe\" -d \"" + cfg.path + "\"";
-  const bool started = testsupport::RunProgram(cmd, 0, "qlwinmgr", &pi);
+  struct Program : testsupport::QlmxProcess {
+    ~Program() { testsupport::Xdotool("key Escape"); }
+  } program;
+  const std::string problem = program.Start(cfg.path, "qlwinmgr");
   SetEnvironmentVariableA("QLMX_MENU_DUMP", nullptr);
-  ASSERT_TRUE(started);
-  struct Ender {
-    PROCESS_INFORMATION& pi;
-    ~Ender() {
-      testsupport::Xdotool("key Escape");
-      if (HWND m = FindWindowA("ZDLLMSG", nullptr)) PostMessageA(m, WM_CLOSE, 0, 0);
-      if (testsupport::WaitExitPumping(pi.hProcess, 20000) < 0) TerminateProcess(pi.hProcess, 9);
-      CloseHandle(pi.hProcess);
-      CloseHandle(pi.hThread);
-    }
-  } ender{pi};
-  ASSERT_TRUE(PumpUntil([] { return FindWindowA("ZDLLMSG", nullptr) != nullptr; }, 20000));
-  DWORD_PTR answer = 0;
-  ASSERT_TRUE(SendMessageTimeoutA(FindWindowA("ZDLLMSG", nullptr), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer));
+  ASSERT_EQ(problem, "");
 
   const std::string onTop = LoadLanguageText(IDL_SYSMENU_ON_TOP);
   const RECT r = RectOf(target);
@@ -112,7 +100,7 @@ TEST(CaptionMenuEndToEnd, AlwaysOnTopFromAnotherProgramsCaptionMakesItTopmost) {
       [&] {
         DWORD pid = 0;
         GetWindowThreadProcessId(GetForegroundWindow(), &pid);
-        return pid == pi.dwProcessId;
+        return pid == program.Id();
       },
       3000));
   Key(static_cast<BYTE>(VkKeyScanA(key) & 0xFF));
