@@ -111,6 +111,11 @@ GItem* CreateItemFromRecord(int N, const char* file, GItem* owner) {
   else if (type & 8) item = CreateSubDirItemFromRecord(N, file, owner);
   else item = CreateINIItemFromRecord(N, file, owner);
   if (item) {
+    // A program or menu-file entry keeps the Type it was stored with (a
+    // directory entry is stored as a plain item of Type 2), so that writing
+    // it back unchanged changes nothing.
+    if (item->TypeCode == ItemTypeINIItem || item->TypeCode == ItemTypeSubINIItem)
+      item->Type = static_cast<int32_t>(type);
     item->SetOrigin(owner);
     item->SetContainer(owner);
   }

@@ -579,28 +579,38 @@ int CountBox(HWND, const char*, const char*, UINT) {
 }  // namespace
 
 TEST_F(MenuFile, ReplacingARecordWritesOnlyItsChangedKeysInPlace) {
-  std::string text = "; my menus\r\n[Top]\r\n1Type=0\r\n1Label=t\r\n1Cmd=t.exe\r\n[Main]\r\n";
-  for (int i = 1; i <= 10; ++i) {
-    const std::string n = std::to_string(i);
-    text += n + "Type=0\r\n" + n + "Label=r" + n + "\r\n" + n + "Cmd=r" + n + ".exe\r\n";
-    if (i == 2) text += "2Params=-a\r\n2WinPos=iNormX=10;\r\n2IconUp=x.ico,1\r\n";
-  }
-  text += "[End]\r\nz=1\r\n";
+  // The second record's Type: a program entry, or a plain item a directory
+  // entry was stored as.
+  const auto menuText = [](const std::string& secondType) {
+    std::string text = "; my menus\r\n[Top]\r\n1Type=0\r\n1Label=t\r\n1Cmd=t.exe\r\n[Main]\r\n";
+    for (int i = 1; i <= 10; ++i) {
+      const std::string n = std::to_string(i);
+      text += n + "Type=" + (i == 2 ? secondType : "0") + "\r\n" + n + "Label=r" + n + "\r\n" + n + "Cmd=r" + n +
+              ".exe\r\n";
+      if (i == 2) text += "2Params=-a\r\n2WinPos=iNormX=10;\r\n2IconUp=x.ico,1\r\n";
+    }
+    return text + "[End]\r\nz=1\r\n";
+  };
   struct Case {
     const char* what;
+    std::string secondType;
     std::function<void(GItem*)> edit;
     std::vector<std::string> changedLines;  // the lines expected in place of the old ones
   } cases[] = {
-      {"no change", [](GItem*) {}, {}},
+      {"no change", "0", [](GItem*) {}, {}},
+      {"no change to a stored Type 2", "2", [](GItem*) {}, {}},
       {"label and parameters",
+       "0",
        [](GItem* e) {
          e->Label = "Editor";
          e->Params = "-b";
        },
        {"2Label=Editor", "2Params=-b"}},
+      {"a label of a stored Type 2", "2", [](GItem* e) { e->Label = "Editor"; }, {"2Label=Editor"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const std::string text = menuText(c.secondType);
     PutFileBytes(file, text);
     SubINIItem* menu = new SubINIItem("Main", "MAIN.MNU");
     menu->Expand();
@@ -624,6 +634,7 @@ TEST_F(MenuFile, ReplacingARecordWritesOnlyItsChangedKeysInPlace) {
     menu->ReleaseTree();
   }
   // A file that cannot be written is named before anything is written.
+  const std::string text = menuText("0");
   PutFileBytes(file, text);
   SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_READONLY);
   SetMessageBoxAnswerer(CountBox);
