@@ -24,3 +24,7 @@ GItem* EditINIItemProperties(GItem* item, HWND parent, int* cancelled) {
 GItem* EditSubINIItemProperties(GItem* item, HWND parent, int* cancelled) {
   return RunSheetOn<SubINIItemSheet>(item, parent, cancelled);
 }
+
+GItem* EditSubDirItemProperties(GItem* item, HWND parent, int* cancelled) {
+  return RunSheetOn<SubDirItemSheet>(item, parent, cancelled);
+}

@@ -1,12 +1,11 @@
 // Stand-ins of the configuration dialogs, each kept until the capability
 // named above it replaces it. Each tells the user that it is not there yet.
 #include "app/NotYet.h"
-#include "config/EditItemDialog.h"
 #include "config/PropertySheets.h"
 #include "resources/ProgramStrings.h"
 
 // Replaced by the item property sheets of the configuration dialogs (a
-// directory menu, a shortcut, an internal command): meanwhile
+// shortcut, an internal command): meanwhile
 // editing counts as cancelled and the item stays as it was.
 namespace {
 GItem* RefuseEdit(GItem* item, int* cancelled) {
@@ -17,12 +16,3 @@ GItem* RefuseEdit(GItem* item, int* cancelled) {
 }  // namespace
 GItem* EditInternalItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
 GItem* EditShortcutItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
-GItem* EditSubDirItemProperties(GItem* item, HWND, int* cancelled) { return RefuseEdit(item, cancelled); }
-
-// Replaced by the Edit Item dialog of the configuration dialogs: meanwhile
-// it produces no item.
-int RunEditItemDialog(ZDialog*, HWND, GItem** item, int) {
-  if (item) *item = nullptr;
-  ShowNotYetAvailable(IDS_CAP_EDIT_ITEM_DIALOG);
-  return 0;
-}

@@ -11,7 +11,6 @@
 #include "app/Application.h"
 #include "commands/CommandItems.h"
 #include "commands/ContextCommands.h"
-#include "config/EditItemDialog.h"
 #include "items/INIItem.h"
 #include "items/ItemAttributes.h"
 #include "items/ItemExecution.h"
@@ -83,8 +82,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
        [] { EXPECT_EQ(CreateInternalItemByDialog(nullptr), nullptr); }, nullptr},
       {"deskbar alignment", IDS_CAP_DESKBAR, [] { EXPECT_EQ(RunLeaf("MNU_MTASKS_ALIGN"), 0); }, nullptr},
       {"deskbar properties menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKPROPSUB"); }},
-      {"new directory menu", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(NewSubDirItemByDialog(nullptr), nullptr); },
-       nullptr},
       {"new shortcut, taking the offer", IDS_CAP_SHORTCUTS,
        [] {
          GItem* directory = new SubINIItem("d", "e");
@@ -92,13 +89,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
          directory->Release();
          EXPECT_EQ(CreateShortcutByDialog(nullptr), nullptr);
          EXPECT_EQ(PendingShortcutDirectory, nullptr) << "the offer is taken";
-       },
-       nullptr},
-      {"the Edit Item dialog", IDS_CAP_EDIT_ITEM_DIALOG,
-       [] {
-         GItem* made = reinterpret_cast<GItem*>(1);
-         EXPECT_EQ(RunEditItemDialog(nullptr, nullptr, &made, 0), 0);
-         EXPECT_EQ(made, nullptr);
        },
        nullptr},
   };
@@ -154,7 +144,6 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
   } cases[] = {
       {IDS_CAP_ITEM_PROPERTIES, "The property sheet of menu entries is not available in this version yet."},
       {IDS_CAP_DESKBAR, "The deskbar is not available in this version yet."},
-      {IDS_CAP_EDIT_ITEM_DIALOG, "The Edit Item dialog is not available in this version yet."},
       {IDS_CAP_SHORTCUTS, "Making shortcuts is not available in this version yet."},
       {IDS_CAP_FILE_MANAGER, "The file manager is not available in this version yet."},
   };

@@ -639,7 +639,7 @@ TEST_F(HotkeyPagesTest, TheListShowsEachHotkeyAndItsButtonsActOnTheFileAtOnce) {
       {"Delete", 7013, false, "", "Shift+F5: Viewer", "<none>"},
       {"Delete on a read-only file", 7013, true, "HOTKEYS.INI", "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
        kEditorDefinition},
-      {"New", 7011, false, NotYetText(IDS_CAP_EDIT_ITEM_DIALOG).c_str(), "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
+      {"New, the Edit Item dialog cancelled", 7011, false, "", "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
        kEditorDefinition},
       {"Edit", 7012, false, NotYetText(IDS_CAP_ITEM_PROPERTIES).c_str(), "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
        kEditorDefinition},
@@ -661,8 +661,14 @@ TEST_F(HotkeyPagesTest, TheListShowsEachHotkeyAndItsButtonsActOnTheFileAtOnce) {
                        attentionShown = IsWindowVisible(GetDlgItem(s, 7002)) || IsWindowVisible(GetDlgItem(s, 7000));
                        before = ListLabels(s, 7010);
                        SendDlgItemMessageA(s, 7010, LB_SETCURSEL, 0, 0);
-                       Click(s, c.button);
+                       Click(s, c.button);  // New: returns once the Edit Item dialog is closed
                        after = ListLabels(s, 7010);
+                     },
+                     [&](HWND) {
+                       if (c.button != 7011) return;
+                       HWND chooser = FindWindowA("#32770", "Edit Item");
+                       if (chooser) PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+                       else if (GetTickCount() - g_started < 3000) --g_next;
                      },
                      Cancel()}));
     SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_NORMAL);
