@@ -1376,3 +1376,39 @@ TEST_F(ItemSheetTest, EditItemLeavesTheCallersReferenceAsTheChoiceAndItsSheetDec
     EXPECT_EQ(GItem::LiveItems(), liveAtStart) << "nothing left over, nothing released twice";
   }
 }
+
+namespace {
+int g_offeredAtBox = -1;
+int RecordBoxAndOffer(HWND window, const char* text, const char* title, UINT flags) {
+  g_offeredAtBox = SubmenuCommandsOnly;
+  return RecordBox(window, text, title, flags);
+}
+}  // namespace
+
+// The submenu commands are offered to a new internal item only when the
+// caller allows them, and only while its sheet runs.
+TEST_F(ItemSheetTest, EditItemOffersTheSubmenuCommandsToANewInternalItemOnlyWhenAllowed) {
+  SetMessageBoxAnswerer(RecordBoxAndOffer);
+  for (int allowed : {1, 0}) {
+    SCOPED_TRACE(allowed);
+    g_boxes.clear();
+    g_offeredAtBox = -1;
+    int offered = -1;
+    GItem* held = Program();
+    GItem* reference = held;
+    g_caption = "Edit Item";
+    g_steps = {Pick(104), OkToSheet(), [&offered](HWND) { offered = SubmenuCommandsOnly; }, Cancel()};
+    g_next = 0;
+    g_started = GetTickCount();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+    EXPECT_EQ(RunEditItemDialog(nullptr, nullptr, &reference, allowed), 0);
+    KillTimer(nullptr, timer);
+    // The sheet of the new item, or the box saying it is not there yet.
+    EXPECT_EQ(offered != -1 ? offered : g_offeredAtBox, allowed);
+    EXPECT_EQ(SubmenuCommandsOnly, 0);
+    EXPECT_EQ(reference, held) << "nothing made, the entry stays";
+    held->Release();
+  }
+  SetMessageBoxAnswerer(RecordBox);
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
