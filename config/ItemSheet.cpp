@@ -95,15 +95,19 @@ TabbedPropertyDialog::~TabbedPropertyDialog() {
   library = nullptr;
 }
 
+void ShowDialogLibraryMissing(HWND parent) {
+  char stem[16], format[512], text[MAX_PATH + 512], title[260];
+  LoadProgramTextOr(IDS_QLCF, "QLCF", stem, sizeof stem);
+  LoadLanguageText(IDL_DIALOG_LIBRARY_MISSING, format, sizeof format);
+  std::snprintf(text, sizeof text, format, ResourceLibraryName(stem));
+  LoadLanguageText(IDL_TITLE, title, sizeof title);
+  AppMessageBox(parent, text, title, MB_OK | MB_ICONHAND | MB_TOPMOST);
+}
+
 INT_PTR TabbedPropertyDialog::Run() {
   if (!library) {
     // Nothing to show the sheet with: say which library is missing, once.
-    char stem[16], format[512], text[MAX_PATH + 512], title[260];
-    LoadProgramTextOr(IDS_QLCF, "QLCF", stem, sizeof stem);
-    LoadLanguageText(IDL_DIALOG_LIBRARY_MISSING, format, sizeof format);
-    std::snprintf(text, sizeof text, format, ResourceLibraryName(stem));
-    LoadLanguageText(IDL_TITLE, title, sizeof title);
-    AppMessageBox(creationParent, text, title, MB_OK | MB_ICONHAND | MB_TOPMOST);
+    ShowDialogLibraryMissing(creationParent);
     LastModalResult = 0;
     return 0;
   }

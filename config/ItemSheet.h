@@ -34,6 +34,9 @@ enum ItemPageTemplate : int {
   kWindowSizeTemplate = 1,
 };
 
+// The box naming the configuration dialog library that is missing.
+void ShowDialogLibraryMissing(HWND parent);
+
 // Longest text a page stores in a field of the item.
 constexpr int kItemFieldLimit = 1023;
 

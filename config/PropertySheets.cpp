@@ -62,3 +62,7 @@ GItem* EditInternalItemProperties(GItem* item, HWND parent, int* cancelled) {
   if (result != 1 && cancelled) *cancelled = 1;
   return answer;
 }
+
+GItem* EditSubDirItemProperties(GItem* item, HWND parent, int* cancelled) {
+  return RunSheetOn<SubDirItemSheet>(item, parent, cancelled);
+}

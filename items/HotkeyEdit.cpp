@@ -147,7 +147,10 @@ void HotkeyListCommand::OnClick() {
     }
     case kEdit: {
       int cancelled = 0;
-      entry->EditProperties(controlWindow, &cancelled);
+      // An entry the sheet answered in place of the listed one (another
+      // command) has been stored; the refreshed list shows it.
+      GItem* answer = entry->EditProperties(controlWindow, &cancelled);
+      if (answer && answer != entry) answer->Release();
       if (!cancelled) list->RefreshAll();
       break;
     }

@@ -68,6 +68,19 @@ struct ItemIcons {
   int32_t IconDownIndex = 0;
 };
 
+// What a menu-file record held for a filter read from it: its FPattern and
+// FPFlags texts as they stand there, the fields FPFlags named and the values
+// the read gave. A filter still holding those values is written back as it
+// was; a changed one writes the fields the record named and the changed ones.
+struct DirFilterRecord {
+  bool read = false;
+  Char pattern;          // FPattern as stored ("" for none)
+  Char flags;            // FPFlags as stored ("" for none)
+  uint32_t named = 0;    // bits of the fields FPFlags named, in write order
+  int32_t values[8] = {};  // the fields after the read, in write order
+  Char patternValue;     // the pattern after the read
+};
+
 // The filter of a directory submenu. Tri-state fields: -1 inherited.
 struct SubDirFilterInfo {
   int bDeapSearch : 2;
@@ -80,6 +93,7 @@ struct SubDirFilterInfo {
   int32_t iSetAttr;
   int32_t iIgnAttr;
   Char Pattern;
+  DirFilterRecord Stored;  // set by ReadDirectoryFilter
 
   SubDirFilterInfo() { SetDefaults(); }
   // The defaults of a new directory item: tri-states -1, iSetAttr 0,

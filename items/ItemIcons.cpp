@@ -85,35 +85,97 @@ void FormatDirFilterFlags(const SubDirFilterInfo& f, char* out, size_t size) {
   if (f.iIgnAttr != -1) AppendPair(out, size, "iIgnAttr", f.iIgnAttr);
 }
 
+// The stored fields in the order FPFlags lists them.
+namespace {
+enum { kWithoutDirs, kWithUpperDirs, kDeapSearch, kOnlyDocs, kOnlyExes, kHideExt, kSetAttr, kIgnAttr, kFieldCount };
+const char* const kFieldNames[kFieldCount] = {"bWithoutDirs", "bWithUpperDirs", "bDeapSearch", "bOnlyDocs",
+                                              "bOnlyExes",    "bHideExt",       "iSetAttr",    "iIgnAttr"};
+
+int32_t FieldValue(const SubDirFilterInfo& f, int field) {
+  switch (field) {
+    case kWithoutDirs: return f.bWithoutDirs;
+    case kWithUpperDirs: return f.bWithUpperDirs;
+    case kDeapSearch: return f.bDeapSearch;
+    case kOnlyDocs: return f.bOnlyDocs;
+    case kOnlyExes: return f.bOnlyExes;
+    case kHideExt: return f.bHideExt;
+    case kSetAttr: return f.iSetAttr;
+    default: return f.iIgnAttr;
+  }
+}
+
+int FieldOf(const char* name) {
+  for (int i = 0; i < kFieldCount; ++i)
+    if (!lstrcmpiA(name, kFieldNames[i])) return i;
+  return -1;
+}
+
+bool SameValuesAsRead(const SubDirFilterInfo& f) {
+  for (int i = 0; i < kFieldCount; ++i)
+    if (FieldValue(f, i) != f.Stored.values[i]) return false;
+  return true;
+}
+}  // namespace
+
 int WriteDirectoryFilter(const SubDirFilterInfo* filter, int N, const char* file, GItem* owner) {
   if (!filter) return 1;
-  if (!filter->Pattern.IsEmpty() && std::strcmp(filter->Pattern.c_str(), "*.*") != 0)
+  const DirFilterRecord& stored = filter->Stored;
+  // A filter read from a record keeps that record's texts while it holds
+  // what they said: re-spelling them would change a record nobody edited.
+  if (stored.read && std::strcmp(filter->Pattern.c_str(), stored.patternValue.c_str()) == 0) {
+    if (!stored.pattern.IsEmpty()) WriteItemKey(owner, N, ItemKeyName(KeyFPattern), stored.pattern.c_str(), file);
+  } else if (!filter->Pattern.IsEmpty() && std::strcmp(filter->Pattern.c_str(), "*.*") != 0) {
     WriteItemKey(owner, N, ItemKeyName(KeyFPattern), filter->Pattern.c_str(), file);
+  }
   char list[512];
-  FormatDirFilterFlags(*filter, list, sizeof list);
+  if (!stored.read) {
+    FormatDirFilterFlags(*filter, list, sizeof list);
+  } else if (SameValuesAsRead(*filter)) {
+    lstrcpynA(list, stored.flags.c_str(), static_cast<int>(sizeof list));
+  } else {
+    // The fields the record named and those changed since it was read;
+    // a field left out reads back as it was read.
+    list[0] = 0;
+    for (int i = 0; i < kFieldCount; ++i) {
+      const int32_t value = FieldValue(*filter, i);
+      if ((stored.named & (1u << i)) || value != stored.values[i]) AppendPair(list, sizeof list, kFieldNames[i], value);
+    }
+  }
   if (list[0]) WriteItemKey(owner, N, ItemKeyName(KeyFPFlags), list, file);
   return 1;
 }
 
 int ReadDirectoryFilter(SubDirFilterInfo* f, int N, const char* file, GItem* owner) {
   if (!f) return 1;
+  DirFilterRecord stored;
+  stored.read = true;
   char value[kItemValueSize];
   ReadItemKey(owner, N, ItemKeyName(KeyFPattern), value, file, kItemValueSize);
+  stored.pattern = value;
   if (value[0]) f->Pattern = value;
   f->bDeapSearch = f->bOnlyDocs = f->bOnlyExes = f->bWithoutDirs = f->bWithUpperDirs = f->bDirsByPattern = 0;
   ReadItemKey(owner, N, ItemKeyName(KeyFPFlags), value, file, kItemValueSize);
-  ForEachPair(value, [f](const char* name, const char* text) {
+  stored.flags = value;
+  ForEachPair(value, [f, &stored](const char* name, const char* text) {
+    const int field = FieldOf(name);
+    if (field < 0) return;
+    stored.named |= 1u << field;
     long long v = PairValue(text);
     int two = TwoBitValue(static_cast<int>(v));
-    if (!lstrcmpiA(name, "bDeapSearch")) f->bDeapSearch = two;
-    else if (!lstrcmpiA(name, "bOnlyDocs")) f->bOnlyDocs = two;
-    else if (!lstrcmpiA(name, "bOnlyExes")) f->bOnlyExes = two;
-    else if (!lstrcmpiA(name, "iSetAttr")) f->iSetAttr = static_cast<int32_t>(v);
-    else if (!lstrcmpiA(name, "iIgnAttr")) f->iIgnAttr = static_cast<int32_t>(v);
-    else if (!lstrcmpiA(name, "bWithoutDirs")) f->bWithoutDirs = two;
-    else if (!lstrcmpiA(name, "bHideExt")) f->bHideExt = two;
-    else if (!lstrcmpiA(name, "bWithUpperDirs")) f->bWithUpperDirs = two;
+    switch (field) {
+      case kDeapSearch: f->bDeapSearch = two; break;
+      case kOnlyDocs: f->bOnlyDocs = two; break;
+      case kOnlyExes: f->bOnlyExes = two; break;
+      case kSetAttr: f->iSetAttr = static_cast<int32_t>(v); break;
+      case kIgnAttr: f->iIgnAttr = static_cast<int32_t>(v); break;
+      case kWithoutDirs: f->bWithoutDirs = two; break;
+      case kHideExt: f->bHideExt = two; break;
+      default: f->bWithUpperDirs = two; break;
+    }
   });
+  for (int i = 0; i < kFieldCount; ++i) stored.values[i] = FieldValue(*f, i);
+  stored.patternValue = f->Pattern;
+  f->Stored = stored;
   return 1;
 }
 

@@ -332,7 +332,6 @@
 #define IDS_CAP_WINDOW_COMMANDS                3207
 #define IDS_CAP_BROWSER                        3218
 #define IDS_CAP_FILE_MANAGER                   3222
-#define IDS_CAP_EDIT_ITEM_DIALOG               3224
 #define IDS_CAP_COMMAND_LINE                   3226
 
 /* Names of the shell part: the icon database's files, sections and

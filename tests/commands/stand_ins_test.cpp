@@ -11,7 +11,6 @@
 #include "app/Application.h"
 #include "commands/CommandItems.h"
 #include "commands/ContextCommands.h"
-#include "config/EditItemDialog.h"
 #include "items/INIItem.h"
 #include "items/ItemAttributes.h"
 #include "items/ItemExecution.h"
@@ -71,15 +70,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
   } cases[] = {
       {"deskbar alignment", IDS_CAP_DESKBAR, [] { EXPECT_EQ(RunLeaf("MNU_MTASKS_ALIGN"), 0); }, nullptr},
       {"deskbar properties menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKPROPSUB"); }},
-      {"new directory menu", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(NewSubDirItemByDialog(nullptr), nullptr); },
-       nullptr},
-      {"the Edit Item dialog", IDS_CAP_EDIT_ITEM_DIALOG,
-       [] {
-         GItem* made = reinterpret_cast<GItem*>(1);
-         EXPECT_EQ(RunEditItemDialog(nullptr, nullptr, &made, 0), 0);
-         EXPECT_EQ(made, nullptr);
-       },
-       nullptr},
   };
   for (const Case& c : cases) {
     Boxes.clear();
@@ -133,7 +123,6 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
   } cases[] = {
       {IDS_CAP_ITEM_PROPERTIES, "The property sheet of menu entries is not available in this version yet."},
       {IDS_CAP_DESKBAR, "The deskbar is not available in this version yet."},
-      {IDS_CAP_EDIT_ITEM_DIALOG, "The Edit Item dialog is not available in this version yet."},
       {IDS_CAP_FILE_MANAGER, "The file manager is not available in this version yet."},
   };
   for (const auto& c : cases) EXPECT_EQ(NotYet(c.id), c.sentence) << c.id;

@@ -722,7 +722,7 @@ TEST_F(HotkeyPagesTest, TheListShowsEachHotkeyAndItsButtonsActOnTheFileAtOnce) {
       {"Delete", 7013, false, "", "Shift+F5: Viewer", "<none>"},
       {"Delete on a read-only file", 7013, true, "HOTKEYS.INI", "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
        kEditorDefinition},
-      {"New", 7011, false, NotYetText(IDS_CAP_EDIT_ITEM_DIALOG).c_str(), "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
+      {"New, the Edit Item dialog cancelled", 7011, false, "", "Alt+Ctrl+E: Editor|Shift+F5: Viewer",
        kEditorDefinition},
       // The sheet of the item behind the hotkey opens on top; the script's
       // first Cancel closes it, the second the configuration sheet.
@@ -745,10 +745,18 @@ TEST_F(HotkeyPagesTest, TheListShowsEachHotkeyAndItsButtonsActOnTheFileAtOnce) {
                        attentionShown = IsWindowVisible(GetDlgItem(s, 7002)) || IsWindowVisible(GetDlgItem(s, 7000));
                        before = ListLabels(s, 7010);
                        SendDlgItemMessageA(s, 7010, LB_SETCURSEL, 0, 0);
-                       Click(s, c.button);
+                       Click(s, c.button);  // New: returns once the Edit Item dialog is closed
                        after = ListLabels(s, 7010);
                      },
-                     Cancel(), Cancel()}));
+                     [&](HWND s) {
+                       // New: the Edit Item chooser is cancelled; otherwise
+                       // the newest sheet (Edit: the item's sheet on top).
+                       if (c.button != 7011) return Press(s, IDCANCEL);
+                       HWND chooser = FindWindowA("#32770", "Edit Item");
+                       if (chooser) PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+                       else if (GetTickCount() - g_started < 3000) --g_next;
+                     },
+                     Cancel()}));
     SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(listShown, 1);
     EXPECT_EQ(scopeShown, 0) << "the scope buttons are hidden";

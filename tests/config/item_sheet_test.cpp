@@ -13,6 +13,8 @@
 #include "app/window/BrowseButtons.h"
 #include "app/window/TabControl.h"
 #include "base/MsgBox.h"
+#include "commands/CommandFillers.h"
+#include "config/EditItemDialog.h"
 #include "config/ItemSheet.h"
 #include "config/RunDialog.h"
 #include "items/GItem.h"
@@ -1205,4 +1207,208 @@ TEST_F(ItemSheetTest, WithTwoPagesRefusingTheEarlierInValidateOrderNotTabOrderSp
   ASSERT_EQ(g_boxes.size(), 1u);
   EXPECT_EQ(g_boxes[0].text, Text(IDL_ICON_FILE_MISSING) + missing + Text(IDL_ICON_FILE_MISSING2));
   menu->Release();
+}
+
+// The sheet of a directory submenu, the drives and a shell folder, as a
+// list edits them: a copy in the sheet, the record replaced after OK.
+TEST_F(ItemSheetTest, ADirectoryEntryEditedInItsSheetChangesOnlyItsRecordsChangedLines) {
+  const int savedWindows4 = App.isWindows4;
+  App.isWindows4 = 1;
+  const std::string menuFile = dir.File("MAIN.MNU");
+  const std::string directory = "2Label=Docs\r\n2Cmd=" + dir.path + "\r\n2FPattern=*.txt\r\n2FPFlags=bOnlyDocs=1;iSetAttr=2;\r\n";
+  const std::string drives = "2Label=Drives\r\n2Cmd=MNU_DRIVES\r\n";
+  const std::string folder = "2Label=Documents\r\n2Cmd=MNU_SHELLFOLDER\r\n2Params=5\r\n";
+  const Step onlyPrograms = [](HWND s) { SendDlgItemMessageA(s, 5108, BM_SETCHECK, BST_CHECKED, 0); };
+  const struct {
+    const char* what;
+    std::string keys;  // of record 2, after its Type
+    std::vector<Step> steps;
+    bool ok;
+    std::vector<std::string> changed;
+  } cases[] = {
+      {"a directory with pattern and flags, OK without changes", directory, {Ok()}, true, {}},
+      {"the drives, OK without changes", drives, {Ok()}, true, {}},
+      {"a shell folder, OK without changes", folder, {Ok()}, true, {}},
+      {"a new label", directory, {Set(5102, "Papers"), Ok()}, true, {"2Label=Papers"}},
+      {"a filter box", directory, {onlyPrograms, Ok()}, true, {"2FPFlags=bOnlyDocs=1;bOnlyExes=1;iSetAttr=2;"}},
+      {"Cancel after edits on every page", directory,
+       {Set(5102, "Papers"), Set(5104, "*.doc"), onlyPrograms, Choose(4026, kDesktopGroup), Set(4021, "2"),
+        Set(2007, "INTERNAL_ICON 12"), Cancel()},
+       false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = "; menus\r\n[Top]\r\n1Type=0\r\n1Label=t\r\n1Cmd=t.exe\r\n[Main]\r\n";
+    for (int i = 1; i <= 10; ++i) {
+      const std::string n = std::to_string(i);
+      if (i == 2) text += "2Type=8\r\n" + c.keys;
+      else text += n + "Type=0\r\n" + n + "Label=r" + n + "\r\n" + n + "Cmd=" + program + "\r\n";
+    }
+    text += "[End]\r\nz=1\r\n";
+    PutBytes(menuFile, text);
+    g_boxes.clear();
+    auto* menu = new SubINIItem("Main", menuFile.c_str());
+    menu->Expand();
+    GItem* second = menu->FirstChild->Next;
+    ASSERT_TRUE(second->IsDirMenu);
+    GItem* copy = second->Clone();
+    int cancelled = -1;
+    g_caption = "Configuration Item";
+    g_steps = c.steps;
+    g_next = 0;
+    g_started = GetTickCount();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+    GItem* edited = copy->EditProperties(nullptr, &cancelled);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(edited, copy);
+    EXPECT_EQ(cancelled, c.ok ? 0 : 1);
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0].text;
+    const long writes = WholeSectionWrites();
+    if (!cancelled) {
+      EXPECT_EQ(menu->ReplaceChild(second, edited), 1);
+    }
+    const std::vector<std::string> before = LinesOf(text), after = LinesOf(FileBytes(menuFile));
+    ASSERT_EQ(after.size(), before.size()) << FileBytes(menuFile);
+    std::vector<std::string> differing;
+    for (size_t i = 0; i < before.size(); ++i)
+      if (before[i] != after[i]) differing.push_back(after[i]);
+    EXPECT_EQ(differing, c.changed);
+    if (c.changed.empty()) {
+      EXPECT_EQ(FileBytes(menuFile), text);
+      EXPECT_EQ(WholeSectionWrites(), writes);
+    }
+    copy->DropLinks();
+    copy->Release();
+    ReleaseItemChain(menu->FirstChild);
+    menu->ReleaseTree();
+  }
+  App.isWindows4 = savedWindows4;
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+// ---------------------------------------------------------------- Edit Item
+
+namespace {
+// Runs the Edit Item dialog on the reference with a script that starts on
+// the chooser; a step may move the script to the sheet that follows.
+int RunEditItemScripted(GItem** item, int submenuCommands, std::vector<Step> steps) {
+  g_caption = "Edit Item";
+  g_steps = std::move(steps);
+  g_next = 0;
+  g_started = GetTickCount();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+  const int took = RunEditItemDialog(nullptr, nullptr, item, submenuCommands);
+  KillTimer(nullptr, timer);
+  return took;
+}
+Step Pick(int choice) {
+  return [choice](HWND s) { CheckRadioButton(s, 101, 105, choice); };
+}
+// OK on the chooser; the script goes on in the sheet of the choice.
+Step OkToSheet() {
+  return [](HWND s) {
+    g_caption = "Configuration Item";
+    Press(s, IDOK);
+  };
+}
+}  // namespace
+
+TEST_F(ItemSheetTest, EditItemLeavesTheCallersReferenceAsTheChoiceAndItsSheetDecide) {
+  int offered = -1;
+  const Step seeOffer = [&offered](HWND) { offered = SubmenuCommandsOnly; };
+  const struct {
+    const char* what;
+    bool held;  // the reference holds a program entry
+    std::vector<Step> steps;
+    int took;
+    const char* label;  // of the reference's entry afterwards ("" none)
+    bool same;          // the reference still holds the entry it held
+    int offered;        // SubmenuCommandsOnly seen in the sheet (-1 no sheet)
+  } cases[] = {
+      {"Cancel", true, {Cancel()}, 0, "Editor", true, -1},
+      {"Edit Menu, OK", true, {OkToSheet(), seeOffer, Set(3102, "Notepad"), Ok()}, 1, "Notepad", false, 1},
+      {"Edit Menu, Cancel", true, {OkToSheet(), seeOffer, Set(3102, "Notepad"), Cancel()}, 0, "Editor", true, 1},
+      {"New Submenu, OK", true, {Pick(102), OkToSheet(), seeOffer, Set(6102, "Tools"), Set(6101, "TOOLS.MNU"), Ok()}, 1,
+       "Tools", false, 0},
+      {"New Submenu, cancelled", true, {Pick(102), OkToSheet(), Set(6102, "Tools"), Cancel()}, 0, "Editor", true, -1},
+      {"New Directory Link, OK", true,
+       {Pick(103), OkToSheet(), seeOffer, Set(5102, "Docs"), Set(5103, "C:\\"), Ok()}, 1, "Docs", false, 0},
+      {"New Directory Link, cancelled", true, {Pick(103), OkToSheet(), Set(5102, "Docs"), Cancel()}, 0, "Editor", true,
+       -1},
+      {"New Executable, OK", true, {Pick(105), OkToSheet(), seeOffer, Set(3102, "Viewer"), Set(3103, program), Ok()},
+       1, "Viewer", false, 0},
+      {"New Executable, cancelled", true, {Pick(105), OkToSheet(), Set(3102, "Viewer"), Cancel()}, 0, "Editor", true,
+       -1},
+      {"nothing held: New Submenu is preselected", false,
+       {OkToSheet(), Set(6102, "Tools"), Set(6101, "TOOLS.MNU"), Ok()}, 1, "Tools", false, -1},
+      {"nothing held, Cancel", false, {Cancel()}, 0, "", true, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_boxes.clear();
+    g_answer = IDNO;
+    offered = -1;
+    GItem* held = c.held ? Program() : nullptr;
+    if (held) held->AddRef();  // the test's own look at the entry
+    GItem* reference = held;
+    bool editShown = true;
+    int newChecked = -1;
+    std::vector<Step> steps = {[&](HWND s) {
+      editShown = IsWindowVisible(GetDlgItem(s, 101)) != 0;
+      newChecked = IsDlgButtonChecked(s, 102) == BST_CHECKED;
+    }};
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    EXPECT_EQ(RunEditItemScripted(&reference, 0, steps), c.took);
+    EXPECT_EQ(editShown, c.held);
+    EXPECT_EQ(newChecked, c.held ? 0 : 1);
+    EXPECT_EQ(offered, c.offered);
+    EXPECT_EQ(SubmenuCommandsOnly, 0) << "the offer ends with the sheet";
+    EXPECT_EQ(reference == held, c.same);
+    EXPECT_EQ(std::string(reference ? reference->Label.c_str() : ""), c.label);
+    if (held) {
+      EXPECT_STREQ(held->Label.c_str(), "Editor") << "the entry held is not edited";
+    }
+    if (reference) {
+      reference->DropLinks();
+      reference->Release();
+    }
+    if (held) held->Release();
+    EXPECT_EQ(GItem::LiveItems(), liveAtStart) << "nothing left over, nothing released twice";
+  }
+}
+
+namespace {
+int g_offeredAtBox = -1;
+int RecordBoxAndOffer(HWND window, const char* text, const char* title, UINT flags) {
+  g_offeredAtBox = SubmenuCommandsOnly;
+  return RecordBox(window, text, title, flags);
+}
+}  // namespace
+
+// The submenu commands are offered to a new internal item only when the
+// caller allows them, and only while its sheet runs.
+TEST_F(ItemSheetTest, EditItemOffersTheSubmenuCommandsToANewInternalItemOnlyWhenAllowed) {
+  SetMessageBoxAnswerer(RecordBoxAndOffer);
+  for (int allowed : {1, 0}) {
+    SCOPED_TRACE(allowed);
+    g_boxes.clear();
+    g_offeredAtBox = -1;
+    int offered = -1;
+    GItem* held = Program();
+    GItem* reference = held;
+    g_caption = "Edit Item";
+    g_steps = {Pick(104), OkToSheet(), [&offered](HWND) { offered = SubmenuCommandsOnly; }, Cancel()};
+    g_next = 0;
+    g_started = GetTickCount();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+    EXPECT_EQ(RunEditItemDialog(nullptr, nullptr, &reference, allowed), 0);
+    KillTimer(nullptr, timer);
+    // The sheet of the new item, or the box saying it is not there yet.
+    EXPECT_EQ(offered != -1 ? offered : g_offeredAtBox, allowed);
+    EXPECT_EQ(SubmenuCommandsOnly, 0);
+    EXPECT_EQ(reference, held) << "nothing made, the entry stays";
+    held->Release();
+  }
+  SetMessageBoxAnswerer(RecordBox);
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }

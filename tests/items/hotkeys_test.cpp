@@ -332,6 +332,13 @@ int CountBox(HWND, const char*, const char*, UINT) {
   return IDOK;
 }
 
+void CALLBACK CancelEditItemDialog(HWND, UINT, UINT_PTR, DWORD) {
+  HWND chooser = FindWindowA("#32770", "Edit Item");
+  DWORD process = 0;
+  if (chooser && GetWindowThreadProcessId(chooser, &process) == GetCurrentThreadId())
+    PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+}
+
 TEST_F(Hotkeys, TheListButtonsRefreshTheListAfterEachChange) {
   SetMessageBoxAnswerer(CountBox);
   struct Case {
@@ -355,7 +362,7 @@ TEST_F(Hotkeys, TheListButtonsRefreshTheListAfterEachChange) {
        "Type=0^Label=Editor^Cmd=notepad.exe"},
       {"a deletion the file refuses", HotkeyListCommand::kDelete, 0, true, 0, 1, 0,
        "Type=0^Label=Editor^Cmd=notepad.exe", true},
-      {"a new entry the dialog did not make", HotkeyListCommand::kNew, -1, true, 0, 0, 0,
+      {"a new entry, the Edit Item dialog cancelled", HotkeyListCommand::kNew, -1, true, 0, 0, 0,
        "Type=0^Label=Editor^Cmd=notepad.exe"},
   };
   for (const Case& c : cases) {
@@ -387,7 +394,10 @@ TEST_F(Hotkeys, TheListButtonsRefreshTheListAfterEachChange) {
     {
       ZPropertyPage page;
       auto* command = new HotkeyListCommand(nullptr, 1001, &page, &list, c.mode);
+      // New opens the Edit Item dialog, which the timer cancels.
+      const UINT_PTR timer = SetTimer(nullptr, 0, 20, CancelEditItemDialog);
       command->OnClick();
+      KillTimer(nullptr, timer);
     }
     SetFileAttributesA(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(list.refreshes, c.refreshes) << c.what;
@@ -395,8 +405,7 @@ TEST_F(Hotkeys, TheListButtonsRefreshTheListAfterEachChange) {
       EXPECT_EQ(edited->edits, c.edits) << c.what;
     }
     EXPECT_EQ(Value(kAltCtrlE), c.editorValue) << c.what;
-    EXPECT_EQ(g_listBoxes, c.mode == HotkeyListCommand::kNew || c.readOnly ? 1 : 0)
-        << c.what << ": the Edit Item dialog says it is not there yet; a refused deletion says why";
+    EXPECT_EQ(g_listBoxes, c.readOnly ? 1 : 0) << c.what << ": a refused deletion says why";
     list.Root = nullptr;
     DropMenu(root);
   }

@@ -127,6 +127,71 @@ TEST_F(DirItems, TheFilterIsStoredOffItsDefaultsAndReadBack) {
   owner->Release();
 }
 
+// A record read, cloned and written back is the record it was: its filter
+// texts as they stand, no filter for kinds that had none; a changed field
+// adds its pair to the ones the record named.
+TEST_F(DirItems, ARecordReadClonedAndWrittenBackIsUnchanged) {
+  const int savedWindows4 = App.isWindows4;
+  App.isWindows4 = 1;
+  struct Case {
+    const char* section;
+    const char* cmd;
+    const char* params;
+    const char* pattern;  // stored FPattern ("" none)
+    const char* flags;    // stored FPFlags ("" none)
+    std::function<void(SubDirFilterInfo&)> change;
+    const char* flagsAfter;  // FPFlags written back
+  } cases[] = {
+      {"Dir", "C:\\DOCS", "", "*.txt", "bOnlyDocs=1;iSetAttr=2;", nullptr, "bOnlyDocs=1;iSetAttr=2;"},
+      {"Bare", "C:\\DOCS", "", "", "", nullptr, ""},
+      {"Spelled", "C:\\DOCS", "", "*.*", "iSetAttr=2;bonlydocs=1;bWithUpperDirs=3;", nullptr,
+       "iSetAttr=2;bonlydocs=1;bWithUpperDirs=3;"},
+      {"Changed", "C:\\DOCS", "", "", "bOnlyDocs=1;iSetAttr=2;", [](SubDirFilterInfo& f) { f.bOnlyExes = 1; },
+       "bOnlyDocs=1;bOnlyExes=1;iSetAttr=2;"},
+      {"Inherit", "C:\\DOCS", "", "", "", [](SubDirFilterInfo& f) { f.bOnlyDocs = -1; }, "bOnlyDocs=-1;"},
+      {"Drives", "MNU_DRIVES", "", "", "", nullptr, ""},
+      {"DrivesFlags", "MNU_DRIVES", "", "", "bWithUpperDirs=1;", nullptr, "bWithUpperDirs=1;"},
+      {"Folder", "MNU_SHELLFOLDER", "5", "", "", nullptr, ""},
+  };
+  auto record = [](const Case& c, const char* flags) {
+    std::string text = std::string("[") + c.section + "]\r\n1Type=8\r\n1Label=Entry\r\n1Cmd=" + c.cmd + "\r\n";
+    if (c.params[0]) text += std::string("1Params=") + c.params + "\r\n";
+    if (c.pattern[0]) text += std::string("1FPattern=") + c.pattern + "\r\n";
+    if (flags[0]) text += std::string("1FPFlags=") + flags + "\r\n";
+    return text;
+  };
+  std::string before, after;
+  for (const Case& c : cases) {
+    before += record(c, c.flags);
+    after += record(c, c.flagsAfter);
+  }
+  {
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, before.data(), static_cast<DWORD>(before.size()), &written, nullptr);
+    CloseHandle(h);
+  }
+  FlushMenuFileCache();
+  for (const Case& c : cases) {
+    SubINIItem* owner = new SubINIItem(c.section, file.c_str());
+    GItem* item = CreateItemFromRecord(1, file.c_str(), owner);
+    ASSERT_NE(item, nullptr) << c.section;
+    ASSERT_EQ(item->Read(1, file.c_str(), owner), 1) << c.section;
+    GItem* copy = item->Clone();
+    ASSERT_NE(copy, nullptr) << c.section;
+    EXPECT_EQ(copy->TypeCode, item->TypeCode) << c.section;
+    if (c.change) c.change(*GetDirFilterInfo(copy));
+    EXPECT_EQ(copy->Write(1, file.c_str(), owner), 1) << c.section;
+    copy->Release();
+    item->Release();
+    owner->Release();
+  }
+  FlushMenuFileCache();
+  EXPECT_EQ(testsupport::ReadBytes(file), after);
+  App.isWindows4 = savedWindows4;
+}
+
 TEST_F(DirItems, ARecordMakesTheItemItsCommandNames) {
   WritePrivateProfileStringA("Dirs", "1Type", "8", file.c_str());
   WritePrivateProfileStringA("Dirs", "1Cmd", "MNU_DRIVES", file.c_str());
