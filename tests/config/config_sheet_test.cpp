@@ -20,6 +20,7 @@
 #include "app/window/BrowseButtons.h"
 #include "app/window/TabControl.h"
 #include "base/MsgBox.h"
+#include "base/OsVersion.h"
 #include "app/NotYet.h"
 #include "config/ColorPage.h"
 #include "config/ConfigDialog.h"
@@ -1101,7 +1102,7 @@ TEST_F(ConfigSheetTest, OnWindows95UseAsShellMakesTheShellOnOkOnly) {
   FlushProfileCache(system.c_str());
   SetExitWindowsSeam(RecordExit);
   g_exitCalls = 0;
-  SetOSKindOverride(1);
+  SetOsVersionOverride(VER_PLATFORM_WIN32_WINDOWS, 4, 0);
   App.DetectOS();
   struct Case {
     const char* what;
@@ -1128,7 +1129,7 @@ TEST_F(ConfigSheetTest, OnWindows95UseAsShellMakesTheShellOnOkOnly) {
     TearDownGlobal();
   }
   EXPECT_EQ(g_exitCalls, 0) << "the restart question is answered with no";
-  SetOSKindOverride(-1);
+  SetOsVersionOverride(-1);
   App.DetectOS();
   SetExitWindowsSeam(nullptr);
   SetFileAttributesA(system.c_str(), FILE_ATTRIBUTE_NORMAL);
