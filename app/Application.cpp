@@ -6,6 +6,7 @@
 #include "app/AppConfig.h"
 #include "app/MouseHookManager.h"
 #include "base/MsgBox.h"
+#include "base/OsVersion.h"
 #include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "menuview/DrawStyle.h"
@@ -30,20 +31,17 @@ PopupMenuModel* CurrentPopup = nullptr;
 DesktopPager* Pager = nullptr;
 HandlerSlots FrameworkSlots = {};
 
-namespace {
-int g_osKindOverride = -1;
-int g_windows4Override = -1;
-}  // namespace
-
-void SetOSKindOverride(int osKind, int windows4) {
-  g_osKindOverride = osKind;
-  g_windows4Override = osKind >= 0 ? windows4 : -1;
-}
+// The kind of system: Windows NT sets OS, Windows 95 runs from its boot
+// directory, anything else is older. With the version set by a test the
+// version alone decides, so that one seam reaches every branch.
 void ApplicationObject::DetectOS() {
-  isWindows4 = (LOBYTE(LOWORD(GetVersion())) > 3) ? 1 : 0;
-  if (g_osKindOverride >= 0) {
-    osKind = g_osKindOverride;
-    if (g_windows4Override >= 0) isWindows4 = g_windows4Override ? 1 : 0;
+  OSVERSIONINFOA version;
+  QueryOsVersion(version);
+  isWindows4 = version.dwMajorVersion > 3 ? 1 : 0;
+  if (OsVersionOverridden()) {
+    osKind = version.dwPlatformId == VER_PLATFORM_WIN32_NT        ? 2
+             : version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS ? 1
+                                                                  : 0;
     if (osKind == 1) isWindows4 = 1;
     return;
   }
@@ -95,9 +93,7 @@ void ApplicationObject::ExitControls() {
 
 int CheckWindowsVersion() {
   OSVERSIONINFOA info;
-  std::memset(&info, 0, sizeof info);
-  info.dwOSVersionInfoSize = sizeof info;
-  GetVersionExA(&info);
+  QueryOsVersion(info);
   if (info.dwPlatformId == VER_PLATFORM_WIN32s) {
     AppMessageBox(nullptr,
                   "Sorry, you need Windows 95 or Windows NT to run the 32bit Edition.\n"

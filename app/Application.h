@@ -56,12 +56,6 @@ HMODULE LoadResourceLibrary(ApplicationObject* app);
 void FreeResourceLibrary(ApplicationObject* app);
 int AppWinMain(HINSTANCE instance, const char* commandLine, int showCommand);
 
-// Test seam for the operating-system kind: when set (0, 1 or 2), DetectOS
-// takes it instead of reading the environment, and with windows4 0 or 1
-// also whether the system is Windows 4.x (kind 1 always is), in place of
-// the version the system reports. -1 restores detection.
-void SetOSKindOverride(int osKind, int windows4 = -1);
-
 // Observers of the shutdown sequence (tests record the order of its steps).
 typedef void (*ShutdownStepObserver)(const char* step);
 void SetShutdownStepObserver(ShutdownStepObserver observer);

@@ -1,5 +1,6 @@
 // Developer diagnostics: the debugger output and the "DBWin" edit window.
 #include "base/Debug.h"
+#include "base/OsVersion.h"
 #include <cstdarg>
 #include <cstdio>
 #include <new>
@@ -39,21 +40,9 @@ void DebugPrintf(const char* format, ...) {
   OutputDebugStringA(buf);
 }
 
-namespace {
-int g_windowsNT = -1;
-}  // namespace
-
-void SetWindowsNTOverride(int nt) { g_windowsNT = nt; }
-
 int IsWindowsNT() {
-  int& known = g_windowsNT;
-  if (known < 0) {
-    OSVERSIONINFOA info;
-    ZeroMemory(&info, sizeof info);
-    info.dwOSVersionInfoSize = sizeof info;
-    known = (GetVersionExA(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT) ? 1 : 0;
-  }
-  return known;
+  OSVERSIONINFOA info;
+  return QueryOsVersion(info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT ? 1 : 0;
 }
 
 void ResetDebugWindowLookup() {

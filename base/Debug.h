@@ -12,11 +12,8 @@ void DebugWindowPrintf(const char* format, ...);
 // Appends text and CR LF to the first child of the "DBWin" window. The child
 // is looked up once; when there is none, nothing is ever written.
 void DebugWindowAppend(const char* text);
-// 1 on Windows NT (asked once and remembered).
+// 1 on Windows NT (the version query of base/OsVersion.h, which tests set).
 int IsWindowsNT();
-// Test seam for the operating-system kind: 1 or 0 is answered by
-// IsWindowsNT from then on; -1 asks the system again.
-void SetWindowsNTOverride(int nt);
 
 // Test seam: forgets the looked-up "DBWin" child, so the next append looks again.
 void ResetDebugWindowLookup();

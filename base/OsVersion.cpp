@@ -13,6 +13,8 @@ void SetOsVersionOverride(int platform, int major, int minor) {
   g_minor = minor;
 }
 
+bool OsVersionOverridden() { return g_platform >= 0; }
+
 bool QueryOsVersion(OSVERSIONINFOA& info) {
   std::memset(&info, 0, sizeof info);
   info.dwOSVersionInfoSize = sizeof info;

@@ -41,6 +41,8 @@ bool HasDotStep(const std::string& path) {
   return false;
 }
 
+DirectoryAttributesFn g_directoryAttributes = nullptr;
+
 // 1: usable, 0: missing, -1: unusable.
 int ProbeDirectory(const std::string& dir) {
   if (dir.size() == 2 || (dir.size() == 3 && IsDriveText(dir) && dir[2] == '\\')) return 1;
@@ -49,6 +51,7 @@ int ProbeDirectory(const std::string& dir) {
   HANDLE find = FindFirstFileA(dir.c_str(), &fd);
   if (find == INVALID_HANDLE_VALUE) return 0;
   FindClose(find);
+  if (g_directoryAttributes) fd.dwFileAttributes = g_directoryAttributes(dir.c_str(), fd.dwFileAttributes);
   if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return -1;
   if (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
     AppMessageBox(Setup().hwndParent,
@@ -139,6 +142,8 @@ class InstFileCommand : public InstallCommand {
 }  // namespace
 
 void SetVerInstallFileSeam(VerInstallFileFn fn) { g_verInstallFile = fn ? fn : SystemVerInstallFile; }
+
+void SetDirectoryAttributesSeam(DirectoryAttributesFn fn) { g_directoryAttributes = fn; }
 
 bool LoggingInstalls() {
   const std::string flag = Expand(Definition("LOGINSTFILES"));

@@ -86,6 +86,10 @@ void SetupDiagnostic(const std::string& text);
 typedef DWORD (*VerInstallFileFn)(DWORD flags, LPCSTR srcFile, LPCSTR dstFile, LPCSTR srcDir, LPCSTR dstDir,
                                   LPCSTR curDir, LPSTR tmpFile, PUINT tmpLen);
 void SetVerInstallFileSeam(VerInstallFileFn fn);  // nullptr: the system's
+// The attributes the directory probe sees for a directory it found (Wine
+// never reports a read-only directory); nullptr: those the system gave.
+typedef DWORD (*DirectoryAttributesFn)(const char* dir, DWORD found);
+void SetDirectoryAttributesSeam(DirectoryAttributesFn fn);
 
 // File installation (the "instfile" command's work).
 struct InstallRecord {

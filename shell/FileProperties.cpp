@@ -214,7 +214,10 @@ int FileGeneralPage::OnDataChanged() {
     Attributes->SetValueMixed(static_cast<int>(mixValue & kSheetAttributeBits),
                               static_cast<int>(mixMask & kSheetAttributeBits));
   }
-  if (Icon) Icon->SetIconFromFile("INTERNAL_ICON", 24);
+  if (Icon) {
+    char internal[32];
+    Icon->SetIconFromFile(LoadProgramTextOr(IDS_INTERNAL_ICON, "INTERNAL_ICON", internal, sizeof internal), 24);
+  }
   return 1;
 }
 

@@ -11,6 +11,7 @@
 #include "app/ShellSwitch.h"
 #include "app/StagedFile.h"
 #include "base/MsgBox.h"
+#include "base/OsVersion.h"
 #include "resources/LanguageStrings.h"
 #include "tests/support/TestSupport.h"
 
@@ -102,7 +103,7 @@ protected:
     SetConfigLocatorSeam(nullptr);
     AppCommandLine = savedLine_;
     Config.SavePrivateDesktop = savedSave_;
-    SetOSKindOverride(-1);
+    SetOsVersionOverride(-1);
     App.DetectOS();
     FreeLibrary(App.hResourceLibrary);
     App.hResourceLibrary = savedLibrary_;
@@ -114,8 +115,12 @@ protected:
     else DeleteFileA(copy.c_str());
     FlushProfileCache(ini.c_str());
   }
+  // Kind 0 (Win32s), 1 (Windows 95) or 2 (NT 4.0) through the version
+  // seam; -1 the system's own.
   static void Kind(int osKind) {
-    SetOSKindOverride(osKind);
+    static const int platforms[] = {VER_PLATFORM_WIN32s, VER_PLATFORM_WIN32_WINDOWS, VER_PLATFORM_WIN32_NT};
+    if (osKind < 0) SetOsVersionOverride(-1);
+    else SetOsVersionOverride(platforms[osKind], osKind ? 4 : 3, osKind ? 0 : 10);
     App.DetectOS();
   }
   bool CopyExists() const { return GetFileAttributesA(copy.c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -8,6 +8,7 @@
 #include "app/Application.h"
 #include "program/CommandLine.h"
 #include "base/Messages.h"
+#include "base/OsVersion.h"
 #include "program/MessageWindow.h"
 #include "app/Splash.h"
 #include "menuview/DrawStyle.h"
@@ -218,11 +219,25 @@ TEST(DetectOS, EnvironmentDecidesTheKind) {
   }
   for (int i = 0; i < 3; ++i) SetEnvironmentVariableA(names[i], had[i] ? saved[i] : nullptr);
 
-  SetOSKindOverride(0);
-  ApplicationObject seam;
-  seam.DetectOS();
-  EXPECT_EQ(seam.osKind, 0);
-  SetOSKindOverride(-1);
+  // Through the version seam the version alone decides, whatever the
+  // environment says.
+  struct SeamCase {
+    int platform, major, minor;
+    int kind, windows4;
+  } seamCases[] = {
+      {VER_PLATFORM_WIN32s, 3, 10, 0, 0},
+      {VER_PLATFORM_WIN32_WINDOWS, 4, 0, 1, 1},
+      {VER_PLATFORM_WIN32_NT, 3, 51, 2, 0},
+      {VER_PLATFORM_WIN32_NT, 4, 0, 2, 1},
+  };
+  for (const SeamCase& c : seamCases) {
+    SetOsVersionOverride(c.platform, c.major, c.minor);
+    ApplicationObject seam;
+    seam.DetectOS();
+    EXPECT_EQ(seam.osKind, c.kind) << c.platform << " " << c.major;
+    EXPECT_EQ(seam.isWindows4, c.windows4) << c.platform << " " << c.major;
+  }
+  SetOsVersionOverride(-1);
 }
 
 TEST(IsThisProgramTheShell, FindsTheFileNameInBootShell) {

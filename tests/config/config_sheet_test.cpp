@@ -21,6 +21,7 @@
 #include "app/window/BrowseButtons.h"
 #include "app/window/TabControl.h"
 #include "base/MsgBox.h"
+#include "base/OsVersion.h"
 #include "app/NotYet.h"
 #include "config/ColorPage.h"
 #include "config/ConfigDialog.h"
@@ -35,6 +36,7 @@
 #include "items/TriggerMenus.h"
 #include "menuview/DrawStyle.h"
 #include "menuview/ListModels.h"
+#include "menuview/ListWindows.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
 #include "tests/support/TestSupport.h"
@@ -458,6 +460,85 @@ TEST_F(ConfigSheetTest, StyleTwoBecomesTheGlobalStyleOnlyAfterOk) {
   ASSERT_NE(GlobalDrawStyle, nullptr);
   EXPECT_NE(dynamic_cast<MenuDrawStyle2*>(GlobalDrawStyle), nullptr) << "look 2 after OK";
   EXPECT_EQ(GlobalDrawStyle->installed, 1);
+  delete GlobalDrawStyle;
+  GlobalDrawStyle = savedGlobal;
+}
+
+namespace {
+int g_styleDeletions = 0;
+// The program's style before the sheet, counting its deletions.
+struct CountedStyle : MenuDrawStyle1 {
+  explicit CountedStyle(const AppConfig& record) : MenuDrawStyle1(&record) {}
+  ~CountedStyle() override { ++g_styleDeletions; }
+};
+// This process's visible menu windows and their visible descendants.
+std::vector<HWND> MenuWindowsAndChildren() {
+  std::vector<HWND> found;
+  for (HWND w = FindWindowExA(nullptr, nullptr, "PWZPopClass", nullptr); w;
+       w = FindWindowExA(nullptr, w, "PWZPopClass", nullptr)) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != GetCurrentProcessId() || !IsWindowVisible(w)) continue;
+    found.push_back(w);
+    EnumChildWindows(
+        w,
+        [](HWND c, LPARAM p) -> BOOL {
+          if (IsWindowVisible(c)) reinterpret_cast<std::vector<HWND>*>(p)->push_back(c);
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+  }
+  return found;
+}
+}  // namespace
+
+// OK with another look: an open pinned menu and an open hierarchical list
+// are repainted (in the new style, which they read through the program's
+// style cell), and the style before is deleted exactly once.
+TEST_F(ConfigSheetTest, AfterOkOpenMenusAndListsRepaintAndTheOldStyleGoesOnce) {
+  const std::string menu = dir.File("TEST.MNU");
+  WriteBytes(menu, "[Sub]\r\n1Type=0\r\n1Label=One\r\n1Cmd=one.exe\r\n2Type=0\r\n2Label=Two\r\n2Cmd=two.exe\r\n");
+  ReadGlobal();
+  MenuDrawStyle* savedGlobal = GlobalDrawStyle;
+  g_styleDeletions = 0;
+  GlobalDrawStyle = new CountedStyle(Config);
+  GlobalDrawStyle->installed = 1;
+  for (int pinned = 0; pinned < 2; ++pinned) {
+    GItem* item = new SubINIItem("Sub", menu.c_str());
+    GItem* copy = item->Clone();
+    copy->DropLinks();
+    EXPECT_TRUE(pinned ? OpenPinnedMenuWindow(copy, POINT{100, 100}, 0) : OpenHierListWindow(copy));
+    copy->Release();
+    item->Release();
+  }
+  const std::vector<HWND> windows = MenuWindowsAndChildren();
+  ASSERT_GE(windows.size(), 4u) << "two windows and their lists";
+  // Away from the sheet in the middle, so that its closing uncovers neither.
+  for (HWND w : windows) {
+    if (GetParent(w)) continue;
+    const RECT r = testsupport::WindowRect(w);
+    SetWindowPos(w, nullptr, GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left),
+                 GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  auto painted = [&] {
+    for (HWND w : windows)
+      if (GetUpdateRect(w, nullptr, FALSE)) return false;
+    return true;
+  };
+  ASSERT_TRUE(testsupport::PumpUntil(painted, 5000)) << "painted before the sheet";
+  ASSERT_TRUE(Run({[](HWND s) { ChooseStyle(s, 2); }, Ok()}));
+  EXPECT_EQ(g_styleDeletions, 1) << "the style before is deleted once";
+  EXPECT_NE(dynamic_cast<MenuDrawStyle2*>(GlobalDrawStyle), nullptr);
+  for (HWND w : windows) {
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    EXPECT_TRUE(GetUpdateRect(w, nullptr, FALSE)) << cls << ": to be repainted";
+  }
+  EXPECT_TRUE(testsupport::PumpUntil(painted, 5000)) << "repainted in the new style";
+  for (HWND w : MenuWindowsAndChildren())
+    if (!GetParent(w)) DestroyWindow(w);
+  testsupport::PumpFor(100);
+  EXPECT_EQ(g_styleDeletions, 1);
   delete GlobalDrawStyle;
   GlobalDrawStyle = savedGlobal;
 }
@@ -1193,7 +1274,7 @@ TEST_F(ConfigSheetTest, OnWindows95UseAsShellMakesTheShellOnOkOnly) {
   FlushProfileCache(system.c_str());
   SetExitWindowsSeam(RecordExit);
   g_exitCalls = 0;
-  SetOSKindOverride(1);
+  SetOsVersionOverride(VER_PLATFORM_WIN32_WINDOWS, 4, 0);
   App.DetectOS();
   struct Case {
     const char* what;
@@ -1220,7 +1301,7 @@ TEST_F(ConfigSheetTest, OnWindows95UseAsShellMakesTheShellOnOkOnly) {
     TearDownGlobal();
   }
   EXPECT_EQ(g_exitCalls, 0) << "the restart question is answered with no";
-  SetOSKindOverride(-1);
+  SetOsVersionOverride(-1);
   App.DetectOS();
   SetExitWindowsSeam(nullptr);
   SetFileAttributesA(system.c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -542,3 +542,59 @@ TEST_F(HotkeysEndToEnd, KeysWithoutAWholeHotkeyReachTheWindowAndStartNothing) {
     DriveUndeliveredKeys(c.what, c.modifiers);
   }
 }
+
+// Delete on the configuration sheet's Hotkeys page takes the hotkey out of
+// HOTKEYS.INI and out of the running program at once: Ctrl+Alt+E then
+// starts nothing. (Last of the suite: the hotkey stays deleted.)
+TEST_F(HotkeysEndToEnd, DeletedOnTheConfigurationSheetCtrlAltEStartsNothing) {
+  const std::string hotkeys = cfg_ + "\\HOTKEYS.INI";
+  auto editor = [&] {
+    char value[512] = "";
+    GetPrivateProfileStringA("GlobalHotKeys", "393285", "<none>", value, sizeof value, hotkeys.c_str());
+    return std::string(value);
+  };
+  ASSERT_NE(editor(), "<none>");
+  // "Configuration..." handed to the running program by a second start,
+  // which waits for the sheet: not waited for here.
+  PROCESS_INFORMATION second = {};
+  ASSERT_TRUE(testsupport::RunProgram("\"" + BinDir() + "\\qlmx32.exe\" /CMD ^Type=9^Label=Config^Cmd=MNU_CONFIG", 0,
+                                      kDesktop, &second));
+  HWND sheet = nullptr;
+  auto findSheet = [&] {
+    for (HWND w = FindWindowExA(nullptr, nullptr, "#32770", "Configuration Item"); w;
+         w = FindWindowExA(nullptr, w, "#32770", "Configuration Item")) {
+      DWORD process = 0;
+      GetWindowThreadProcessId(w, &process);
+      if (IsWindowVisible(w) && process == program_.dwProcessId) return w;
+    }
+    return static_cast<HWND>(nullptr);
+  };
+  EXPECT_TRUE(PumpUntil([&] { return (sheet = findSheet()) != nullptr; }, 10000)) << "the sheet opened";
+  if (sheet) {
+    HWND tab = GetDlgItem(sheet, 1666);
+    const LRESULT page = SendMessageA(tab, WM_USER + 22, 22, 0);  // the page of template 22
+    EXPECT_GE(page, 0);
+    SendMessageA(tab, WM_USER + 5, static_cast<WPARAM>(page), 0);
+    HWND list = GetDlgItem(sheet, 7010);
+    EXPECT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+    // The file's order: Alt+Ctrl+E first.
+    SendMessageA(list, LB_SETCURSEL, 0, 0);
+    PostMessageA(sheet, WM_COMMAND, MAKEWPARAM(7013, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(sheet, 7013)));
+    EXPECT_TRUE(PumpUntil([&] { return editor() == "<none>"; }, 5000)) << "393285 left HOTKEYS.INI";
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageA(list, LB_GETCOUNT, 0, 0) == 1; }, 3000)) << "and the list";
+    // Cancel does not bring it back: the button acts at once.
+    PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(PumpUntil([&] { return findSheet() == nullptr; }, 5000));
+  }
+  testsupport::WaitExitPumping(second.hProcess, 10000);
+  CloseHandle(second.hProcess);
+  CloseHandle(second.hThread);
+  EXPECT_EQ(editor(), "<none>");
+  X("mousemove 750 500 click 1");
+  ASSERT_TRUE(PumpUntil([] { return GetForegroundWindow() == target_ && GetFocus() == target_; }, 3000));
+  PumpFor(200);
+  g_windowKeys.clear();
+  X("key ctrl+alt+e");
+  PumpFor(2500);
+  EXPECT_EQ(StartedWindows("Hotkey Editor"), 0) << "a deleted hotkey starts nothing";
+}

@@ -266,6 +266,10 @@ TEST_F(Shipped, UpAndReturnStoreLookTwoAndKeepEveryOtherKey) {
     EXPECT_NE(std::find(keysAfter.begin(), keysAfter.end(), key), keysAfter.end()) << key << " reads back";
   }
   EXPECT_EQ(FileNames(g_rig->cfg), filesBefore) << "no temporary file left";
+  // The next menu is painted in look 2 (its picture for the docs).
+  ASSERT_TRUE(OpenMainMenu());
+  testsupport::Screenshot(VisibleMenu(), "menu-look2.png");
+  while (VisibleMenu()) Type(VK_ESCAPE);
 
   // The shipped look again, for the tests after this one.
   sheet = OpenSheet();
@@ -274,6 +278,55 @@ TEST_F(Shipped, UpAndReturnStoreLookTwoAndKeepEveryOtherKey) {
   Type(VK_RETURN);
   ASSERT_TRUE(WaitClosed());
   EXPECT_EQ(GetPrivateProfileIntA("Style", "DrawStyle", -1, ini.c_str()), 3u);
+}
+
+// Icon size 32 chosen on the Settings page makes the next popup taller
+// than the shipped 16; 16 again restores its height.
+TEST_F(Shipped, IconSize32MakesTheNextPopupTaller) {
+  const std::string ini = g_rig->cfg + "\\QLMX.INI";
+  ASSERT_EQ(GetPrivateProfileIntA("Style", "IconSize", -1, ini.c_str()), 16u) << "the shipped size";
+  auto menuHeight = [] {
+    if (!OpenMainMenu()) return 0L;
+    const RECT r = testsupport::WindowRect(VisibleMenu());
+    while (VisibleMenu()) Type(VK_ESCAPE);
+    return r.bottom - r.top;
+  };
+  auto choose = [](int button) {
+    HWND sheet = OpenSheet();
+    if (!sheet) return false;
+    PostMessageA(GetDlgItem(sheet, button), BM_CLICK, 0, 0);
+    PumpFor(300);
+    PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+    return WaitClosed();
+  };
+  const long before = menuHeight();
+  ASSERT_GT(before, 0);
+  ASSERT_TRUE(choose(8008));  // 32
+  EXPECT_EQ(GetPrivateProfileIntA("Style", "IconSize", -1, ini.c_str()), 32u);
+  const long taller = menuHeight();
+  EXPECT_GT(taller, before) << "the entries are as high as their icons";
+  ASSERT_TRUE(choose(8010));  // 16 again, for the tests after this one
+  EXPECT_EQ(GetPrivateProfileIntA("Style", "IconSize", -1, ini.c_str()), 16u);
+  EXPECT_EQ(menuHeight(), before);
+}
+
+// The seven pages of the sheet, each shown in turn (their pictures for the
+// docs); Escape then changes nothing.
+TEST_F(Shipped, TheSevenPagesShowInTurn) {
+  const std::string ini = g_rig->cfg + "\\QLMX.INI";
+  const std::string iniBefore = ReadFile(ini);
+  HWND sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  HWND tab = GetDlgItem(sheet, 1666);
+  const char* names[] = {"settings", "color", "mouse", "menus", "filemgr", "deskbar", "hotkeys"};
+  for (int page = 0; page < 7; ++page) {
+    SendMessageA(tab, WM_USER + 5, static_cast<WPARAM>(page), 0);
+    PumpFor(600);
+    testsupport::Screenshot(sheet, std::string("config-") + names[page] + ".png");
+  }
+  Type(VK_ESCAPE);
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_EQ(ReadFile(ini), iniBefore);
 }
 
 // The access key of an entry of the last dumped "Main Menu" line (the

@@ -1,6 +1,7 @@
 #include "MenuTestSupport.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "base/OsVersion.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "menuview/DrawStyle.h"
@@ -14,12 +15,15 @@ void RebuildDrawStyle() {
 }
 
 ScopedOsKind::ScopedOsKind(int osKind, int windows4) {
-  SetOSKindOverride(osKind, windows4);
+  // The system of that kind: NT 4.0 or 3.51, Windows 95, Win32s.
+  if (osKind == 2) SetOsVersionOverride(VER_PLATFORM_WIN32_NT, windows4 ? 4 : 3, windows4 ? 0 : 51);
+  else if (osKind == 1) SetOsVersionOverride(VER_PLATFORM_WIN32_WINDOWS, 4, 0);
+  else SetOsVersionOverride(VER_PLATFORM_WIN32s, windows4 ? 4 : 3, windows4 ? 0 : 10);
   App.DetectOS();
 }
 
 ScopedOsKind::~ScopedOsKind() {
-  SetOSKindOverride(-1);
+  SetOsVersionOverride(-1);
   App.DetectOS();
 }
 

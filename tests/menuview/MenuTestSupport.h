@@ -18,8 +18,8 @@ void EnsureMenuEnvironment();
 // Builds the current draw style again from the configuration.
 void RebuildDrawStyle();
 
-// The program detects the given system through the operating-system kind
-// seam while the object lives (kind 0 other, 1 Windows 95, 2 NT; windows4
+// The program detects the given system through the version seam while the
+// object lives (kind 0 other, 1 Windows 95, 2 NT; windows4
 // whether it is Windows 4.x), and the system's own afterwards.
 struct ScopedOsKind {
   ScopedOsKind(int osKind, int windows4);

@@ -40,6 +40,7 @@ void SetupTest::TearDown() {
   SetMessageBoxAnswerer(nullptr);
   SetSetupDiagnosticSink(nullptr);
   SetVerInstallFileSeam(nullptr);
+  SetDirectoryAttributesSeam(nullptr);
   SetOsVersionOverride(-1);
   ResetSetupState();
 }

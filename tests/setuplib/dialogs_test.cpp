@@ -234,4 +234,43 @@ TEST_F(DialogTest, AMissingSourceOpensTheSourceDialog) {
   EXPECT_EQ("found elsewhere", ReadFileText(app + "\\a.txt"));
 }
 
+// Browse in the source dialog: the folder browser starts at the source
+// directory; choosing the directory that holds the file ends the dialog,
+// installs from there and makes it SOURCEDIR. Cancel in the browser keeps
+// the dialog open.
+TEST_F(DialogTest, BrowsingToTheSourceEndsTheSourceDialog) {
+  const std::string src = dir.File("SRC"), other = dir.File("OTHER"), app = dir.File("APP");
+  for (const auto& d : {src, other, app}) CreateDirectoryA(d.c_str(), nullptr);
+  WriteFileText(other + "\\b.txt", "browsed to");
+  WriteIni("proc P\ninstfile OK=b.txt,b.txt,,0,c\nendproc\n");
+  SetupSetInstDef("SOURCEDIR", src.c_str());
+  SetupSetInstDef("TARGETDIR", app.c_str());
+  bool startedAtSource = false, cancelKeptTheDialog = false;
+  {
+    User user([&](DWORD t) {
+      HWND d = WaitForDialog(t, "Installation - Source");
+      if (!d) return;
+      // First Cancel in the browser, then the directory of the file.
+      Press(d, IDC_SETUP_BROWSE);
+      HWND browser = WaitForDialog(t, nullptr, d);
+      if (!browser) return;
+      startedAtSource = WaitForSelectedFolder(browser, "SRC");
+      Press(browser, IDCANCEL);
+      for (int i = 0; i < 500 && IsWindow(browser); ++i) Sleep(10);
+      cancelKeptTheDialog = IsWindowVisible(d) != FALSE;
+      Press(d, IDC_SETUP_BROWSE);
+      browser = WaitForDialog(t, nullptr, d);
+      if (!browser) return;
+      SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(other.c_str()));
+      if (WaitForSelectedFolder(browser, "OTHER")) Press(browser, IDOK);
+    });
+    EXPECT_EQ(1, Run("P"));
+  }
+  EXPECT_TRUE(startedAtSource) << "the browser opens at the source directory";
+  EXPECT_TRUE(cancelKeptTheDialog) << "Cancel in the browser leaves the source dialog open";
+  EXPECT_EQ("1", Def("OK"));
+  EXPECT_EQ(other, Def("SOURCEDIR"));
+  EXPECT_EQ("browsed to", ReadFileText(app + "\\b.txt"));
+}
+
 }  // namespace

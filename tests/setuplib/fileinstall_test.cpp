@@ -209,13 +209,29 @@ TEST_F(FileInstallTest, RefusedTargetsWriteNothing) {
   EXPECT_TRUE(Listing(app).empty());
 }
 
+namespace {
+std::string g_readOnlyDir;
+// The system's answer, with the read-only flag on the one directory (Wine
+// keeps no read-only flag on directories).
+DWORD ReadOnlyDirectory(const char* d, DWORD found) {
+  return lstrcmpiA(d, g_readOnlyDir.c_str()) == 0 ? found | FILE_ATTRIBUTE_READONLY : found;
+}
+}  // namespace
+
+// A read-only target directory: named in a box, the file not installed,
+// nothing written there. Where the system keeps the flag it is set for
+// real; elsewhere the probe's seam reports it.
 TEST_F(FileInstallTest, AReadOnlyTargetDirectory) {
   const std::string ro = app + "\\RO";
   CreateDirectoryA(ro.c_str(), nullptr);
   ASSERT_TRUE(SetFileAttributesA(ro.c_str(), FILE_ATTRIBUTE_READONLY));
-  DWORD attrs = GetFileAttributesA(ro.c_str());
-  if (!(attrs & FILE_ATTRIBUTE_READONLY)) GTEST_SKIP() << "the directory does not keep its read-only flag";
+  const bool real = (GetFileAttributesA(ro.c_str()) & FILE_ATTRIBUTE_READONLY) != 0;
+  if (!real) {
+    g_readOnlyDir = ro;
+    SetDirectoryAttributesSeam(ReadOnlyDirectory);
+  }
   EXPECT_EQ(1, InstallLine("instfile OK=a.txt,b.txt,\\RO,0,c"));
+  SetDirectoryAttributesSeam(nullptr);
   SetFileAttributesA(ro.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ("0", Def("OK"));
   ASSERT_EQ(2u, boxes.size());
@@ -223,6 +239,7 @@ TEST_F(FileInstallTest, AReadOnlyTargetDirectory) {
             boxes[0].text);
   EXPECT_EQ("Cannot create dir: " + ro, boxes[1].text);
   EXPECT_TRUE(Listing(ro).empty());
+  EXPECT_EQ(std::vector<std::string>{"RO"}, Listing(app)) << "nothing else written";
 }
 
 TEST_F(FileInstallTest, ProgressWindowsShowTheFile) {

@@ -1,6 +1,8 @@
 // The product's installation procedures in dist/INSTALL.INI, run by the
 // library in-process against a target in the test's directory.
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cstring>
 #include "SetupTestSupport.h"
 #include "base/Handles.h"
@@ -159,6 +161,39 @@ TEST_F(SetupProgramTest, InstallsIntoTheTargetOnItsCommandLine) {
   EXPECT_GE(expected.size(), 10u);
   EXPECT_EQ(std::vector<std::string>{"qlmx32"}, Keys(log, "InstalledGroups"));
   EXPECT_TRUE(UninstallEntryExists());
+}
+
+// Without a target the folder browser asks for one: Cancel there ends the
+// installation with -1 and nothing written.
+TEST_F(SetupProgramTest, CancelInTheFolderBrowserEndsWithNothingWritten) {
+  std::atomic<bool> stop{false}, cancelled{false};
+  std::thread user([&] {
+    while (!stop && !cancelled) {
+      EnumWindows(
+          [](HWND w, LPARAM p) -> BOOL {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(w, &pid);
+            char cls[16] = "";
+            GetClassNameA(w, cls, sizeof cls);
+            if (pid == GetCurrentProcessId() || lstrcmpA(cls, "#32770") || !IsWindowVisible(w) ||
+                !FindWindowExA(w, nullptr, nullptr, "Select the folder for qlmx32"))
+              return TRUE;
+            PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+            *reinterpret_cast<std::atomic<bool>*>(p) = true;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&cancelled));
+      Sleep(20);
+    }
+  });
+  const long code = RunSetup("");
+  stop = true;
+  user.join();
+  EXPECT_TRUE(cancelled) << "the folder browser was shown";
+  EXPECT_EQ(-1, code) << teeText;
+  EXPECT_EQ(std::string::npos, teeText.find("box:")) << teeText;
+  EXPECT_FALSE(UninstallEntryExists());
+  EXPECT_EQ(std::vector<std::string>{"tee.txt"}, Files(dir.path)) << "nothing written beside the tee";
 }
 
 // A target the procedure language would split is refused with a box naming

@@ -1,7 +1,9 @@
 // The registry, program-manager and removal commands.
 #include "SetupTestSupport.h"
 #include <ddeml.h>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 #include <thread>
 #include "base/Handles.h"
 
@@ -194,6 +196,98 @@ TEST_F(DeinstTest, ATreeIsEmptiedAndItsTopKept) {
   EXPECT_EQ(1, RunLine("deinst X=%T%,1,"));
   EXPECT_TRUE(Exists(tree));
   EXPECT_EQ(1, SetupIsDirEmpty(tree.c_str()));
+}
+
+namespace {
+// A junction at link to target, made as the system makes one (a mount point
+// reparse record); false where the system cannot.
+bool MakeJunction(const std::string& link, const std::string& target) {
+  if (!CreateDirectoryA(link.c_str(), nullptr)) return false;
+  HANDLE h = CreateFileA(link.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  bool made = false;
+  if (h != INVALID_HANDLE_VALUE) {
+    std::wstring print(target.begin(), target.end());
+    const std::wstring subst = L"\\??\\" + print;
+    const WORD substBytes = static_cast<WORD>(subst.size() * 2), printBytes = static_cast<WORD>(print.size() * 2);
+    std::vector<BYTE> record(16 + substBytes + 2 + printBytes + 2, 0);
+    auto word = [&](size_t at, WORD v) { std::memcpy(&record[at], &v, 2); };
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    std::memcpy(&record[0], &tag, 4);
+    word(4, static_cast<WORD>(record.size() - 8));
+    word(8, 0);
+    word(10, substBytes);
+    word(12, static_cast<WORD>(substBytes + 2));
+    word(14, printBytes);
+    std::memcpy(&record[16], subst.data(), substBytes);
+    std::memcpy(&record[16 + substBytes + 2], print.data(), printBytes);
+    DWORD returned = 0;
+    made = DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, record.data(), static_cast<DWORD>(record.size()), nullptr, 0,
+                           &returned, nullptr) != FALSE;
+    CloseHandle(h);
+  }
+  if (!made) RemoveDirectoryA(link.c_str());
+  return made;
+}
+// The Unix name of a path under Wine ("" elsewhere).
+std::string UnixName(const std::string& path) {
+  typedef char*(CDECL * ToUnix)(LPCWSTR);
+  auto toUnix = reinterpret_cast<ToUnix>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!toUnix) return "";
+  const std::wstring w(path.begin(), path.end());
+  char* name = toUnix(w.c_str());
+  std::string out = name ? name : "";
+  if (name) HeapFree(GetProcessHeap(), 0, name);
+  return out;
+}
+void UnlinkUnix(const std::string& link) {
+  const std::string name = UnixName(link);
+  if (!name.empty()) testsupport::RunUnixCommand("rm -f '" + name + "'");
+}
+// A Unix symbolic link at link to target (Wine's own kind of link).
+bool MakeUnixLink(const std::string& link, const std::string& target) {
+  const std::string from = UnixName(target), to = UnixName(link);
+  if (from.empty() || to.empty()) return false;
+  testsupport::RunUnixCommand("ln -s '" + from + "' '" + to + "'");
+  return GetFileAttributesA(link.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+}  // namespace
+
+// A link inside the tree: what it points to keeps its content. A junction
+// goes itself. Wine cannot make junctions and shows a Unix link to a
+// directory as a reparse point that neither RemoveDirectoryA nor
+// DeleteFileA removes: such a link stays, and so does its target's content.
+TEST_F(DeinstTest, ALinkInTheTreeGoesItselfAndItsTargetKeepsItsContent) {
+  const std::string outside = dir.File("OUTSIDE"), link = tree + "\\SUB\\LINK";
+  struct Kind {
+    const char* what;
+    bool (*make)(const std::string&, const std::string&);
+    bool removable;
+  } kinds[] = {{"junction", MakeJunction, true}, {"Unix link", MakeUnixLink, false}};
+  int made = 0;
+  for (const Kind& k : kinds) {
+    SetUp();
+    CreateDirectoryA(outside.c_str(), nullptr);
+    WriteFileText(outside + "\\keep.txt", "keep");
+    if (!k.make(link, outside)) {
+      std::printf("a %s cannot be made here\n", k.what);
+      continue;
+    }
+    ++made;
+    EXPECT_NE(0u, GetFileAttributesA(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) << k.what;
+    EXPECT_EQ("keep", ReadFileText(link + "\\keep.txt")) << k.what << ": the target seen through the link";
+    EXPECT_EQ(1, RunLine("deinst X=%T%,1,"));
+    EXPECT_EQ("keep", ReadFileText(outside + "\\keep.txt")) << k.what << ": the target's content stays";
+    EXPECT_EQ(k.removable, GetFileAttributesA(link.c_str()) == INVALID_FILE_ATTRIBUTES) << k.what;
+    if (k.removable) {
+      EXPECT_EQ(1, SetupIsDirEmpty(tree.c_str())) << k.what;
+    } else {
+      UnlinkUnix(link);
+    }
+    EXPECT_TRUE(Exists(tree));
+  }
+  if (!made) GTEST_SKIP() << "no kind of link can be made here";
 }
 
 TEST_F(DeinstTest, Questions) {

@@ -14,6 +14,7 @@
 #include "app/Intl.h"
 #include "app/Texts.h"
 #include "app/window/Dialog.h"
+#include "app/window/DialogControls.h"
 #include "app/window/TabControl.h"
 #include "items/GItem.h"
 #include "items/ItemTree.h"
@@ -236,10 +237,19 @@ TEST_F(FilePropertiesTest, SeveralFilesShowTheMixAndOkAppliesOnlyWhatWasDecided)
   auto filled = [](HWND d) { return !TextOf(d, IDC_FILE_NAME).empty(); };
   {
     // Untouched: neither file changes.
+    // The sheet shows the program's own icon 24 for several files.
     GItem* items = Entries({plain, hidden});
     Shown s;
-    EXPECT_EQ(RunSheet(items, s, IDOK, filled), IDOK);
+    std::vector<unsigned char> shownIcon;
+    EXPECT_EQ(RunSheet(items, s, IDOK, filled,
+                       [&](HWND, FilePropertiesSheet* sheet) {
+                         if (sheet && sheet->General.Icon) shownIcon = IconPixels(sheet->General.Icon->icon);
+                       }),
+              IDOK);
     ASSERT_TRUE(s.seen);
+    ASSERT_FALSE(shownIcon.empty()) << "no icon shown";
+    EXPECT_TRUE(shownIcon == InternalIconPixels(24)) << "not the program's icon 24";
+    EXPECT_FALSE(shownIcon == InternalIconPixels(1)) << "icons 24 and 1 must differ for this check";
     EXPECT_EQ(s.name, "2" + std::string(LoadLanguageText(IDL_PROPERTIES_ENTRIES)));
     EXPECT_EQ(s.directory, ManagerText(IDF_COMMON_DIRECTORY) + work.path);
     EXPECT_NE(s.date.find(ManagerText(IDF_EARLIEST_DATE)), std::string::npos) << s.date;
@@ -484,4 +494,25 @@ TEST_F(FilePropertiesTest, NoVersionMeansOneTabAndSeveralFilesAnEmptyPage) {
     EXPECT_EQ(names, 0) << "no names: no page, or several files";
     Drop(items);
   }
+}
+
+TEST_F(FilePropertiesTest, AnEmptyTranslationTableAsksTheBareNames) {
+  // The strings lie below "040904E4", which an empty table does not name:
+  // the bare names find none of them, and nothing else is read instead.
+  const std::string library = testsupport::BinDir() + "\\qlvernotable.dll";
+  FileVersionInfo info;
+  ASSERT_EQ(ReadFileVersionInfo(info, library.c_str()), 1);
+  EXPECT_EQ(info.hasInfo, 1);
+  EXPECT_TRUE(info.entries.empty()) << info.entries.front().name << "=" << info.entries.front().value;
+  GItem* items = Entries({library});
+  Shown s;
+  LRESULT pages = 0, names = -1;
+  RunSheet(items, s, IDCANCEL, [](HWND d) { return !TextOf(d, IDC_FILE_NAME).empty(); },
+           [&](HWND d, FilePropertiesSheet*) {
+             pages = SendDlgItemMessageA(d, kTabPlaceholderId, TCM_PAGECOUNT, 0, 0);
+             names = SendDlgItemMessageA(d, IDC_VERSION_NAMES, LB_GETCOUNT, 0, 0);
+           });
+  EXPECT_EQ(pages, 2) << "the file has version information";
+  EXPECT_EQ(names, 0);
+  Drop(items);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "base/Debug.h"
+#include "base/OsVersion.h"
 #include "shellext/ContainerCommands.h"
 #include "tests/launcher/PeerLog.h"
 #include "tests/support/TestDataObject.h"
@@ -378,11 +379,11 @@ TEST(ContainerCommandsTest, InterpreterByKindAndComspec) {
       {"COMSPEC of 260 characters", 1, long260.c_str(), "CMD.EXE"},
   };
   for (const Case& c : cases) {
-    SetWindowsNTOverride(c.nt);
+    SetOsVersionOverride(c.nt ? VER_PLATFORM_WIN32_NT : VER_PLATFORM_WIN32_WINDOWS, 4, 0);
     SetEnvironmentVariableA("COMSPEC", c.comspec);
     EXPECT_EQ(CommandInterpreter(), c.result) << c.name;
   }
-  SetWindowsNTOverride(-1);
+  SetOsVersionOverride(-1);
   SetEnvironmentVariableA("COMSPEC", hadComspec ? saved : nullptr);
   EXPECT_EQ(WorkingDirectory("C:"), "C:\\");
   EXPECT_EQ(WorkingDirectory("C:\\DATA"), "C:\\DATA");
