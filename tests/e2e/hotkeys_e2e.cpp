@@ -565,7 +565,7 @@ TEST_F(HotkeysEndToEnd, DeletedOnTheConfigurationSheetCtrlAltEStartsNothing) {
          w = FindWindowExA(nullptr, w, "#32770", "Configuration Item")) {
       DWORD process = 0;
       GetWindowThreadProcessId(w, &process);
-      if (IsWindowVisible(w) && process == program_.dwProcessId) return w;
+      if (IsWindowVisible(w) && process == program_.Id()) return w;
     }
     return static_cast<HWND>(nullptr);
   };
