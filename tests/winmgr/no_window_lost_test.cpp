@@ -14,6 +14,7 @@
 #include "app/ShellSwitch.h"
 #include "app/StagedFile.h"
 #include "base/MsgBox.h"
+#include "base/OsVersion.h"
 #include "hooklib/qlhc32.h"
 #include "program/HookServices.h"
 #include "tests/support/TestSupport.h"
@@ -217,7 +218,7 @@ TEST(NoWindowLostTest, TheShellSwitchGathersEveryWindowBeforeTheProgramGoes) {
   FrameworkSlots.shutdown = [](ApplicationObject*) { HookManager.Stop(); };
   SetMessageBoxAnswerer(AnswerRestart);
   SetExitWindowsSeam(RecordSessionEnd);
-  SetOSKindOverride(1);
+  SetOsVersionOverride(VER_PLATFORM_WIN32_WINDOWS, 4, 0);
   App.DetectOS();
   g_restartAnswers = 0;
   g_sessionEnds.clear();
@@ -239,7 +240,7 @@ TEST(NoWindowLostTest, TheShellSwitchGathersEveryWindowBeforeTheProgramGoes) {
   Pager = nullptr;
   SetExitWindowsSeam(nullptr);
   SetMessageBoxAnswerer(nullptr);
-  SetOSKindOverride(-1);
+  SetOsVersionOverride(-1);
   App.DetectOS();
   FrameworkSlots = savedSlots;
   Config.SavePrivateDesktop = savedSave;
