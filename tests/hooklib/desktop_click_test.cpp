@@ -17,7 +17,7 @@ const char kChildSwitch[] = "QLHC32_TEST_VIRTUAL_DESKTOP_CHILD";
 // that desktop, as the program's does when it is started inside it.
 TEST(VirtualDesktopChild, RightClickOnTheDesktopReachesTheMouseCallbackOnce) {
   if (!GetEnvironmentVariableA(kChildSwitch, nullptr, 0)) GTEST_SKIP() << "runs only as the child of the test below";
-  char cmd[] = "explorer.exe /desktop=qltest,800x600";
+  char cmd[] = "explorer.exe /desktop=qltest,1024x768";
   STARTUPINFOA si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION explorer;
