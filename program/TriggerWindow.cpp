@@ -144,6 +144,8 @@ void GlobalMouseWindow::OpenMenuAt(GItem* item, int atCursor, POINT position) {
   if (PreviousForegroundWindow) BringWindowToFront(PreviousForegroundWindow);
   TitleButtons.ClearCurrentItem();
   if (TitleBarRepaintRequest && PreviousForegroundWindow) TitleButtons.Paint(PreviousForegroundWindow, 0);
+  // A title-bar button's click ends with its popup.
+  if (TitleBarRepaintRequest) TitleButtons.immediateRepaint = 0;
   TitleBarRepaintRequest = 0;
   PreviousForegroundWindow = nullptr;
 }

@@ -10,22 +10,8 @@
 #include "winmgr/DesktopMenus.h"
 #include "winmgr/Pager.h"
 #include "winmgr/SystemMenu.h"
-#include "winmgr/TitleBarButtons.h"
 #include "winmgr/WindowCommands.h"
 
-// Replaced by the title-bar buttons of the window manager: meanwhile Install
-// makes no buttons and registers no callback, Remove only forgets the
-// installation and the button whose menu was open, and nothing is drawn.
-void TitleBarButtons::Install() {}
-void TitleBarButtons::Remove() {
-  installed = 0;
-  ClearCurrentItem();
-}
-void TitleBarButtons::Paint(HWND, UINT) {}
-void TitleBarButtons::OnTick() {}
-void TitleBarButtons::OnPoll() {}
-void TitleBarButtons::OnDesktopChanged() {}
-void TitleBarButtons::OnWindowListChanged() {}
 
 // Replaced by the deskbar of the window manager: none is made.
 int CreateDeskBar() { return 0; }

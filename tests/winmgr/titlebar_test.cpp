@@ -2,15 +2,26 @@
 // its limits, and the strip's size and the places of its buttons.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <atomic>
+#include <cstdlib>
 #include <initializer_list>
+#include <thread>
 #include <string>
 #include <vector>
+#include "app/AppConfig.h"
+#include "app/Application.h"
+#include "app/MouseHookManager.h"
 #include "draw/GdiHandles.h"
+#include "hooklib/qlhc32.h"
 #include "items/GItem.h"
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "items/SimpleItems.h"
+#include "menuview/DrawStyle.h"
+#include "program/MessageWindow.h"
+#include "program/TriggerWindow.h"
 #include "tests/winmgr/WinMgrTestSupport.h"
+#include "winmgr/TitleBarButtons.h"
 #include "winmgr/TitleBarGeometry.h"
 
 TEST(TitleBarTables, WhichWindowsGetButtons) {
@@ -279,4 +290,264 @@ TEST(TitleBarTables, AnotherProgramsCaptionShowsTheStrip) {
   leaf->Release();
   ReleaseItemChain(menu);
   menu->Release();
+}
+
+// ---- The buttons end to end: another program's active window, the real
+// hook library and message window, clicks through xdotool ----
+
+namespace {
+
+COLORREF ScreenPixel(POINT p) {
+  HDC screen = GetDC(nullptr);
+  const COLORREF c = GetPixel(screen, p.x, p.y);
+  ReleaseDC(nullptr, screen);
+  return c;
+}
+
+int Runs(const std::string& marker) {
+  const std::string text = testsupport::ReadBytes(marker);
+  int n = 0;
+  for (size_t at = text.find("run"); at != std::string::npos; at = text.find("run", at + 1)) ++n;
+  return n;
+}
+
+// A menu of a leaf that appends "run" to a marker file, a divider and a
+// submenu as the "Title Bar" trigger; this thread is the program's: its
+// message window takes the hook library's events and notices, its trigger
+// window opens the popups.
+class TitleBarEndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    savedOsKind_ = App.osKind;
+    savedWindows4_ = App.isWindows4;
+    App.osKind = 2;
+    App.isWindows4 = 1;
+    App.hInstance = GetModuleHandleA(nullptr);
+    if (!GlobalDrawStyle) ownStyle_ = GlobalDrawStyle = CreateDrawStyle(1, Config);
+    _RemoveAllHooks();
+    AppHookEventRecord = static_cast<HookEventRecord*>(std::calloc(1, sizeof(HookEventRecord)));
+    // A notice left waiting by an earlier message window's timer would hold
+    // back every repaint.
+    TitleBarNotice = NoticeState{};
+    CreateDLLMsgWindow(&App);
+    ASSERT_NE(App.hMessageWindow, nullptr);
+    HookManager.triggerWindow = GlobalMouseWindow::CreateTriggerWindow();
+    ASSERT_NE(HookManager.triggerWindow, nullptr);
+    savedOpener_ = HookManager.popupItemOpener;
+    HookManager.popupItemOpener = [](GItem* item, POINT at, UINT alignment) {
+      static_cast<GlobalMouseWindow*>(HookManager.triggerWindow)->PostPopup(item, at, alignment);
+    };
+    marker_ = dir_.File("marker.txt");
+    const std::string sub = dir_.File("SUB.MNU"), title = dir_.File("TITLE.MNU");
+    ASSERT_TRUE(testsupport::WriteBytes(sub, "[Sub]\r\n1Type=0\r\n1Label=Inner\r\n1Cmd=none.exe\r\n"));
+    ASSERT_TRUE(testsupport::WriteBytes(
+        title, "[Title]\r\n1Type=0\r\n1Label=Leaf\r\n1Cmd=" + testsupport::BinDir() + "\\qlwmwindows.exe\r\n1Params=@" +
+                   marker_ + "\r\n2Type=0\r\n2Label=-\r\n2Cmd=MNU_HDIVIDER\r\n3Type=1\r\n3Label=Sub\r\n3Cmd=" + sub +
+                   "\r\n"));
+    Config.TitleBarTrigger.Item = new SubINIItem("Title", title.c_str());
+    Config.TitleBarTrigger.Deaktivated = 0;
+    TitleButtons.Install();
+    ASSERT_EQ(TitleButtons.installed, 1);
+    _SetVWMHSMessages(1, TitleButtons.installed);
+    _StartVWMHKSProc();
+  }
+  void TearDown() override {
+    SetTriggerMenuObserver(nullptr);
+    TitleButtons.Remove();
+    _StopVWMHKSProc();
+    _SetVWMHSMessages(0, 0);
+    _RemoveAllHooks();
+    HookManager.popupItemOpener = savedOpener_;
+    if (GlobalMouseWindow* w = static_cast<GlobalMouseWindow*>(HookManager.triggerWindow)) {
+      HookManager.triggerWindow = nullptr;
+      if (w->hwnd) SendMessageA(w->hwnd, WM_CLOSE, 0, 0);
+    }
+    if (App.hMessageWindow) DestroyWindow(App.hMessageWindow);
+    App.hMessageWindow = nullptr;
+    _InitCallBackHooks(nullptr, nullptr);
+    std::free(AppHookEventRecord);
+    AppHookEventRecord = nullptr;
+    if (Config.TitleBarTrigger.Item) Config.TitleBarTrigger.Item->Release();
+    Config.TitleBarTrigger = TriggerMenu();
+    if (ownStyle_) {
+      delete ownStyle_;
+      GlobalDrawStyle = nullptr;
+    }
+    App.osKind = savedOsKind_;
+    App.isWindows4 = savedWindows4_;
+  }
+
+  // The window coordinates of the caption in screen coordinates.
+  static POINT At(HWND w, int x, int y) {
+    const RECT r = wmtest::RectOf(w);
+    return POINT{r.left + x, r.top + y};
+  }
+  // Whether the strip shows in the window's caption: its light top-left
+  // corner and its dark right edge.
+  static bool StripShown(HWND w) {
+    const CaptionGeometry g = CaptionGeometryOf(w);
+    return ScreenPixel(At(w, g.rightLimit - Scaled(46), g.caption.top)) == RGB(255, 255, 255) &&
+           ScreenPixel(At(w, g.rightLimit - 1, g.caption.top + 5)) == RGB(0, 0, 0);
+  }
+  // A new program's thread takes part in the global hooks from its next
+  // message on: the pointer passes over the window first.
+  static bool ActivateShowingStrip(HWND w) {
+    const RECT r = wmtest::RectOf(w);
+    testsupport::Xdotool(testsupport::XdoAt(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}));
+    return testsupport::ActivateAndWait(w, 5000) && wmtest::PumpUntil([&] { return StripShown(w); }, 5000);
+  }
+  // An offset in the strip as painted: the strip is drawn 18 pixels high
+  // and stretched to the caption height less 2.
+  static int Scaled(int offset) { return offset * (GetSystemMetrics(SM_CYCAPTION) - 2) / 18; }
+  // The middle of the leaf, the divider and the submenu's button: the
+  // leaf's cell from 1 to 19 pixels left of the right limit, the divider's
+  // to 28, the submenu's to 46.
+  static POINT Leaf(HWND w) {
+    const CaptionGeometry g = CaptionGeometryOf(w);
+    return At(w, g.rightLimit - Scaled(10), g.caption.top + 8);
+  }
+  static POINT Divider(HWND w) {
+    const CaptionGeometry g = CaptionGeometryOf(w);
+    return At(w, g.rightLimit - Scaled(23), g.caption.top + 8);
+  }
+  static POINT Submenu(HWND w) {
+    const CaptionGeometry g = CaptionGeometryOf(w);
+    return At(w, g.rightLimit - Scaled(37), g.caption.top + 8);
+  }
+  static LRESULT FrameClicks(HWND w) {
+    DWORD_PTR n = 0;
+    SendMessageTimeoutA(w, WM_APP + 1, 0, 0, SMTO_ABORTIFHUNG, 2000, &n);
+    return static_cast<LRESULT>(n);
+  }
+
+  testsupport::TempDir dir_{"qltitlebar"};
+  std::string marker_;
+  MenuDrawStyle* ownStyle_ = nullptr;
+  void (*savedOpener_)(GItem*, POINT, UINT) = nullptr;
+  int savedOsKind_ = 0, savedWindows4_ = 0;
+};
+
+}  // namespace
+
+// A click on the leaf runs it once and never reaches the window, which
+// stays put; pressed and dragged off, nothing; the divider swallows its
+// click; beside the buttons the click is the window's.
+TEST_F(TitleBarEndToEnd, AClickRunsItsButtonAndTheWindowNeverSeesIt) {
+  wmtest::Helper helper({"Target:300:200:n"});
+  ASSERT_TRUE(helper.Started());
+  HWND w = helper["Target"];
+  ASSERT_TRUE(ActivateShowingStrip(w)) << "the buttons in the active caption";
+  const RECT before = wmtest::RectOf(w);
+
+  testsupport::Xdotool(testsupport::XdoAt(Leaf(w)) + "click 1");
+  EXPECT_TRUE(wmtest::PumpUntil([&] { return Runs(marker_) >= 1; }, 10000)) << "the leaf ran";
+  EXPECT_EQ(FrameClicks(w), 0) << "the press was swallowed";
+  EXPECT_TRUE(wmtest::SameRect(wmtest::RectOf(w), before));
+  EXPECT_EQ(TitleButtons.pressedItem, nullptr);
+  EXPECT_EQ(TitleButtons.immediateRepaint, 0);
+
+  // Pressed, dragged off the button and released there: nothing.
+  const CaptionGeometry g = CaptionGeometryOf(w);
+  testsupport::Xdotool(testsupport::XdoAt(Leaf(w)) + "mousedown 1 sleep 0.3 " +
+                       testsupport::XdoAt(At(w, g.leftLimit + 20, g.caption.top + 8)) + "mouseup 1");
+  EXPECT_EQ(FrameClicks(w), 0);
+  EXPECT_TRUE(wmtest::SameRect(wmtest::RectOf(w), before));
+
+  // The divider: swallowed, nothing runs.
+  testsupport::Xdotool(testsupport::XdoAt(Divider(w)) + "click 1");
+  EXPECT_EQ(FrameClicks(w), 0);
+  EXPECT_TRUE(wmtest::SameRect(wmtest::RectOf(w), before));
+
+  // Left of the strip the caption is the window's own.
+  testsupport::Xdotool(testsupport::XdoAt(At(w, g.leftLimit + 20, g.caption.top + 8)) + "click 1");
+  EXPECT_TRUE(wmtest::PumpUntil([&] { return FrameClicks(w) == 1; }, 5000)) << "a press beside the buttons goes on";
+
+  EXPECT_EQ(FrameClicks(w), 1);
+  EXPECT_EQ(Runs(marker_), 1) << "the leaf ran once, and only for its own click";
+}
+
+// A press on a button is followed until its release, and no longer than
+// the window lives: the window gone, the press ends with the button still
+// down, and nothing runs.
+TEST_F(TitleBarEndToEnd, APressEndsWithTheWindow) {
+  wmtest::Helper helper({"Doomed:300:200:n"});
+  ASSERT_TRUE(helper.Started());
+  HWND w = helper["Doomed"];
+  ASSERT_TRUE(ActivateShowingStrip(w));
+  HANDLE process = helper.ProcessHandle();
+  std::atomic<bool> ended{false};
+  std::thread ender([&] {
+    // The press is being followed once the leaf shows pressed.
+    for (int i = 0; i < 1000 && !*static_cast<GItem* volatile*>(&TitleButtons.pressedItem); ++i) Sleep(10);
+    TerminateProcess(process, 0);
+    ended = true;
+  });
+  testsupport::Xdotool(testsupport::XdoAt(Leaf(w)) + "mousedown 1");
+  EXPECT_TRUE(wmtest::PumpUntil([&] { return ended.load() && !IsWindow(w); }, 15000));
+  ender.join();
+  EXPECT_TRUE(GetAsyncKeyState(VK_LBUTTON) & 0x8000) << "the button is still held";
+  EXPECT_EQ(TitleButtons.pressedItem, nullptr);
+  EXPECT_EQ(TitleButtons.immediateRepaint, 0);
+  testsupport::Xdotool("mouseup 1");
+  EXPECT_EQ(Runs(marker_), 0);
+}
+
+// The buttons follow the active window; a dialog gets none; switching the
+// trigger off takes them away, and the caption's clicks are the window's
+// again.
+TEST_F(TitleBarEndToEnd, TheButtonsFollowTheActiveWindowUntilSwitchedOff) {
+  wmtest::Helper helper({"One:100:150:n", "Two:500:150:n"});
+  ASSERT_TRUE(helper.Started());
+  HWND one = helper["One"], two = helper["Two"];
+  wmtest::Helper dialogs({"Dialog:300:450:d", "Plain:700:450:n"});
+  ASSERT_TRUE(dialogs.Started());
+  HWND dialog = FindWindowA("#32770", "Dialog");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(ActivateShowingStrip(one));
+  ASSERT_TRUE(ActivateShowingStrip(two)) << "activation moves the buttons";
+  EXPECT_TRUE(wmtest::PumpUntil([&] { return !StripShown(one); }, 5000)) << "the window left gets its frame back";
+  EXPECT_EQ(TitleButtons.window, two);
+  ASSERT_TRUE(testsupport::ActivateAndWait(dialog, 5000));
+  testsupport::PumpFor(1000);  // the debounced repaint would have come
+  EXPECT_FALSE(StripShown(dialog)) << "a dialog gets none";
+  EXPECT_NE(TitleButtons.window, dialog);
+
+  ASSERT_TRUE(ActivateShowingStrip(one));
+  Config.TitleBarTrigger.Deaktivated = 1;
+  TitleButtons.Reload();
+  EXPECT_EQ(TitleButtons.installed, 0);
+  EXPECT_TRUE(wmtest::PumpUntil([&] { return !StripShown(one); }, 5000)) << "the buttons are gone";
+  testsupport::Xdotool(testsupport::XdoAt(Leaf(one)) + "click 1");
+  EXPECT_TRUE(wmtest::PumpUntil([&] { return FrameClicks(one) == 1; }, 5000)) << "the press reaches the window";
+  EXPECT_EQ(Runs(marker_), 0);
+}
+
+// Painting a thousand times and reloading a hundred times leaves the GDI
+// objects as they were.
+TEST_F(TitleBarEndToEnd, PaintsAndReloadsKeepTheGdiCount) {
+  wmtest::Helper helper({"Painted:300:200:n"});
+  ASSERT_TRUE(helper.Started());
+  HWND w = helper["Painted"];
+  ASSERT_TRUE(ActivateShowingStrip(w));
+  GItem* leaf = SkipInlineHeads(TitleButtons.menu->FirstChild);
+  TitleButtons.Paint(w, 0);
+  const long counted = GdiLiveObjects();
+  const DWORD objects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  for (int i = 0; i < 1000; ++i) {
+    TitleButtons.pressedItem = i % 2 ? leaf : nullptr;
+    TitleButtons.Paint(w, 0);
+  }
+  TitleButtons.pressedItem = nullptr;
+  TitleButtons.Paint(w, 0);
+  EXPECT_EQ(GdiLiveObjects(), counted);
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), objects);
+  for (int i = 0; i < 100; ++i) {
+    TitleButtons.Reload();
+    ASSERT_EQ(TitleButtons.installed, 1);
+    TitleButtons.Paint(w, 0);
+  }
+  EXPECT_EQ(GdiLiveObjects(), counted);
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), objects);
+  // The last reload had the frame redrawn; the buttons come back after it.
+  EXPECT_TRUE(wmtest::PumpUntil([&] { return StripShown(w); }, 5000));
 }
