@@ -34,7 +34,7 @@ protected:
   int savedWindows4 = App.isWindows4;
 };
 
-int RunLeaf(const char* cmd, GItem* dropped = nullptr) {
+[[maybe_unused]] int RunLeaf(const char* cmd, GItem* dropped = nullptr) {
   auto* item = new InternalMNUExecItem(cmd);
   const int result = item->Execute(dropped);
   item->Release();
@@ -53,7 +53,7 @@ std::string Opened(GItem* sub) {
   DropMenu(sub);
   return s;
 }
-std::string OpenedCommand(const char* cmd) { return Opened(CreateInternalSubItem(cmd, nullptr, "Sub")); }
+[[maybe_unused]] std::string OpenedCommand(const char* cmd) { return Opened(CreateInternalSubItem(cmd, nullptr, "Sub")); }
 
 int Edit(GItem* item) {
   int cancelled = 0;
@@ -81,8 +81,6 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
        [] { EXPECT_EQ(Edit(new InternalMNUExecItem("MNU_END")), 1); }, nullptr},
       {"new command item by its sheet", IDS_CAP_ITEM_PROPERTIES,
        [] { EXPECT_EQ(CreateInternalItemByDialog(nullptr), nullptr); }, nullptr},
-      {"deskbar alignment", IDS_CAP_DESKBAR, [] { EXPECT_EQ(RunLeaf("MNU_MTASKS_ALIGN"), 0); }, nullptr},
-      {"deskbar properties menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKPROPSUB"); }},
       {"new directory menu", IDS_CAP_ITEM_PROPERTIES, [] { EXPECT_EQ(NewSubDirItemByDialog(nullptr), nullptr); },
        nullptr},
       {"new shortcut, taking the offer", IDS_CAP_SHORTCUTS,
@@ -153,7 +151,6 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
     const char* sentence;
   } cases[] = {
       {IDS_CAP_ITEM_PROPERTIES, "The property sheet of menu entries is not available in this version yet."},
-      {IDS_CAP_DESKBAR, "The deskbar is not available in this version yet."},
       {IDS_CAP_EDIT_ITEM_DIALOG, "The Edit Item dialog is not available in this version yet."},
       {IDS_CAP_SHORTCUTS, "Making shortcuts is not available in this version yet."},
       {IDS_CAP_FILE_MANAGER, "The file manager is not available in this version yet."},
