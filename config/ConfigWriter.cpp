@@ -128,8 +128,9 @@ public:
     return true;
   }
 
-  // The message box of a failure; 0 for the caller to answer.
-  int Report() const {
+  // The message box of a failure (with show 0 only the log); 0 for the
+  // caller to answer.
+  int Report(bool show = true) const {
     char reason[1024], format[1024], text[2048], title[260];
     LoadLanguageText(reasonId_, format, sizeof format);
     if (reasonId_ == IDL_SAVE_NO_FILE) std::snprintf(reason, sizeof reason, "%s", format);
@@ -141,7 +142,7 @@ public:
     std::snprintf(text, sizeof text, format, reason);
     LoadLanguageText(IDL_TITLE, title, sizeof title);
     DebugPrint("qlmx32: settings not saved: %s\n", reason);
-    AppMessageBox(nullptr, text, title, MB_OK | MB_ICONHAND | MB_TOPMOST);
+    if (show) AppMessageBox(nullptr, text, title, MB_OK | MB_ICONHAND | MB_TOPMOST);
     return 0;
   }
 
@@ -295,11 +296,11 @@ bool WriteAll(SettingsWriter& w) {
 // Stages the files, runs the writes, and puts the files in place only when
 // all of them succeeded.
 template <class Body>
-int Rewrite(const AppConfig& record, bool withRoot, Body body) {
+int Rewrite(const AppConfig& record, bool withRoot, Body body, bool show = true) {
   SettingsWriter w(record, withRoot);
   const bool done = w.Begin() && body(w) && w.Commit();
   g_lastSteps = w.steps();
-  return done ? 1 : w.Report();
+  return done ? 1 : w.Report(show);
 }
 
 }  // namespace
@@ -326,4 +327,32 @@ int WriteDocIconSettings(const AppConfig& record) {
 
 int WriteTriggerSettings(const AppConfig& record) {
   return Rewrite(record, true, [](SettingsWriter& w) { return WriteTriggers(w); });
+}
+
+int WriteTaskBarSettings(AppConfig& record, int align, int autohide, int ontop, int resizedesktop,
+                         int hidedesktopicons, int report) {
+  const struct {
+    UINT key;
+    int AppConfig::*field;
+    int value;
+  } keys[] = {{IDS_ALIGN, &AppConfig::Align, align},
+              {IDS_ON_TOP, &AppConfig::OnTop, ontop},
+              {IDS_AUTO_HIDE, &AppConfig::AutoHide, autohide},
+              {IDS_RESIZE_DESKTOP, &AppConfig::ResizeDesktop, resizedesktop},
+              {IDS_HIDE_DESKTOP_ICONS, &AppConfig::HideDesktopIcons, hidedesktopicons}};
+  bool any = false;
+  for (const auto& k : keys)
+    if (k.value != -1) {
+      record.*k.field = k.value;
+      any = true;
+    }
+  if (!any) return 1;
+  return Rewrite(
+      record, false,
+      [&](SettingsWriter& w) {
+        for (const auto& k : keys)
+          if (k.value != -1 && !w.Int(IDS_QLTASKBAR, k.key, k.value)) return false;
+        return true;
+      },
+      report != 0);
 }

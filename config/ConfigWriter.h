@@ -26,6 +26,15 @@ int WriteFontSettings(const AppConfig& record, const char* section, const LOGFON
 int WriteDocIconSettings(const AppConfig& record);
 int WriteTriggerSettings(const AppConfig& record);
 
+// The deskbar's settings: every value other than -1 is stored in the record
+// and written to [QLTaskBar], in the order Align, OnTop, AutoHide,
+// ResizeDesktop, HideDesktopIcons, in one replace of QLMX.INI (a read-only
+// file is refused before any write). 1 when all were written; on failure
+// the file stays as it was, a message box says so (with report 0 only the
+// log does) and 0 is answered.
+int WriteTaskBarSettings(AppConfig& record, int align, int autohide, int ontop, int resizedesktop,
+                         int hidedesktopicons, int report = 1);
+
 // Test seam: the step of that number (from 1: each key or trigger written,
 // then the replacement of ROOT.MNU and last that of QLMX.INI) fails as a
 // failed write would; 0 turns it off.

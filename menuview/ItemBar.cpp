@@ -613,8 +613,10 @@ int ItemBar::OpenButtonSubmenu(int index) {
   // look this model up through it again.
   HWND bar = BarHwnd;
   AddRef();
+  if (PauseDeskBar) PauseDeskBar(bar, 1);
   owner->TrackPopup(popup, at, flags);
   if (IsWindow(bar)) SetCurrentButton(nullptr);
+  if (PauseDeskBar) PauseDeskBar(bar, 0);
   Release();
   return 1;
 }
@@ -628,8 +630,11 @@ void ItemBar::OnRButtonDown(POINT point) {
   ZWindow* owner = WindowObjectOf(BarHwnd);
   if (item && owner) {
     AddRef();
+    HWND bar = BarHwnd;
+    if (PauseDeskBar) PauseDeskBar(bar, 1);
     OpenItemContextMenu(owner, this, item);
     SetCurrentButton(nullptr);
+    if (PauseDeskBar) PauseDeskBar(bar, 0);
     Release();
     return;
   }

@@ -99,6 +99,9 @@ public:
   int32_t CenterRight = -1;
   // Set by the deskbar only: places the bar window after a refresh.
   void (*PositionDeskBar)(HWND bar) = nullptr;
+  // Set by the deskbar only: its auto-hide pauses (1) while a popup of the
+  // bar is open and goes on (0) after it.
+  void (*PauseDeskBar)(HWND bar, int paused) = nullptr;
 
 private:
   void DeleteButtons();

@@ -401,6 +401,18 @@
 #define IDL_TASKS_ARRANGE_ICONS            130
 #define IDL_TASKS_ALL_MINIMIZE             131
 #define IDL_TASKS_ALL_CLOSE                132
+/* The deskbar (lang_winmgr.rc): its content's label, its settings menu,
+   and the parts of the message when another bar holds its edge. */
+#define IDL_DESKBAR_LABEL                  125
+#define IDL_DESKBAR_AUTOHIDE               133
+#define IDL_DESKBAR_NONE                   134
+#define IDL_DESKBAR_TOP                    135
+#define IDL_DESKBAR_BOTTOM                 136
+#define IDL_APPBAR_CONFLICT                580
+#define IDL_APPBAR_CONFLICT_EDGE           581   /* followed by the edge asked for */
+#define IDL_APPBAR_EDGE_TOP                582
+#define IDL_APPBAR_EDGE_BOTTOM             583
+#define IDL_APPBAR_CONFLICT_OTHER          584   /* followed by the opposite edge */
 
 /* The item property sheets */
 #define IDL_RUN_DIALOG_CAPTION             84

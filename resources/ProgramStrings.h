@@ -326,13 +326,6 @@
    (strings_commands.rc): IDS_NOT_YET_FORMAT with the capability's name. */
 #define IDS_NOT_YET_FORMAT                     3200  /* "%s is not available in this version yet." */
 #define IDS_CAP_ITEM_PROPERTIES                3203
-#define IDS_CAP_PAGER                          3204
-#define IDS_CAP_DESKTOPS                       3205
-#define IDS_CAP_DESKBAR                        3206
-#define IDS_CAP_WINDOW_COMMANDS                3207
-#define IDS_CAP_BROWSER                        3218
-#define IDS_CAP_FILE_MANAGER                   3222
-#define IDS_CAP_COMMAND_LINE                   3226
 
 /* Names of the shell part: the icon database's files, sections and
    header, the name of the program's own icon set and the extensions that

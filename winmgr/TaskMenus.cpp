@@ -1,5 +1,6 @@
 // The deskbar's menus of window commands: cascade, tile and arrange, and
 // the submenu of what acts on all windows.
+#include <cstdlib>
 #include <new>
 #include "app/Texts.h"
 #include "commands/CommandItems.h"
@@ -17,9 +18,18 @@ namespace {
 class EntryAppender {
 public:
   explicit EntryAppender(GItem* menu) : menu_(menu), last_(menu) {}
-  void Command(UINT command, UINT label) {
+  GItem* Command(UINT command, UINT label, const char* params = nullptr, bool checked = false) {
     char cmd[64];
     auto* entry = new (std::nothrow) InternalMNUExecItem(LoadProgramText(command, cmd, sizeof cmd));
+    if (!entry) return nullptr;
+    entry->Label = LoadLanguageText(label);
+    if (params) entry->Params = params;
+    if (checked) entry->State |= ItemStateChecked;
+    last_ = AppendMenuItem(menu_, last_, entry);
+    return entry;
+  }
+  void Placeholder(UINT label) {
+    auto* entry = new (std::nothrow) EmptyItem;
     if (!entry) return;
     entry->Label = LoadLanguageText(label);
     last_ = AppendMenuItem(menu_, last_, entry);
@@ -75,4 +85,27 @@ void BuildAllTasksMenu(GItem* submenu) {
   EntryAppender add(submenu);
   add.Command(IDS_MNU_TASKS_ALL_MINIMIZE, IDL_TASKS_ALL_MINIMIZE);
   add.Command(IDS_MNU_TASKS_ALL_CLOSE, IDL_TASKS_ALL_CLOSE);
+}
+
+void BuildTaskBarPropertiesMenu(GItem* submenu) {
+  if (!submenu) return;
+  EntryAppender add(submenu);
+  DeskBarPanel* bar = TheDeskBar;
+  if (!bar) {
+    add.Placeholder(IDL_DESKBAR_NONE);
+    return;
+  }
+  add.Command(IDS_MNU_MTASKS_ALIGN, IDL_DESKBAR_AUTOHIDE, "10", bar->AutoHide == 1);
+  add.Divider();
+  add.Command(IDS_MNU_MTASKS_ALIGN, IDL_DESKBAR_TOP, "1", bar->Align == 1);
+  add.Command(IDS_MNU_MTASKS_ALIGN, IDL_DESKBAR_BOTTOM, "0", bar->Align == 0);
+}
+
+int ExecuteDeskBarAlign(GItem* item, GItem*) {
+  DeskBarPanel* bar = TheDeskBar;
+  if (!bar) return 0;
+  const int value = item && !item->Params.IsEmpty() ? std::atoi(item->Params.c_str()) : 0;
+  if (value > 9) bar->SetAlign(-1, bar->AutoHide == 1 ? 0 : 1);
+  else bar->SetAlign(value, -1);
+  return 1;
 }

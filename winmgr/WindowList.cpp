@@ -8,12 +8,18 @@
 #include "base/ListNode.h"
 #include "base/ModuleText.h"
 #include "resources/ProgramStrings.h"
+#include "winmgr/DeskBar.h"
 #include "winmgr/Pager.h"
 #include "winmgr/WindowListNode.h"
 
 void GetWorkArea(RECT* rect) {
-  if (rect && !SystemParametersInfoA(SPI_GETWORKAREA, 0, rect, 0))
-    SetRect(rect, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  if (!rect) return;
+  if (App.isWindows4 && SystemParametersInfoA(SPI_GETWORKAREA, 0, rect, 0)) return;
+  if (!App.isWindows4 && TheDeskBar) {
+    TheDeskBar->GetWorkArea(rect);
+    return;
+  }
+  SetRect(rect, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
 }
 
 namespace {
@@ -117,7 +123,7 @@ int IsShellThreadWindow(HWND window) {
 int IsDesktopManagedWindow(DesktopPager* pager, HWND window) {
   if (!IsWindow(window) || !IsWindowVisible(window)) return 0;
   if ((pager && window == pager->hwnd) || (App.hMessageWindow && window == App.hMessageWindow)) return 0;
-  if (window == TriggerWindow()) return 0;
+  if (window == TriggerWindow() || IsDeskBarWindow(window)) return 0;
   const bool shell = HasShellDesktop();
   if (shell && IsMinimized(window)) return 0;
   const ClassName cls(window);
@@ -157,7 +163,7 @@ int SelectWindowsToFit(ListNode* list) {
   for (ListNode* n = list; n; n = n->next) {
     auto* node = static_cast<WindowListNode*>(n);
     HWND w = node->window;
-    bool stay = !IsWindowVisible(w);
+    bool stay = !IsWindowVisible(w) || IsDeskBarWindow(w);
     if (!stay && shell) {
       HWND below = GetWindow(w, GW_HWNDNEXT);
       const ClassName cls(w);

@@ -6,7 +6,8 @@
 struct ListNode;
 class DesktopPager;
 
-// The desktop work area.
+// The desktop work area: on Windows 4.x the system's; before, the screen
+// less a docked deskbar's strip.
 void GetWorkArea(RECT* rect);
 
 // Snapshots of the top-level windows: a ListNode chain of WindowListNode,

@@ -332,7 +332,7 @@ TEST_F(ContextCommandsTest, DeletingAnEntryOfAMenuFileLeavesTheFileItNames) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(RecordLabels(file, "List"), "One|Three");
   EXPECT_EQ(ReadBytes(program), "MZ") << "the program file stays";
-  for (const Box& b : Boxes) EXPECT_EQ(b.text.find(NotYet(IDS_CAP_FILE_MANAGER)), std::string::npos) << b.text;
+  for (const Box& b : Boxes) EXPECT_EQ(b.text.find("not available in this version yet"), std::string::npos) << b.text;
 }
 
 TEST_F(ContextCommandsTest, SeveralEntriesOfASortedMenuLeaveWithTheirOwnRecords) {

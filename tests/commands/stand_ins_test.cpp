@@ -19,6 +19,7 @@
 #include "resources/ProgramStrings.h"
 #include "shell/Browser.h"
 #include "shell/FileManager.h"
+#include "winmgr/WindowCommands.h"
 
 using namespace cmdtest;
 
@@ -33,7 +34,7 @@ protected:
   int savedWindows4 = App.isWindows4;
 };
 
-int RunLeaf(const char* cmd, GItem* dropped = nullptr) {
+[[maybe_unused]] int RunLeaf(const char* cmd, GItem* dropped = nullptr) {
   auto* item = new InternalMNUExecItem(cmd);
   const int result = item->Execute(dropped);
   item->Release();
@@ -52,7 +53,7 @@ std::string Opened(GItem* sub) {
   DropMenu(sub);
   return s;
 }
-std::string OpenedCommand(const char* cmd) { return Opened(CreateInternalSubItem(cmd, nullptr, "Sub")); }
+[[maybe_unused]] std::string OpenedCommand(const char* cmd) { return Opened(CreateInternalSubItem(cmd, nullptr, "Sub")); }
 
 }  // namespace
 
@@ -68,8 +69,13 @@ TEST_F(StandIns, EachCapabilityStillToComeSaysSo) {
     std::function<void()> reach;
     std::function<std::string()> open;
   } cases[] = {
-      {"deskbar alignment", IDS_CAP_DESKBAR, [] { EXPECT_EQ(RunLeaf("MNU_MTASKS_ALIGN"), 0); }, nullptr},
-      {"deskbar properties menu", IDS_CAP_DESKBAR, nullptr, [] { return OpenedCommand("MNU_QLTASKPROPSUB"); }},
+      {"a list window's directory sheet", IDS_CAP_ITEM_PROPERTIES,
+       [] {
+         GItem* root = new SubINIItem("d", "e");
+         EditListDirectory(nullptr, root);
+         root->Release();
+       },
+       nullptr},
   };
   for (const Case& c : cases) {
     Boxes.clear();
@@ -122,8 +128,6 @@ TEST_F(StandIns, TheMessageNamesTheCapability) {
     const char* sentence;
   } cases[] = {
       {IDS_CAP_ITEM_PROPERTIES, "The property sheet of menu entries is not available in this version yet."},
-      {IDS_CAP_DESKBAR, "The deskbar is not available in this version yet."},
-      {IDS_CAP_FILE_MANAGER, "The file manager is not available in this version yet."},
   };
   for (const auto& c : cases) EXPECT_EQ(NotYet(c.id), c.sentence) << c.id;
 }
