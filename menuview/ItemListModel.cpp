@@ -354,6 +354,29 @@ void ItemListModel::DropItems(GItem* items, DWORD* effect, int where) {
   ModelOptions &= static_cast<uint8_t>(~CommandActive);
 }
 
+namespace {
+// Edits a copy of item in its sheet. Unless the sheet was cancelled, take
+// is given the answer; when it took it, changed is announced. The copy and
+// an answer other than the copy are released afterwards.
+template <class Take>
+void EditCopyOf(GItem* item, HWND owner, GItem* changed, Take take) {
+  GItem* copy = item->Clone();
+  if (!copy) return;
+  int cancelled = 0;
+  GItem* edited = copy->EditProperties(owner, &cancelled);
+  if (!cancelled && take(edited)) {
+    HookManager.QueueChangedItem(changed);
+    ScheduleChangePropagation();
+  }
+  if (edited && edited != copy) {
+    edited->DropLinks();
+    edited->Release();
+  }
+  copy->DropLinks();
+  copy->Release();
+}
+}  // namespace
+
 void ItemListModel::EditSelectedItem() {
   const int index = SelectionIndex != -1 ? SelectionIndex : SelectedIndex();
   if (index == -1 && !ContextCommandTarget) {
@@ -371,21 +394,7 @@ void ItemListModel::EditSelectedItem() {
   if (item && item->Origin && item->Origin->IsDirMenu && !IsMenuFileStore(item->Origin) && item->IsShortcut &&
       NamesShortcut(item->Cmd.c_str())) {
     ViewUpdateFlags |= Busy;
-    GItem* menu = item->Origin;
-    if (GItem* copy = item->Clone()) {
-      int cancelled = 0;
-      GItem* edited = copy->EditProperties(ViewHwnd(), &cancelled);
-      if (!cancelled) {
-        HookManager.QueueChangedItem(menu);
-        ScheduleChangePropagation();
-      }
-      if (edited && edited != copy) {
-        edited->DropLinks();
-        edited->Release();
-      }
-      copy->DropLinks();
-      copy->Release();
-    }
+    EditCopyOf(item, ViewHwnd(), item->Origin, [](GItem*) { return true; });
     ContextCommandTarget = nullptr;
     ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
     return;
@@ -428,21 +437,7 @@ void ItemListModel::EditSelectedItem() {
     return;
   }
   ViewUpdateFlags |= Busy;
-  GItem* copy = item->Clone();
-  if (copy) {
-    int cancelled = 0;
-    GItem* edited = copy->EditProperties(ViewHwnd(), &cancelled);
-    if (!cancelled && edited && store->ReplaceChild(item, edited)) {
-      HookManager.QueueChangedItem(store);
-      ScheduleChangePropagation();
-    }
-    if (edited && edited != copy) {
-      edited->DropLinks();
-      edited->Release();
-    }
-    copy->DropLinks();
-    copy->Release();
-  }
+  EditCopyOf(item, ViewHwnd(), store, [&](GItem* edited) { return edited && store->ReplaceChild(item, edited); });
   ContextCommandTarget = nullptr;
   ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
 }

@@ -213,14 +213,9 @@ TEST_F(InternalSheetTest, AHotkeyListEntryOpensTheSheetOfTheItemBehindIt) {
 
 namespace {
 std::string Bytes(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string s;
-  char buf[4096];
-  DWORD n = 0;
-  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) s.append(buf, n);
-  CloseHandle(h);
-  return s;
+  bool exists = false;
+  const std::string bytes = testsupport::ReadBytes(path, &exists);
+  return exists ? bytes : "<missing>";
 }
 void PutBytes(const std::string& path, const std::string& bytes) {
   HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -24,14 +24,9 @@ using namespace sheetscript;
 namespace {
 
 std::string Bytes(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<missing>";
-  std::string s;
-  char buf[4096];
-  DWORD n = 0;
-  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n) s.append(buf, n);
-  CloseHandle(h);
-  return s;
+  bool exists = false;
+  const std::string bytes = testsupport::ReadBytes(path, &exists);
+  return exists ? bytes : "<missing>";
 }
 
 // Every file of a directory by name, with its bytes.
