@@ -325,7 +325,6 @@
 /* Capabilities still to come, named in the one message that says so
    (strings_commands.rc): IDS_NOT_YET_FORMAT with the capability's name. */
 #define IDS_NOT_YET_FORMAT                     3200  /* "%s is not available in this version yet." */
-#define IDS_CAP_ITEM_PROPERTIES                3203
 
 /* Names of the shell part: the icon database's files, sections and
    header, the name of the program's own icon set and the extensions that

@@ -7,9 +7,11 @@
 #include "base/ModuleText.h"
 #include "hooklib/qlhc32.h"
 #include "items/INIItem.h"
+#include "menuview/ItemListWindow.h"
 #include "menuview/MenuWindows.h"
 #include "resources/ProgramStrings.h"
 #include "shell/Browser.h"
+#include "shell/DirItems.h"
 #include "winmgr/Pager.h"
 
 ContextWindowMenu::ContextWindowMenu(HWND w, UINT c) : window(w), command(c) {
@@ -160,4 +162,46 @@ int OpenWindowInBrowser(HWND window) {
   clone->Release();
   SendMessageA(window, WM_CLOSE, 0, 0);
   return 1;
+}
+
+// The directory or drives list of a list window edited in its sheet, on a
+// working copy; unless cancelled, the window shows the edited directory in
+// place of the old one.
+void EditListDirectory(HWND window, GItem* root) {
+  MenuWindow* menu = MenuWindowOf(window);
+  if (!root || !menu || !menu->List) return;
+  GItem* copy = nullptr;
+  if (root->TypeCode == ItemTypeDrivesItem) {
+    auto* dir = new (std::nothrow) SubDirItem;
+    if (dir) {
+      dir->Filter.Pattern = "*.*";
+      copy = GItem::Assign(root, dir);
+    }
+  } else {
+    copy = root->Clone();
+  }
+  if (!copy) return;
+  int cancelled = 0;
+  GItem* edited = copy->EditProperties(window, &cancelled);
+  if (edited != copy) {
+    copy->DropLinks();
+    copy->Release();
+  }
+  if (cancelled || !edited) {
+    if (edited) {
+      edited->DropLinks();
+      edited->Release();
+    }
+    return;
+  }
+  if (IsDrivesCommand(edited->Cmd)) {
+    if (auto* drives = new (std::nothrow) DrivesItem) {
+      GItem::Assign(edited, drives);
+      edited->DropLinks();
+      edited->Release();
+      edited = drives;
+    }
+  }
+  menu->List->BrowseInto(edited);
+  edited->Release();
 }

@@ -22,9 +22,12 @@
 #include "items/ItemTree.h"
 #include "items/ProfileStore.h"
 #include "menuview/ItemColumns.h"
+#include "menuview/ListWindows.h"
+#include "menuview/MenuWindows.h"
 #include "shell/DirItems.h"
 #include "resources/LanguageStrings.h"
 #include "tests/support/TestSupport.h"
+#include "winmgr/WindowCommands.h"
 
 namespace {
 
@@ -1411,4 +1414,44 @@ TEST_F(ItemSheetTest, EditItemOffersTheSubmenuCommandsToANewInternalItemOnlyWhen
   }
   SetMessageBoxAnswerer(RecordBox);
   EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+// A hierarchical list's directory properties (its window command) edit a
+// copy of the directory it shows: Cancel leaves the list's directory as it
+// was; OK shows the edited one in the same window.
+TEST_F(ItemSheetTest, AListsDirectoryPropertiesShowTheEditedDirectoryInItsWindow) {
+  GItem* shown = NewSubDirItem(dir.path.c_str());
+  dynamic_cast<SubDirItem*>(shown)->InitItemPart();
+  shown->Label = "Docs";
+  ASSERT_TRUE(OpenHierListWindow(shown));
+  shown->Release();
+  HWND window = FindWindowA("PWZPopClass", nullptr);
+  ASSERT_NE(window, nullptr);
+  auto* list = dynamic_cast<MenuWindow*>(WindowObjectOf(window));
+  ASSERT_NE(list, nullptr);
+  const auto run = [&](std::vector<Step> steps) {
+    GItem* root = list->GetItemAt(-1, 0);
+    g_caption = "Configuration Item";
+    g_steps = std::move(steps);
+    g_next = 0;
+    g_started = GetTickCount();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+    EditListDirectory(window, root);
+    KillTimer(nullptr, timer);
+  };
+  GItem* root = list->GetItemAt(-1, 0);
+  ASSERT_NE(root, nullptr);
+  const std::string pattern = dynamic_cast<SubDirItem*>(root)->Filter.Pattern.c_str();
+  run({Set(5102, "Papers"), Set(5104, "*.doc"), Cancel()});
+  EXPECT_EQ(list->GetItemAt(-1, 0), root) << "Cancel keeps the list's directory";
+  EXPECT_STREQ(root->Label.c_str(), "Docs");
+  EXPECT_EQ(dynamic_cast<SubDirItem*>(root)->Filter.Pattern.c_str(), pattern);
+  run({Set(5102, "Papers"), Set(5104, "*.doc"), Ok()});
+  root = list->GetItemAt(-1, 0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_STREQ(root->Label.c_str(), "Papers") << "OK shows the edited directory";
+  EXPECT_STREQ(dynamic_cast<SubDirItem*>(root)->Filter.Pattern.c_str(), "*.doc");
+  EXPECT_TRUE(IsWindow(window)) << "in the same window";
+  EXPECT_TRUE(g_boxes.empty()) << g_boxes[0].text;
+  DestroyWindow(window);
 }
