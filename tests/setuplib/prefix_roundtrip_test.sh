@@ -11,7 +11,6 @@ export QLMX_BUILD_DIR=$build
 # shellcheck source=/dev/null
 source "$src/cmake/wine-env.sh" env
 rig=$WINEPREFIX
-[ -f "$rig/system.reg" ] || { echo "no rig prefix at $rig"; exit 1; }
 work=$(mktemp -d /tmp/qlprefix.XXXXXX)
 export WINEPREFIX=$work/prefix
 cleanup() {
@@ -20,7 +19,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp -a "$rig" "$WINEPREFIX"
+# The rig's prefix is copied when its registry is on the disk; a prefix the
+# rig's server made moments ago may hold it in memory only, and then one of
+# our own is made.
+if [ -f "$rig/system.reg" ]; then
+  cp -a "$rig" "$WINEPREFIX"
+else
+  "$WINE64" wineboot -i </dev/null >/dev/null 2>&1 || { echo "no prefix could be made"; exit 1; }
+fi
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
@@ -30,7 +36,7 @@ fail() { echo "FAILED: $*"; failed=1; }
 filter_reg() {
   sed -E -e 's/^(\[.*\]) [0-9]+$/\1/' -e '/^#time=/d' "$1" |
     awk '
-      /^\[/ { skip = ($0 ~ /\\\\Wine\\\\|DeviceClasses|Control\\\\Class\\\\|Enum\\\\|\\\\Explorer\\\\|ShellNoRoam|MountedDevices|\\\\Fonts\]|Dynamic DST|Time Zones|Session Manager/) }
+      /^\[/ { skip = ($0 ~ /\\\\Wine\\\\|DeviceClasses|Control\\\\Class\\\\|Enum\\\\|\\\\Explorer\\\\|ShellNoRoam|MountedDevices|NetworkCards|\\\\Fonts\]|Dynamic DST|Time Zones|Session Manager/) }
       !skip'
 }
 # Wine's desktop process stays while the server runs: the server is ended
