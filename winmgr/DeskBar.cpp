@@ -131,9 +131,8 @@ DeskBarPanel::~DeskBarPanel() {
     SetDesktopRect(nullptr, nullptr);
   } else {
     AutoHide = 1;
-    RECT area;
-    GetWorkArea(&area);
     ReserveWorkArea();
+    RECT area;
     ::GetWorkArea(&area);
     FitWindowsIntoWorkArea(area);
     if (HideDesktopIcons) RestoreIconPositions();

@@ -44,15 +44,7 @@ int CountProcesses(const char* name) {
   return n;
 }
 
-std::vector<std::string> Lines(const std::string& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    lines.push_back(l);
-  }
-  return lines;
-}
+std::vector<std::string> Lines(const std::string& file) { return testsupport::FileLines(file); }
 
 // The line without access-key marks.
 std::string Plain(const std::string& line) {

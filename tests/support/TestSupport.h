@@ -18,6 +18,8 @@ void RemoveTree(const std::string& dir);
 // A whole file's bytes; "" when it cannot be read (exists, when given,
 // says whether it could be opened).
 std::string ReadBytes(const std::string& path, bool* exists = nullptr);
+// A text file's lines, without their line ends (none when it cannot be read).
+std::vector<std::string> FileLines(const std::string& path);
 // Writes bytes as the whole content of a file; whether all were written.
 bool WriteBytes(const std::string& path, const std::string& bytes);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "app/AppConfig.h"
+#include "app/Application.h"
 #include "app/MouseHookManager.h"
 #include "base/ListNode.h"
 #include "tests/support/TestSupport.h"
@@ -17,6 +18,29 @@ namespace wmtest {
 
 using testsupport::PumpUntil;
 constexpr int W = 1024, H = 768;
+
+// The window manager tests' environment: a Wine virtual desktop of
+// W x H of the program's own (the helper program starts its windows there
+// too), and the language library for the texts of the menus.
+class WinMgrEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    App.hInstance = GetModuleHandleA(nullptr);
+    App.hResourceLibrary = LoadLibraryA("QLRC32E.DLL");
+    ASSERT_NE(App.hResourceLibrary, nullptr);
+    ASSERT_EQ(desktop_.Open("qlwinmgr"), "");
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), W);
+    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), H);
+  }
+  void TearDown() override {
+    desktop_.Close();
+    if (App.hResourceLibrary) FreeLibrary(App.hResourceLibrary);
+    App.hResourceLibrary = nullptr;
+  }
+
+private:
+  testsupport::VirtualDesktop desktop_;
+};
 
 inline RECT RectOf(HWND w) {
   RECT r = {};

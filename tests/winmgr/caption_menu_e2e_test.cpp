@@ -19,15 +19,7 @@ using namespace wmtest;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string l; std::getline(in, l);) {
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    lines.push_back(l);
-  }
-  return lines;
-}
+std::vector<std::string> Lines(const std::string& file) { return testsupport::FileLines(file); }
 
 // The entries of the last dumped menu whose line holds the text, each with
 // its access key's mark.

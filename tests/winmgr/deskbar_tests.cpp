@@ -27,29 +27,7 @@ using namespace wmtest;
 
 namespace {
 
-// A Wine virtual desktop of 1024 x 768 of this program's own, and the
-// language library for the texts.
-class DeskBarEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    App.hInstance = GetModuleHandleA(nullptr);
-    App.hResourceLibrary = LoadLibraryA("QLRC32E.DLL");
-    ASSERT_NE(App.hResourceLibrary, nullptr);
-    // The helper program starts its windows on this desktop too.
-    ASSERT_EQ(desktop_.Open("qlwinmgr"), "");
-    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), W);
-    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), H);
-  }
-  void TearDown() override {
-    desktop_.Close();
-    if (App.hResourceLibrary) FreeLibrary(App.hResourceLibrary);
-    App.hResourceLibrary = nullptr;
-  }
-
-private:
-  testsupport::VirtualDesktop desktop_;
-};
-const auto* g_environment = ::testing::AddGlobalTestEnvironment(new DeskBarEnvironment);
+const auto* g_environment = ::testing::AddGlobalTestEnvironment(new WinMgrEnvironment);
 
 std::vector<std::string> g_boxes;
 int RecordBox(HWND, const char* text, const char*, UINT) {

@@ -27,28 +27,7 @@ using namespace wmtest;
 
 namespace {
 
-class DesktopEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    App.hInstance = GetModuleHandleA(nullptr);
-    // The captions of the menus come from the language library.
-    App.hResourceLibrary = LoadLibraryA("QLRC32E.DLL");
-    ASSERT_NE(App.hResourceLibrary, nullptr);
-    const std::string error = desktop_.Open("qlwinmgr");
-    ASSERT_EQ(error, "");
-    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), W);
-    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), H);
-  }
-  void TearDown() override {
-    desktop_.Close();
-    if (App.hResourceLibrary) FreeLibrary(App.hResourceLibrary);
-    App.hResourceLibrary = nullptr;
-  }
-
-private:
-  testsupport::VirtualDesktop desktop_;
-};
-const auto* g_environment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+const auto* g_environment = ::testing::AddGlobalTestEnvironment(new WinMgrEnvironment);
 
 int CountNodes(ListNode* head) {
   int n = 0;
