@@ -39,7 +39,8 @@ RECT ChildRect(HWND child, HWND parent) {
 void LayoutTabs(TabCtlState* s) {
   HFONT font = AcquireDialogFont();
   if (!s->dialogFont) s->dialogFont = AcquireDialogFont();
-  HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  // The screen's context of the control measures as the display's own.
+  HDC ic = GetDC(s->self);
   HGDIOBJ old = SelectObject(ic, font);
   SIZE sample = {0, 0};
   const char kSample[] = "yYW\xDC";
@@ -65,7 +66,7 @@ void LayoutTabs(TabCtlState* s) {
     x += tabWidth[i];
   }
   SelectObject(ic, old);
-  DeleteDC(ic);
+  ReleaseDC(s->self, ic);
   ReleaseDialogFont();
 
   s->rows = s->pageCount ? row + 1 : 0;
@@ -261,6 +262,21 @@ private:
   const BYTE* end_;
 };
 
+// Whether the dialog's font is the one a template of the style, point size
+// and face gives its dialog, so that the dialog converts the template's
+// units as the template's own dialog would.
+bool HasTemplateFont(HWND dialog, DWORD style, WORD points, const std::string& face) {
+  if (!(style & DS_SETFONT) || (style & DS_FIXEDSYS) || face.empty()) return false;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+  LOGFONTA shown = {};
+  if (!font || !GetObjectA(font, sizeof shown, &shown)) return false;
+  HDC screen = GetDC(nullptr);
+  const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
+  return shown.lfHeight == height && lstrcmpiA(shown.lfFaceName, face.c_str()) == 0 && !shown.lfItalic &&
+         (shown.lfWeight == FW_NORMAL || shown.lfWeight == FW_DONTCARE);
+}
+
 // The classes the template names by number.
 const char* ClassOfAtom(int atom) {
   switch (atom) {
@@ -279,8 +295,11 @@ const char* ClassOfAtom(int atom) {
 // (an extended template, an icon or bitmap, creation data, a class that
 // sizes itself); the caller then makes the page's dialog.
 // With places false it only reads the template (label, ids, classes and
-// styles) and makes no window at all.
-int ReadPageFromTemplate(HMODULE module, int templateId, PageTemplate& page, bool places = true) {
+// styles) and makes no window at all. A tabbed dialog given as sameFont
+// converts the units itself when its font is the template's (and no list
+// box must be measured), so that no empty dialog is made.
+int ReadPageFromTemplate(HMODULE module, int templateId, PageTemplate& page, bool places = true,
+                         HWND sameFont = nullptr) {
   HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(templateId), MAKEINTRESOURCEA(5));  // RT_DIALOG
   HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
   const BYTE* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
@@ -298,8 +317,8 @@ int ReadPageFromTemplate(HMODULE module, int templateId, PageTemplate& page, boo
   if (!in.Text(menu, &ordinal) || ordinal != -1 || !menu.empty()) return 0;
   if (!in.Text(windowClass, &ordinal) || ordinal != -1 || !windowClass.empty()) return 0;
   if (!in.Text(caption, nullptr)) return 0;
+  WORD points = 0;
   if (style & DS_SETFONT) {
-    WORD points;
     if (!in.Word(points) || !in.Text(face, nullptr)) return 0;
   }
   // The template's header alone, without controls and never shown: the
@@ -371,8 +390,13 @@ int ReadPageFromTemplate(HMODULE module, int templateId, PageTemplate& page, boo
     page.controls = std::move(controls);
     return 1;
   }
-  HWND scale = CreateDialogIndirectParamA(module, reinterpret_cast<LPCDLGTEMPLATEA>(header.data()), nullptr,
-                                          dlgprocnull, 0);
+  bool measured = false;
+  for (const PageControl& pc : controls)
+    measured = measured || (lstrcmpiA(pc.cls.c_str(), "listbox") == 0 && !(pc.style & LBS_NOINTEGRALHEIGHT));
+  const bool borrowed = sameFont && !measured && HasTemplateFont(sameFont, style, points, face);
+  HWND scale = borrowed ? sameFont
+                        : CreateDialogIndirectParamA(module, reinterpret_cast<LPCDLGTEMPLATEA>(header.data()),
+                                                     nullptr, dlgprocnull, 0);
   if (!scale) return 0;
   RECT frame = {frameX, frameY, 0, 0};
   MapDialogRect(scale, &frame);
@@ -391,7 +415,7 @@ int ReadPageFromTemplate(HMODULE module, int templateId, PageTemplate& page, boo
       HWND probe = CreateWindowExA(pc.exStyle | WS_EX_NOPARENTNOTIFY, "ListBox", "", (pc.style | WS_CHILD) & ~WS_VISIBLE,
                                    r.left, r.top, r.right, r.bottom, scale, nullptr, module, nullptr);
       if (!probe) {
-        DestroyWindow(scale);
+        if (!borrowed) DestroyWindow(scale);
         return 0;
       }
       SendMessageA(probe, WM_SETFONT, static_cast<WPARAM>(SendMessageA(scale, WM_GETFONT, 0, 0)), 0);
@@ -405,15 +429,15 @@ int ReadPageFromTemplate(HMODULE module, int templateId, PageTemplate& page, boo
     pc.hidden = !(pc.style & WS_VISIBLE);
     pc.enabled = !(pc.style & WS_DISABLED);
   }
-  DestroyWindow(scale);
+  if (!borrowed) DestroyWindow(scale);
   page.label = caption;
   page.controls = std::move(controls);
   return 1;
 }
 
 // Reads the page in full (from its template, else from its dialog).
-int ReadPage(HMODULE module, int templateId, PageTemplate& read) {
-  const int answer = ReadPageFromTemplate(module, templateId, read);
+int ReadPage(HMODULE module, int templateId, PageTemplate& read, HWND dialog) {
+  const int answer = ReadPageFromTemplate(module, templateId, read, true, dialog);
   if (answer != 0) return answer;
   read = PageTemplate();
   return ReadPageFromDialog(module, templateId, read);
@@ -425,7 +449,7 @@ int ReadPage(HMODULE module, int templateId, PageTemplate& read) {
 int MakePageControls(TabCtlState* s, TabPage* page, const PageTemplate* known) {
   PageTemplate fresh;
   if (!known) {
-    if (ReadPage(page->module, page->templateId, fresh) != 1) return 0;
+    if (ReadPage(page->module, page->templateId, fresh, s->parentWindow) != 1) return 0;
     known = &fresh;
   }
   const PageTemplate& read = *known;
@@ -480,7 +504,8 @@ LRESULT AddPage(TabCtlState* s, HMODULE module, int templateId, int key, int foc
   // a page whose template is not read plainly, is made at once.
   bool waits = s->pagesOnDemand && s->pageCount > 0;
   PageTemplate read;
-  int answer = waits ? ReadPageFromTemplate(module, templateId, read, false) : ReadPage(module, templateId, read);
+  int answer =
+      waits ? ReadPageFromTemplate(module, templateId, read, false) : ReadPage(module, templateId, read, s->parentWindow);
   if (answer == 0 && waits) {
     waits = false;
     read = PageTemplate();
