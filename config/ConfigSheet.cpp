@@ -111,15 +111,29 @@ void ConfigSheet::ReleaseWorking() {
 
 void ConfigSheet::Init() {
   for (ConfigPage* page : pages_) page->SetRecord(working);
+  if (HWND tab = GetDlgItem(hwnd, kTabPlaceholderId)) SendMessageA(tab, TCM_SETPAGESONDEMAND, 1, 0);
   for (ConfigPage* page : pages_) page->AddToSheet(this);
 }
 
 void ConfigSheet::OnInitDialog(int) {
-  for (ConfigPage* page : pages_) page->OnInitDialog(0);
+  for (ConfigPage* page : pages_)
+    if (page->HasControls()) page->OnInitDialog(0);
+}
+
+LRESULT ConfigSheet::OnNotify(HWND window, WPARAM controlId, NMHDR* header) {
+  if (!header || header->code != TCN_PAGEMADE || !working) return ZModalDialog::OnNotify(window, controlId, header);
+  const int key = reinterpret_cast<TabPageNotice*>(header)->key;
+  for (ConfigPage* page : pages_) {
+    if (page->pageTemplateId != key) continue;
+    page->OnInitDialog(0);
+    page->OnDataChanged();
+  }
+  return 0;
 }
 
 void ConfigSheet::AfterInit() {
-  for (ConfigPage* page : pages_) page->OnDataChanged();
+  for (ConfigPage* page : pages_)
+    if (page->HasControls()) page->OnDataChanged();
   focusControl = kStyleCombo;
   // Opened from a menu of a program in the background: the sheet takes the
   // foreground, or the keys go elsewhere.
@@ -184,6 +198,7 @@ int ConfigSheet::CanClose(int* id) {
   HCURSOR previous = SetCursor(LoadCursorA(nullptr, MAKEINTRESOURCEA(32514)));  // IDC_WAIT
   if (*id == IDOK && working) {
     for (ConfigPage* page : pages_) {
+      if (!page->HasControls()) continue;
       if (!page->Validate()) {
         SetCursor(previous);
         return 0;

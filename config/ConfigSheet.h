@@ -205,6 +205,8 @@ public:
   void AfterInit() override;               // the pages show the record
   void OnCommand(HWND window, int id, HWND control, int notification) override;
   void OnTimer(HWND window, UINT_PTR id) override;   // the focus, once in front
+  // A page shown for the first time: its controls exist now.
+  LRESULT OnNotify(HWND window, WPARAM controlId, NMHDR* header) override;
 
   HMODULE library = nullptr;
   AppConfig* working = nullptr;
@@ -219,7 +221,10 @@ public:
   HotkeysConfigPage hotkeys;
 
 private:
-  // In tab order; the pages are made and validated in this order too.
+  // In tab order; the pages are made and validated in this order too. The
+  // first page's controls are made with the sheet, every other page's when
+  // its tab is first selected; a page never shown leaves the working record
+  // as it was.
   ConfigPage* pages_[7] = {&settings, &color, &mouse, &menus, &fileMgr, &deskbar, &hotkeys};
   int focusTries_ = 0;
   void ReleaseWorking();

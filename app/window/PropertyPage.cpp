@@ -62,3 +62,9 @@ void ZPropertyPage::SetData(PageData* object) {
   SetDataQuietly(object);
   OnDataChanged();
 }
+
+int ZPropertyPage::HasControls() const {
+  if (pageIndex < 0) return 0;
+  HWND tab = TabControl();
+  return tab && SendMessageA(tab, TCM_ISPAGEMADE, static_cast<WPARAM>(pageTemplateId), 0) == 1 ? 1 : 0;
+}

@@ -1,6 +1,7 @@
 // ZPropertyPage: one page of a tabbed dialog (a property sheet). The page
-// never gets a window of its own: when it is added to its sheet the tab
-// control copies the page template's controls into the sheet dialog, and the
+// never gets a window of its own: when it is added to its sheet (or, in a
+// sheet that asks for it, when it is first shown) the tab control copies the
+// page template's controls into the sheet dialog, and the
 // page then shows, hides, enables and disables them through the tab control
 // so that each page keeps its state across page changes. The pages of a
 // sheet share a reference-counted data object.
@@ -44,6 +45,9 @@ public:
   LRESULT ShowControl(int controlId, int show);
   LRESULT EnableControl(int controlId, int enable);
   void SetData(PageData* object);
+  // Whether the page's controls exist: a sheet that makes its pages when
+  // first shown has none for a page not shown yet.
+  int HasControls() const;
 
   ZDialog* sheet = nullptr;
   PageData* data = nullptr;

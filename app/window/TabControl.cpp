@@ -39,7 +39,8 @@ RECT ChildRect(HWND child, HWND parent) {
 void LayoutTabs(TabCtlState* s) {
   HFONT font = AcquireDialogFont();
   if (!s->dialogFont) s->dialogFont = AcquireDialogFont();
-  HDC ic = CreateICA("DISPLAY", nullptr, nullptr, nullptr);
+  // The screen's context of the control measures as the display's own.
+  HDC ic = GetDC(s->self);
   HGDIOBJ old = SelectObject(ic, font);
   SIZE sample = {0, 0};
   const char kSample[] = "yYW\xDC";
@@ -65,7 +66,7 @@ void LayoutTabs(TabCtlState* s) {
     x += tabWidth[i];
   }
   SelectObject(ic, old);
-  DeleteDC(ic);
+  ReleaseDC(s->self, ic);
   ReleaseDialogFont();
 
   s->rows = s->pageCount ? row + 1 : 0;
@@ -112,8 +113,27 @@ void ShowPageControls(TabCtlState* s, TabPage* p, bool show) {
 
 void Redraw(HWND dialog) { RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN); }
 
+struct PageTemplate;
+int MakePageControls(TabCtlState* s, TabPage* page, const PageTemplate* known);
+
+// Makes a page that waits to be shown and tells the dialog, whose page
+// objects then take up its controls.
+void MakeWaitingPage(TabCtlState* s, int index) {
+  TabPage* p = s->pages[index];
+  if (p->made || !MakePageControls(s, p, nullptr)) return;
+  TabPageNotice notice = {};
+  notice.header.hwndFrom = s->self;
+  notice.header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(s->self));
+  notice.header.code = TCN_PAGEMADE;
+  notice.index = index;
+  notice.key = p->key;
+  SendMessageA(s->parentWindow, WM_NOTIFY, notice.header.idFrom, reinterpret_cast<LPARAM>(&notice));
+}
+
 int SelectPage(TabCtlState* s, int index) {
   if (index < 0 || index >= s->pageCount) return 0;
+  MakeWaitingPage(s, index);
+  if (index >= s->pageCount) return 0;
   SendMessageA(s->parentWindow, WM_SETREDRAW, FALSE, 0);
   if (s->current >= 0 && s->current < s->pageCount) ShowPageControls(s, s->pages[s->current], false);
   s->current = index;
@@ -242,6 +262,21 @@ private:
   const BYTE* end_;
 };
 
+// Whether the dialog's font is the one a template of the style, point size
+// and face gives its dialog, so that the dialog converts the template's
+// units as the template's own dialog would.
+bool HasTemplateFont(HWND dialog, DWORD style, WORD points, const std::string& face) {
+  if (!(style & DS_SETFONT) || (style & DS_FIXEDSYS) || face.empty()) return false;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0));
+  LOGFONTA shown = {};
+  if (!font || !GetObjectA(font, sizeof shown, &shown)) return false;
+  HDC screen = GetDC(nullptr);
+  const int height = -MulDiv(points, GetDeviceCaps(screen, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, screen);
+  return shown.lfHeight == height && lstrcmpiA(shown.lfFaceName, face.c_str()) == 0 && !shown.lfItalic &&
+         (shown.lfWeight == FW_NORMAL || shown.lfWeight == FW_DONTCARE);
+}
+
 // The classes the template names by number.
 const char* ClassOfAtom(int atom) {
   switch (atom) {
@@ -259,7 +294,12 @@ const char* ClassOfAtom(int atom) {
 // once, in the sheet. Answers 0 for a template it does not read plainly
 // (an extended template, an icon or bitmap, creation data, a class that
 // sizes itself); the caller then makes the page's dialog.
-int ReadPageFromTemplate(HMODULE module, int templateId, PageTemplate& page) {
+// With places false it only reads the template (label, ids, classes and
+// styles) and makes no window at all. A tabbed dialog given as sameFont
+// converts the units itself when its font is the template's (and no list
+// box must be measured), so that no empty dialog is made.
+int ReadPageFromTemplate(HMODULE module, int templateId, PageTemplate& page, bool places = true,
+                         HWND sameFont = nullptr) {
   HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(templateId), MAKEINTRESOURCEA(5));  // RT_DIALOG
   HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
   const BYTE* data = loaded ? static_cast<const BYTE*>(LockResource(loaded)) : nullptr;
@@ -277,8 +317,8 @@ int ReadPageFromTemplate(HMODULE module, int templateId, PageTemplate& page) {
   if (!in.Text(menu, &ordinal) || ordinal != -1 || !menu.empty()) return 0;
   if (!in.Text(windowClass, &ordinal) || ordinal != -1 || !windowClass.empty()) return 0;
   if (!in.Text(caption, nullptr)) return 0;
+  WORD points = 0;
   if (style & DS_SETFONT) {
-    WORD points;
     if (!in.Word(points) || !in.Text(face, nullptr)) return 0;
   }
   // The template's header alone, without controls and never shown: the
@@ -341,8 +381,22 @@ int ReadPageFromTemplate(HMODULE module, int templateId, PageTemplate& page) {
     controls.push_back(pc);
   }
   if (!frameFound) return -2;
-  HWND scale = CreateDialogIndirectParamA(module, reinterpret_cast<LPCDLGTEMPLATEA>(header.data()), nullptr,
-                                          dlgprocnull, 0);
+  if (!places) {
+    for (PageControl& pc : controls) {
+      pc.hidden = !(pc.style & WS_VISIBLE);
+      pc.enabled = !(pc.style & WS_DISABLED);
+    }
+    page.label = caption;
+    page.controls = std::move(controls);
+    return 1;
+  }
+  bool measured = false;
+  for (const PageControl& pc : controls)
+    measured = measured || (lstrcmpiA(pc.cls.c_str(), "listbox") == 0 && !(pc.style & LBS_NOINTEGRALHEIGHT));
+  const bool borrowed = sameFont && !measured && HasTemplateFont(sameFont, style, points, face);
+  HWND scale = borrowed ? sameFont
+                        : CreateDialogIndirectParamA(module, reinterpret_cast<LPCDLGTEMPLATEA>(header.data()),
+                                                     nullptr, dlgprocnull, 0);
   if (!scale) return 0;
   RECT frame = {frameX, frameY, 0, 0};
   MapDialogRect(scale, &frame);
@@ -361,7 +415,7 @@ int ReadPageFromTemplate(HMODULE module, int templateId, PageTemplate& page) {
       HWND probe = CreateWindowExA(pc.exStyle | WS_EX_NOPARENTNOTIFY, "ListBox", "", (pc.style | WS_CHILD) & ~WS_VISIBLE,
                                    r.left, r.top, r.right, r.bottom, scale, nullptr, module, nullptr);
       if (!probe) {
-        DestroyWindow(scale);
+        if (!borrowed) DestroyWindow(scale);
         return 0;
       }
       SendMessageA(probe, WM_SETFONT, static_cast<WPARAM>(SendMessageA(scale, WM_GETFONT, 0, 0)), 0);
@@ -375,35 +429,36 @@ int ReadPageFromTemplate(HMODULE module, int templateId, PageTemplate& page) {
     pc.hidden = !(pc.style & WS_VISIBLE);
     pc.enabled = !(pc.style & WS_DISABLED);
   }
-  DestroyWindow(scale);
+  if (!borrowed) DestroyWindow(scale);
   page.label = caption;
   page.controls = std::move(controls);
   return 1;
 }
 
-LRESULT AddPage(TabCtlState* s, HMODULE module, int templateId, int key, int focus) {
-  if (!module || !templateId) return 0;
-  PageTemplate read;
-  int answer = ReadPageFromTemplate(module, templateId, read);
-  if (answer == 0) {
-    read = PageTemplate();
-    answer = ReadPageFromDialog(module, templateId, read);
+// Reads the page in full (from its template, else from its dialog).
+int ReadPage(HMODULE module, int templateId, PageTemplate& read, HWND dialog) {
+  const int answer = ReadPageFromTemplate(module, templateId, read, true, dialog);
+  if (answer != 0) return answer;
+  read = PageTemplate();
+  return ReadPageFromDialog(module, templateId, read);
+}
+
+// Makes the page's controls in the tabbed dialog, hidden and disabled,
+// right before the tab control in the dialog's order, from the page read in
+// full (read anew when none is given). 0 when the template cannot be had.
+int MakePageControls(TabCtlState* s, TabPage* page, const PageTemplate* known) {
+  PageTemplate fresh;
+  if (!known) {
+    if (ReadPage(page->module, page->templateId, fresh, s->parentWindow) != 1) return 0;
+    known = &fresh;
   }
-  if (answer == 0) return 0;
-  if (s->pageCount >= kMaxTabPages) return -1;
-  if (answer == -2) return -2;
-  auto* page = new (std::nothrow) TabPage();
-  if (!page) return -1;
-  page->label = static_cast<char*>(std::malloc(read.label.size() + 1));
-  if (page->label) std::strcpy(page->label, read.label.c_str());
-  page->key = key;
-  page->focusControl = focus;
+  const PageTemplate& read = *known;
+  std::free(page->controls);
+  page->controlCount = 0;
   page->controls = static_cast<TabControlRecord*>(
       std::calloc(read.controls.empty() ? 1 : read.controls.size(), sizeof(TabControlRecord)));
-  if (!page->controls) {
-    FreePage(page);
-    return -1;
-  }
+  if (!page->controls) return 0;
+  page->made = 1;
 
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(s->parentWindow, WM_GETFONT, 0, 0));
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(s->self, GWLP_HINSTANCE));
@@ -440,6 +495,37 @@ LRESULT AddPage(TabCtlState* s, HMODULE module, int templateId, int key, int foc
     rec.enabled = pc.enabled ? 1 : 0;
   }
   SetWindowPos(s->self, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return 1;
+}
+
+LRESULT AddPage(TabCtlState* s, HMODULE module, int templateId, int key, int focus) {
+  if (!module || !templateId) return 0;
+  // A page that waits to be shown is only read here; the first page, and
+  // a page whose template is not read plainly, is made at once.
+  bool waits = s->pagesOnDemand && s->pageCount > 0;
+  PageTemplate read;
+  int answer =
+      waits ? ReadPageFromTemplate(module, templateId, read, false) : ReadPage(module, templateId, read, s->parentWindow);
+  if (answer == 0 && waits) {
+    waits = false;
+    read = PageTemplate();
+    answer = ReadPageFromDialog(module, templateId, read);
+  }
+  if (answer == 0) return 0;
+  if (s->pageCount >= kMaxTabPages) return -1;
+  if (answer == -2) return -2;
+  auto* page = new (std::nothrow) TabPage();
+  if (!page) return -1;
+  page->label = static_cast<char*>(std::malloc(read.label.size() + 1));
+  if (page->label) std::strcpy(page->label, read.label.c_str());
+  page->key = key;
+  page->focusControl = focus;
+  page->module = module;
+  page->templateId = templateId;
+  if (!waits && !MakePageControls(s, page, &read)) {
+    FreePage(page);
+    return -1;
+  }
 
   const int index = s->pageCount;
   s->pages[s->pageCount++] = page;
@@ -448,6 +534,23 @@ LRESULT AddPage(TabCtlState* s, HMODULE module, int templateId, int key, int foc
   if (page->focusControl)
     if (HWND f = GetDlgItem(s->parentWindow, page->focusControl)) SetFocus(f);
   return index;
+}
+
+// The page whose template holds control id, made or not; -1 for none.
+int FindPageOfControl(TabCtlState* s, int id) {
+  for (int i = 0; i < s->pageCount; ++i) {
+    TabPage* p = s->pages[i];
+    if (p->made) {
+      for (int k = 0; k < p->controlCount; ++k)
+        if (p->controls[k].id == static_cast<uint16_t>(id)) return i;
+      continue;
+    }
+    PageTemplate read;
+    if (ReadPageFromTemplate(p->module, p->templateId, read, false) != 1) continue;
+    for (const PageControl& pc : read.controls)
+      if (pc.id == id) return i;
+  }
+  return -1;
 }
 
 int RemovePage(TabCtlState* s, int index) {
@@ -562,6 +665,12 @@ LRESULT HandleTabMessage(TabCtlState* s, HWND hwnd, UINT msg, WPARAM wParam, LPA
         if (HWND c = GetDlgItem(s->parentWindow, rec->id)) return EnableWindow(c, (lParam && !rec->hidden) ? TRUE : FALSE);
       return previous;
     }
+    case TCM_SETPAGESONDEMAND: s->pagesOnDemand = wParam ? 1 : 0; return 1;
+    case TCM_ISPAGEMADE:
+      for (int i = 0; i < s->pageCount; ++i)
+        if (s->pages[i]->key == static_cast<int>(wParam)) return s->pages[i]->made;
+      return -1;
+    case TCM_FINDCONTROLPAGE: return FindPageOfControl(s, static_cast<int>(wParam));
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       if (s->pageCount && s->current >= 0) InvalidateRect(hwnd, &s->pages[s->current]->labelRect, TRUE);

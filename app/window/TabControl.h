@@ -2,8 +2,9 @@
 // placeholder control 1666, draws rows of tabs above the placeholder's
 // rectangle and a frame around it, and copies the controls of each page
 // template into the tabbed dialog itself (hidden and disabled, placed
-// relative to the page's frame control 1006). Selecting a tab hides the
-// previous page's controls and shows the new page's.
+// relative to the page's frame control 1006), when the page is added or,
+// when the dialog asks for it, when the page is first selected. Selecting a
+// tab hides the previous page's controls and shows the new page's.
 #pragma once
 #include <windows.h>
 
@@ -44,6 +45,23 @@
 #define TCM_SHOWCONTROL      (WM_USER + 23)
 // Enable (lParam nonzero) or disable control wParam of the keyed pages.
 #define TCM_ENABLECONTROL    (WM_USER + 24)
+// From now on the pages after the first are made when first selected
+// (wParam nonzero) or when added (0) -> 1. A page made on selection is told
+// to the parent dialog by a WM_NOTIFY TCN_PAGEMADE (TabPageNotice) before
+// it is shown.
+#define TCM_SETPAGESONDEMAND (WM_USER + 25)
+// Whether the page whose key is wParam has its controls: 1 or 0, -1 for no
+// such page.
+#define TCM_ISPAGEMADE       (WM_USER + 26)
+// Index of the page whose template holds control wParam (made or not), or -1.
+#define TCM_FINDCONTROLPAGE  (WM_USER + 27)
+
+#define TCN_PAGEMADE (0U - 1666U)
+struct TabPageNotice {
+  NMHDR header;
+  int index;   // the page
+  int key;     // its key, 0 for a page that is not keyed
+};
 
 // The frame control of a page template: the origin of the page's controls.
 constexpr int kPageFrameId = 1006;

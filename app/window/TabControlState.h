@@ -19,6 +19,10 @@ struct TabPage {
   TabControlRecord* controls = nullptr;
   char* label = nullptr;
   int32_t focusControl = 0;
+  // Where the page's controls come from, and whether they exist yet.
+  HMODULE module = nullptr;
+  int32_t templateId = 0;
+  int32_t made = 0;
 };
 
 struct TabCtlState {
@@ -29,6 +33,7 @@ struct TabCtlState {
   int32_t pageCount = 0;
   int32_t rows = 0;
   int32_t generatedIds = 0;
+  int32_t pagesOnDemand = 0;   // pages after the first are made when first shown
   HWND self = nullptr;
   HWND parentWindow = nullptr;
   RECT stripRect = {};         // parent client co-ordinates

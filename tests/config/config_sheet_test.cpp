@@ -139,13 +139,30 @@ void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
   if (GetTickCount() - g_started > 8000) SendMessageA(g_sheet, WM_COMMAND, IDCANCEL, 0);
 }
 
-void Press(HWND sheet, int id) { SendMessageA(sheet, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
-void Click(HWND sheet, int id) {
-  SendDlgItemMessageA(sheet, id, BM_CLICK, 0, 0);
+// Shows the page whose template holds control id, as a user selects its
+// tab before working one of its controls; an id outside the pages (OK,
+// Cancel) or on the page on show leaves the sheet as it is.
+void ShowPageOf(HWND sheet, int id) {
+  HWND tab = GetDlgItem(sheet, kTabPlaceholderId);
+  if (!tab) return;
+  const LRESULT index = SendMessageA(tab, TCM_FINDCONTROLPAGE, static_cast<WPARAM>(id), 0);
+  if (index >= 0 && index != SendMessageA(tab, TCM_CURRENTPAGE, 0, 0))
+    SendMessageA(tab, TCM_SELECTPAGE, static_cast<WPARAM>(index), 0);
 }
-void SetField(HWND sheet, int id, const char* text) { SetDlgItemTextA(sheet, id, text); }
+// The control id of the sheet, its page shown first.
+HWND Control(HWND sheet, int id) {
+  ShowPageOf(sheet, id);
+  return GetDlgItem(sheet, id);
+}
+void Press(HWND sheet, int id) {
+  ShowPageOf(sheet, id);
+  SendMessageA(sheet, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+}
+void Click(HWND sheet, int id) { SendMessageA(Control(sheet, id), BM_CLICK, 0, 0); }
+void SetField(HWND sheet, int id, const char* text) { SetWindowTextA(Control(sheet, id), text); }
 void ChooseStyle(HWND sheet, int look) {
-  HWND combo = GetDlgItem(sheet, kStyleCombo);
+  ShowPageOf(sheet, kStyleCombo);
+  HWND combo = Control(sheet, kStyleCombo);
   SendMessageA(combo, CB_SETCURSEL, static_cast<WPARAM>(look), 0);
   SendMessageA(sheet, WM_COMMAND, MAKEWPARAM(kStyleCombo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
 }
@@ -249,6 +266,8 @@ std::function<void(HWND)> WaitFor(std::function<bool(HWND)> condition) {
   };
 }
 
+ConfigSheet* SheetOf(HWND window);
+
 // Shows the page of the template.
 void SelectPage(HWND sheet, int templateId) {
   HWND tab = GetDlgItem(sheet, kTabPlaceholderId);
@@ -289,6 +308,58 @@ TEST_F(ConfigSheetTest, OpensOnItsLibraryWithTheSevenPagesFirstTwoAndTheFocusOnT
   EXPECT_EQ(g_applied, 0) << "Cancel applies nothing";
 }
 
+// The sheet makes a page's controls when its tab is first selected, as the
+// system's property sheet does: at the start only the Settings page's
+// exist; selecting a tab makes that page's once (with its objects and the
+// record shown); a page never shown leaves the record as it was, so OK after
+// the Settings page alone writes what OK after every page writes.
+TEST_F(ConfigSheetTest, APageIsMadeWhenItsTabIsFirstSelectedAndAnUnseenPageWritesItsSettingsUnchanged) {
+  struct Page {
+    int templateId, control;
+  } const pages[] = {{kColorPageTemplate, 4011},   {kMousePageTemplate, 2100},   {kMenusPageTemplate, 2031},
+                     {kFileMgrPageTemplate, 3001}, {kDeskbarPageTemplate, 5030}, {kHotkeysPageTemplate, 7020}};
+  auto children = [](HWND s) {
+    int count = 0;
+    for (HWND c = GetWindow(s, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) ++count;
+    return count;
+  };
+  const std::string iniBefore = ReadBytes(ini), rootBefore = ReadBytes(root);
+  bool settingsThere = false, sampleBefore = true, sampleAfter = false;
+  std::vector<std::string> early, notMade, madeAgain;
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     settingsThere = GetDlgItem(s, kStyleCombo) != nullptr;
+                     sampleBefore = SheetOf(s)->color.sample != nullptr;
+                     for (const Page& p : pages)
+                       if (GetDlgItem(s, p.control)) early.push_back(std::to_string(p.templateId));
+                     for (const Page& p : pages) {
+                       const std::string page = std::to_string(p.templateId);
+                       const int before = children(s);
+                       SelectPage(s, p.templateId);
+                       const int first = children(s);
+                       if (first <= before || !GetDlgItem(s, p.control)) notMade.push_back(page);
+                       SelectPage(s, kSettingsPageTemplate);
+                       SelectPage(s, p.templateId);
+                       if (children(s) != first) madeAgain.push_back(page);
+                     }
+                     sampleAfter = SheetOf(s)->color.sample != nullptr;
+                   },
+                   Ok()}));
+  EXPECT_TRUE(settingsThere);
+  EXPECT_FALSE(sampleBefore) << "the Color page's objects wait for its tab";
+  EXPECT_TRUE(sampleAfter);
+  EXPECT_TRUE(early.empty()) << "made before their tab was selected: " << early.front();
+  EXPECT_TRUE(notMade.empty()) << "not made on selection: " << notMade.front();
+  EXPECT_TRUE(madeAgain.empty()) << "made again on a second selection: " << madeAgain.front();
+  const std::string iniEveryPage = ReadBytes(ini), rootEveryPage = ReadBytes(root);
+  TearDownGlobal();
+
+  WriteBytes(ini, iniBefore);
+  WriteBytes(root, rootBefore);
+  ASSERT_TRUE(Run({Ok()}));
+  EXPECT_EQ(ReadBytes(ini), iniEveryPage);
+  EXPECT_EQ(ReadBytes(root), rootEveryPage);
+}
+
 // Each page's controls stand in the sheet as the page's own dialog lays
 // them out: the same class, text and styles, the same size, and the same
 // place relative to the page's frame 1006 as to the sheet's page area; a
@@ -306,6 +377,7 @@ TEST_F(ConfigSheetTest, EveryPageControlStandsInTheSheetAsItsTemplateLaysItOut) 
                      bool originKnown = false;
                      POINT origin = {0, 0};
                      for (int templateId : pages) {
+                       SelectPage(s, templateId);
                        HWND own = CreateDialogParamA(sheet->library, MAKEINTRESOURCEA(templateId), nullptr,
                                                      [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
                        ASSERT_TRUE(own) << templateId;
@@ -568,7 +640,7 @@ TEST_F(ConfigSheetTest, LaunchStartupRoundTripsItsThreeStates) {
     SCOPED_TRACE(value);
     WritePrivateProfileStringA("WindowManager", "LaunchStartup", value, ini.c_str());
     LRESULT shown = -2;
-    ASSERT_TRUE(Run({[&](HWND s) { shown = SendDlgItemMessageA(s, 8081, BM_GETCHECK, 0, 0); }, Ok()}));
+    ASSERT_TRUE(Run({[&](HWND s) { shown = SendMessageA(Control(s, 8081), BM_GETCHECK, 0, 0); }, Ok()}));
     const LRESULT expected = std::string(value) == "-1" ? BST_INDETERMINATE : std::atoi(value);
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(Profile(ini, "WindowManager", "LaunchStartup"), value);
@@ -600,7 +672,7 @@ TEST_F(ConfigSheetTest, ARefusedWriteKeepsTheSheetOpenAndChangesNothingElse) {
                    [&](HWND s) {
                      stillOpen = IsWindowVisible(s) != 0;
                      char text[16] = "";
-                     GetDlgItemTextA(s, 8024, text, sizeof text);
+                     GetWindowTextA(Control(s, 8024), text, sizeof text);
                      rows = text;
                    },
                    Cancel()}));
@@ -638,7 +710,7 @@ TEST_F(ConfigSheetTest, TheMenuDelayIsWrittenAfterTheSettingsAndOnlyOnWindows4) 
     g_boxes.clear();
     int shown = -1;
     ASSERT_TRUE(Run({[&](HWND s) {
-                       shown = IsWindowVisible(GetDlgItem(s, 8095)) ? 1 : 0;
+                       shown = IsWindowVisible(Control(s, 8095)) ? 1 : 0;
                        if (c.typed) SetField(s, 8095, c.typed);
                      },
                      c.ok ? Ok() : Cancel()}));
@@ -655,7 +727,7 @@ TEST_F(ConfigSheetTest, TheMenuDelayIsWrittenAfterTheSettingsAndOnlyOnWindows4) 
 
 TEST_F(ConfigSheetTest, UseAsShellIsHiddenOnWindowsNt) {
   int visible = -1;
-  ASSERT_TRUE(Run({[&](HWND s) { visible = IsWindowVisible(GetDlgItem(s, kUseAsShellBox)) ? 1 : 0; }, Cancel()}));
+  ASSERT_TRUE(Run({[&](HWND s) { visible = IsWindowVisible(Control(s, kUseAsShellBox)) ? 1 : 0; }, Cancel()}));
   EXPECT_EQ(visible, 0);
 }
 
@@ -675,8 +747,8 @@ TEST_F(ConfigSheetTest, AnotherLanguageWithoutItsLibraryOpensTheEnglishOne) {
 TEST_F(ConfigSheetTest, TheNoneBoxOfATriggerSwitchesItOffAndKeepsItsMenu) {
   LRESULT onlyDesktop = -1, none = -1;
   ASSERT_TRUE(Run({[&](HWND s) {
-                     onlyDesktop = SendDlgItemMessageA(s, 2021, BM_GETCHECK, 0, 0);
-                     none = SendDlgItemMessageA(s, 2031, BM_GETCHECK, 0, 0);
+                     onlyDesktop = SendMessageA(Control(s, 2021), BM_GETCHECK, 0, 0);
+                     none = SendMessageA(Control(s, 2031), BM_GETCHECK, 0, 0);
                      Click(s, 2031);
                    },
                    Ok()}));
@@ -695,8 +767,8 @@ TEST_F(ConfigSheetTest, BeforeWindows4TheTaskbarRowIsHiddenAndItsSectionKept) {
   App.isWindows4 = 0;
   int buttonShown = -1, boxShown = -1;
   ASSERT_TRUE(Run({[&](HWND s) {
-                     buttonShown = IsWindowVisible(GetDlgItem(s, 2016)) ? 1 : 0;
-                     boxShown = IsWindowVisible(GetDlgItem(s, 2026)) ? 1 : 0;
+                     buttonShown = IsWindowVisible(Control(s, 2016)) ? 1 : 0;
+                     boxShown = IsWindowVisible(Control(s, 2026)) ? 1 : 0;
                    },
                    Ok()}));
   EXPECT_EQ(buttonShown, 0);
@@ -743,7 +815,7 @@ const char kViewerDefinition[] = "Type=0^Label=Viewer^Cmd=viewer.exe";
 
 // The labels of the entries of an owner-drawn item list box, "|" between.
 std::string ListLabels(HWND sheet, int id) {
-  HWND box = GetDlgItem(sheet, id);
+  HWND box = Control(sheet, id);
   std::string labels;
   const LRESULT count = SendMessageA(box, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < count; ++i) {
@@ -756,7 +828,7 @@ std::string ListLabels(HWND sheet, int id) {
 
 std::string FieldText(HWND sheet, int id) {
   char text[128] = "";
-  GetDlgItemTextA(sheet, id, text, sizeof text);
+  GetWindowTextA(Control(sheet, id), text, sizeof text);
   return text;
 }
 
@@ -821,11 +893,11 @@ TEST_F(HotkeyPagesTest, TheListShowsEachHotkeyAndItsButtonsActOnTheFileAtOnce) {
     int listShown = -1, scopeShown = -1, attentionShown = -1;
     ASSERT_TRUE(Run({[](HWND s) { SelectPage(s, kHotkeysPageTemplate); },
                      [&](HWND s) {
-                       listShown = IsWindowVisible(GetDlgItem(s, 7010)) ? 1 : 0;
-                       scopeShown = IsWindowVisible(GetDlgItem(s, 7003)) || IsWindowVisible(GetDlgItem(s, 7004));
-                       attentionShown = IsWindowVisible(GetDlgItem(s, 7002)) || IsWindowVisible(GetDlgItem(s, 7000));
+                       listShown = IsWindowVisible(Control(s, 7010)) ? 1 : 0;
+                       scopeShown = IsWindowVisible(Control(s, 7003)) || IsWindowVisible(Control(s, 7004));
+                       attentionShown = IsWindowVisible(Control(s, 7002)) || IsWindowVisible(Control(s, 7000));
                        before = ListLabels(s, 7010);
-                       SendDlgItemMessageA(s, 7010, LB_SETCURSEL, 0, 0);
+                       SendMessageA(Control(s, 7010), LB_SETCURSEL, 0, 0);
                        Click(s, c.button);  // New: returns once the Edit Item dialog is closed
                        after = ListLabels(s, 7010);
                      },
@@ -866,8 +938,8 @@ TEST_F(HotkeyPagesTest, TheHotkeySwitchesReachTheSettingsOnlyThroughOk) {
   const std::string iniBefore = ReadBytes(ini);
   LRESULT shown = -1, distributeShown = -1;
   ASSERT_TRUE(Run({[&](HWND s) {
-                     shown = SendDlgItemMessageA(s, 7020, BM_GETCHECK, 0, 0);
-                     distributeShown = SendDlgItemMessageA(s, 7014, BM_GETCHECK, 0, 0);
+                     shown = SendMessageA(Control(s, 7020), BM_GETCHECK, 0, 0);
+                     distributeShown = SendMessageA(Control(s, 7014), BM_GETCHECK, 0, 0);
                      Click(s, 7020);
                      Click(s, 7014);
                    },
@@ -961,7 +1033,7 @@ TEST_F(HotkeyPagesTest, TheItemPageShowsAndStoresTheItemsHotkey) {
         },
         {[&](HWND s) {
            text = FieldText(s, 7701);
-           localShown = IsWindowVisible(GetDlgItem(s, 7704)) ? 1 : 0;
+           localShown = IsWindowVisible(Control(s, 7704)) ? 1 : 0;
            if (c.typed >= 0) page.global->SetHotkey(c.typed);
          },
          Ok()}));
@@ -1141,7 +1213,7 @@ TEST_F(ColorPageTest, TheSampleTakesLookTwoAtOnceWhileTheProgramsStyleStaysUntil
                      ASSERT_TRUE(sheet && sheet->color.sample);
                      MenuDrawStyle* first = sheet->color.sample->Style();
                      sampleBefore = dynamic_cast<MenuDrawStyle2*>(first) != nullptr;
-                     entries = static_cast<int>(SendDlgItemMessageA(s, 4010, LB_GETCOUNT, 0, 0));
+                     entries = static_cast<int>(SendMessageA(Control(s, 4010), LB_GETCOUNT, 0, 0));
                      ChooseStyle(s, 2);
                      sampleAfter = dynamic_cast<MenuDrawStyle2*>(sheet->color.sample->Style()) != nullptr;
                      sameSampleStyle = sheet->color.sample->Model->Style() == sheet->color.sample->Style();
@@ -1204,7 +1276,7 @@ TEST_F(ConfigSheetTest, EscapeAfterChangesOnEveryPageWritesNothing) {
                      Click(s, 5030);
                      Click(s, 5010);
                      Click(s, 5002);
-                     SetFocus(GetDlgItem(s, 5002));
+                     SetFocus(Control(s, 5002));
                      PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
                    },
                    // Never true: the sheet stays until the key closes it
@@ -1223,13 +1295,13 @@ TEST_F(ConfigSheetTest, TheHideIconsBoxIsHiddenWhereTheProgramHoldsTheDesktopsLi
   App.hDesktopListView = nullptr;
   ASSERT_TRUE(Run({[&](HWND s) {
                      SelectPage(s, kDeskbarPageTemplate);
-                     shownWithout = IsWindowVisible(GetDlgItem(s, 5006)) ? 1 : 0;
+                     shownWithout = IsWindowVisible(Control(s, 5006)) ? 1 : 0;
                    },
                    Cancel()}));
   App.hDesktopListView = GetDesktopWindow();
   ASSERT_TRUE(Run({[&](HWND s) {
                      SelectPage(s, kDeskbarPageTemplate);
-                     shownWith = IsWindowVisible(GetDlgItem(s, 5006)) ? 1 : 0;
+                     shownWith = IsWindowVisible(Control(s, 5006)) ? 1 : 0;
                    },
                    Cancel()}));
   App.hDesktopListView = saved;
@@ -1286,8 +1358,8 @@ TEST_F(ConfigSheetTest, OnWindows95UseAsShellMakesTheShellOnOkOnly) {
     int shown = -1;
     LRESULT stateShown = -1;
     ASSERT_TRUE(Run({[&](HWND s) {
-                       shown = IsWindowVisible(GetDlgItem(s, kUseAsShellBox)) ? 1 : 0;
-                       stateShown = SendDlgItemMessageA(s, kUseAsShellBox, BM_GETCHECK, 0, 0);
+                       shown = IsWindowVisible(Control(s, kUseAsShellBox)) ? 1 : 0;
+                       stateShown = SendMessageA(Control(s, kUseAsShellBox), BM_GETCHECK, 0, 0);
                        Click(s, kUseAsShellBox);
                      },
                      c.ok ? Ok() : Cancel()}));
@@ -1315,6 +1387,7 @@ TEST_F(ConfigSheetTest, OnWindows95UseAsShellMakesTheShellOnOkOnly) {
 TEST_F(ConfigSheetTest, TheHiddenFileButtonPicksProgramsIntoTheViewersField) {
   bool picker = false, programs = false, target = false;
   ASSERT_TRUE(Run({[&](HWND s) {
+                     ShowPageOf(s, 3020);
                      ConfigSheet* sheet = SheetOf(s);
                      auto* button = sheet ? dynamic_cast<FilePicker*>(sheet->FindControl(3020)) : nullptr;
                      picker = button != nullptr;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "app/window/Dialog.h"
+#include "app/window/TabControl.h"
 
 namespace wintest {
 
@@ -53,6 +54,11 @@ public:
   }
   void OnCommand(HWND, int id, HWND, int code) override {
     Log("OnCommand " + std::to_string(id) + " " + std::to_string(code));
+  }
+  LRESULT OnNotify(HWND window, WPARAM controlId, NMHDR* header) override {
+    if (header && header->code == TCN_PAGEMADE)
+      Log("page made " + std::to_string(reinterpret_cast<TabPageNotice*>(header)->key));
+    return ZModalDialog::OnNotify(window, controlId, header);
   }
   void OnDrawItem(HWND, DRAWITEMSTRUCT* record) override { Log("OnDrawItem " + std::to_string(record->CtlID)); }
   void OnMeasureItem(HWND, MEASUREITEMSTRUCT* record) override {

@@ -95,6 +95,52 @@ TEST_F(TabTest, PagesAreAddedAndTheFirstIsSelected) {
   });
 }
 
+// A dialog that asks for its pages on demand: the first page is made when
+// added, every other when first selected (and told to the dialog then,
+// once); the page of a control is found whether it is made or not.
+TEST_F(TabTest, PagesOnDemandAreMadeWhenFirstSelectedAndToldOnce) {
+  ScriptedDialog sheet("s", 300);
+  first.reset(new TestPage(310));
+  second.reset(new TestPage(320));
+  third.reset(new TestPage(330));
+  sheet.onInit = [&](ScriptedDialog* self) {
+    EXPECT_EQ(SendDlgItemMessageA(self->hwnd, kTabPlaceholderId, TCM_SETPAGESONDEMAND, 1, 0), 1);
+    first->AddToSheet(self);
+    second->AddToSheet(self);
+    third->AddToSheet(self);
+  };
+  std::vector<std::string> log;
+  sheet.At(50, [&](ScriptedDialog* d) {
+    HWND tab = GetDlgItem(d->hwnd, kTabPlaceholderId);
+    EXPECT_EQ(SendMessageA(tab, TCM_PAGECOUNT, 0, 0), 3);
+    char label[64] = "";
+    SendMessageA(tab, TCM_GETLABEL, 2, reinterpret_cast<LPARAM>(label));
+    EXPECT_STREQ(label, "Third") << "a page not made has its label";
+    EXPECT_TRUE(first->HasControls());
+    EXPECT_FALSE(second->HasControls());
+    EXPECT_FALSE(third->HasControls());
+    EXPECT_NE(GetDlgItem(d->hwnd, 311), nullptr);
+    EXPECT_EQ(GetDlgItem(d->hwnd, 321), nullptr);
+    EXPECT_EQ(SendMessageA(tab, TCM_FINDCONTROLPAGE, 313, 0), 0);
+    EXPECT_EQ(SendMessageA(tab, TCM_FINDCONTROLPAGE, 322, 0), 1) << "found in the template of a page not made";
+    EXPECT_EQ(SendMessageA(tab, TCM_FINDCONTROLPAGE, 999, 0), -1);
+    EXPECT_EQ(SendMessageA(tab, TCM_ISPAGEMADE, 777, 0), -1);
+    for (int page : {1, 0, 1, 2}) SendMessageA(tab, TCM_SELECTPAGE, static_cast<WPARAM>(page), 0);
+    EXPECT_TRUE(second->HasControls());
+    EXPECT_TRUE(third->HasControls());
+    EXPECT_TRUE(Visible(d->hwnd, 331));
+    EXPECT_FALSE(Visible(d->hwnd, 321)) << "the second page hidden again";
+    SendMessageA(tab, TCM_SELECTPAGE, 1, 0);
+    EXPECT_TRUE(Visible(d->hwnd, 321));
+    EXPECT_TRUE(Enabled(d->hwnd, 322));
+    for (const std::string& line : g_dialogLog)
+      if (line.find("page made") != std::string::npos) log.push_back(line);
+    Press(d, IDCANCEL);
+  });
+  sheet.DoModal();
+  EXPECT_EQ(log, (std::vector<std::string>{"s page made 320", "s page made 330"}));
+}
+
 TEST_F(TabTest, MouseAndArrowKeysSwitchPages) {
   WithSheet([&](ScriptedDialog* d, HWND tab) {
     const int tabHeight = static_cast<int>(SendMessageA(tab, TCM_TABHEIGHT, 0, 0));
