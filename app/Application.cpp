@@ -236,7 +236,19 @@ void WaitForMessages(ApplicationObject*, DWORD timeout) {
   if (drained) MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout, QS_ALLINPUT);
 }
 
+namespace {
+DWORD g_lastLook = 0;
+bool g_looked = false;
+}  // namespace
+
+void HandleWaitingMessagesEvery(ApplicationObject* app, DWORD interval) {
+  if (g_looked && GetTickCount() - g_lastLook < interval) return;
+  HandleWaitingMessages(app);
+}
+
 void HandleWaitingMessages(ApplicationObject*) {
+  g_looked = true;
+  g_lastLook = GetTickCount();
   bool quit = false;
   WPARAM quitCode = 0;
   MSG msg;

@@ -43,6 +43,12 @@ void PumpMessages(ApplicationObject* app, DWORD milliseconds, int messageLimit =
 // them) through the main loop's filter, without waiting for more; WM_QUIT
 // stays for the main loop as in PumpMessages.
 void HandleWaitingMessages(ApplicationObject* app);
+// As HandleWaitingMessages, but only when at least interval milliseconds
+// passed since messages were last handled that way; else it returns at
+// once. A loop of many short steps calls it between steps: each look at
+// the queue is a round trip to the window system, and a look every few
+// milliseconds keeps the windows painted and a Cancel click seen at once.
+void HandleWaitingMessagesEvery(ApplicationObject* app, DWORD interval);
 // Handles the waiting messages as PumpMessages does (through the main
 // loop's filter, WM_QUIT left for the main loop), then sleeps until another
 // message arrives or timeout milliseconds pass, without using the processor

@@ -28,6 +28,15 @@ bool DirectoryExists(const char* path) {
   char drives[32];
   LoadModuleText(GetModuleHandleA(nullptr), IDS_MNU_DRIVES, drives, sizeof drives);
   if (drives[0] && std::strstr(path, drives)) return true;
+  // A plain path is one attribute query, far cheaper than a directory
+  // search (which opens the parent and reads it). Wildcards, a trailing
+  // separator and network names keep the search's answer: the first match,
+  // no directory, no share root.
+  const char last = path[n - 1];
+  if (!std::strpbrk(path, "*?") && last != '\\' && last != '/' && !(path[0] == '\\' && path[1] == '\\')) {
+    const DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  }
   WIN32_FIND_DATAA fd;
   return FindFileEntry(path, fd) && (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }

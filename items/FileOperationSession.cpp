@@ -36,6 +36,9 @@ constexpr int kAnswerNoToAll = 102;
 constexpr int kModeOverwrite = 1;
 constexpr int kModeProtected = 16;
 
+// Milliseconds between two looks at the messages while the library works.
+constexpr DWORD kMessageLookInterval = 10;
+
 // Waits of 100 ms for a new dialog's controls.
 constexpr int kReadyWaits = 20;
 
@@ -470,8 +473,9 @@ extern "C" FOP_ANSWER __cdecl MyFOPConfirmProc(FOP_HANDLE, FOP_NOTIFY* notice) {
 extern "C" int __cdecl MyFOPAbortProc(FOP_HANDLE, FOP_USERDATA userData) {
   FileOperationSession* session = SessionOf(userData);
   if (!session || session->Cancelled) return 1;
-  // The messages that wait now: the user can press Cancel, and no fixed
-  // pause is added to every file.
-  HandleWaitingMessages(&App);
+  // The messages that wait now, looked at every few milliseconds: the user
+  // can press Cancel, and neither a fixed pause nor a look at the queue is
+  // added to every one of many small files.
+  HandleWaitingMessagesEvery(&App, kMessageLookInterval);
   return session->Cancelled ? 1 : 0;
 }

@@ -28,6 +28,13 @@ Snapshot Take(const char* path) {
   return s;
 }
 
+// Whether anything, file or directory, is still at path: one query (an
+// archive member through its archive).
+bool StillThere(const char* path) {
+  if (std::strchr(path, '/')) return FileOrMemberExists(path) || DirectoryExists(path);
+  return EntryExists(path);
+}
+
 // The file arrived when the target now is what the source was: the
 // library keeps the times of what it copies.
 bool Arrived(const Snapshot& source, const char* target) {
@@ -144,7 +151,7 @@ int DeletePath(FileOperationSession& session, const char* path) {
   }
   if (tree) RemoveDirectoryA(path);
   // The library answers "done" also when the user kept a protected file.
-  return FileOrMemberExists(path) || DirectoryExists(path) ? 0 : 1;
+  return StillThere(path) ? 0 : 1;
 }
 
 bool TransferPath(FileOperationSession& session, const char* source, const char* destination, bool move,
@@ -179,7 +186,13 @@ bool TransferPath(FileOperationSession& session, const char* source, const char*
     ReportFileOperationFailure(source, destination, nullptr);
     return false;
   }
-  if (DirectoryExists(source) && !IsArchiveFile(source)) {
+  // The one look at the source tells its kind too; a drive, a name ending
+  // in a separator and a share root are judged as everywhere else.
+  const size_t length = std::strlen(source);
+  const bool plain = length > 3 && source[length - 1] != '\\' && source[length - 1] != '/' &&
+                     !(source[0] == '\\' && source[1] == '\\');
+  const bool sourceIsDirectory = plain && before.exists ? before.directory : DirectoryExists(source);
+  if (sourceIsDirectory && !IsArchiveFile(source)) {
     if (archive) {
       ReportFileOperationFailure(source, destination, nullptr);
       return false;
@@ -194,7 +207,7 @@ bool TransferPath(FileOperationSession& session, const char* source, const char*
   const int result = session.CopyOrMove(sourceElement.c_str(), destinationElement.c_str(), move ? 1 : 0);
   if (result == 0 && !session.Cancelled) session.ReportFailure(source, destination);
   if (result != 1) return false;
-  if (move && !sameName && (FileOrMemberExists(source) || DirectoryExists(source))) return false;
+  if (move && !sameName && StillThere(source)) return false;
   if (archive) return FileOrMemberExists(target.c_str()) != 0;
   return Arrived(before, target.c_str());
 }

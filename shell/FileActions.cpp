@@ -36,6 +36,9 @@ HMODULE LoadFileManagerDialogs() {
 
 namespace {
 
+// Milliseconds between two looks at the messages while an action runs.
+constexpr DWORD kMessageLookInterval = 10;
+
 bool IsFullPath(const char* path) {
   if (!path) return false;
   if (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') return true;
@@ -137,8 +140,9 @@ void RunFileActionSteps(int mode, const char* directory, const char* files, cons
     }
     if (result == -1) return;  // no library: already told
     if (result == 1) announce(source.c_str(), mode == FileActionDelete ? "" : destination.c_str());
-    // The windows repaint and the progress dialog answers between files.
-    HandleWaitingMessages(&App);
+    // The windows repaint and the progress dialog answers between files
+    // (a look every few milliseconds, not after each of many small files).
+    HandleWaitingMessagesEvery(&App, kMessageLookInterval);
   }
 }
 
@@ -335,26 +339,64 @@ int CopyMoveDialog::CanClose(int* id) {
   GetDlgItemTextA(hwnd, IDC_COPY_MOVE_TO, destination, sizeof destination);
   // The dialog gives way to the progress and the questions of the action.
   ShowWindow(hwnd, SW_HIDE);
-  SessionSteps steps;
-  RunFileActionSteps(Mode, directory, files.c_str(), destination, steps,
-                     [this](const char* source, const char* target) { AnnounceChangedDirectories(Mode, source, target); });
+  ChangedDirectories changed(Mode);
+  {
+    SessionSteps steps;
+    RunFileActionSteps(Mode, directory, files.c_str(), destination, steps,
+                       [&changed](const char* source, const char* target) { changed.Add(source, target); });
+  }
+  changed.Queue();
   return 1;
 }
 
+namespace {
+
+// The directory a step's path stands for in the views: the path itself
+// when it is a directory that is still there (and the step no delete),
+// else its parent.
+std::string ChangedDirectoryOf(int mode, const char* path) {
+  std::string cmd = path ? path : "";
+  if (mode == FileActionDelete || !DirectoryExists(cmd.c_str())) cmd = DirectoryPart(cmd);
+  return cmd;
+}
+
+void QueueChangedDirectory(const std::string& cmd) {
+  SubDirItem* item = new (std::nothrow) SubDirItem();
+  if (!item) return;
+  item->Cmd = cmd.c_str();
+  const size_t cut = cmd.rfind('\\');
+  item->Label = (cut == std::string::npos ? cmd : cmd.substr(cut + 1)).c_str();
+  HookManager.QueueChangedItem(item);
+  item->Release();
+}
+
+}  // namespace
+
 void AnnounceChangedDirectories(int mode, const char* source, const char* destination) {
-  auto queue = [mode](const char* path) {
-    SubDirItem* item = new (std::nothrow) SubDirItem();
-    if (!item) return;
-    std::string cmd = path ? path : "";
-    if (!DirectoryExists(cmd.c_str()) || mode == FileActionDelete) cmd = DirectoryPart(cmd);
-    item->Cmd = cmd.c_str();
-    const size_t cut = cmd.rfind('\\');
-    item->Label = (cut == std::string::npos ? cmd : cmd.substr(cut + 1)).c_str();
-    HookManager.QueueChangedItem(item);
-    item->Release();
-  };
-  if (mode != FileActionCopy) queue(source);
-  if (mode != FileActionDelete && mode != FileActionNewDirectory) queue(destination);
+  ChangedDirectories changed(mode);
+  changed.Add(source, destination);
+  changed.Queue();
+}
+
+void ChangedDirectories::AddPath(const std::string& path) {
+  for (const std::string& known : paths_)
+    if (lstrcmpiA(known.c_str(), path.c_str()) == 0) return;
+  paths_.push_back(path);
+}
+
+void ChangedDirectories::Add(const char* source, const char* destination) {
+  if (mode_ != FileActionCopy) AddPath(ChangedDirectoryOf(mode_, source));
+  if (mode_ == FileActionDelete || mode_ == FileActionNewDirectory) return;
+  const std::string target = destination ? destination : "";
+  if (haveDestination_ && target == lastDestination_) return;
+  haveDestination_ = true;
+  lastDestination_ = target;
+  AddPath(ChangedDirectoryOf(mode_, target.c_str()));
+}
+
+void ChangedDirectories::Queue() {
+  for (const std::string& path : paths_) QueueChangedDirectory(path);
+  paths_.clear();
 }
 
 // ---------------------------------------------------------------- the commands

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <functional>
 #include <string>
+#include <vector>
 #include "app/window/Dialog.h"
 #include "base/Char.h"
 
@@ -76,6 +77,29 @@ std::string FindPeerWindowDirectory(HWND dialog);
 // destination's, a move or rename both sides, a delete the parent of what
 // went, a new directory the directory it was made in.
 void AnnounceChangedDirectories(int mode, const char* source, const char* destination);
+
+// The directories that the steps of one file action changed, as
+// AnnounceChangedDirectories names them, gathered over the whole action and
+// queued once each when Queue is called (at the action's end): a thousand
+// files copied into one directory refresh it once. Each path is worked out
+// right after its step, from what the step left.
+class ChangedDirectories {
+public:
+  explicit ChangedDirectories(int mode) : mode_(mode) {}
+  void Add(const char* source, const char* destination);
+  // Queues the gathered directories in the order first named; the list
+  // starts empty again.
+  void Queue();
+
+private:
+  void AddPath(const std::string& path);
+  int mode_;
+  std::vector<std::string> paths_;
+  // The destination is the same for every step of an action: its
+  // directory is worked out once.
+  std::string lastDestination_;
+  bool haveDestination_ = false;
+};
 
 class CopyMoveDialog : public ZModalDialog {
 public:

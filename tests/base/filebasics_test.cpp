@@ -50,6 +50,10 @@ TEST_F(FileBasics, DirectoryExists) {
       {"made directory", Path("sub"), true},
       {"a file is no directory", Path("file.txt"), false},
       {"missing", Path("missing"), false},
+      {"below a file", Path("file.txt\\sub"), false},
+      {"a trailing slash", Path("sub/"), false},
+      {"a wildcard answers for its first match", Path("su*"), true},
+      {"a wildcard that matches a file", Path("fil*"), false},
   };
   for (const auto& c : cases) EXPECT_EQ(DirectoryExists(c.path.c_str()), c.expected) << c.what;
   EXPECT_FALSE(DirectoryExists(nullptr));

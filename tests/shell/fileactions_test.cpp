@@ -180,6 +180,40 @@ TEST(FileActionWalk, EachStepAnnouncesTheDirectoriesItChanged) {
   }
 }
 
+TEST(FileActionWalk, AnActionQueuesEachChangedDirectoryOnceAtItsEnd) {
+  testsupport::TempDir work("qlgather");
+  const std::string a = work.File("A"), b = work.File("B");
+  CreateDirectoryA(a.c_str(), nullptr);
+  CreateDirectoryA(b.c_str(), nullptr);
+  using Step = std::pair<std::string, std::string>;
+  struct Case {
+    const char* what;
+    int mode;
+    std::vector<Step> steps;
+    std::vector<std::string> queued;
+  } cases[] = {
+      {"files copied into one directory", FileActionCopy, {{a + "\\1", b}, {a + "\\2", b}, {a + "\\3", b}}, {b}},
+      {"files moved out of two directories", FileActionMove,
+       {{a + "\\1", work.path}, {b + "\\2", work.path}, {a + "\\3", work.path}}, {a, work.path, b}},
+      {"a directory named in another case is the same", FileActionMove,
+       {{a + "\\1", b}, {work.File("a") + "\\2", b}}, {a, b}},
+      {"deletes in one directory", FileActionDelete, {{a + "\\1", ""}, {a + "\\2", ""}}, {a}},
+      {"renames into two directories", FileActionRename, {{a + "\\1", a + "\\x"}, {a + "\\2", b + "\\y"}},
+       {a, b}},
+  };
+  TakeQueued();
+  for (const Case& c : cases) {
+    ChangedDirectories changed(c.mode);
+    for (const Step& step : c.steps) changed.Add(step.first.c_str(), step.second.c_str());
+    // A refresh of the views while the action runs takes nothing of it.
+    EXPECT_TRUE(TakeQueued().empty()) << c.what << ": nothing is queued before the end";
+    changed.Queue();
+    EXPECT_EQ(TakeQueued(), c.queued) << c.what;
+    changed.Queue();
+    EXPECT_TRUE(TakeQueued().empty()) << c.what << ": queued once";
+  }
+}
+
 // ---------------------------------------------------------------- the dialog
 
 // What the copy/move dialog showed when it was up.
@@ -554,6 +588,54 @@ TEST_F(FileActionDialogTest, BadInputLosesNothingAndOneBoxNamesWhatFailed) {
     }
     EXPECT_EQ(boxes.Count(), c.boxes) << boxes.LastText();
   }
+}
+
+TEST_F(FileActionDialogTest, CancelOnTheProgressStopsALongCopySoonAndLeavesEveryFileWhole) {
+  const std::string src = work.File("SRC"), dst = work.File("DST");
+  CreateDirectoryA(src.c_str(), nullptr);
+  CreateDirectoryA(dst.c_str(), nullptr);
+  constexpr int kFiles = 400;
+  std::vector<std::string> paths;
+  for (int i = 0; i < kFiles; ++i) {
+    paths.push_back(src + "\\F" + std::to_string(i) + ".DAT");
+    WriteBytes(paths.back(), "content " + std::to_string(i));
+  }
+  // Cancel is pressed on the progress once the twentieth file arrived.
+  constexpr int kBeforeCancel = 20;
+  const std::string mark = dst + "\\F" + std::to_string(kBeforeCancel - 1) + ".DAT";
+  std::atomic<bool> stop{false}, pressed{false};
+  std::thread canceller([&] {
+    for (int i = 0; i < 20000 && !stop; ++i) {
+      HWND d = FindWindowA(nullptr, "File-Action");
+      if (d && IsWindowVisible(d) && Exists(mark)) {
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(d, IDCANCEL)));
+        pressed = true;
+        return;
+      }
+      Sleep(1);
+    }
+  });
+  BoxCounter boxes;
+  {
+    DialogDriver driver(IDOK, dst.c_str());
+    RunCopyMoveDialog(FileEntries(paths), FileActionCopy);
+    driver.Join();
+  }
+  stop = true;
+  canceller.join();
+  ASSERT_TRUE(pressed);
+  int arrived = 0;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string content = "content " + std::to_string(i);
+    EXPECT_EQ(ReadBytes(paths[i]), content);
+    const std::string target = dst + "\\F" + std::to_string(i) + ".DAT";
+    if (!Exists(target)) continue;
+    EXPECT_EQ(ReadBytes(target), content) << target;
+    ++arrived;
+  }
+  EXPECT_GE(arrived, kBeforeCancel);
+  EXPECT_LT(arrived, kFiles / 2) << "the walk stops soon after Cancel";
+  EXPECT_EQ(boxes.Count(), 0) << "a Cancel is no failure: " << boxes.LastText();
 }
 
 TEST_F(FileActionDialogTest, ADirectoryNeverMovesIntoItselfAndANewDirectoryNeverReplacesAFile) {
