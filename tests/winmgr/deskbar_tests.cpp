@@ -56,10 +56,10 @@ protected:
     Config.UseTasbar = 1;
     Config.IconSize = 16;
     Config.HideDesktopIcons = 0;
-    // One style for the whole run: the bars measured with it keep its
-    // text device context until the process ends.
-    static MenuDrawStyle* style = CreateDrawStyle(Config.DrawStyle, Config);
-    GlobalDrawStyle = style;
+    // A style of each case's own in the program's cell, not marked
+    // installed: the bars draw with it and leave it where it is.
+    style_ = CreateDrawStyle(Config.DrawStyle, Config);
+    GlobalDrawStyle = style_;
     SetMessageBoxAnswerer(RecordBox);
     g_boxes.clear();
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &savedArea_, 0);
@@ -72,6 +72,8 @@ protected:
     SetMessageBoxAnswerer(nullptr);
     SystemParametersInfoA(SPI_SETWORKAREA, 0, &savedArea_, 0);
     _QLMXSetDesktopRect(nullptr, nullptr);
+    EXPECT_EQ(GlobalDrawStyle, style_) << "the program's style stays in its cell";
+    if (GlobalDrawStyle == style_) delete style_;
     GlobalDrawStyle = savedStyle_;
     Config = savedConfig_;
     SetOsVersionOverride(-1);
@@ -101,6 +103,7 @@ protected:
   std::string ini_;
   AppConfig savedConfig_;
   MenuDrawStyle* savedStyle_ = nullptr;
+  MenuDrawStyle* style_ = nullptr;
   RECT savedArea_ = {};
 };
 
@@ -157,10 +160,7 @@ TEST_F(DeskBarTest, TheShippedBarLiesAlongTheBottomAndHidesItself) {
 // window reaching under it moves up, the work area loses the strip; the
 // close command, Ctrl+F4's system command and other callers' moves leave
 // it; WM_CLOSE closes it and gives everything back.
-// Disabled for now: with the helper program's windows, runs of this
-// process faulted in ntdll (a write into ZWindow's vtable) or hung; alone
-// the test passed. To be found before it is turned on again.
-TEST_F(DeskBarTest, DISABLED_ADockedBarKeepsItsStripFreeUntilItCloses) {
+TEST_F(DeskBarTest, ADockedBarKeepsItsStripFreeUntilItCloses) {
   Helper helper({"Low:100:700:n", "Max:0:0:x"});
   ASSERT_TRUE(helper.Started());
   HWND bar = Start(IniText("0", "0"));
@@ -199,10 +199,7 @@ TEST_F(DeskBarTest, DISABLED_ADockedBarKeepsItsStripFreeUntilItCloses) {
 
 // With HideDesktopIcons minimized windows, later ones too, go out of view;
 // turned off, they come back to the screen.
-// Disabled for now: with the helper program's windows, runs of this
-// process faulted in ntdll (a write into ZWindow's vtable) or hung; alone
-// the test passed. To be found before it is turned on again.
-TEST_F(DeskBarTest, DISABLED_HiddenDesktopIconsGoOutOfViewAndComeBack) {
+TEST_F(DeskBarTest, HiddenDesktopIconsGoOutOfViewAndComeBack) {
   Helper helper({"Iconic:100:100:m", "Later:300:100:n"});
   ASSERT_TRUE(helper.Started());
   HWND bar = Start(IniText("0", "0", "1"));
@@ -223,6 +220,32 @@ TEST_F(DeskBarTest, DISABLED_HiddenDesktopIconsGoOutOfViewAndComeBack) {
   ShowWindow(later, SW_MINIMIZE);
   testsupport::PumpFor(300);
   EXPECT_GT(RectOf(later).right, 0);
+}
+
+// The settings dialog renews the program's style: the old one deleted, a
+// new one in the cell. With the bar open it draws with the new one; closed,
+// it leaves the style in place (it once deleted a style not marked
+// installed and emptied the cell, and the next renewal deleted it twice).
+TEST_F(DeskBarTest, TheStyleIsRenewedWithTheBarOpenAndAfterItCloses) {
+  HWND bar = Start(IniText("0", "0"));
+  ASSERT_NE(bar, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    MenuDrawStyle* old = GlobalDrawStyle;
+    GlobalDrawStyle = style_ = CreateDrawStyle(Config.DrawStyle, Config);
+    delete old;
+    SendMessageA(bar, WM_KEYDOWN, VK_F12, 0);
+    RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(TheDeskBar->BarHeight, TheDeskBar->ComputeBarHeight()) << round;
+  }
+  CloseDeskBar();
+  ASSERT_TRUE(PumpUntil([] { return TheDeskBar == nullptr; }, 3000));
+  ASSERT_EQ(GlobalDrawStyle, style_) << "closing the bar leaves the style";
+  delete GlobalDrawStyle;
+  GlobalDrawStyle = style_ = CreateDrawStyle(Config.DrawStyle, Config);
+  bar = Start(IniText("1", "0"));
+  ASSERT_NE(bar, nullptr);
+  RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(RectOf(bar).top, -Border());
 }
 
 // ---------------------------------------------------------------- settings
