@@ -9,6 +9,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/Texts.h"
+#include "app/window/WindowFrame.h"
 #include "base/MsgBox.h"
 #include "base/OsVersion.h"
 #include "commands/CommandItems.h"
@@ -21,6 +22,7 @@
 #include "tests/winmgr/WinMgrTestSupport.h"
 #include "winmgr/DeskBar.h"
 #include "winmgr/DesktopMenus.h"
+#include "winmgr/Panel.h"
 #include "winmgr/WindowList.h"
 
 using namespace wmtest;
@@ -246,6 +248,34 @@ TEST_F(DeskBarTest, TheStyleIsRenewedWithTheBarOpenAndAfterItCloses) {
   ASSERT_NE(bar, nullptr);
   RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   EXPECT_EQ(RectOf(bar).top, -Border());
+}
+
+// A panel, the deskbar too, draws its own frame with the program's style:
+// no caption or border of the system's, the whole window its client area.
+TEST_F(DeskBarTest, APanelDrawsItsOwnFrameWithTheProgramsStyle) {
+  HWND bar = Start(IniText("0", "1"));
+  ASSERT_NE(bar, nullptr);
+  auto* item = new InternalMNUSubItem("Tasks", "MNU_QLTASKSSYSMENU", nullptr, 0);
+  ZPanel* panel = OpenItemAsPanel(item);
+  ASSERT_NE(panel, nullptr);
+  HWND window = panel->hwnd;
+  for (ZPanel* p : {static_cast<ZPanel*>(TheDeskBar), panel}) {
+    ASSERT_NE(p->frame, nullptr);
+    EXPECT_EQ(p->frame->window, p->hwnd);
+    EXPECT_EQ(p->frame->Style(), GlobalDrawStyle);
+    EXPECT_EQ(GetWindowLongPtrA(p->hwnd, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU), 0);
+    RECT client, outer = RectOf(p->hwnd);
+    GetClientRect(p->hwnd, &client);
+    EXPECT_EQ(client.right, outer.right - outer.left);
+    EXPECT_EQ(client.bottom, outer.bottom - outer.top);
+    const POINT centre = {(outer.left + outer.right) / 2, (outer.top + outer.bottom) / 2};
+    EXPECT_EQ(SendMessageA(p->hwnd, WM_NCHITTEST, 0, MAKELPARAM(centre.x, centre.y)), HTCLIENT);
+  }
+  char title[32] = "x";
+  GetWindowTextA(window, title, sizeof title);
+  EXPECT_STREQ(title, "Tasks") << "the frame shows the item's label";
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 3000));
 }
 
 // ---------------------------------------------------------------- settings
