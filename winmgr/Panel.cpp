@@ -28,8 +28,9 @@ ZPanel::ZPanel(GItem* item) : MenuWindow(App.hInstance, "ZPanel", nullptr, 0, nu
     return;
   }
   // The panel draws its own frame with the current draw style, as the
-  // program's other windows do.
-  frame = CreateWindowFrame(hwnd, DefWindowProcA, &GlobalDrawStyle, nullptr);
+  // program's other windows do; it binds to the window with the next
+  // message, whichever look it is.
+  frame = CreateWindowFrame(nullptr, DefWindowProcA, &GlobalDrawStyle, nullptr);
   if (!item) return;
   Bar = new (std::nothrow) ItemBar(hwnd, item, &GlobalDrawStyle);
   item->Release();  // the bar holds its own reference
