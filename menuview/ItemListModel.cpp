@@ -97,8 +97,9 @@ ItemListModel::~ItemListModel() {
     root->Release();
   }
   // A private style made for this view (a preview) dies with it; the
-  // current draw style never does.
-  if (StyleCell && *StyleCell && !(*StyleCell)->installed) {
+  // current draw style never does, whether or not it was marked installed:
+  // the program's cell still names it and others draw with it.
+  if (StyleCell && StyleCell != &GlobalDrawStyle && *StyleCell && !(*StyleCell)->installed) {
     delete *StyleCell;
     *StyleCell = nullptr;
   }

@@ -5,6 +5,7 @@
 #include "app/Application.h"
 #include "app/WinUtil.h"
 #include "app/window/Window.h"
+#include "app/window/WindowFrame.h"
 #include "base/Messages.h"
 #include "items/GItem.h"
 #include "menuview/DrawStyle.h"
@@ -26,6 +27,10 @@ ZPanel::ZPanel(GItem* item) : MenuWindow(App.hInstance, "ZPanel", nullptr, 0, nu
     if (item) item->Release();
     return;
   }
+  // The panel draws its own frame with the current draw style, as the
+  // program's other windows do; it binds to the window with the next
+  // message, whichever look it is.
+  frame = CreateWindowFrame(nullptr, DefWindowProcA, &GlobalDrawStyle, nullptr);
   if (!item) return;
   Bar = new (std::nothrow) ItemBar(hwnd, item, &GlobalDrawStyle);
   item->Release();  // the bar holds its own reference

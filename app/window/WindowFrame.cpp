@@ -100,8 +100,9 @@ FrameWatch::~FrameWatch() {
 WindowFrame::~WindowFrame() {
   for (FrameWatch* w = watches; w; w = w->next_) w->frame_ = nullptr;
   watches = nullptr;
-  // A style of the frame's own goes with it; the current one never does.
-  if (styleHolder && *styleHolder && !(*styleHolder)->installed) {
+  // A style of the frame's own goes with it; the current one (the
+  // program's cell), marked installed or not, never does.
+  if (styleHolder && styleHolder != &GlobalDrawStyle && *styleHolder && !(*styleHolder)->installed) {
     delete *styleHolder;
     *styleHolder = nullptr;
   }

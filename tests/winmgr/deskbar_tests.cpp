@@ -9,6 +9,7 @@
 #include "app/AppConfig.h"
 #include "app/Application.h"
 #include "app/Texts.h"
+#include "app/window/WindowFrame.h"
 #include "base/MsgBox.h"
 #include "base/OsVersion.h"
 #include "commands/CommandItems.h"
@@ -21,6 +22,7 @@
 #include "tests/winmgr/WinMgrTestSupport.h"
 #include "winmgr/DeskBar.h"
 #include "winmgr/DesktopMenus.h"
+#include "winmgr/Panel.h"
 #include "winmgr/WindowList.h"
 
 using namespace wmtest;
@@ -56,10 +58,10 @@ protected:
     Config.UseTasbar = 1;
     Config.IconSize = 16;
     Config.HideDesktopIcons = 0;
-    // One style for the whole run: the bars measured with it keep its
-    // text device context until the process ends.
-    static MenuDrawStyle* style = CreateDrawStyle(Config.DrawStyle, Config);
-    GlobalDrawStyle = style;
+    // A style of each case's own in the program's cell, not marked
+    // installed: the bars draw with it and leave it where it is.
+    style_ = CreateDrawStyle(Config.DrawStyle, Config);
+    GlobalDrawStyle = style_;
     SetMessageBoxAnswerer(RecordBox);
     g_boxes.clear();
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &savedArea_, 0);
@@ -72,6 +74,8 @@ protected:
     SetMessageBoxAnswerer(nullptr);
     SystemParametersInfoA(SPI_SETWORKAREA, 0, &savedArea_, 0);
     _QLMXSetDesktopRect(nullptr, nullptr);
+    EXPECT_EQ(GlobalDrawStyle, style_) << "the program's style stays in its cell";
+    if (GlobalDrawStyle == style_) delete style_;
     GlobalDrawStyle = savedStyle_;
     Config = savedConfig_;
     SetOsVersionOverride(-1);
@@ -101,6 +105,7 @@ protected:
   std::string ini_;
   AppConfig savedConfig_;
   MenuDrawStyle* savedStyle_ = nullptr;
+  MenuDrawStyle* style_ = nullptr;
   RECT savedArea_ = {};
 };
 
@@ -157,10 +162,7 @@ TEST_F(DeskBarTest, TheShippedBarLiesAlongTheBottomAndHidesItself) {
 // window reaching under it moves up, the work area loses the strip; the
 // close command, Ctrl+F4's system command and other callers' moves leave
 // it; WM_CLOSE closes it and gives everything back.
-// Disabled for now: with the helper program's windows, runs of this
-// process faulted in ntdll (a write into ZWindow's vtable) or hung; alone
-// the test passed. To be found before it is turned on again.
-TEST_F(DeskBarTest, DISABLED_ADockedBarKeepsItsStripFreeUntilItCloses) {
+TEST_F(DeskBarTest, ADockedBarKeepsItsStripFreeUntilItCloses) {
   Helper helper({"Low:100:700:n", "Max:0:0:x"});
   ASSERT_TRUE(helper.Started());
   HWND bar = Start(IniText("0", "0"));
@@ -199,10 +201,7 @@ TEST_F(DeskBarTest, DISABLED_ADockedBarKeepsItsStripFreeUntilItCloses) {
 
 // With HideDesktopIcons minimized windows, later ones too, go out of view;
 // turned off, they come back to the screen.
-// Disabled for now: with the helper program's windows, runs of this
-// process faulted in ntdll (a write into ZWindow's vtable) or hung; alone
-// the test passed. To be found before it is turned on again.
-TEST_F(DeskBarTest, DISABLED_HiddenDesktopIconsGoOutOfViewAndComeBack) {
+TEST_F(DeskBarTest, HiddenDesktopIconsGoOutOfViewAndComeBack) {
   Helper helper({"Iconic:100:100:m", "Later:300:100:n"});
   ASSERT_TRUE(helper.Started());
   HWND bar = Start(IniText("0", "0", "1"));
@@ -223,6 +222,60 @@ TEST_F(DeskBarTest, DISABLED_HiddenDesktopIconsGoOutOfViewAndComeBack) {
   ShowWindow(later, SW_MINIMIZE);
   testsupport::PumpFor(300);
   EXPECT_GT(RectOf(later).right, 0);
+}
+
+// The settings dialog renews the program's style: the old one deleted, a
+// new one in the cell. With the bar open it draws with the new one; closed,
+// it leaves the style in place (it once deleted a style not marked
+// installed and emptied the cell, and the next renewal deleted it twice).
+TEST_F(DeskBarTest, TheStyleIsRenewedWithTheBarOpenAndAfterItCloses) {
+  HWND bar = Start(IniText("0", "0"));
+  ASSERT_NE(bar, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    MenuDrawStyle* old = GlobalDrawStyle;
+    GlobalDrawStyle = style_ = CreateDrawStyle(Config.DrawStyle, Config);
+    delete old;
+    SendMessageA(bar, WM_KEYDOWN, VK_F12, 0);
+    RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    EXPECT_EQ(TheDeskBar->BarHeight, TheDeskBar->ComputeBarHeight()) << round;
+  }
+  CloseDeskBar();
+  ASSERT_TRUE(PumpUntil([] { return TheDeskBar == nullptr; }, 3000));
+  ASSERT_EQ(GlobalDrawStyle, style_) << "closing the bar leaves the style";
+  delete GlobalDrawStyle;
+  GlobalDrawStyle = style_ = CreateDrawStyle(Config.DrawStyle, Config);
+  bar = Start(IniText("1", "0"));
+  ASSERT_NE(bar, nullptr);
+  RedrawWindow(bar, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(RectOf(bar).top, -Border());
+}
+
+// A panel, the deskbar too, draws its own frame with the program's style:
+// no caption or border of the system's, the whole window its client area.
+TEST_F(DeskBarTest, APanelDrawsItsOwnFrameWithTheProgramsStyle) {
+  HWND bar = Start(IniText("0", "1"));
+  ASSERT_NE(bar, nullptr);
+  auto* item = new InternalMNUSubItem("Tasks", "MNU_QLTASKSSYSMENU", nullptr, 0);
+  ZPanel* panel = OpenItemAsPanel(item);
+  ASSERT_NE(panel, nullptr);
+  HWND window = panel->hwnd;
+  for (ZPanel* p : {static_cast<ZPanel*>(TheDeskBar), panel}) {
+    ASSERT_NE(p->frame, nullptr);
+    EXPECT_EQ(p->frame->window, p->hwnd);
+    EXPECT_EQ(p->frame->Style(), GlobalDrawStyle);
+    EXPECT_EQ(GetWindowLongPtrA(p->hwnd, GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU), 0);
+    RECT client, outer = RectOf(p->hwnd);
+    GetClientRect(p->hwnd, &client);
+    EXPECT_EQ(client.right, outer.right - outer.left);
+    EXPECT_EQ(client.bottom, outer.bottom - outer.top);
+    const POINT centre = {(outer.left + outer.right) / 2, (outer.top + outer.bottom) / 2};
+    EXPECT_EQ(SendMessageA(p->hwnd, WM_NCHITTEST, 0, MAKELPARAM(centre.x, centre.y)), HTCLIENT);
+  }
+  char title[32] = "x";
+  GetWindowTextA(window, title, sizeof title);
+  EXPECT_STREQ(title, "Tasks") << "the frame shows the item's label";
+  SendMessageA(window, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }, 3000));
 }
 
 // ---------------------------------------------------------------- settings
