@@ -593,10 +593,11 @@ struct PopupSeen {
   bool shown = false, pressed = false, closed = false, forced = false;
 };
 
-// Waits for the popup, notes its place and whether the button looked
-// pressed, then does `close` (xdotool words) and waits for the popup to
-// go; a popup still open after that is ended here, so that this thread's
-// menu loop never outlives the test.
+// Runs on a thread of its own while the test's thread is in the popup's
+// menu loop: waits for the popup, notes its place and whether the button
+// looked pressed, then does `close` and waits for the popup to go; a popup
+// still open after that is ended here, so that the menu loop never
+// outlives the test.
 PopupSeen WatchPopup(HDESK desktop, HWND w, int darkBefore, std::function<void(const RECT&)> close) {
   PopupSeen seen;
   // A new thread starts on the process's first desktop: the popup and the
