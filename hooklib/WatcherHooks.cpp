@@ -79,6 +79,9 @@ QLHC32_API LRESULT CALLBACK _VWMHKSProc(int code, WPARAM wParam, LPARAM lParam) 
   if (code < 0 || !cwp) return CallNextHookEx(hook, code, wParam, lParam);
   UINT m = cwp->message;
   HWND w = cwp->hwnd;
+  // A move or size loop that moved nothing (a plain click on a caption)
+  // ends without WM_WINDOWPOSCHANGED: its end ends the quiet time too.
+  if (m == WM_EXITSIZEMOVE) Shared.vwmMoving = 0;
   if (Shared.vwmMoving && m != WM_WINDOWPOSCHANGED) return CallNextHookEx(hook, code, wParam, lParam);
   if (m == WM_WINDOWPOSCHANGING || m == WM_ENTERSIZEMOVE) {
     Shared.vwmMoving = 1;

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <thread>
 #include <string>
@@ -323,7 +324,17 @@ protected:
     App.osKind = 2;
     App.isWindows4 = 1;
     App.hInstance = GetModuleHandleA(nullptr);
-    if (!GlobalDrawStyle) ownStyle_ = GlobalDrawStyle = CreateDrawStyle(1, Config);
+    // The buttons in the menu colours a user sees: light, so that a sunk
+    // button's dark edge shows.
+    savedColors_[0] = Config.ClrBackground;
+    savedColors_[1] = Config.ClrText;
+    Config.ClrBackground = RGB(192, 192, 192);
+    Config.ClrText = RGB(0, 0, 0);
+    savedStyle_ = GlobalDrawStyle;
+    ownStyle_ = GlobalDrawStyle = CreateDrawStyle(1, Config);
+    // The program's current style, which no closing view may delete.
+    ASSERT_NE(ownStyle_, nullptr);
+    ownStyle_->installed = 1;
     _RemoveAllHooks();
     AppHookEventRecord = static_cast<HookEventRecord*>(std::calloc(1, sizeof(HookEventRecord)));
     // A notice left waiting by an earlier message window's timer would hold
@@ -338,8 +349,10 @@ protected:
       static_cast<GlobalMouseWindow*>(HookManager.triggerWindow)->PostPopup(item, at, alignment);
     };
     marker_ = dir_.File("marker.txt");
+    inner_ = dir_.File("inner.txt");
     const std::string sub = dir_.File("SUB.MNU"), title = dir_.File("TITLE.MNU");
-    ASSERT_TRUE(testsupport::WriteBytes(sub, "[Sub]\r\n1Type=0\r\n1Label=Inner\r\n1Cmd=none.exe\r\n"));
+    ASSERT_TRUE(testsupport::WriteBytes(sub, "[Sub]\r\n1Type=0\r\n1Label=Inner\r\n1Cmd=" + testsupport::BinDir() +
+                                                 "\\qlwmwindows.exe\r\n1Params=@" + inner_ + "\r\n"));
     ASSERT_TRUE(testsupport::WriteBytes(
         title, "[Title]\r\n1Type=0\r\n1Label=Leaf\r\n1Cmd=" + testsupport::BinDir() + "\\qlwmwindows.exe\r\n1Params=@" +
                    marker_ + "\r\n2Type=0\r\n2Label=-\r\n2Cmd=MNU_HDIVIDER\r\n3Type=1\r\n3Label=Sub\r\n3Cmd=" + sub +
@@ -371,8 +384,10 @@ protected:
     Config.TitleBarTrigger = TriggerMenu();
     if (ownStyle_) {
       delete ownStyle_;
-      GlobalDrawStyle = nullptr;
+      GlobalDrawStyle = savedStyle_;
     }
+    Config.ClrBackground = savedColors_[0];
+    Config.ClrText = savedColors_[1];
     App.osKind = savedOsKind_;
     App.isWindows4 = savedWindows4_;
   }
@@ -421,8 +436,10 @@ protected:
   }
 
   testsupport::TempDir dir_{"qltitlebar"};
-  std::string marker_;
+  std::string marker_, inner_;
   MenuDrawStyle* ownStyle_ = nullptr;
+  MenuDrawStyle* savedStyle_ = nullptr;
+  COLORREF savedColors_[2] = {};
   void (*savedOpener_)(GItem*, POINT, UINT) = nullptr;
   int savedOsKind_ = 0, savedWindows4_ = 0;
 };
@@ -550,4 +567,133 @@ TEST_F(TitleBarEndToEnd, PaintsAndReloadsKeepTheGdiCount) {
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), objects);
   // The last reload had the frame redrawn; the buttons come back after it.
   EXPECT_TRUE(wmtest::PumpUntil([&] { return StripShown(w); }, 5000));
+}
+
+namespace {
+
+// The black pixels on the screen in the submenu's button, which lies from
+// 28 to 46 pixels left of the right limit in the strip as laid out: its
+// sunk edge, drawn while it is pressed, adds a black top and left side.
+int DarkInSubmenuButton(HWND w) {
+  const RECT r = wmtest::RectOf(w);
+  const CaptionGeometry g = CaptionGeometryOf(w);
+  const int scale = GetSystemMetrics(SM_CYCAPTION) - 2;
+  const int left = g.rightLimit - 46 * scale / 18, right = g.rightLimit - 28 * scale / 18;
+  HDC screen = GetDC(nullptr);
+  int dark = 0;
+  for (int y = g.caption.top; y < g.caption.top + scale - 1; ++y)
+    for (int x = left; x < right; ++x) dark += GetPixel(screen, r.left + x, r.top + y) == RGB(0, 0, 0);
+  ReleaseDC(nullptr, screen);
+  return dark;
+}
+
+// What a watcher thread saw of a popup while this thread ran its menu loop.
+struct PopupSeen {
+  RECT rect = {};
+  bool shown = false, pressed = false, closed = false, forced = false;
+};
+
+// Runs on a thread of its own while the test's thread is in the popup's
+// menu loop: waits for the popup, notes its place and whether the button
+// looked pressed, then does `close` and waits for the popup to go; a popup
+// still open after that is ended here, so that the menu loop never
+// outlives the test.
+PopupSeen WatchPopup(HDESK desktop, HWND w, int darkBefore, std::function<void(const RECT&)> close) {
+  PopupSeen seen;
+  // A new thread starts on the process's first desktop: the popup and the
+  // window are on the test's own.
+  SetThreadDesktop(desktop);
+  HWND menu = nullptr;
+  const DWORD start = GetTickCount();
+  while (!(menu = testsupport::VisibleMenu()) && GetTickCount() - start < 10000) Sleep(20);
+  if (!menu) {
+    EndMenu();
+    return seen;
+  }
+  seen.shown = true;
+  // The menu may still be growing to its size.
+  for (RECT last = {}; GetTickCount() - start < 12000; Sleep(50)) {
+    GetWindowRect(menu, &seen.rect);
+    if (EqualRect(&last, &seen.rect)) break;
+    last = seen.rect;
+  }
+  for (DWORD t = GetTickCount(); !seen.pressed && GetTickCount() - t < 5000; Sleep(20))
+    seen.pressed = DarkInSubmenuButton(w) > darkBefore + 8;
+  close(seen.rect);
+  for (DWORD t = GetTickCount(); !seen.closed && GetTickCount() - t < 5000; Sleep(20))
+    seen.closed = testsupport::VisibleMenu() == nullptr;
+  if (!seen.closed) {
+    seen.forced = true;
+    EndMenu();
+  }
+  return seen;
+}
+
+}  // namespace
+
+// The submenu's button opens its popup right-aligned at the button's right
+// edge below the caption; the button looks pressed while the popup shows
+// and flat once it is closed, by Escape or by a click elsewhere; the window
+// goes on taking its own clicks; an entry chosen in the popup runs once.
+TEST_F(TitleBarEndToEnd, TheSubmenuOpensBelowItsButtonWhichLooksPressedWhileItShows) {
+  wmtest::Helper helper({"Owner:300:200:n"});
+  ASSERT_TRUE(helper.Started());
+  HWND w = helper["Owner"];
+  ASSERT_TRUE(ActivateShowingStrip(w));
+  const int darkBefore = DarkInSubmenuButton(w);
+  const CaptionGeometry g = CaptionGeometryOf(w);
+  const POINT corner = At(w, g.rightLimit - Scaled(28), g.caption.bottom);
+  const POINT beside = At(w, g.leftLimit + 20, g.caption.top + 8);
+
+  struct Close {
+    const char* how;
+    std::function<void(const RECT&)> act;
+  } closes[] = {
+      // Typed into this process's input: the X focus stays with the
+      // window that was clicked, which xdotool's keys would go to.
+      {"Escape",
+       [](const RECT&) {
+         keybd_event(VK_ESCAPE, 0, 0, 0);
+         keybd_event(VK_ESCAPE, 0, KEYEVENTF_KEYUP, 0);
+       }},
+      {"a click elsewhere", [](const RECT&) { testsupport::Xdotool(testsupport::XdoAt(POINT{900, 80}) + "click 1"); }},
+      {"its entry chosen",
+       [](const RECT& m) {
+         testsupport::Xdotool(testsupport::XdoAt(POINT{(m.left + m.right) / 2, m.bottom - 8}) + "click 1");
+       }},
+  };
+  const HDESK desktop = GetThreadDesktop(GetCurrentThreadId());
+  LRESULT clicks = FrameClicks(w);
+  for (const Close& c : closes) {
+    SCOPED_TRACE(c.how);
+    ASSERT_TRUE(ActivateShowingStrip(w));
+    PopupSeen seen;
+    std::thread watcher([&] { seen = WatchPopup(desktop, w, darkBefore, c.act); });
+    // The popup's menu loop runs on this thread, inside the pump that
+    // waits for xdotool, until the watcher has closed it.
+    testsupport::Xdotool(testsupport::XdoAt(Submenu(w)) + "click 1");
+    watcher.join();
+    ASSERT_TRUE(seen.shown) << "no popup";
+    EXPECT_EQ(seen.rect.right, corner.x) << "right-aligned at the button's right edge";
+    EXPECT_EQ(seen.rect.top, corner.y) << "below the caption";
+    EXPECT_TRUE(seen.pressed) << "the button looks pressed while its popup shows";
+    EXPECT_TRUE(seen.closed) << "the popup stayed open";
+    EXPECT_FALSE(seen.forced);
+    EXPECT_TRUE(wmtest::PumpUntil([&] { return DarkInSubmenuButton(w) == darkBefore; }, 5000))
+        << "the button is drawn unpressed again";
+    EXPECT_EQ(TitleButtons.pressedItem, nullptr);
+    EXPECT_EQ(TitleButtons.currentItem, nullptr);
+    EXPECT_EQ(TitleButtons.immediateRepaint, 0);
+    EXPECT_EQ(FrameClicks(w), clicks) << "the window saw nothing of the press";
+    // The window goes on: a press beside the buttons is its own. (A plain
+    // click on a caption moves nothing: the next popup's pressed button
+    // must still be drawn again after the window's caption is.)
+    ASSERT_TRUE(ActivateShowingStrip(w));
+    testsupport::Xdotool(testsupport::XdoAt(beside) + "click 1");
+    EXPECT_TRUE(wmtest::PumpUntil([&] { return FrameClicks(w) == clicks + 1; }, 5000)) << "the window takes its clicks";
+    clicks = FrameClicks(w);
+  }
+  EXPECT_TRUE(wmtest::PumpUntil([&] { return Runs(inner_) >= 1; }, 10000)) << "the chosen entry ran";
+  EXPECT_EQ(Runs(inner_), 1) << "once";
+  EXPECT_EQ(Runs(marker_), 0);
 }
