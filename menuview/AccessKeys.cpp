@@ -20,9 +20,23 @@ bool IsMonitorItem(GItem* item) {
 
 }  // namespace
 
+namespace {
+
+// The upper-case form of every character, asked of the system once: a
+// long list looks up each character of each label.
+struct UpperTable {
+  unsigned char upper[256];
+  UpperTable() {
+    for (UINT_PTR c = 0; c < 256; ++c)
+      upper[c] = static_cast<unsigned char>(reinterpret_cast<UINT_PTR>(CharUpperA(reinterpret_cast<LPSTR>(c))) & 0xFF);
+  }
+};
+
+}  // namespace
+
 int UpperKey(int character) {
-  const UINT_PTR c = static_cast<unsigned char>(character);
-  return static_cast<int>(reinterpret_cast<UINT_PTR>(CharUpperA(reinterpret_cast<LPSTR>(c))) & 0xFF);
+  static const UpperTable table;
+  return table.upper[static_cast<unsigned char>(character)];
 }
 
 void UsedKeyTable::Init() {
@@ -48,6 +62,10 @@ int ChooseAccessKey(UsedKeyTable& table, GItem* item) {
   if (item->AccessKeyIndex >= 0 && static_cast<size_t>(item->AccessKeyIndex) < length)
     return static_cast<unsigned char>(label[item->AccessKeyIndex]);
   if (item->SelfDrawing || IsMonitorItem(item)) return 0;
+  // Every key taken (any list longer than the letters and digits): no
+  // character of the label can be free, and the look-up of each one's
+  // upper-case form is spared.
+  if (!std::memchr(table.used, 0, sizeof table.used)) return 0;
   // The index field holds any position of a label, however long.
   for (size_t i = 0; i < length; ++i) {
     const int c = static_cast<unsigned char>(label[i]);

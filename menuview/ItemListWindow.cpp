@@ -1,6 +1,8 @@
 // The list window over an owner-drawn list box, its variants, the items of
 // a dropped file list and the start of a drag from a list.
 #include "menuview/ItemListWindow.h"
+#include <algorithm>
+#include <vector>
 #include "items/DragDrop.h"
 #include "app/AppConfig.h"
 #include "app/Application.h"
@@ -174,6 +176,65 @@ GItem* ItemListWindow::EntryData(int index) {
 }
 
 void ItemListWindow::DeleteEntry(int index) { ListBoxCall(LB_DELETESTRING, static_cast<WPARAM>(index), 0); }
+
+void ItemListWindow::DeleteEntries(int first, int end) {
+  if (!hwnd || first < 0) return;
+  const int count = static_cast<int>(ListBoxCall(LB_GETCOUNT, 0, 0));
+  end = std::min(end, count);
+  const int removed = end - first;
+  if (removed <= 0) return;
+  const int kept = count - removed;
+  const auto stays = [&](int i) { return i >= 0 && i < count && (i < first || i >= end); };
+  const auto moved = [&](int i) { return i < first ? i : i - removed; };
+  // An entry that goes leaves its place to the first one after the range.
+  const auto placeOf = [&](int i) { return i < 0 || i >= count ? -1 : stays(i) ? moved(i) : std::min(first, kept - 1); };
+  const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+  const bool multiple = (style & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL)) != 0;
+  // The list box itself leaves the top entry and the anchor where their
+  // numbers were, on other entries.
+  const int top = placeOf(static_cast<int>(ListBoxCall(LB_GETTOPINDEX, 0, 0)));
+  const int anchor = multiple ? placeOf(static_cast<int>(ListBoxCall(LB_GETANCHORINDEX, 0, 0))) : -1;
+  if (removed <= kept) {
+    // From the last one up: the list box moves nothing on each delete.
+    for (int i = end - 1; i >= first; --i) DeleteEntry(i);
+  } else {
+    // Most entries go. Each single delete walks the heights of the entries
+    // above it and sends its own delete notice: for thousands of entries
+    // that cost several times emptying the list box at once and putting
+    // the few that stay back, their selection and caret carried over.
+    std::vector<LRESULT> data;
+    data.reserve(static_cast<size_t>(kept));
+    for (int i = 0; i < count; ++i)
+      if (stays(i)) data.push_back(ListBoxCall(LB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+    std::vector<int> selected;
+    int current = -1;
+    if (multiple) {
+      const LRESULT n = ListBoxCall(LB_GETSELCOUNT, 0, 0);
+      if (n > 0) {
+        selected.resize(static_cast<size_t>(n));
+        selected.resize(static_cast<size_t>(std::max<LRESULT>(
+            0, ListBoxCall(LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(selected.data())))));
+      }
+    } else {
+      current = static_cast<int>(ListBoxCall(LB_GETCURSEL, 0, 0));
+    }
+    const int caret = multiple ? placeOf(static_cast<int>(ListBoxCall(LB_GETCARETINDEX, 0, 0))) : -1;
+
+    ListBoxCall(LB_RESETCONTENT, 0, 0);
+    ListBoxCall(LB_INITSTORAGE, static_cast<WPARAM>(kept), 0);
+    for (int i = 0; i < kept; ++i) InsertEntry(i, reinterpret_cast<GItem*>(data[static_cast<size_t>(i)]));
+
+    if (multiple) {
+      for (int i : selected)
+        if (stays(i)) ListBoxCall(LB_SETSEL, TRUE, moved(i));
+      if (caret >= 0) ListBoxCall(LB_SETCARETINDEX, static_cast<WPARAM>(caret), FALSE);
+    } else if (stays(current)) {
+      ListBoxCall(LB_SETCURSEL, static_cast<WPARAM>(moved(current)), 0);
+    }
+  }
+  if (anchor >= 0) ListBoxCall(LB_SETANCHORINDEX, static_cast<WPARAM>(anchor), 0);
+  if (top >= 0) ListBoxCall(LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+}
 
 int ItemListWindow::WidestEntry() { return Model ? Model->WidestEntry() : 0; }
 int ItemListWindow::ContentBottom() { return Model ? Model->ContentBottom() : 0; }

@@ -70,6 +70,11 @@ public:
   virtual void InsertEntry(int index, GItem* item);   // 82
   virtual GItem* EntryData(int index);                // 83
   virtual void DeleteEntry(int index);                // 84
+  // Deletes the entries from first up to, not including, end; the entries
+  // that stay keep their selection, and the caret, anchor and top entry
+  // stay on the entries they were on (on the first one after the range
+  // when theirs went).
+  void DeleteEntries(int first, int end);
   virtual int WidestEntry();                          // 85
   virtual int ContentBottom();                        // 86
   virtual int IndexOf(GItem* item);                   // 87

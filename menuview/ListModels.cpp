@@ -274,6 +274,10 @@ void ListItemModel::Expand(int index, GItem* item) {
     if (Config.AutoDistributeShortCuts) keys.MarkUsed(item->FirstChild);
     int widest = 0, at = index;
     GItem* last = nullptr;
+    // Room for all of them at once, not grown again every few entries.
+    int children = 0;
+    for (GItem* child = item->FirstChild; child; child = child->Next) ++children;
+    ListWindow->ListBoxCall(LB_INITSTORAGE, static_cast<WPARAM>(children), 0);
     for (GItem* child = item->FirstChild; child;) {
       // Lists show every entry, never an overflow entry.
       if (child->Next && child->Next->IsMoreEntry) ReturnMoreItems(child->Next, child);
@@ -314,8 +318,7 @@ void ListItemModel::Collapse(int index, GItem* item) {
       const int depth = first->Level;
       int end = index + 1;
       for (GItem* next; (next = ItemAt(end)) != nullptr && next->Level >= depth;) ++end;
-      // From the last one up: the list box moves nothing on each delete.
-      for (int i = end - 1; i > index; --i) ListWindow->DeleteEntry(i);
+      ListWindow->DeleteEntries(index + 1, end);
       ReleaseItemChain(item->FirstChild);
       item->SetFirstChild(nullptr);
       if (SavedTopIndex != -1) {

@@ -51,8 +51,9 @@ PinnedMenuWindow::PinnedMenuWindow(GItem* item, POINT position)
   SetWindowTextA(hwnd, item ? item->GetLabel(label) : "");
   MakeList(item, 0);
   if (!List) return;
+  // Placed here; sized to the list by the placement below, which fits
+  // the window to the list first.
   MoveWindow(hwnd, position.x, position.y, 100, 100, FALSE);
-  FitToList();
 
   int showCommand = SW_SHOW;
   bool attached = false;

@@ -218,7 +218,8 @@ extern "C" LRESULT CALLBACK ZWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPAR
   if (!w) return 0;
   w->flags &= ~ZWindow::FlagHandled;
 
-  if (WindowFrame* frame = w->frame) {
+  WindowFrame* framed = w->frame;
+  if (WindowFrame* frame = framed && framed->TakesMessage(msg) ? framed : nullptr) {
     frame->passOn = 1;
     frame->skipDefault = 0;
     FrameWatch alive(frame);

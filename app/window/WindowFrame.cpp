@@ -206,6 +206,36 @@ void WindowFrame::PaintElements() {
 
 // ------------------------------------------------------------ messages
 
+bool WindowFrame::TakesMessage(UINT message) const {
+  if (!window) return true;
+  // The messages of HandleMessage's cases below.
+  switch (message) {
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETMINMAXINFO:
+    case WM_NCCALCSIZE:
+    case WM_NCHITTEST:
+    case WM_NCPAINT:
+    case WM_NCACTIVATE:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCMOUSEMOVE:
+    case WM_NCLBUTTONUP:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+    case WM_NCRBUTTONUP:
+    case WM_SYSCHAR:
+    case WM_SYSCOMMAND:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      return true;
+    default:
+      return false;
+  }
+}
+
 LRESULT WindowFrame::HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!window) {
     window = hwnd;

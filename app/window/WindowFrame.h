@@ -65,6 +65,10 @@ public:
   // handler. Clears passOn when it consumed the message; sets skipDefault
   // to keep the default window procedure from running when it goes on.
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Whether HandleMessage does anything with the message once the frame
+  // knows its window; the window's procedure skips the frame for the rest
+  // (an owner-drawn list's measure and delete notices, thousands at a time).
+  bool TakesMessage(UINT message) const;
   // Sets the window's style, rebuilds the elements and has the frame
   // computed and drawn again.
   void SetWindowStyle(LONG style);

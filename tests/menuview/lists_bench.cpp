@@ -193,10 +193,16 @@ int main() {
   FlushMenuFileCache();
 
   const double a = Median(lists), b = Median(platform);
-  std::printf("hierarchical list: expand and collapse %d entries (%d shown)   %8.1f ms\n", kEntries, shown, a);
-  std::printf("owner-drawn list box: fill and empty %d entries                %8.1f ms\n", kEntries, b);
-  std::printf("ratio list / list box                                             %8.2f  (aim: 2 or less)\n",
-              b > 0 ? a / b : 0.0);
+  // The smallest of the rounds of each side as well: on a machine busy
+  // with other work the medians jump between runs.
+  const double aMin = *std::min_element(lists.begin(), lists.end());
+  const double bMin = *std::min_element(platform.begin(), platform.end());
+  std::printf("median of %d rounds; smallest of %d rounds\n", kRounds, kRounds);
+  std::printf("hierarchical list: expand and collapse %d entries (%d shown)   %8.1f ms %8.1f ms\n", kEntries, shown, a,
+              aMin);
+  std::printf("owner-drawn list box: fill and empty %d entries                %8.1f ms %8.1f ms\n", kEntries, b, bMin);
+  std::printf("ratio list / list box                                             %8.2f %11.2f  (aim: 2 or less)\n",
+              b > 0 ? a / b : 0.0, bMin > 0 ? aMin / bMin : 0.0);
   BenchStatusStrip(dir);
   return 0;
 }

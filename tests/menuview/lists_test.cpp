@@ -250,6 +250,51 @@ TEST_F(ListTest, AProcedurePutOverTheListWindowsSeesItsEntriesComeAndGo) {
   EXPECT_TRUE(g_overMessages.empty());
 }
 
+// A collapse takes a few entries away one by one and many by emptying the
+// list box and putting the rest back: either way the entries that stay
+// keep their heights, their selection, the caret, the anchor and the top.
+class CollapseTest : public ListTest {
+protected:
+  void CollapseBelow(int below) {
+    WriteMenu(dir.File("TOP.MNU"), "Top",
+              {{0, "A", "a.exe"}, {1, "Sub1", "S1.MNU"}, {0, "F", "f.exe"}, {0, "G", "g.exe"}});
+    WriteMenu(dir.File("S1.MNU"), "Sub1", Numbered(below));
+    GItem* root = Menu("TOP.MNU", "Top");
+    // One entry in view, so that any entry can be the top one.
+    Show(new HierListModel(root, nullptr, nullptr), true, 40);
+    root->Release();
+    std::vector<LRESULT> heights;
+    for (int i = 0; i < 4; ++i) heights.push_back(SendMessageA(g_list, LB_GETITEMHEIGHT, i, 0));
+    model->Expand(1, model->ItemAt(1));
+    ASSERT_EQ(Count(model), 4 + below);
+    const int f = 2 + below, g = 3 + below;
+    SendMessageA(g_list, LB_SETSEL, TRUE, 0);
+    SendMessageA(g_list, LB_SETSEL, TRUE, 3);  // an entry of the submenu
+    SendMessageA(g_list, LB_SETSEL, TRUE, g);
+    SendMessageA(g_list, LB_SETANCHORINDEX, f, 0);
+    SendMessageA(g_list, LB_SETCARETINDEX, g, FALSE);
+    SendMessageA(g_list, LB_SETTOPINDEX, f, 0);
+    ASSERT_EQ(SendMessageA(g_list, LB_GETTOPINDEX, 0, 0), f);
+
+    // The list's part of a collapse (which then puts back the top entry
+    // from before the expansion).
+    window->DeleteEntries(2, 2 + below);
+    EXPECT_EQ(Entries(model), "A|Sub1>|F|G");
+    EXPECT_EQ(SendMessageA(g_list, LB_GETSELCOUNT, 0, 0), 2);
+    EXPECT_GT(SendMessageA(g_list, LB_GETSEL, 0, 0), 0);
+    EXPECT_GT(SendMessageA(g_list, LB_GETSEL, 3, 0), 0);
+    EXPECT_EQ(SendMessageA(g_list, LB_GETANCHORINDEX, 0, 0), 2);
+    EXPECT_EQ(SendMessageA(g_list, LB_GETCARETINDEX, 0, 0), 3);
+    EXPECT_EQ(SendMessageA(g_list, LB_GETTOPINDEX, 0, 0), 2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(SendMessageA(g_list, LB_GETITEMHEIGHT, i, 0), heights[i]) << i;
+    model->Collapse(1, model->ItemAt(1));
+    EXPECT_EQ(Entries(model), "A|Sub1>|F|G");
+  }
+};
+
+TEST_F(CollapseTest, AFewEntriesGoOneByOneAndTheRestStayAsTheyWere) { CollapseBelow(2); }
+TEST_F(CollapseTest, ManyEntriesGoAtOnceAndTheRestStayAsTheyWere) { CollapseBelow(40); }
+
 TEST_F(ListTest, TreeMarksAtTheirLevelsAndArrowsInLookOne) {
   WriteTree();
   GItem* root = Menu("TOP.MNU", "Top");
