@@ -3,7 +3,8 @@
 // open them; the menu dump (QLMX_MENU_DUMP) shows what each listing held.
 // A directory is listed from the disk each time it opens, files start when
 // chosen, a shortcut starts its target, an empty directory
-// says so, and a drive's root leads up to the drives list.
+// says so, and a drive's root leads up to the drives list. The keys of a
+// list window work on its entries: F5 opens an entry's property sheet.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
