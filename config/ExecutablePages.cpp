@@ -19,6 +19,8 @@ enum : int {
   kWorkDirField = 3105,
   kFileButton = 106,
   kDirectoryButton = 3107,
+  kDefinedInField = 3101,
+  kDefinedInLabel = 3114,
 };
 
 // A field's text resolved as the item would resolve it when it runs.
@@ -65,6 +67,10 @@ void ExecutablePage::OnInitDialog(int) {
   params = new TextControl(sheet, kParamsField);
   workDir = new TextControl(sheet, kWorkDirField);
   directory = new BrowseButton(sheet, kDirectoryButton, nullptr, workDir);
+  // The template's "Defined in:" pair lies below the page, over the sheet's
+  // buttons; the page does not use it.
+  ShowControl(kDefinedInLabel, 0);
+  ShowControl(kDefinedInField, 0);
 }
 
 void ExecutablePage::OnRemoved() {

@@ -226,11 +226,16 @@ void WindowSizeDialog::OnCommand(HWND, int id, HWND, int) {
 
 // ---------------------------------------------------------------- window picker
 
-uint32_t WindowPickerMouseEvent(uint32_t, uintptr_t, HookEvent*, uintptr_t object) {
+uint32_t WindowPickerMouseEvent(uint32_t, uintptr_t, HookEvent* event, uintptr_t object) {
   auto* picker = reinterpret_cast<WindowPicker*>(object);
   if (!picker || picker->state != 0) return 1;
-  const bool left = GetAsyncKeyState(VK_LBUTTON) & 0x8000;
-  const bool right = GetAsyncKeyState(VK_RBUTTON) & 0x8000;
+  // A press counts from its event: a quick click may be over (its button
+  // up again) by the time the event of its press is handled here.
+  const uint32_t message = event ? event->mouse.message : 0;
+  const bool left = message == WM_LBUTTONDOWN || message == WM_NCLBUTTONDOWN || message == WM_LBUTTONDBLCLK ||
+                    message == WM_NCLBUTTONDBLCLK || (GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+  const bool right = message == WM_RBUTTONDOWN || message == WM_NCRBUTTONDOWN || message == WM_RBUTTONDBLCLK ||
+                     message == WM_NCRBUTTONDBLCLK || (GetAsyncKeyState(VK_RBUTTON) & 0x8000);
   const bool escape = GetAsyncKeyState(VK_ESCAPE) & 0x8000;
   if (left || right || escape) {
     picker->state = left ? 3 : right ? 2 : 1;

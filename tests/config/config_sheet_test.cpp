@@ -933,6 +933,90 @@ TEST_F(HotkeyPagesTest, TheListShowsEachHotkeyAndItsButtonsActOnTheFileAtOnce) {
   }
 }
 
+// New on the Hotkeys page: the Edit Item chooser makes a program entry in
+// its own sheet, nested on the configuration sheet (the thread's windows are
+// enumerated newest first, so the script finds the nested sheet). A key
+// entered on its Hotkey page and OK store the entry under the key at once
+// and list it; Cancel in the nested sheet adds nothing.
+TEST_F(HotkeyPagesTest, NewWithAKeyStoresAndListsTheEntryAndCancelAddsNothing) {
+  const int32_t kCtrlN = (2 << 16) | 'N';
+  const std::string program = dir.File("NOTEPAD.EXE");
+  WriteBytes(program, "");
+  const struct {
+    const char* what;
+    bool confirm;  // OK in the new entry's sheet, else Cancel
+    std::string listAfter;
+    std::string stored;  // under the new key
+  } cases[] = {
+      {"OK", true, "Alt+Ctrl+E: Editor|Shift+F5: Viewer|Ctrl+N: Notepad", "Type=0^Label=Notepad^Cmd=" + program},
+      {"Cancel", false, "Alt+Ctrl+E: Editor|Shift+F5: Viewer", "<none>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(hotkeys, std::string("[GlobalHotKeys]\r\n393285=") + kEditorDefinition + "\r\n65652=" +
+                            kViewerDefinition + "\r\n");
+    MakeTable();
+    const std::string iniBefore = ReadBytes(ini), hotkeysBefore = ReadBytes(hotkeys);
+    g_boxes.clear();
+    HWND configSheet = nullptr;
+    std::string after, tabs;
+    bool chooserSeen = false;
+    ASSERT_TRUE(Run({[&](HWND s) {
+                       configSheet = s;
+                       SelectPage(s, kHotkeysPageTemplate);
+                     },
+                     [&](HWND s) {
+                       Click(s, 7011);  // returns once the chooser and the new entry's sheet are closed
+                       after = ListLabels(s, 7010);
+                     },
+                     // The chooser: New Executable.
+                     [&](HWND) {
+                       HWND chooser = FindWindowA("#32770", "Edit Item");
+                       if (!chooser) {
+                         if (GetTickCount() - g_started < 3000) --g_next;
+                         return;
+                       }
+                       chooserSeen = true;
+                       CheckRadioButton(chooser, 101, 105, 105);
+                       PostMessageA(chooser, WM_COMMAND, IDOK, 0);
+                     },
+                     // The new entry's sheet, found before the configuration sheet.
+                     WaitFor([&](HWND s) { return s != configSheet; }),
+                     [&](HWND s) {
+                       HWND tab = GetDlgItem(s, kTabPlaceholderId);
+                       const int pages = static_cast<int>(SendMessageA(tab, TCM_PAGECOUNT, 0, 0));
+                       for (int i = 0; i < pages; ++i) {
+                         char text[64] = "";
+                         SendMessageA(tab, TCM_GETLABEL, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                         tabs += (i ? "|" : "") + std::string(text);
+                       }
+                       SetField(s, 3102, "Notepad");
+                       SetField(s, 3103, program.c_str());
+                       SelectPage(s, kHotkeyItemPageTemplate);
+                     },
+                     [&](HWND s) {
+                       auto* key = dynamic_cast<HotkeyEdit*>(DialogObjectOf(s)->FindControl(7701));
+                       ASSERT_NE(key, nullptr);
+                       key->SetHotkey(kCtrlN);
+                       Press(s, c.confirm ? IDOK : IDCANCEL);
+                     },
+                     Cancel()}));
+    EXPECT_TRUE(chooserSeen);
+    EXPECT_EQ(tabs, "Executable|Position|Icon|Hotkey");
+    EXPECT_EQ(after, c.listAfter);
+    EXPECT_EQ(Profile(hotkeys, "GlobalHotKeys", std::to_string(kCtrlN).c_str()), c.stored);
+    EXPECT_EQ(Profile(hotkeys, "GlobalHotKeys", "393285"), kEditorDefinition);
+    EXPECT_EQ(Profile(hotkeys, "GlobalHotKeys", "65652"), kViewerDefinition);
+    if (!c.confirm) {
+      EXPECT_EQ(ReadBytes(hotkeys), hotkeysBefore) << "the file as it was";
+    }
+    for (const Box& b : g_boxes) ADD_FAILURE() << "a box: " << b.text;
+    EXPECT_EQ(ReadBytes(ini), iniBefore) << "Cancel keeps the settings";
+    DestroyGlobalHotkeyTable();
+    TearDownGlobal();
+  }
+}
+
 TEST_F(HotkeyPagesTest, TheHotkeySwitchesReachTheSettingsOnlyThroughOk) {
   MakeTable();
   const std::string iniBefore = ReadBytes(ini);

@@ -189,6 +189,7 @@ TEST_F(ItemSheetTest, TheProgramSheetShowsTheEntryOnItsTabsAndOkWithoutChangesKe
   const Fields before = Of(item);
   std::string tabs, label, cmd, params, workDir;
   int focus = 0;
+  bool definedInShown = true;
   INT_PTR result = 0;
   {
     INIItemSheet sheet(nullptr, item);
@@ -207,11 +208,13 @@ TEST_F(ItemSheetTest, TheProgramSheetShowsTheEntryOnItsTabsAndOkWithoutChangesKe
                                params = Field(s, 3104);
                                workDir = Field(s, 3105);
                                focus = GetDlgCtrlID(GetFocus());
+                               definedInShown = IsWindowVisible(GetDlgItem(s, 3101)) || IsWindowVisible(GetDlgItem(s, 3114));
                              },
                              Ok()},
                             result));
   }
   EXPECT_EQ(result, 1);
+  EXPECT_FALSE(definedInShown) << "the unused pair below the page would lie over OK and Cancel";
   EXPECT_EQ(tabs, "Executable|Position|Icon|Hotkey|");
   EXPECT_EQ(label, before.label);
   EXPECT_EQ(cmd, before.cmd);

@@ -3,7 +3,8 @@
 // open them; the menu dump (QLMX_MENU_DUMP) shows what each listing held.
 // A directory is listed from the disk each time it opens, files start when
 // chosen, a shortcut starts its target, an empty directory
-// says so, and a drive's root leads up to the drives list.
+// says so, and a drive's root leads up to the drives list. The keys of a
+// list window work on its entries: F5 opens an entry's property sheet.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
@@ -25,6 +26,8 @@ using testsupport::VisibleMenu;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
 using testsupport::RunUnixCommand;
+using testsupport::XdoAt;
+using testsupport::Xdotool;
 
 const char kDesktop[] = "qle2edirs";
 
@@ -934,4 +937,299 @@ TEST_F(DirMenus, ANewDirectoryFromAnEntrysMenuShowsInTheList) {
   CloseMenus();
   PostMessageA(list, WM_CLOSE, 0, 0);
   PumpUntil([&] { return !IsWindow(list); }, 5000);
+}
+
+// ------------------------------------------------------------ the item sheets
+
+namespace {
+
+// Messages of the sheets' tab control: the page count, the label of a page
+// into a buffer, a page selected by its index.
+constexpr UINT kTabPageCount = WM_USER + 3, kTabSelectPage = WM_USER + 5, kTabGetLabel = WM_USER + 7;
+
+// "; ..." then [Items] with ten records (a program, a submenu, a directory
+// and an internal command among them), [Tools] and [End].
+std::string ItemsMenu(const std::string& directory, const std::string& firstPosition = "") {
+  const std::string program = BinDir() + "\\e2e_window.exe";
+  std::string text = "; the entries the item sheets edit\r\n[Items]\r\n";
+  text += "1Type=0\r\n1Label=First\r\n1Cmd=" + program + "\r\n" + firstPosition;
+  text += "2Type=0\r\n2Label=Editor\r\n2Cmd=" + program + "\r\n2Params=/a\r\n";
+  text += "3Type=1\r\n3Label=Tools\r\n3Cmd=ITEMS.MNU\r\n";
+  text += "4Type=8\r\n4Label=Docs\r\n4Cmd=" + directory + "\r\n4FPattern=*.txt\r\n";
+  text += "5Type=0\r\n5Label=Settings\r\n5Cmd=MNU_CONFIG\r\n5Params=x\r\n";
+  for (int i = 6; i <= 10; ++i) {
+    const std::string n = std::to_string(i);
+    text += n + "Type=0\r\n" + n + "Label=R" + n + "\r\n" + n + "Cmd=" + program + "\r\n";
+  }
+  return text + "[Tools]\r\n1Type=0\r\n1Label=Hammer\r\n1Cmd=" + program + "\r\n[End]\r\nz=1\r\n";
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// Opens section Items of ITEMS.MNU as a hierarchical list through the
+// program's command-line hand-over; its window, or null.
+HWND OpenItemsList() {
+  const std::vector<HWND> before = ProgramWindows("PWZPopClass");
+  const std::string text = "^Type=1^Label=Items^Cmd=ITEMS.MNU^SubItemFlags=iDefaultPinForm=2;";
+  COPYDATASTRUCT cds = {1, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(FindWindowA("ZDLLMSG", nullptr), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL,
+                      10000, &answer);
+  HWND made = nullptr;
+  PumpUntil(
+      [&] {
+        for (HWND w : ProgramWindows("PWZPopClass"))
+          if (std::find(before.begin(), before.end(), w) == before.end()) made = w;
+        return made != nullptr;
+      },
+      10000);
+  if (made) SetWindowPos(made, nullptr, 20, 20, 300, 330, SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpFor(500);
+  return made;
+}
+
+// The program's visible window of the class with the caption, or null.
+HWND ProgramWindowTitled(const char* cls, const std::string& caption, HWND besides = nullptr) {
+  for (HWND w : ProgramWindows(cls))
+    if (w != besides && Caption(w) == caption) return w;
+  return nullptr;
+}
+
+// The labels of a sheet's tabs, "A|B|...", read through a buffer in the
+// sheet's process.
+std::string RemoteTabLabels(HWND sheet) {
+  HWND tab = GetDlgItem(sheet, 1666);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(sheet, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+  if (!tab || !process) return "";
+  void* buffer = VirtualAllocEx(process, nullptr, 4096, MEM_COMMIT, PAGE_READWRITE);
+  std::string labels;
+  const int pages = static_cast<int>(SendMessageA(tab, kTabPageCount, 0, 0));
+  for (int i = 0; buffer && i < pages; ++i) {
+    char text[256] = "";
+    SIZE_T read = 0;
+    SendMessageA(tab, kTabGetLabel, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(buffer));
+    ReadProcessMemory(process, buffer, text, sizeof text - 1, &read);
+    labels += (i ? "|" : "") + std::string(text);
+  }
+  if (buffer) VirtualFreeEx(process, buffer, 0, MEM_RELEASE);
+  CloseHandle(process);
+  return labels;
+}
+
+// The entries of the newest dump line of the list titled title ("" when
+// there is none), without access-key marks, "|" between.
+std::string NewestListing(const std::string& title) {
+  const std::vector<std::string> lines = DumpLines();
+  for (auto l = lines.rbegin(); l != lines.rend(); ++l) {
+    if (l->compare(0, title.size() + 2, title + " [") != 0) continue;
+    const size_t colon = l->find("]: ");
+    if (colon == std::string::npos) return "";
+    return Listing::Plain(l->substr(colon + 3));
+  }
+  return "";
+}
+
+// A window of the test that records the button presses reaching it.
+std::vector<UINT> g_presses;
+int g_moves = 0;
+LRESULT CALLBACK PressRecorder(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) g_presses.push_back(msg);
+  if (msg == WM_MOUSEMOVE) ++g_moves;
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// Whether the mouse moves over the window reach it (the window picker
+// swallows every mouse event while it runs): the pointer is moved over it
+// back and forth until the answer is the one wanted, for up to ten tries.
+bool MovesReach(POINT at, bool wanted) {
+  for (int i = 0; i < 10; ++i) {
+    g_moves = 0;
+    Xdotool(XdoAt(POINT{at.x + (i % 2 ? 4 : -4), at.y}) + XdoAt(at));
+    PumpFor(100);
+    if ((g_moves > 0) == wanted) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// F5 on an entry of a menu file shown as a list opens its sheet with the
+// tabs of its kind; new values and OK change only that record's lines, in
+// place, and the list shows the new label. Pictures of the four sheets go
+// to the build tree.
+TEST_F(DirMenus, F5OpensAnEntrysSheetAndOkChangesOnlyItsRecordInPlace) {
+  const std::string menuFile = g_rig->cfg + "\\ITEMS.MNU";
+  WriteText(menuFile, ItemsMenu(g_rig->files));
+  struct Edit {
+    int page;  // the tab that holds the field
+    int field;
+    const char* text;
+  };
+  const struct {
+    const char* kind;
+    int index;  // in the list: the record's number - 1
+    const char* tabs;
+    std::vector<Edit> edits;
+    std::vector<std::string> changed;
+    const char* listed;
+  } cases[] = {
+      {"program", 1, "Executable|Position|Icon|Hotkey", {{0, 3102, "Notepad"}, {0, 3104, "-n"}},
+       {"2Label=Notepad", "2Params=-n"}, "Notepad"},
+      {"submenu", 2, "SubMenu|Subitem flags|Position|Icon|Hotkey", {{0, 6102, "Kit"}}, {"3Label=Kit"}, "Kit>"},
+      {"directory", 3, "Directory|Filter|Subitem flags|Position|Icon|Hotkey", {{0, 5102, "Papers"}, {1, 5104, "*.doc"}},
+       {"4Label=Papers", "4FPattern=*.doc"}, "Papers>"},
+      {"internal", 4, "Internals|Icon|Hotkey", {{0, 9002, "Options"}, {0, 9003, "y"}},
+       {"5Label=Options", "5Params=y"}, "Options"},
+  };
+  HWND list = OpenItemsList();
+  ASSERT_NE(list, nullptr) << Titles();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string before = testsupport::ReadBytes(menuFile);
+    ASSERT_TRUE(SelectWithKeys(list, c.index)) << Titles();
+    Type(VK_F5);
+    HWND sheet = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (sheet = ProgramWindowTitled("#32770", "Configuration Item")) != nullptr; },
+                          10000))
+        << Titles();
+    PumpFor(500);
+    EXPECT_EQ(RemoteTabLabels(sheet), c.tabs);
+    HWND tab = GetDlgItem(sheet, 1666);
+    for (const Edit& e : c.edits) {
+      SendMessageA(tab, kTabSelectPage, static_cast<WPARAM>(e.page), 0);
+      SetDlgItemTextA(sheet, e.field, e.text);
+    }
+    SendMessageA(tab, kTabSelectPage, 0, 0);
+    // The picture of the sheet, active and painted.
+    testsupport::ActivateAndWait(sheet);
+    RedrawWindow(sheet, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    g_rig->program.WaitIdle();
+    PumpFor(300);
+    testsupport::Screenshot(sheet, std::string("item-") + c.kind + ".png");
+    PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(sheet) || !IsWindowVisible(sheet); }, 10000))
+        << "the sheet closes; " << Titles();
+    std::string shown;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+          shown = NewestListing("Items");
+          return shown.find(c.listed) != std::string::npos;
+        },
+        10000))
+        << shown;
+    const std::vector<std::string> was = Lines(before), now = Lines(testsupport::ReadBytes(menuFile));
+    ASSERT_EQ(now.size(), was.size()) << testsupport::ReadBytes(menuFile);
+    std::vector<std::string> differing;
+    for (size_t i = 0; i < was.size(); ++i)
+      if (was[i] != now[i]) differing.push_back(now[i]);
+    EXPECT_EQ(differing, c.changed) << "only the record's changed lines, in place";
+  }
+  PostMessageA(list, WM_CLOSE, 0, 0);
+  PumpUntil([&] { return !IsWindow(list); }, 5000);
+}
+
+// The Position page's window picker (its button is hidden: the test sends
+// its command) takes the minimized position from a left click, which the
+// window under it never gets; a right click clears it; Esc keeps it. Each
+// ends the picker; OK stores what it left.
+TEST_F(DirMenus, TheWindowPickerTakesALeftClickClearsOnARightAndKeepsOnEsc) {
+  const std::string menuFile = g_rig->cfg + "\\ITEMS.MNU";
+  WriteText(menuFile, ItemsMenu(g_rig->files, "1WinPos=iNormX=10;iNormY=20;iMinX=5;iMinY=6;\r\n"));
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = PressRecorder;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = "QLPickTarget";
+  RegisterClassA(&wc);
+  HWND target = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "Target", WS_POPUP | WS_BORDER | WS_VISIBLE, 820, 600,
+                                180, 140, nullptr, nullptr, wc.hInstance, nullptr);
+  const POINT at = {900, 670};
+  ASSERT_TRUE(PumpUntil([&] { return WindowFromPoint(at) == target; }, 5000));
+  HWND list = OpenItemsList();
+  ASSERT_NE(list, nullptr) << Titles();
+  const struct {
+    const char* how;
+    std::string input;  // xdotool words that end the picker
+    std::string winPos;  // record 1's line afterwards
+  } cases[] = {
+      {"Esc", "keydown Escape sleep 0.2 mousemove_relative 3 3 sleep 0.3 keyup Escape",
+       "1WinPos=iNormX=10;iNormY=20;iMinX=5;iMinY=6;"},
+      {"left click", XdoAt(at) + "click 1",
+       "1WinPos=iNormX=10;iNormY=20;iMinX=" + std::to_string(at.x) + ";iMinY=" + std::to_string(at.y) + ";"},
+      {"right click", XdoAt(at) + "click 3", "1WinPos=iNormX=10;iNormY=20;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    const std::string before = testsupport::ReadBytes(menuFile);
+    ASSERT_TRUE(SelectWithKeys(list, 0)) << Titles();
+    Type(VK_F5);
+    HWND sheet = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (sheet = ProgramWindowTitled("#32770", "Configuration Item")) != nullptr; },
+                          10000))
+        << Titles();
+    PumpFor(300);
+    SendMessageA(GetDlgItem(sheet, 1666), kTabSelectPage, 1, 0);  // Position
+    // The picker first says what to do (text 1033, no caption).
+    PostMessageA(sheet, WM_COMMAND, MAKEWPARAM(4012, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(sheet, 4012)));
+    HWND box = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (box = ProgramWindowTitled("#32770", "", sheet)) != nullptr; }, 10000))
+        << Titles();
+    char text[512] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    EXPECT_EQ(std::string(text), Language(1033));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(box); }, 5000));
+    // Picking: the mouse reaches no window.
+    const bool picking = MovesReach(at, false);
+    bool ended = false;
+    if (picking) {
+      g_presses.clear();
+      Xdotool(c.input);
+      ended = MovesReach(at, true);
+    }
+    if (!ended) {
+      // Ended here, so that the program's mouse is its own again for the
+      // tests after this one.
+      Xdotool("keydown Escape sleep 0.2 mousemove_relative 3 3 sleep 0.3 keyup Escape");
+      PostMessageA(sheet, WM_COMMAND, IDCANCEL, 0);
+      PumpUntil([&] { return !IsWindow(sheet) || !IsWindowVisible(sheet); }, 5000);
+    }
+    ASSERT_TRUE(picking) << "the picker swallows the mouse";
+    ASSERT_TRUE(ended) << "the picker ended";
+    PumpFor(300);
+    EXPECT_TRUE(g_presses.empty()) << "the press that ended the picker reached no window";
+    PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(sheet) || !IsWindowVisible(sheet); }, 10000))
+        << "the sheet closes; " << Titles();
+    // The record is written once the sheet has returned.
+    std::vector<std::string> lines;
+    PumpUntil(
+        [&] {
+          lines = Lines(testsupport::ReadBytes(menuFile));
+          return lines.size() > 5 && lines[5] == c.winPos;
+        },
+        5000);
+    g_rig->program.WaitIdle();
+    lines = Lines(testsupport::ReadBytes(menuFile));
+    ASSERT_GE(lines.size(), 6u);
+    EXPECT_EQ(lines[5], c.winPos);
+    if (std::string(c.how) == "Esc") {
+      EXPECT_EQ(testsupport::ReadBytes(menuFile), before) << "nothing written";
+    }
+  }
+  PostMessageA(list, WM_CLOSE, 0, 0);
+  PumpUntil([&] { return !IsWindow(list); }, 5000);
+  DestroyWindow(target);
 }
