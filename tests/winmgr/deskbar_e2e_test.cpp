@@ -1,0 +1,299 @@
+// The deskbar end to end: the real program on the shipped settings (own
+// mode, auto-hiding at the bottom), driven with xdotool. A right click on
+// the bar's empty space opens the deskbar menu, read back from the menu
+// dump (QLMX_MENU_DUMP); its entries move the bar to the top and back,
+// switch auto-hide, and cascade, tile and minimize a helper program's
+// windows. While a button's submenu or context menu is open, the bar stays
+// shown wherever the cursor goes.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "app/Application.h"
+#include "app/Texts.h"
+#include "resources/LanguageStrings.h"
+#include "tests/support/TestSupport.h"
+#include "tests/winmgr/WinMgrTestSupport.h"
+
+using namespace wmtest;
+
+namespace {
+
+// The entries of the last dumped menu titled so, each with its access key's
+// mark ("&").
+std::vector<std::string> LastDumpedMenu(const std::string& file, const std::string& title) {
+  std::vector<std::string> entries;
+  const std::string head = title + ": ";
+  for (const std::string& l : testsupport::FileLines(file)) {
+    if (l.compare(0, head.size(), head) != 0) continue;
+    entries.clear();
+    std::string rest = l.substr(head.size());
+    for (size_t bar; (bar = rest.find('|')) != std::string::npos; rest = rest.substr(bar + 1))
+      entries.push_back(rest.substr(0, bar));
+    entries.push_back(rest);
+  }
+  return entries;
+}
+
+std::string Plain(std::string label) {
+  for (size_t amp; (amp = label.find('&')) != std::string::npos;) label.erase(amp, 1);
+  return label;
+}
+
+std::string Joined(const std::vector<std::string>& entries) {
+  std::string s;
+  for (const std::string& e : entries) s += (s.empty() ? "" : "|") + Plain(e);
+  return s;
+}
+
+// The access key the dumped entry of this label shows, or 0.
+char AccessKeyOf(const std::vector<std::string>& entries, const std::string& label) {
+  for (const std::string& e : entries) {
+    const size_t amp = e.find('&');
+    std::string plain = Plain(e);
+    if (!plain.empty() && plain.back() == '>') plain.pop_back();
+    if (plain == Plain(label) && amp != std::string::npos && amp + 1 < e.size()) return e[amp + 1];
+  }
+  return 0;
+}
+
+void Type(BYTE vk) {
+  keybd_event(vk, 0, 0, 0);
+  keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+  testsupport::PumpFor(150);
+}
+
+void TypeKey(char key) { Type(static_cast<BYTE>(VkKeyScanA(key) & 0xFF)); }
+
+std::string Text(UINT id) { return LoadLanguageText(id); }
+
+class DeskBarEndToEnd : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(FindWindowA("ZDLLMSG", nullptr), nullptr) << "a program is left from another test";
+    // The shipped files, with the splash screen off.
+    for (const char* f : {"QLMX.INI", "ROOT.MNU", "MAIN.MNU", "TOOLS.MNU"})
+      ASSERT_TRUE(CopyFileA((testsupport::BinDir() + "\\" + f).c_str(), cfg_.File(f).c_str(), FALSE)) << f;
+    ini_ = cfg_.File("QLMX.INI");
+    dump_ = cfg_.File("menus.txt");
+    WritePrivateProfileStringA("Language", "NoSplashScreen", "1", ini_.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini_.c_str());
+    // A short row of known places: a submenu button and a leaf at the
+    // left, one centre button, the shipped icons at the right; between the
+    // centre button and the icons the bar is empty.
+    const std::string root = cfg_.File("ROOT.MNU"), row = cfg_.File("BAR.MNU");
+    WritePrivateProfileStringA("Deskbar, left aligned", "1Label", "Left", root.c_str());
+    WritePrivateProfileStringA("Deskbar, left aligned", "1Cmd", "BAR.MNU", root.c_str());
+    WritePrivateProfileStringA("Deskbar, centered", "1Label", "Centre", root.c_str());
+    WritePrivateProfileStringA("Deskbar, centered", "1Cmd", "BAR.MNU", root.c_str());
+    ASSERT_TRUE(testsupport::WriteBytes(row,
+                                        "[Left]\r\n1Type=1\r\n1Label=Sub\r\n1Cmd=BAR.MNU\r\n"
+                                        "[Sub]\r\n1Type=0\r\n1Label=Inner\r\n1Cmd=inner.exe\r\n"
+                                        "[Centre]\r\n1Type=0\r\n1Label=Middle\r\n1Cmd=middle.exe\r\n"));
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, root.c_str());
+    ASSERT_TRUE(testsupport::PlaceCursorAndWait(500, 300));
+    SetEnvironmentVariableA("QLMX_MENU_DUMP", dump_.c_str());
+    const std::string problem = program_.Start(cfg_.path, "qlwinmgr");
+    SetEnvironmentVariableA("QLMX_MENU_DUMP", nullptr);
+    ASSERT_EQ(problem, "");
+    ASSERT_TRUE(PumpUntil([&] { return (bar_ = ProgramBar()) != nullptr; }, 5000)) << "no deskbar";
+  }
+  void TearDown() override {
+    if (testsupport::VisibleMenu()) testsupport::Xdotool("key Escape");
+    program_.Stop();
+    testsupport::PlaceCursorAndWait(500, 300);
+  }
+
+  // The program's deskbar window, or null.
+  HWND ProgramBar() const {
+    for (HWND w = FindWindowExA(nullptr, nullptr, "ZPanel", nullptr); w; w = FindWindowExA(nullptr, w, "ZPanel", nullptr)) {
+      DWORD pid = 0;
+      GetWindowThreadProcessId(w, &pid);
+      if (pid == program_.Id()) return w;
+    }
+    return nullptr;
+  }
+  int IniValue(const char* key) const {
+    return static_cast<int>(GetPrivateProfileIntA("QLTaskBar", key, -5, ini_.c_str()));
+  }
+  bool Visible() const { return IsWindowVisible(bar_) != FALSE; }
+  bool AtTop() const { return RectOf(bar_).top < 0; }
+  // The cursor to the bar's edge until the bar shows.
+  bool ShowBar() {
+    const int y = AtTop() ? 0 : H - 1;
+    testsupport::Xdotool("mousemove 500 " + std::to_string(y));
+    return PumpUntil([&] { return Visible(); }, 4000);
+  }
+  int BarMiddle() const {
+    const RECT r = RectOf(bar_);
+    return (r.top > 0 ? r.top : 0) + (r.bottom - (r.top > 0 ? r.top : 0)) / 2;
+  }
+  bool ProgramInFront() const {
+    return PumpUntil(
+        [&] {
+          DWORD pid = 0;
+          GetWindowThreadProcessId(GetForegroundWindow(), &pid);
+          return pid == program_.Id();
+        },
+        3000);
+  }
+  // A right click on the bar's empty space (between the centre button and
+  // the right icons); the deskbar menu's dumped entries, or none.
+  std::vector<std::string> OpenDeskBarMenu() {
+    if (!ShowBar()) return {};
+    DeleteFileA(dump_.c_str());
+    for (int attempt = 0; attempt < 3 && !testsupport::VisibleMenu(); ++attempt) {
+      testsupport::Xdotool(testsupport::XdoAt({700, BarMiddle()}) + "click 3");
+      PumpUntil([] { return testsupport::VisibleMenu() != nullptr; }, 3000);
+    }
+    std::vector<std::string> entries;
+    PumpUntil([&] { return !(entries = LastDumpedMenu(dump_, Text(IDL_TASK_LIST))).empty(); }, 3000);
+    // Keys typed at once may come before the menu takes the keyboard.
+    ProgramInFront();
+    testsupport::PumpFor(500);
+    return entries;
+  }
+  // Chooses an entry of the deskbar menu's properties submenu by its key.
+  void ChooseProperty(UINT label) {
+    const std::vector<std::string> menu = OpenDeskBarMenu();
+    ASSERT_FALSE(menu.empty()) << "no deskbar menu";
+    const char properties = AccessKeyOf(menu, Text(IDL_CTX_FILE_PROPERTIES));
+    if (properties) {
+      TypeKey(properties);
+    } else {
+      Type(VK_UP);  // the last entry
+      Type(VK_RIGHT);
+    }
+    std::vector<std::string> sub;
+    ASSERT_TRUE(PumpUntil([&] { return !(sub = LastDumpedMenu(dump_, Text(IDL_CTX_FILE_PROPERTIES))).empty(); }, 3000))
+        << "the properties submenu did not open";
+    props_ = sub;
+    testsupport::PumpFor(300);
+    const char key = AccessKeyOf(sub, Text(label));
+    ASSERT_NE(key, 0) << Joined(sub);
+    TypeKey(key);
+    EXPECT_TRUE(PumpUntil([] { return testsupport::VisibleMenu() == nullptr; }, 3000));
+  }
+  // Chooses an entry of the deskbar menu (or, with inAll, of its "All
+  // Windows" submenu) by its key.
+  void ChooseCommand(UINT label, bool inAll) {
+    const std::vector<std::string> menu = OpenDeskBarMenu();
+    ASSERT_FALSE(menu.empty()) << "no deskbar menu";
+    std::vector<std::string> entries = menu;
+    if (inAll) {
+      const char all = AccessKeyOf(menu, Text(IDL_TASKS_ALL_WINDOWS));
+      ASSERT_NE(all, 0) << Joined(menu);
+      TypeKey(all);
+      ASSERT_TRUE(PumpUntil([&] { return !(entries = LastDumpedMenu(dump_, Text(IDL_TASKS_ALL_WINDOWS))).empty(); },
+                            3000));
+      testsupport::PumpFor(300);
+    }
+    const char key = AccessKeyOf(entries, Text(label));
+    ASSERT_NE(key, 0) << Joined(entries);
+    TypeKey(key);
+    EXPECT_TRUE(PumpUntil([] { return testsupport::VisibleMenu() == nullptr; }, 3000));
+  }
+
+  testsupport::TempDir cfg_{"qlbare2e"};
+  std::string ini_, dump_;
+  testsupport::QlmxProcess program_;
+  HWND bar_ = nullptr;
+  std::vector<std::string> props_;
+};
+
+// The deskbar menu of a right click on empty space: its entries, then the
+// edge entries move the bar to the top and back and the auto-hide entry
+// switches auto-hide, each written to QLMX.INI.
+TEST_F(DeskBarEndToEnd, ARightClickOnEmptySpaceOpensTheMenuWhoseEntriesMoveAndDockTheBar) {
+  const int b = GetSystemMetrics(SM_CXBORDER);
+  EXPECT_EQ(RectOf(bar_).bottom, H);
+  EXPECT_TRUE(PumpUntil([&] { return !Visible(); }, 4000)) << "auto-hiding with the cursor away";
+
+  const std::vector<std::string> menu = OpenDeskBarMenu();
+  ASSERT_FALSE(menu.empty()) << "no deskbar menu";
+  const std::string expected = Text(IDL_TASKS_CASCADE) + "|" + Text(IDL_TASKS_TILE_H) + "|" + Text(IDL_TASKS_TILE_V) +
+                               "|" + Text(IDL_TASKS_ALL_WINDOWS) + ">|-|" + Text(IDL_TASKS_ARRANGE_ICONS) + "|-|" +
+                               Text(IDL_CTX_FILE_PROPERTIES) + ">";
+  EXPECT_EQ(Joined(menu), Plain(expected));
+  testsupport::Xdotool("key Escape");
+  ASSERT_TRUE(PumpUntil([] { return testsupport::VisibleMenu() == nullptr; }, 3000));
+
+  const struct {
+    UINT label;
+    int align, autohide;
+  } steps[] = {
+      {IDL_DESKBAR_TOP, 1, 1},
+      {IDL_DESKBAR_BOTTOM, 0, 1},
+      {IDL_DESKBAR_AUTOHIDE, 0, 0},
+      {IDL_DESKBAR_AUTOHIDE, 0, 1},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(Text(s.label) + " to align " + std::to_string(s.align) + ", auto-hide " + std::to_string(s.autohide));
+    ChooseProperty(s.label);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Joined(props_), Plain(Text(IDL_DESKBAR_AUTOHIDE) + "|-|" + Text(IDL_DESKBAR_TOP) + "|" +
+                                    Text(IDL_DESKBAR_BOTTOM)));
+    EXPECT_TRUE(PumpUntil([&] { return IniValue("Align") == s.align && IniValue("AutoHide") == s.autohide; }, 3000))
+        << "Align=" << IniValue("Align") << " AutoHide=" << IniValue("AutoHide");
+    EXPECT_TRUE(PumpUntil([&] { return s.align ? RectOf(bar_).top == -b : RectOf(bar_).bottom == H; }, 3000))
+        << RectOf(bar_).top << ".." << RectOf(bar_).bottom;
+    // Away from the edge: an auto-hiding bar goes, a docked one stays.
+    testsupport::Xdotool("mousemove 500 300 sleep 0.2 mousemove 510 310");
+    if (s.autohide) {
+      EXPECT_TRUE(PumpUntil([&] { return !Visible(); }, 4000)) << "still shown";
+    } else {
+      EXPECT_FALSE(PumpUntil([&] { return !Visible(); }, 1000)) << "a docked bar hid";
+    }
+  }
+}
+
+// Minimize-all and close-all of the deskbar menu act on another program's
+// windows. (Cascading and tiling call the system's own functions, which do
+// nothing under Wine.)
+TEST_F(DeskBarEndToEnd, TheAllWindowsEntriesActOnAnotherProgramsWindows) {
+  Helper helper({"One:60:80:n", "Two:420:300:n"});
+  ASSERT_TRUE(helper.Started());
+  HWND one = helper["One"], two = helper["Two"];
+  ChooseCommand(IDL_TASKS_ALL_MINIMIZE, true);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(PumpUntil([&] { return IsIconic(one) && IsIconic(two); }, 4000)) << "not minimized";
+  EXPECT_FALSE(IsIconic(bar_)) << "the bar itself stays";
+  ChooseCommand(IDL_TASKS_ALL_CLOSE, true);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(one) && !IsWindow(two); }, 4000)) << "not closed";
+  EXPECT_TRUE(IsWindow(bar_)) << "the bar itself stays";
+}
+
+// With auto-hide on, the bar stays shown while a button's submenu or its
+// context menu is open, wherever the cursor goes; once the menu closed and
+// the cursor moves away, it hides.
+TEST_F(DeskBarEndToEnd, AnOpenSubmenuOrContextMenuKeepsAnAutoHidingBarShown) {
+  const struct {
+    const char* what;
+    const char* click;
+  } cases[] = {{"submenu", "click 1"}, {"context menu", "click 3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The left group's first button, the submenu "Sub".
+    for (int attempt = 0; attempt < 3 && !testsupport::VisibleMenu(); ++attempt) {
+      ASSERT_TRUE(ShowBar());
+      testsupport::Xdotool(testsupport::XdoAt({14, BarMiddle()}) + c.click);
+      PumpUntil([] { return testsupport::VisibleMenu() != nullptr; }, 3000);
+    }
+    ASSERT_NE(testsupport::VisibleMenu(), nullptr) << "no menu opened";
+    testsupport::Xdotool("mousemove 900 200 sleep 0.2 mousemove 880 220 sleep 0.2 mousemove 900 240");
+    EXPECT_FALSE(PumpUntil([&] { return !Visible(); }, 1500)) << "the bar hid under its open menu";
+    EXPECT_NE(testsupport::VisibleMenu(), nullptr);
+    if (ProgramInFront()) Type(VK_ESCAPE);
+    for (int i = 0; i < 3 && testsupport::VisibleMenu(); ++i) {
+      testsupport::Xdotool("key Escape");
+      PumpUntil([] { return testsupport::VisibleMenu() == nullptr; }, 1000);
+    }
+    ASSERT_EQ(testsupport::VisibleMenu(), nullptr);
+    testsupport::Xdotool("mousemove 880 260 sleep 0.2 mousemove 900 280");
+    EXPECT_TRUE(PumpUntil([&] { return !Visible(); }, 4000)) << "still shown after the menu closed";
+  }
+}
+
+}  // namespace
