@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 #include "app/Application.h"
@@ -92,6 +93,8 @@ protected:
                                         "[Sub]\r\n1Type=0\r\n1Label=Inner\r\n1Cmd=inner.exe\r\n"
                                         "[Centre]\r\n1Type=0\r\n1Label=Middle\r\n1Cmd=middle.exe\r\n"));
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, root.c_str());
+    Prepare();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(testsupport::PlaceCursorAndWait(500, 300));
     SetEnvironmentVariableA("QLMX_MENU_DUMP", dump_.c_str());
     const std::string problem = program_.Start(cfg_.path, "qlwinmgr");
@@ -104,6 +107,9 @@ protected:
     program_.Stop();
     testsupport::PlaceCursorAndWait(500, 300);
   }
+
+  // What a case sets up before the program starts.
+  virtual void Prepare() {}
 
   // The program's deskbar window, or null.
   HWND ProgramBar() const {
@@ -294,6 +300,76 @@ TEST_F(DeskBarEndToEnd, AnOpenSubmenuOrContextMenuKeepsAnAutoHidingBarShown) {
     testsupport::Xdotool("mousemove 880 260 sleep 0.2 mousemove 900 280");
     EXPECT_TRUE(PumpUntil([&] { return !Visible(); }, 4000)) << "still shown after the menu closed";
   }
+}
+
+// Other callers neither close nor move the bar: the close command (which
+// Ctrl+F4 sends) and another program's SetWindowPos leave it; a display
+// change makes it anew in the same place; WM_CLOSE closes it for good.
+TEST_F(DeskBarEndToEnd, OnlyWmCloseEndsTheBarAndADisplayChangeRenewsIt) {
+  const RECT r = RectOf(bar_);
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(bar_, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL, 5000, &answer);
+  SetWindowPos(bar_, nullptr, 10, 10, 300, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(program_.WaitIdle());
+  EXPECT_TRUE(IsWindow(bar_));
+  EXPECT_TRUE(SameRect(RectOf(bar_), r)) << RectOf(bar_).left << "," << RectOf(bar_).top;
+
+  HWND messages = FindWindowA("ZDLLMSG", nullptr);
+  ASSERT_NE(messages, nullptr);
+  PostMessageA(messages, WM_DISPLAYCHANGE, 24, MAKELPARAM(W, H));
+  HWND renewed = nullptr;
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(bar_) && (renewed = ProgramBar()) != nullptr; }, 5000));
+  ASSERT_NE(renewed, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return SameRect(RectOf(renewed), r); }, 3000))
+      << RectOf(renewed).left << "," << RectOf(renewed).top << " " << RectOf(renewed).right << ","
+      << RectOf(renewed).bottom;
+
+  SendMessageTimeoutA(renewed, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &answer);
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindow(renewed); }, 3000));
+  EXPECT_TRUE(program_.Running()) << "the program goes on without its bar";
+}
+
+// A docked bar (AutoHide=0) keeps its strip free of another program's
+// windows: a maximized one ends at the bar's top, one reaching under it
+// moves up, one maximized later ends there too; with the bar closed a
+// window maximizes over the whole screen again.
+class DockedDeskBarEndToEnd : public DeskBarEndToEnd {
+protected:
+  void Prepare() override {
+    WritePrivateProfileStringA("QLTaskBar", "AutoHide", "0", ini_.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini_.c_str());
+    helper_.reset(new Helper({"Low:100:700:n", "Max:0:0:x"}));
+    ASSERT_TRUE(helper_->Started());
+  }
+  void TearDown() override {
+    DeskBarEndToEnd::TearDown();
+    helper_.reset();
+  }
+  std::unique_ptr<Helper> helper_;
+};
+
+TEST_F(DockedDeskBarEndToEnd, ItsStripStaysFreeOfOtherWindowsUntilItCloses) {
+  const RECT r = RectOf(bar_);
+  EXPECT_EQ(r.bottom, H);
+  const int frame = GetSystemMetrics(SM_CYFRAME);
+  Helper& helper = *helper_;
+  EXPECT_TRUE(PumpUntil([&] { return RectOf(helper["Low"]).bottom <= r.top; }, 4000)) << RectOf(helper["Low"]).bottom;
+  EXPECT_TRUE(PumpUntil([&] { return RectOf(helper["Max"]).bottom <= r.top + frame; }, 4000))
+      << RectOf(helper["Max"]).bottom;
+  ShowWindow(helper["Low"], SW_MAXIMIZE);
+  EXPECT_TRUE(PumpUntil([&] { return IsZoomed(helper["Low"]) && RectOf(helper["Low"]).bottom <= r.top + frame; }, 4000))
+      << RectOf(helper["Low"]).bottom;
+  // Away from the edge a docked bar stays.
+  testsupport::Xdotool("mousemove 500 300 sleep 0.2 mousemove 510 310");
+  EXPECT_FALSE(PumpUntil([&] { return !IsWindowVisible(bar_); }, 1000)) << "a docked bar hid";
+
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(bar_, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &answer);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(bar_); }, 3000));
+  ShowWindow(helper["Low"], SW_RESTORE);
+  ShowWindow(helper["Low"], SW_MAXIMIZE);
+  EXPECT_TRUE(PumpUntil([&] { return IsZoomed(helper["Low"]) && RectOf(helper["Low"]).bottom >= H; }, 4000))
+      << RectOf(helper["Low"]).bottom;
 }
 
 }  // namespace
