@@ -372,4 +372,37 @@ TEST_F(DockedDeskBarEndToEnd, ItsStripStaysFreeOfOtherWindowsUntilItCloses) {
       << RectOf(helper["Low"]).bottom;
 }
 
+// HideDesktopIcons: another program's minimized windows go out of view to
+// (-200, -200), later ones too; with the bar closed they come back.
+class HiddenIconsEndToEnd : public DockedDeskBarEndToEnd {
+protected:
+  void Prepare() override {
+    WritePrivateProfileStringA("QLTaskBar", "HideDesktopIcons", "1", ini_.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini_.c_str());
+    helper_.reset(new Helper({"Iconic:100:100:m", "Later:300:100:n"}));
+    ASSERT_TRUE(helper_->Started());
+  }
+};
+
+TEST_F(HiddenIconsEndToEnd, MinimizedWindowsGoOutOfViewAndComeBack) {
+  Helper& helper = *helper_;
+  HWND iconic = helper["Iconic"], later = helper["Later"];
+  auto outOfView = [](HWND w) { return RectOf(w).left == -200 && RectOf(w).top == -200; };
+  EXPECT_TRUE(PumpUntil([&] { return outOfView(iconic); }, 4000)) << RectOf(iconic).left << "," << RectOf(iconic).top;
+  // A window minimized later goes out of view too (Wine's virtual desktop,
+  // which has a taskbar of its own, puts it at -32000 itself).
+  ShowWindow(later, SW_MINIMIZE);
+  EXPECT_TRUE(PumpUntil([&] { return IsIconic(later) && (RectOf(later).right <= 0 || RectOf(later).bottom <= 0); }, 4000))
+      << RectOf(later).left << "," << RectOf(later).top;
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(bar_, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &answer);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(bar_); }, 3000));
+  // The window the bar moved comes back; the one the system hides (its
+  // minimized windows are arranged ARW_HIDE) stays minimized where it is.
+  EXPECT_TRUE(PumpUntil([&] { return RectOf(iconic).right > 0 && RectOf(iconic).bottom > 0 && RectOf(iconic).top < H; },
+                        4000))
+      << RectOf(iconic).left << "," << RectOf(iconic).top;
+  EXPECT_TRUE(IsIconic(iconic) && IsIconic(later));
+}
+
 }  // namespace
