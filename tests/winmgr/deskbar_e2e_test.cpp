@@ -372,6 +372,23 @@ TEST_F(DockedDeskBarEndToEnd, ItsStripStaysFreeOfOtherWindowsUntilItCloses) {
       << RectOf(helper["Low"]).bottom;
 }
 
+// The edge entry moves a docked bar to the top: Align=1 written, and the
+// windows refitted below it.
+TEST_F(DockedDeskBarEndToEnd, MovedToTheTopItRefitsTheWindows) {
+  Helper high({"High:300:2:n"});
+  ASSERT_TRUE(high.Started());
+  ChooseProperty(IDL_DESKBAR_TOP);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(PumpUntil([&] { return IniValue("Align") == 1 && IniValue("AutoHide") == 0; }, 3000))
+      << "Align=" << IniValue("Align") << " AutoHide=" << IniValue("AutoHide");
+  const int b = GetSystemMetrics(SM_CXBORDER), frame = GetSystemMetrics(SM_CYFRAME);
+  ASSERT_TRUE(PumpUntil([&] { return RectOf(bar_).top == -b; }, 3000)) << RectOf(bar_).top;
+  const int below = RectOf(bar_).bottom;
+  EXPECT_TRUE(PumpUntil([&] { return RectOf(high["High"]).top >= below; }, 4000)) << RectOf(high["High"]).top;
+  EXPECT_TRUE(PumpUntil([&] { return RectOf((*helper_)["Max"]).top >= below - frame; }, 4000))
+      << RectOf((*helper_)["Max"]).top;
+}
+
 // HideDesktopIcons: another program's minimized windows go out of view to
 // (-200, -200), later ones too; with the bar closed they come back.
 class HiddenIconsEndToEnd : public DockedDeskBarEndToEnd {
