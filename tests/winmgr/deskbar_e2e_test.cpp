@@ -302,6 +302,37 @@ TEST_F(DeskBarEndToEnd, AnOpenSubmenuOrContextMenuKeepsAnAutoHidingBarShown) {
   }
 }
 
+// The auto-hiding bar's edges: it shows once the cursor rests within 5
+// pixels of the screen's edge and hides once the cursor is more than 20
+// pixels away from it.
+TEST_F(DeskBarEndToEnd, ItShowsWithinFivePixelsOfTheEdgeAndHidesPastTwenty) {
+  const int top = RectOf(bar_).top;
+  const struct {
+    const char* what;
+    int y;
+    bool startShown, shown;
+  } rows[] = {
+      {"5 pixels from the edge", H - 5, false, false},
+      {"4 pixels from the edge", H - 4, false, true},
+      {"20 pixels above the bar", top - 20, true, true},
+      {"21 pixels above the bar", top - 21, true, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.startShown) {
+      ASSERT_TRUE(ShowBar());
+    } else {
+      testsupport::Xdotool("mousemove 500 300 sleep 0.2 mousemove 510 310");
+      ASSERT_TRUE(PumpUntil([&] { return !Visible(); }, 4000));
+    }
+    testsupport::Xdotool("mousemove 520 " + std::to_string(row.y));
+    if (row.shown == row.startShown)
+      EXPECT_FALSE(PumpUntil([&] { return Visible() != row.startShown; }, 1200));
+    else
+      EXPECT_TRUE(PumpUntil([&] { return Visible() == row.shown; }, 4000));
+  }
+}
+
 // Other callers neither close nor move the bar: the close command (which
 // Ctrl+F4 sends) and another program's SetWindowPos leave it; a display
 // change makes it anew in the same place; WM_CLOSE closes it for good.
