@@ -420,6 +420,40 @@ TEST_F(DockedDeskBarEndToEnd, MovedToTheTopItRefitsTheWindows) {
       << RectOf((*helper_)["Max"]).top;
 }
 
+// With virtual desktops, a desktop switch moves another program's window
+// by a screen and leaves the bar where it is.
+class PagedDeskBarEndToEnd : public DeskBarEndToEnd {
+protected:
+  void Prepare() override {
+    WritePrivateProfileStringA("WindowManager", "WithVirtualDesktop", "1", ini_.c_str());
+    WritePrivateProfileStringA("VirtualDesktop", "Cols", "2", ini_.c_str());
+    WritePrivateProfileStringA("VirtualDesktop", "Rows", "2", ini_.c_str());
+    WritePrivateProfileStringA("VirtualDesktop", "SwitchToActiveWindow", "0", ini_.c_str());
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini_.c_str());
+  }
+};
+
+TEST_F(PagedDeskBarEndToEnd, ADesktopSwitchLeavesTheBarInPlace) {
+  Helper helper({"Plain:100:100:n"});
+  ASSERT_TRUE(helper.Started());
+  HWND pager = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (pager = FindWindowA("ZVWM", nullptr)) != nullptr; }, 10000)) << "no pager";
+  const RECT r = RectOf(bar_);
+  const UINT vdCommand = WM_USER + 35;
+  const struct {
+    int col, row;
+    LONG plainLeft;
+  } steps[] = {{2, 2, 100 - W}, {1, 1, 100}};
+  for (const auto& s : steps) {
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(pager, vdCommand, 1, MAKELONG(s.col, s.row), SMTO_ABORTIFHUNG, 10000, &answer));
+    EXPECT_EQ(answer, 1u) << s.col << "," << s.row;
+    EXPECT_TRUE(PumpUntil([&] { return RectOf(helper["Plain"]).left == s.plainLeft; }, 3000))
+        << "the other window moved: " << RectOf(helper["Plain"]).left;
+    EXPECT_TRUE(SameRect(RectOf(bar_), r)) << RectOf(bar_).left << "," << RectOf(bar_).top;
+  }
+}
+
 // HideDesktopIcons: another program's minimized windows go out of view to
 // (-200, -200), later ones too; with the bar closed they come back.
 class HiddenIconsEndToEnd : public DockedDeskBarEndToEnd {
