@@ -80,10 +80,12 @@ protected:
     dump_ = cfg_.File("menus.txt");
     WritePrivateProfileStringA("Language", "NoSplashScreen", "1", ini_.c_str());
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini_.c_str());
-    // A short row of known places: a submenu button and a leaf at the
-    // left, one centre button, the shipped icons at the right; between the
-    // centre button and the icons the bar is empty.
+    // A short row of known places: a submenu button at the left, one
+    // centre button (the helper program, which adds a line to a marker file
+    // and ends), the shipped icons at the right; between the centre button
+    // and the icons the bar is empty.
     const std::string root = cfg_.File("ROOT.MNU"), row = cfg_.File("BAR.MNU");
+    marker_ = cfg_.File("runs.txt");
     WritePrivateProfileStringA("Deskbar, left aligned", "1Label", "Left", root.c_str());
     WritePrivateProfileStringA("Deskbar, left aligned", "1Cmd", "BAR.MNU", root.c_str());
     WritePrivateProfileStringA("Deskbar, centered", "1Label", "Centre", root.c_str());
@@ -91,7 +93,8 @@ protected:
     ASSERT_TRUE(testsupport::WriteBytes(row,
                                         "[Left]\r\n1Type=1\r\n1Label=Sub\r\n1Cmd=BAR.MNU\r\n"
                                         "[Sub]\r\n1Type=0\r\n1Label=Inner\r\n1Cmd=inner.exe\r\n"
-                                        "[Centre]\r\n1Type=0\r\n1Label=Middle\r\n1Cmd=middle.exe\r\n"));
+                                        "[Centre]\r\n1Type=0\r\n1Label=Middle\r\n1Cmd=" + testsupport::BinDir() +
+                                            "\\qlwmwindows.exe\r\n1Params=@" + marker_ + "\r\n"));
     WritePrivateProfileStringA(nullptr, nullptr, nullptr, root.c_str());
     Prepare();
     if (HasFatalFailure()) return;
@@ -202,7 +205,7 @@ protected:
   }
 
   testsupport::TempDir cfg_{"qlbare2e"};
-  std::string ini_, dump_;
+  std::string ini_, dump_, marker_;
   testsupport::QlmxProcess program_;
   HWND bar_ = nullptr;
   std::vector<std::string> props_;
@@ -330,6 +333,35 @@ TEST_F(DeskBarEndToEnd, ItShowsWithinFivePixelsOfTheEdgeAndHidesPastTwenty) {
       EXPECT_FALSE(PumpUntil([&] { return Visible() != row.startShown; }, 1200));
     else
       EXPECT_TRUE(PumpUntil([&] { return Visible() == row.shown; }, 4000));
+  }
+}
+
+// The centre button's leaf runs once for a click and once for a double
+// click; released outside nothing runs, moved out and back it runs once.
+TEST_F(DeskBarEndToEnd, ALeafButtonRunsOnceOnItsRelease) {
+  const struct {
+    const char* what;
+    const char* mouse;
+    size_t runs;
+  } rows[] = {
+      {"click", "click 1", 1},
+      {"double click", "click --repeat 2 --delay 80 1", 1},
+      {"released outside", "mousedown 1 sleep 0.2 mousemove 160 300 sleep 0.3 mouseup 1", 0},
+      {"out and back", "mousedown 1 sleep 0.2 mousemove 160 300 sleep 0.3 mousemove 160 MID sleep 0.3 mouseup 1", 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    DeleteFileA(marker_.c_str());
+    ASSERT_TRUE(ShowBar());
+    std::string mouse = row.mouse;
+    const size_t mid = mouse.find("MID");
+    if (mid != std::string::npos) mouse.replace(mid, 3, std::to_string(BarMiddle()));
+    testsupport::Xdotool(testsupport::XdoAt({160, BarMiddle()}) + mouse);
+    if (row.runs) {
+      EXPECT_TRUE(PumpUntil([&] { return testsupport::FileLines(marker_).size() >= row.runs; }, 5000));
+    }
+    EXPECT_FALSE(PumpUntil([&] { return testsupport::FileLines(marker_).size() > row.runs; }, 1500))
+        << testsupport::FileLines(marker_).size() << " runs";
   }
 }
 
