@@ -435,6 +435,17 @@ TEST_F(DockedDeskBarEndToEnd, ItsStripStaysFreeOfOtherWindowsUntilItCloses) {
       << RectOf(helper["Low"]).bottom;
 }
 
+// The program's exit gives the docked bar's strip back.
+TEST_F(DockedDeskBarEndToEnd, TheProgramsExitGivesTheStripBack) {
+  const RECT r = RectOf(bar_);
+  Helper& helper = *helper_;
+  EXPECT_TRUE(PumpUntil([&] { return RectOf(helper["Max"]).bottom <= r.top + GetSystemMetrics(SM_CYFRAME); }, 4000));
+  ASSERT_TRUE(program_.Stop());
+  ShowWindow(helper["Low"], SW_MAXIMIZE);
+  EXPECT_TRUE(PumpUntil([&] { return IsZoomed(helper["Low"]) && RectOf(helper["Low"]).bottom >= H; }, 4000))
+      << RectOf(helper["Low"]).bottom;
+}
+
 // The edge entry moves a docked bar to the top: Align=1 written, and the
 // windows refitted below it.
 TEST_F(DockedDeskBarEndToEnd, MovedToTheTopItRefitsTheWindows) {
