@@ -21,6 +21,9 @@
 #define WM_RUNHOTKEYS       (WM_USER + 102)
 // wParam 0; lParam: pointer to the MSG. A nonzero answer consumes the message.
 #define WM_PRETRANSLATEMSG  (WM_USER + 117)
+// Posted to a new pinned menu window after its first paint: take the item's
+// icon. wParam, lParam 0.
+#define WM_SHOWWINDOWICON   (WM_USER + 121)
 
 // WM_COPYDATA dwData of a command line handed to the running program.
 #define COPYDATA_COMMANDLINE 1

@@ -62,6 +62,9 @@ public:
   // Takes over a hierarchical list's window handle.
   explicit PinnedMenuWindow(HierListWindow* from);
   ~PinnedMenuWindow() override;
+  // Paints the shown window at once and posts WM_SHOWWINDOWICON, which
+  // gives it its item's icon.
+  void ShowIconAfterFirstPaint();
 
   void RefreshList() override {}
   LRESULT OnUserMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -1,6 +1,7 @@
 // The "Pinned Menu" window: a submenu kept open as a small window with a
 // roll-up caption, sized to its entries; and its conversion from a
 // hierarchical list on the same window handle.
+#include <map>
 #include <new>
 #include "app/Application.h"
 #include "app/MouseHookManager.h"
@@ -35,6 +36,25 @@ void BindPinnedFrame(WindowFrame* frame, HWND window) {
   frame->window = window;
   // Setting the style attaches the buttons and recomputes the frame once.
   frame->SetWindowStyle(static_cast<LONG>(kPinnedStyle));
+}
+
+// The window icon of a pinned menu's item. The program's own icons are the
+// same for every window of an item kind: each is loaded and copied once per
+// process and shared (windows never destroy their icons). Others are loaded
+// anew, so that a changed icon file shows.
+HICON PinnedWindowIcon(GItem* item) {
+  if (!item) return nullptr;
+  char path[MAX_PATH] = "";
+  int index = 0;
+  item->GetIconLocation(path, &index, 0);
+  path[sizeof path - 1] = 0;
+  if (lstrcmpiA(path, "INTERNAL_ICON") != 0) return LoadItemIcon(item);
+  static std::map<int, HICON> shared;
+  auto found = shared.find(index);
+  if (found != shared.end()) return found->second;
+  HICON icon = LoadItemIcon(item);
+  if (icon) shared[index] = icon;
+  return icon;
 }
 }  // namespace
 
@@ -76,6 +96,17 @@ PinnedMenuWindow::PinnedMenuWindow(GItem* item, POINT position)
   }
   ShowWindow(List->hwnd, SW_SHOW);
   ShowWindow(hwnd, showCommand);
+  ShowIconAfterFirstPaint();
+}
+
+void PinnedMenuWindow::ShowIconAfterFirstPaint() {
+  // The window and its entries are drawn first; the icon (the system's
+  // frame takes a while to accept it) follows as the next message.
+  if (IsWindowVisible(hwnd)) {
+    UpdateWindow(hwnd);
+    UpdateWindow(List->hwnd);
+  }
+  PostMessageA(hwnd, WM_SHOWWINDOWICON, 0, 0);
 }
 
 void PinnedMenuWindow::MakeList(GItem* item, int visible) {
@@ -95,7 +126,6 @@ void PinnedMenuWindow::MakeList(GItem* item, int visible) {
     return;
   }
   List->ReloadModel();
-  SetWindowIconFromItem(hwnd, item);
 }
 
 PinnedMenuWindow::PinnedMenuWindow(HierListWindow* from)
@@ -123,7 +153,7 @@ PinnedMenuWindow::PinnedMenuWindow(HierListWindow* from)
   AttachWithoutChain(window);
   HookManager.MarkAppWindow(this);
   if (!root) return;
-  SetWindowIconFromItem(window, root);
+  ApplyWindowIcon(window, PinnedWindowIcon(root));
   MakeList(root, 0);
   SetWindowLongPtrA(window, GWL_STYLE, static_cast<LONG_PTR>(WS_POPUP | WS_CAPTION));
   BindPinnedFrame(frame, window);
@@ -138,6 +168,11 @@ PinnedMenuWindow::~PinnedMenuWindow() = default;
 LRESULT PinnedMenuWindow::OnUserMessage(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_LISTREFRESHED) {
     FitToList();
+    return 1;
+  }
+  if (message == WM_SHOWWINDOWICON) {
+    ItemListModel* model = GetModel();
+    if (model && model->Root) ApplyWindowIcon(hwnd, PinnedWindowIcon(model->Root));
     return 1;
   }
   return MenuWindow::OnUserMessage(h, message, wParam, lParam);

@@ -470,6 +470,49 @@ TEST_F(MenuWindowTest, APinnedListReleaseOffThePressedEntryEndsTheListsCapture) 
   ReleaseCapture();
 }
 
+// A new pinned menu is drawn before it takes its item's icon, which follows
+// as a posted message; the program's own icon of an item kind is one handle
+// shared by every window showing it, whether or not a placement is stored.
+TEST_F(MenuWindowTest, APinnedMenuGetsItsIconAfterItShowsAndSharesTheProgramsOwn) {
+  ScopedOsKind os(2, 1);
+  auto iconOf = [](HWND w) {
+    HICON icon = nullptr;
+    for (DWORD start = GetTickCount(); !icon && GetTickCount() - start < 3000;) {
+      Pump(10);
+      icon = reinterpret_cast<HICON>(SendMessageA(w, WM_GETICON, ICON_BIG, 0));
+    }
+    return icon;
+  };
+  HWND first = OpenPinned(file, "Sub", POINT{100, 100});
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(IsWindowVisible(first));
+  EXPECT_FALSE(GetUpdateRect(first, nullptr, FALSE)) << "not painted when the open returns";
+  const HICON icon = iconOf(first);
+  ASSERT_NE(icon, nullptr) << "the window never got its icon";
+  EXPECT_EQ(ObjectOf(first)->GetIcon(), icon);
+
+  GItem* item = MenuItemFor(file, "Sub");
+  GItem* copy = item->Clone();
+  copy->DropLinks();
+  item->Release();
+  copy->WindowPosition = new WindowPosition;
+  copy->WindowPosition->SetDefaults();
+  copy->WindowPosition->iShowCmd = SW_SHOWNORMAL;
+  copy->WindowPosition->iNormX = 300;
+  copy->WindowPosition->iNormY = 200;
+  ASSERT_EQ(OpenPinnedMenuWindow(copy, POINT{50, 60}, 0), 1);
+  HWND second = nullptr;
+  for (HWND h : Windows())
+    if (auto* o = dynamic_cast<PinnedMenuWindow*>(WindowObjectOf(h)))
+      if (o->GetModel() && o->GetModel()->Root == copy) second = h;
+  copy->Release();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(iconOf(second), icon) << "the same item kind loaded its icon again";
+  DestroyWindow(first);
+  DestroyWindow(second);
+  Pump(50);
+}
+
 // Only Windows 4.x gives the menu windows their taskbar buttons and makes
 // them control parents.
 TEST_F(MenuWindowTest, TheMenuWindowsExtendedStylesFollowTheOsKind) {
