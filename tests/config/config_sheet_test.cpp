@@ -1314,6 +1314,47 @@ TEST_F(ColorPageTest, TheSampleTakesLookTwoAtOnceWhileTheProgramsStyleStaysUntil
   GlobalDrawStyle = savedGlobal;
 }
 
+TEST_F(ColorPageTest, TheSampleShowsTheIconSizeAndIconsChosenOnSettingsWhetherMadeBeforeOrAfter) {
+  // The file has icon size 16 with icons; the user picks 32 and untick
+  // "With Icons" (or ticks it again) before or after the Color page is made.
+  struct Case {
+    const char* what;
+    bool colorFirst;
+    bool withIcons;
+  } cases[] = {
+      {"Color page made after, with icons", false, true},
+      {"Color page made after, without icons", false, false},
+      {"Color page made first, with icons", true, true},
+      {"Color page made first, without icons", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int iconSize = -1, showIcons = -1, rowHeight = -1;
+    ASSERT_TRUE(Run({[&](HWND s) {
+                       if (c.colorFirst) SelectPage(s, kColorPageTemplate);
+                       Click(s, kIconSize32);
+                       if (!c.withIcons) Click(s, kWithIconsBox);
+                       SelectPage(s, kColorPageTemplate);
+                       ConfigSheet* sheet = SheetOf(s);
+                       ASSERT_TRUE(sheet && sheet->color.sample && sheet->color.sample->Model);
+                       GItem* root = sheet->color.sample->Model->Root;
+                       ASSERT_TRUE(root && root->SubItemFlags);
+                       iconSize = root->SubItemFlags->iIconSize;
+                       showIcons = root->SubItemFlags->bShowWithIcons != 0;
+                       rowHeight = static_cast<int>(SendMessageA(Control(s, 4010), LB_GETITEMHEIGHT, 1, 0));
+                     },
+                     Cancel()}));
+    EXPECT_EQ(iconSize, 32);
+    EXPECT_EQ(showIcons, c.withIcons ? 1 : 0);
+    if (c.withIcons) {
+      EXPECT_GE(rowHeight, 32) << "a row holds a 32-pixel icon";
+    } else {
+      EXPECT_LT(rowHeight, 32) << "no icon in the row";
+    }
+    TearDownGlobal();
+  }
+}
+
 TEST_F(ConfigSheetTest, TheDeskbarPageEditsTheDeskbarSettingsAndItsMenusFlags) {
   WriteBytes(root,
              "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
