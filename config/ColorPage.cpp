@@ -150,8 +150,8 @@ void ColorConfigPage::OnInitDialog(int) {
 }
 
 int ColorConfigPage::OnDataChanged() {
-  if (!sample || !sample->Model) return 1;
-  sample->Model->Refresh(-1, 0);
-  sample->Model->SetSelection(1);
+  // The page can be made after the Settings page changed the look, icon
+  // size or icons: the sample is built from the record, not the program's.
+  if (sample) sample->Rebuild();
   return 1;
 }

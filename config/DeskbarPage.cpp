@@ -46,7 +46,8 @@ int DeskbarConfigPage::OnDataChanged() {
   ShowSettingInBox(sheet, kResizeDesktopBox, record->ResizeDesktop);
   ShowSettingInBox(sheet, kHideIconsBox, record->HideDesktopIcons);
   align->SetValue(record->Align);
-  // The desktop's icons can be hidden only where the program found them.
+  // The box is hidden when the program holds the desktop's list view
+  // window; it is offered only when the program has none.
   if (App.hDesktopListView) ShowControl(kHideIconsBox, 0);
   return 1;
 }

@@ -1314,6 +1314,47 @@ TEST_F(ColorPageTest, TheSampleTakesLookTwoAtOnceWhileTheProgramsStyleStaysUntil
   GlobalDrawStyle = savedGlobal;
 }
 
+TEST_F(ColorPageTest, TheSampleShowsTheIconSizeAndIconsChosenOnSettingsWhetherMadeBeforeOrAfter) {
+  // The file has icon size 16 with icons; the user picks 32 and untick
+  // "With Icons" (or ticks it again) before or after the Color page is made.
+  struct Case {
+    const char* what;
+    bool colorFirst;
+    bool withIcons;
+  } cases[] = {
+      {"Color page made after, with icons", false, true},
+      {"Color page made after, without icons", false, false},
+      {"Color page made first, with icons", true, true},
+      {"Color page made first, without icons", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int iconSize = -1, showIcons = -1, rowHeight = -1;
+    ASSERT_TRUE(Run({[&](HWND s) {
+                       if (c.colorFirst) SelectPage(s, kColorPageTemplate);
+                       Click(s, kIconSize32);
+                       if (!c.withIcons) Click(s, kWithIconsBox);
+                       SelectPage(s, kColorPageTemplate);
+                       ConfigSheet* sheet = SheetOf(s);
+                       ASSERT_TRUE(sheet && sheet->color.sample && sheet->color.sample->Model);
+                       GItem* root = sheet->color.sample->Model->Root;
+                       ASSERT_TRUE(root && root->SubItemFlags);
+                       iconSize = root->SubItemFlags->iIconSize;
+                       showIcons = root->SubItemFlags->bShowWithIcons != 0;
+                       rowHeight = static_cast<int>(SendMessageA(Control(s, 4010), LB_GETITEMHEIGHT, 1, 0));
+                     },
+                     Cancel()}));
+    EXPECT_EQ(iconSize, 32);
+    EXPECT_EQ(showIcons, c.withIcons ? 1 : 0);
+    if (c.withIcons) {
+      EXPECT_GE(rowHeight, 32) << "a row holds a 32-pixel icon";
+    } else {
+      EXPECT_LT(rowHeight, 32) << "no icon in the row";
+    }
+    TearDownGlobal();
+  }
+}
+
 TEST_F(ConfigSheetTest, TheDeskbarPageEditsTheDeskbarSettingsAndItsMenusFlags) {
   WriteBytes(root,
              "[Right Mouse Button]\r\n1Type=1\r\n1Label=Main\r\n1Cmd=MAIN.MNU\r\nOnly Desktop=1\r\n"
@@ -1351,26 +1392,201 @@ TEST_F(ConfigSheetTest, TheDeskbarPageEditsTheDeskbarSettingsAndItsMenusFlags) {
   }
 }
 
-TEST_F(ConfigSheetTest, EscapeAfterChangesOnEveryPageWritesNothing) {
-  const std::string iniBefore = ReadBytes(ini), rootBefore = ReadBytes(root);
-  const DWORD started = GetTickCount();
-  ASSERT_TRUE(Run({[](HWND s) {
-                     ChooseStyle(s, 2);
-                     SelectPage(s, kDeskbarPageTemplate);
-                     Click(s, 5030);
-                     Click(s, 5010);
-                     Click(s, 5002);
-                     SetFocus(Control(s, 5002));
-                     PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
-                   },
-                   // Never true: the sheet stays until the key closes it
-                   // (or the script's end cancels it, seconds later).
-                   WaitFor([](HWND) { return false; })}));
-  const bool closed = GetTickCount() - started < 2500;
+namespace {
+int g_exitCalls = 0;
+BOOL RecordExit(UINT, DWORD) {
+  ++g_exitCalls;
+  return FALSE;
+}
+}  // namespace
+
+namespace {
+
+// Steps that pick green (0, 128, 0) as the background colour in Wine's
+// colour dialog on the Color page.
+std::vector<std::function<void(HWND)>> PickGreenBackground() {
+  return {[](HWND s) {
+            SelectPage(s, kColorPageTemplate);
+            Click(s, 4012);  // returns once the colour dialog is closed
+          },
+          WaitFor([](HWND) { return CommonDialog("Color") != nullptr; }),
+          [](HWND) {
+            HWND picker = CommonDialog("Color");
+            SetDlgItemTextA(picker, kColourRed, "0");
+            SetDlgItemTextA(picker, kColourGreen, "128");
+            SetDlgItemTextA(picker, kColourBlue, "0");
+            PostMessageA(picker, WM_COMMAND, IDOK, 0);
+          },
+          WaitFor([](HWND) { return CommonDialog("Color") == nullptr; })};
+}
+
+// SYSTEM.INI of the Windows directory with another program as the shell,
+// and no copy beside it; both put back as they were afterwards.
+class SystemIniFixture {
+public:
+  SystemIniFixture() {
+    systemSaved = ReadBytes(system, &hadSystem);
+    copySaved = ReadBytes(copy, &hadCopy);
+    WriteBytes(system, kStart);
+    DeleteFileA(copy.c_str());
+    FlushProfileCache(system.c_str());
+  }
+  ~SystemIniFixture() {
+    SetFileAttributesA(system.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (hadSystem) WriteBytes(system, systemSaved);
+    else DeleteFileA(system.c_str());
+    if (hadCopy) WriteBytes(copy, copySaved);
+    else DeleteFileA(copy.c_str());
+    FlushProfileCache(system.c_str());
+  }
+  bool Untouched() const {
+    bool copyThere = true;
+    ReadBytes(copy, &copyThere);
+    return ReadBytes(system) == kStart && !copyThere;
+  }
+  static constexpr const char* kStart = "[boot]\r\nshell=Explorer.exe\r\n";
+  const std::string system = SystemIniPath().c_str(), copy = SystemIniCopyPath().c_str();
+  std::string systemSaved, copySaved;
+  bool hadSystem = false, hadCopy = false;
+};
+
+// The shell Windows NT starts (Winlogon's Shell value), "<none>" when absent.
+std::string WinlogonShell() {
+  HKEY key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon", 0, KEY_READ,
+                    &key) != ERROR_SUCCESS)
+    return "<none>";
+  char data[MAX_PATH] = "";
+  DWORD size = sizeof data - 1;
+  const bool ok = RegQueryValueExA(key, "Shell", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size) == ERROR_SUCCESS;
+  RegCloseKey(key);
+  return ok ? data : "<none>";
+}
+
+}  // namespace
+
+TEST_F(ColorPageTest, EscapeAfterChangesOnEveryPageWritesNothing) {
+  MenuDelayKeeper keeper;
+  WriteMenuShowDelay(100);
+  const std::string hotkeys = dir.File("HOTKEYS.INI");
+  WriteBytes(hotkeys, "[GlobalHotKeys]\r\n393285=" + std::string(kEditorDefinition) + "\r\n");
+  const std::vector<std::string> caches = MarkIconCaches();
+  const std::string iniBefore = ReadBytes(ini), rootBefore = ReadBytes(root), hotkeysBefore = ReadBytes(hotkeys);
+  DWORD escapeAt = 0;
+  std::vector<int> madePages;
+  std::vector<std::function<void(HWND)>> steps = {[&](HWND s) {
+    ChooseStyle(s, 2);                 // Settings
+    Click(s, kIconSize32);
+    SetField(s, 8095, "300");          // Mouse
+    Click(s, 2021);                    // Menus: a "None" box
+    Click(s, 3001);                    // File Mgr.: a confirmation
+    SetField(s, 3011, "other.exe");
+    Click(s, 5030);                    // Deskbar
+    Click(s, 5010);
+    Click(s, 5002);
+    Click(s, 7020);                    // Hotkeys: "Enable &Hotkeys"
+  }};
+  for (auto& step : PickGreenBackground()) steps.push_back(step);  // Color
+  steps.push_back([&](HWND s) {
+    HWND tab = GetDlgItem(s, kTabPlaceholderId);
+    for (int i = 0; i < 7; ++i) madePages.push_back(SendMessageA(tab, TCM_ISPAGEMADE, static_cast<WPARAM>(i), 0) ? 1 : 0);
+    SetFocus(Control(s, 4001));
+    escapeAt = GetTickCount();
+    PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  // Never true: the sheet stays until the key closes it (or the script's
+  // end cancels it, seconds later).
+  steps.push_back(WaitFor([](HWND) { return false; }));
+  ASSERT_TRUE(Run(steps));
+  const bool closed = escapeAt && GetTickCount() - escapeAt < 2500;
+  EXPECT_EQ(madePages, std::vector<int>(7, 1)) << "every page was shown and changed";
+  EXPECT_TRUE(closed) << "the key closed the sheet";
   EXPECT_EQ(ReadBytes(ini), iniBefore);
   EXPECT_EQ(ReadBytes(root), rootBefore);
+  EXPECT_EQ(ReadBytes(hotkeys), hotkeysBefore);
+  EXPECT_TRUE(AllMarked(caches)) << "the icon caches as they were";
+  EXPECT_EQ(MenuDelayKeeper::Value(), "100");
   EXPECT_EQ(g_applied, 0);
-  EXPECT_TRUE(closed);
+  for (const std::string& f : caches) DeleteFileA(f.c_str());
+}
+
+TEST_F(ConfigSheetTest, OnWindowsNtOkPassesTheUnchangedShellState) {
+  SystemIniFixture system;
+  const std::string shellBefore = WinlogonShell();
+  SetExitWindowsSeam(RecordExit);
+  g_exitCalls = 0;
+  int visible = -1;
+  ASSERT_TRUE(Run({[&](HWND s) {
+                     visible = IsWindowVisible(Control(s, kUseAsShellBox)) ? 1 : 0;
+                     ChooseStyle(s, 2);
+                   },
+                   Ok()}));
+  SetExitWindowsSeam(nullptr);
+  EXPECT_EQ(visible, 0) << "hidden on Windows NT";
+  EXPECT_EQ(Profile(ini, "Style", "DrawStyle"), "2") << "the OK went through";
+  EXPECT_TRUE(g_boxes.empty()) << "no refusal of a shell switch: " << (g_boxes.empty() ? "" : g_boxes[0].text);
+  EXPECT_TRUE(system.Untouched());
+  EXPECT_EQ(WinlogonShell(), shellBefore);
+  EXPECT_EQ(g_exitCalls, 0);
+}
+
+TEST_F(ColorPageTest, AReadOnlySettingsFileKeepsTheSheetOpenAndNoCacheShellOrRegistryChanges) {
+  MenuDelayKeeper keeper;
+  WriteMenuShowDelay(100);
+  SystemIniFixture system;
+  SetExitWindowsSeam(RecordExit);
+  g_exitCalls = 0;
+  SetOsVersionOverride(VER_PLATFORM_WIN32_WINDOWS, 4, 0);
+  App.DetectOS();
+  const std::vector<std::string> caches = MarkIconCaches();
+  const std::string iniBefore = ReadBytes(ini), rootBefore = ReadBytes(root);
+  SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_READONLY);
+  bool stillOpen = false, writerBox = false;
+  LRESULT shellTicked = -1;
+  COLORREF background = 0;
+  std::string delay;
+  std::vector<std::function<void(HWND)>> steps = PickGreenBackground();
+  steps.push_back([](HWND s) {
+    Click(s, kUseAsShellBox);
+    SetField(s, 8095, "300");
+  });
+  steps.push_back(Ok());
+  steps.push_back([&](HWND s) {
+    stillOpen = IsWindowVisible(s) != 0;
+    for (const Box& b : g_boxes) writerBox = writerBox || b.text.find("QLMX.INI") != std::string::npos;
+    shellTicked = SendMessageA(Control(s, kUseAsShellBox), BM_GETCHECK, 0, 0);
+    ConfigSheet* sheet = SheetOf(s);
+    background = sheet && sheet->working ? sheet->working->ClrBackground : 0;
+    char text[16] = "";
+    GetWindowTextA(Control(s, 8095), text, sizeof text);
+    delay = text;
+  });
+  steps.push_back([&](HWND) {
+    // After the refused OK: nothing outside the sheet has changed.
+    EXPECT_TRUE(AllMarked(caches)) << "no icon-cache reset";
+    EXPECT_TRUE(system.Untouched()) << "no shell switch";
+    EXPECT_EQ(MenuDelayKeeper::Value(), "100") << "no registry write";
+  });
+  steps.push_back(Cancel());
+  const bool ran = Run(steps);
+  SetOsVersionOverride(-1);
+  App.DetectOS();
+  SetExitWindowsSeam(nullptr);
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(writerBox) << "the writer says why";
+  EXPECT_EQ(shellTicked, BST_CHECKED) << "the user's values stay";
+  EXPECT_EQ(background, RGB(0, 128, 0));
+  EXPECT_EQ(delay, "300");
+  EXPECT_EQ(g_applied, 0);
+  EXPECT_EQ(g_exitCalls, 0);
+  SetFileAttributesA(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(ReadBytes(ini), iniBefore);
+  EXPECT_EQ(ReadBytes(root), rootBefore);
+  EXPECT_TRUE(AllMarked(caches));
+  EXPECT_TRUE(system.Untouched());
+  EXPECT_EQ(MenuDelayKeeper::Value(), "100");
+  for (const std::string& f : caches) DeleteFileA(f.c_str());
 }
 
 TEST_F(ConfigSheetTest, TheHideIconsBoxIsHiddenWhereTheProgramHoldsTheDesktopsList) {
@@ -1413,21 +1629,11 @@ TEST_F(HotkeyPagesTest, FiftyOpeningsWithAChangedStyleLeaveNoGdiObjectOrItemBehi
   EXPECT_EQ(GdiLiveObjects(), gdiBefore) << "the sample's draw styles are gone";
 }
 
-namespace {
-int g_exitCalls = 0;
-BOOL RecordExit(UINT, DWORD) {
-  ++g_exitCalls;
-  return FALSE;
-}
-}  // namespace
 
 TEST_F(ConfigSheetTest, OnWindows95UseAsShellMakesTheShellOnOkOnly) {
   // SYSTEM.INI of the Windows directory, kept as it was around the test.
-  const std::string system = SystemIniPath().c_str(), copy = SystemIniCopyPath().c_str();
-  const std::string systemSaved = ReadBytes(system), copySaved = ReadBytes(copy);
-  WriteBytes(system, "[boot]\r\nshell=Explorer.exe\r\n");
-  DeleteFileA(copy.c_str());
-  FlushProfileCache(system.c_str());
+  SystemIniFixture fixture;
+  const std::string system = fixture.system;
   SetExitWindowsSeam(RecordExit);
   g_exitCalls = 0;
   SetOsVersionOverride(VER_PLATFORM_WIN32_WINDOWS, 4, 0);
@@ -1460,12 +1666,6 @@ TEST_F(ConfigSheetTest, OnWindows95UseAsShellMakesTheShellOnOkOnly) {
   SetOsVersionOverride(-1);
   App.DetectOS();
   SetExitWindowsSeam(nullptr);
-  SetFileAttributesA(system.c_str(), FILE_ATTRIBUTE_NORMAL);
-  if (systemSaved == "<missing>") DeleteFileA(system.c_str());
-  else WriteBytes(system, systemSaved);
-  if (copySaved == "<missing>") DeleteFileA(copy.c_str());
-  else WriteBytes(copy, copySaved);
-  FlushProfileCache(system.c_str());
 }
 
 TEST_F(ConfigSheetTest, TheHiddenFileButtonPicksProgramsIntoTheViewersField) {
