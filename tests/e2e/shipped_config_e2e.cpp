@@ -118,6 +118,83 @@ int FocusedControl(HWND sheet) {
   return GetDlgCtrlID(info.hwndFocus);
 }
 
+// The sheet's page of a template, selected as a click on its tab does
+// (a page is made when its tab is first selected).
+void SelectConfigPage(HWND sheet, int pageTemplate) {
+  HWND tab = GetDlgItem(sheet, 1666);
+  const LRESULT page = SendMessageA(tab, WM_USER + 22, static_cast<WPARAM>(pageTemplate), 0);
+  if (page < 0) return;
+  SendMessageA(tab, WM_USER + 5, static_cast<WPARAM>(page), 0);
+  PumpFor(300);
+}
+
+// The pixels of a window as the screen shows it, row by row.
+std::vector<COLORREF> WindowPixels(HWND window, int& width, int& height) {
+  const RECT r = testsupport::WindowRect(window);
+  width = r.right - r.left;
+  height = r.bottom - r.top;
+  std::vector<COLORREF> pixels;
+  if (width <= 0 || height <= 0) return pixels;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap && bits) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    const DWORD* p = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < width * height; ++i)
+      pixels.push_back(RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF));
+    SelectObject(memory, old);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+// The dividers of a menu as look 2 draws them and the shipped look 3 does
+// not: a black line across the middle half of the menu with a white line
+// right under it (look 3 draws the black line only).
+int LookTwoDividers(HWND menu) {
+  int w = 0, h = 0;
+  const std::vector<COLORREF> px = WindowPixels(menu, w, h);
+  if (px.empty()) return -1;
+  auto share = [&](int y, COLORREF colour) {
+    int n = 0, all = 0;
+    for (int x = w / 4; x < w - w / 4; ++x, ++all)
+      if (px[static_cast<size_t>(y) * w + x] == colour) ++n;
+    return all ? n * 100 / all : 0;
+  };
+  int dividers = 0;
+  for (int y = 2; y + 1 < h - 2; ++y)
+    if (share(y, RGB(0, 0, 0)) >= 80 && share(y + 1, RGB(255, 255, 255)) >= 80) ++dividers;
+  return dividers;
+}
+
+// HKCU "Control Panel\desktop" MenuShowDelay as stored: its type and bytes,
+// or "absent".
+std::string MenuShowDelayAsStored() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\desktop", 0, KEY_READ, &key) != ERROR_SUCCESS) return "no key";
+  DWORD type = 0, size = 0;
+  std::string stored = "absent";
+  if (RegQueryValueExA(key, "MenuShowDelay", nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+    std::string data(size, '\0');
+    RegQueryValueExA(key, "MenuShowDelay", nullptr, &type, reinterpret_cast<BYTE*>(&data[0]), &size);
+    stored = std::to_string(type) + ":" + data.substr(0, size);
+  }
+  RegCloseKey(key);
+  return stored;
+}
+
 class Shipped : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -211,6 +288,22 @@ std::vector<std::string> FileNames(const std::string& dir) {
   return names;
 }
 
+// The icon cache files of a directory by name, with their contents.
+// Their names and sizes, for a failure's message.
+std::string Listed(const std::vector<std::pair<std::string, std::string>>& caches) {
+  std::string text;
+  for (const auto& c : caches) text += c.first + " " + std::to_string(c.second.size()) + "; ";
+  return text;
+}
+
+std::vector<std::pair<std::string, std::string>> IconCaches(const std::string& dir) {
+  std::vector<std::pair<std::string, std::string>> caches;
+  for (const std::string& name : FileNames(dir))
+    if (name.rfind("ICNDB.", 0) == 0 || name.rfind("ICNIDX.", 0) == 0)
+      caches.emplace_back(name, ReadFile(dir + "\\" + name));
+  return caches;
+}
+
 // Every key of every section of a profile file: "[section] key=value".
 std::vector<std::string> ProfileKeys(const std::string& file) {
   std::vector<std::string> keys;
@@ -226,26 +319,67 @@ std::vector<std::string> ProfileKeys(const std::string& file) {
   return keys;
 }
 
-TEST_F(Shipped, ConfigurationOpensTheSheetAndEscapeChangesNothing) {
+// Escape after changes on every page: the files, the icon caches and the
+// system's menu delay stay as they were.
+TEST_F(Shipped, ConfigurationOpensTheSheetAndEscapeAfterChangesChangesNothing) {
   const std::string ini = g_rig->cfg + "\\QLMX.INI", root = g_rig->cfg + "\\ROOT.MNU";
-  const std::string iniBefore = ReadFile(ini), rootBefore = ReadFile(root);
+  const std::string hotkeys = g_rig->cfg + "\\HOTKEYS.INI";
+  const std::string iniBefore = ReadFile(ini), rootBefore = ReadFile(root), hotkeysBefore = ReadFile(hotkeys);
+  const std::string delayBefore = MenuShowDelayAsStored();
   ASSERT_NE(iniBefore, "") << "the default configuration was copied";
+  // The main menu once: its icons cached, the menu dump made.
+  ASSERT_TRUE(OpenMainMenu());
+  while (VisibleMenu()) Type(VK_ESCAPE);
   const std::vector<std::string> filesBefore = FileNames(g_rig->cfg);
   HWND sheet = OpenSheet();
   ASSERT_NE(sheet, nullptr);
+  // The main menu that opened the sheet has had its icons cached by now.
+  const auto cachesBefore = IconCaches(g_rig->cfg);
+  EXPECT_FALSE(cachesBefore.empty()) << "the menu's icons are cached";
   EXPECT_EQ(GetForegroundWindow(), sheet) << "the sheet takes the foreground";
   char cls[64] = "";
   GetClassNameA(GetDlgItem(sheet, 1666), cls, sizeof cls);
   EXPECT_EQ(std::string(cls), "ZTabCtl");
   EXPECT_EQ(FocusedControl(sheet), 1007) << "the focus on the style combo";
+  Type(VK_UP);  // the style
   SetDlgItemTextA(sheet, 8024, "5");
+  PostMessageA(GetDlgItem(sheet, 8008), BM_CLICK, 0, 0);  // icon size 32
+  SelectConfigPage(sheet, 13);                             // Color: its sample in the new look
+  SelectConfigPage(sheet, 11);                             // Mouse
+  const UINT delay = GetDlgItemInt(sheet, 8095, nullptr, TRUE);
+  SetDlgItemInt(sheet, 8095, delay + 123, TRUE);
+  PostMessageA(GetDlgItem(sheet, 2101), BM_CLICK, 0, 0);
+  SelectConfigPage(sheet, 23);  // Menus: "None" of the right button
+  PostMessageA(GetDlgItem(sheet, 2031), BM_CLICK, 0, 0);
+  SelectConfigPage(sheet, 12);  // File Mgr.
+  PostMessageA(GetDlgItem(sheet, 6004), BM_CLICK, 0, 0);
+  SelectConfigPage(sheet, 18);  // Deskbar
+  PostMessageA(GetDlgItem(sheet, 5030), BM_CLICK, 0, 0);
+  SelectConfigPage(sheet, 22);  // Hotkeys
+  PostMessageA(GetDlgItem(sheet, 7020), BM_CLICK, 0, 0);
+  PumpFor(300);
+  EXPECT_EQ(GetDlgItemInt(sheet, 8095, nullptr, TRUE), delay + 123) << "the delay was changed";
+  SetForegroundWindow(sheet);
   Type(VK_ESCAPE);
   ASSERT_TRUE(WaitClosed());
   PumpFor(500);
   EXPECT_TRUE(g_rig->Running());
   EXPECT_EQ(ReadFile(ini), iniBefore) << "QLMX.INI unchanged";
   EXPECT_EQ(ReadFile(root), rootBefore) << "ROOT.MNU unchanged";
+  EXPECT_EQ(ReadFile(hotkeys), hotkeysBefore) << "HOTKEYS.INI unchanged";
   EXPECT_EQ(FileNames(g_rig->cfg), filesBefore);
+  // The icon caches keep every record they held: the Color page's sample
+  // list, drawn at the sheet's icon size, may only have added icons at the
+  // ends of the data files (the index files are rewritten with them).
+  const auto cachesAfter = IconCaches(g_rig->cfg);
+  ASSERT_EQ(cachesAfter.size(), cachesBefore.size()) << Listed(cachesBefore) << "then " << Listed(cachesAfter);
+  for (size_t i = 0; i < cachesBefore.size(); ++i) {
+    EXPECT_EQ(cachesAfter[i].first, cachesBefore[i].first);
+    if (cachesBefore[i].first.rfind("ICNDB.", 0) != 0) continue;
+    EXPECT_EQ(cachesAfter[i].second.compare(0, cachesBefore[i].second.size(), cachesBefore[i].second), 0)
+        << cachesBefore[i].first << " kept its records: " << Listed(cachesBefore) << "then " << Listed(cachesAfter);
+  }
+  EXPECT_EQ(MenuShowDelayAsStored(), delayBefore) << "MenuShowDelay unchanged";
 }
 
 TEST_F(Shipped, UpAndReturnStoreLookTwoAndKeepEveryOtherKey) {
@@ -253,6 +387,10 @@ TEST_F(Shipped, UpAndReturnStoreLookTwoAndKeepEveryOtherKey) {
   const std::vector<std::string> keysBefore = ProfileKeys(ini);
   const std::vector<std::string> filesBefore = FileNames(g_rig->cfg);
   ASSERT_EQ(GetPrivateProfileIntA("Style", "DrawStyle", -1, ini.c_str()), 3u) << "the shipped look";
+  // The shipped look's menu: its dividers have no white line.
+  ASSERT_TRUE(OpenMainMenu());
+  EXPECT_EQ(LookTwoDividers(VisibleMenu()), 0) << "look 3's dividers";
+  while (VisibleMenu()) Type(VK_ESCAPE);
   HWND sheet = OpenSheet();
   ASSERT_NE(sheet, nullptr);
   Type(VK_UP);
@@ -269,6 +407,7 @@ TEST_F(Shipped, UpAndReturnStoreLookTwoAndKeepEveryOtherKey) {
   // The next menu is painted in look 2 (its picture for the docs).
   ASSERT_TRUE(OpenMainMenu());
   testsupport::Screenshot(VisibleMenu(), "menu-look2.png");
+  EXPECT_EQ(LookTwoDividers(VisibleMenu()), 2) << "both dividers of the main menu in look 2";
   while (VisibleMenu()) Type(VK_ESCAPE);
 
   // The shipped look again, for the tests after this one.
@@ -278,6 +417,9 @@ TEST_F(Shipped, UpAndReturnStoreLookTwoAndKeepEveryOtherKey) {
   Type(VK_RETURN);
   ASSERT_TRUE(WaitClosed());
   EXPECT_EQ(GetPrivateProfileIntA("Style", "DrawStyle", -1, ini.c_str()), 3u);
+  ASSERT_TRUE(OpenMainMenu());
+  EXPECT_EQ(LookTwoDividers(VisibleMenu()), 0) << "look 3 again";
+  while (VisibleMenu()) Type(VK_ESCAPE);
 }
 
 // Icon size 32 chosen on the Settings page makes the next popup taller
@@ -362,30 +504,48 @@ HWND ProgramDialog(const char* caption) {
   return nullptr;
 }
 
+// A colour chosen in Wine's colour dialog behind a button of the Color
+// page, then OK in the dialog and the sheet; whether the sheet closed.
+bool ChooseColour(HWND sheet, int button, int red, int green, int blue) {
+  SelectConfigPage(sheet, 13);
+  // The click runs the colour dialog modally in the program: posted.
+  PostMessageA(GetDlgItem(sheet, button), BM_CLICK, 0, 0);
+  HWND picker = nullptr;
+  if (!PumpUntil([&] { return (picker = ProgramDialog("Color")) != nullptr; }, 8000)) return false;
+  // Wine's colour dialog: red, green and blue fields 706, 707, 708.
+  EXPECT_NE(GetDlgItem(picker, 706), nullptr);
+  SetDlgItemInt(picker, 706, static_cast<UINT>(red), FALSE);
+  SetDlgItemInt(picker, 707, static_cast<UINT>(green), FALSE);
+  SetDlgItemInt(picker, 708, static_cast<UINT>(blue), FALSE);
+  PostMessageA(picker, WM_COMMAND, IDOK, 0);
+  if (!PumpUntil([] { return ProgramDialog("Color") == nullptr; }, 5000)) return false;
+  PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+  return PumpUntil([] { return ConfigSheetWindow() == nullptr; }, 5000);
+}
+
+// A text colour alone leaves the icon caches; a green background renews
+// them and paints the next menu.
 TEST_F(Shipped, AGreenBackgroundFromTheColourDialogIsStoredAndPaintsTheNextMenu) {
   const std::string ini = g_rig->cfg + "\\QLMX.INI";
+  auto stored = [&](const char* key) {
+    char value[32] = "";
+    GetPrivateProfileStringA("Colors", key, "", value, sizeof value, ini.c_str());
+    return std::string(value);
+  };
   HWND sheet = OpenSheet();
   ASSERT_NE(sheet, nullptr);
-  HWND tab = GetDlgItem(sheet, 1666);
-  const LRESULT colorPage = SendMessageA(tab, WM_USER + 22, 13, 0);  // the page of template 13
-  ASSERT_GE(colorPage, 0);
-  SendMessageA(tab, WM_USER + 5, static_cast<WPARAM>(colorPage), 0);
-  // The click runs the colour dialog modally in the program: posted.
-  PostMessageA(GetDlgItem(sheet, 4012), BM_CLICK, 0, 0);
-  HWND picker = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (picker = ProgramDialog("Color")) != nullptr; }, 8000));
-  // Wine's colour dialog: red, green and blue fields 706, 707, 708.
-  ASSERT_NE(GetDlgItem(picker, 706), nullptr);
-  SetDlgItemTextA(picker, 706, "0");
-  SetDlgItemTextA(picker, 707, "128");
-  SetDlgItemTextA(picker, 708, "0");
-  PostMessageA(picker, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(PumpUntil([] { return ProgramDialog("Color") == nullptr; }, 5000));
-  PostMessageA(sheet, WM_COMMAND, IDOK, 0);
-  ASSERT_TRUE(WaitClosed());
-  char stored[32] = "";
-  GetPrivateProfileStringA("Colors", "ClrBackground", "", stored, sizeof stored, ini.c_str());
-  EXPECT_EQ(std::string(stored), "32768");
+  const auto caches = IconCaches(g_rig->cfg);
+  ASSERT_FALSE(caches.empty()) << "the main menu's icons are cached";
+  ASSERT_TRUE(ChooseColour(sheet, 4011, 0, 0, 128));
+  EXPECT_EQ(stored("ClrText"), "8388608");
+  EXPECT_TRUE(IconCaches(g_rig->cfg) == caches) << "a text colour leaves the icon caches";
+
+  sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  const auto cachesBefore = IconCaches(g_rig->cfg);
+  ASSERT_TRUE(ChooseColour(sheet, 4012, 0, 128, 0));
+  EXPECT_EQ(stored("ClrBackground"), "32768");
+  EXPECT_FALSE(IconCaches(g_rig->cfg) == cachesBefore) << "the background renews the icon caches";
 
   // The next menu: most of its right margin has the new background.
   ASSERT_TRUE(OpenMainMenu());
@@ -399,6 +559,57 @@ TEST_F(Shipped, AGreenBackgroundFromTheColourDialogIsStoredAndPaintsTheNextMenu)
     if (GetPixel(screen, r.right - 6, y) == RGB(0, 128, 0)) ++green;
   ReleaseDC(nullptr, screen);
   EXPECT_GT(green * 2, all) << green << " of " << all << " pixels green";
+  while (VisibleMenu()) Type(VK_ESCAPE);
+  // The caches made anew hold the icons of the menu painted since.
+  EXPECT_TRUE(PumpUntil([] { return !IconCaches(g_rig->cfg).empty(); }, 3000));
+}
+
+// The "None" box of the right button: the next right click on the desktop
+// opens nothing, while the middle button's menu still opens; a second
+// start's sheet turns it on again.
+TEST_F(Shipped, TheNoneBoxOfTheRightButtonTurnsItsMenuOff) {
+  const std::string root = g_rig->cfg + "\\ROOT.MNU";
+  auto deaktivated = [&] { return GetPrivateProfileIntA("Right Mouse Button", "Deaktivated", -1, root.c_str()); };
+  ASSERT_EQ(deaktivated(), 0u);
+  HWND sheet = OpenSheet();
+  ASSERT_NE(sheet, nullptr);
+  SelectConfigPage(sheet, 23);
+  PostMessageA(GetDlgItem(sheet, 2031), BM_CLICK, 0, 0);
+  PumpFor(300);
+  EXPECT_EQ(SendMessageA(GetDlgItem(sheet, 2031), BM_GETCHECK, 0, 0), BST_CHECKED);
+  PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitClosed());
+  EXPECT_EQ(deaktivated(), 1u);
+
+  // A right click, then a middle click: the middle button's menu shows that
+  // both were handled, and the right one opened nothing.
+  PumpFor(800);
+  const size_t mark = ReadFile(g_rig->dump).size();
+  Xdotool("mousemove 300 200 sleep 0.2 click 3 sleep 0.5 click 2");
+  EXPECT_TRUE(PumpUntil([] { return VisibleMenu() != nullptr; }, 5000)) << "the middle button's menu";
+  PumpFor(300);
+  const std::string opened = ReadFile(g_rig->dump).substr(mark);
+  EXPECT_EQ(opened.find("Main Menu: "), std::string::npos) << opened;
+  EXPECT_NE(opened.find("Programs: "), std::string::npos) << opened;
+  while (VisibleMenu()) Type(VK_ESCAPE);
+
+  // On again, through the sheet a second start opens.
+  PROCESS_INFORMATION second = {};
+  ASSERT_TRUE(RunProgram("\"" + BinDir() + "\\qlmx32.exe\" /CMD ^Type=9^Label=Config^Cmd=MNU_CONFIG", 0, kDesktop,
+                         &second));
+  sheet = nullptr;
+  EXPECT_TRUE(PumpUntil([&] { return (sheet = ConfigSheetWindow()) != nullptr; }, 10000));
+  if (sheet) {
+    SelectConfigPage(sheet, 23);
+    PostMessageA(GetDlgItem(sheet, 2031), BM_CLICK, 0, 0);
+    PumpFor(300);
+    PostMessageA(sheet, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitClosed());
+  }
+  testsupport::WaitExitPumping(second.hProcess, 10000);
+  CloseHandle(second.hProcess);
+  EXPECT_EQ(deaktivated(), 0u);
+  ASSERT_TRUE(OpenMainMenu()) << "the right button's menu again";
   while (VisibleMenu()) Type(VK_ESCAPE);
 }
 
