@@ -55,6 +55,7 @@ public:
     calls.push_back(std::string("make ") + path);
     return answer;
   }
+  void Refuse(const char* name) override { calls.push_back(std::string("refuse ") + name); }
   bool Cancelled() override { return cancelAfter >= 0 && static_cast<int>(calls.size()) >= cancelAfter; }
   std::vector<std::string> calls;
   int answer = 1;
@@ -93,6 +94,16 @@ TEST(FileActionWalk, EachWordBecomesOneStepInOrder) {
        "C:\\a\\x.txt \"C:\\b c\\y.txt\"", "E:\\t", 1, -1,
        {"copy C:\\a\\x.txt > E:\\t (into)", "copy C:\\b c\\y.txt > E:\\t (into)"},
        {"C:\\a\\x.txt|E:\\t", "C:\\b c\\y.txt|E:\\t"}},
+      {"items of several directories: a relative destination is refused before any step", FileActionCopy, "",
+       "C:\\a\\x.txt C:\\b\\y.txt", "sub", 1, -1, {"refuse sub"}, {}},
+      {"items of several directories: a relative rename target is refused", FileActionRename, "", "C:\\a\\x.txt",
+       "x.txt", 1, -1, {"refuse x.txt"}, {}},
+      {"items of several directories: a relative word is refused before any step", FileActionMove, "",
+       "C:\\a\\x.txt y.txt", "E:\\t", 1, -1, {"refuse y.txt"}, {}},
+      {"items of several directories: a relative word is refused before any delete", FileActionDelete, "",
+       "C:\\a\\x.txt y.txt", "", 1, -1, {"refuse y.txt"}, {}},
+      {"a name rooted at a backslash goes below the directory", FileActionCopy, "C:\\d", "\\a.txt", "\\sub", 1,
+       -1, {"copy C:\\d\\a.txt > C:\\d\\sub (into)"}, {"C:\\d\\a.txt|C:\\d\\sub"}},
       {"new directory", FileActionNewDirectory, "C:\\d", "new", "", 1, -1, {"make C:\\d\\new"}, {"C:\\d|"}},
       {"new directory without a name", FileActionNewDirectory, "C:\\d", "", "", 1, -1, {}, {}},
       {"a new directory not made announces nothing", FileActionNewDirectory, "C:\\d", "new", "", 0, -1,
@@ -134,7 +145,10 @@ TEST(FileActionWalk, ANameJoinsByItsFormNeverByWhatTheCurrentDirectoryHolds) {
       {"C:\\d", "\\\\srv\\s", "\\\\srv\\s"},
       {"C:\\d", "\"b c\"", "C:\\d\\b c"},
       {"C:\\d", ".\\x", "C:\\d\\x"},
-      {"", "x", "x"},
+      {"", "x", ""},  // a relative name without a directory has nowhere to go
+      {"", "D:\\x", "D:\\x"},
+      {"C:\\d", "\\x", "C:\\d\\x"},
+      {"C:\\d\\", "\\x", "C:\\d\\x"},
       {"C:\\d", "", "C:\\d"},
   };
   for (const Case& c : cases)
