@@ -13,6 +13,7 @@
 #include <vector>
 #include "ShellTestSupport.h"
 #include "app/AppConfig.h"
+#include "app/SysUtil.h"
 #include "app/MouseHookManager.h"
 #include "app/window/BrowseButtons.h"
 #include "app/window/Dialog.h"
@@ -674,6 +675,8 @@ TEST_F(FileActionDialogTest, ADirectoryNeverMovesIntoItselfAndANewDirectoryNever
     EXPECT_EQ(ReadBytes(work.File("PLAIN")), "plain");
     EXPECT_EQ(boxes.Count(), 1) << boxes.LastText();
     EXPECT_NE(boxes.LastText().find(work.File("PLAIN")), std::string::npos) << boxes.LastText();
+    EXPECT_NE(boxes.LastText().find(GetFileErrorText(ERROR_ALREADY_EXISTS)), std::string::npos)
+        << "the reason: " << boxes.LastText();
   }
   {
     BoxCounter boxes;
@@ -684,6 +687,44 @@ TEST_F(FileActionDialogTest, ADirectoryNeverMovesIntoItselfAndANewDirectoryNever
     EXPECT_EQ(boxes.Count(), 0) << boxes.LastText();
     EXPECT_EQ(TakeQueued(), std::vector<std::string>{work.path}) << "the directory it was made in is announced";
   }
+}
+
+TEST_F(FileActionDialogTest, ADirectoryEmptiedButInUseIsToldAndOneKeptByTheUserIsNot) {
+  const std::string busy = work.File("BUSY"), kept = work.File("KEPT");
+  CreateDirectoryA(busy.c_str(), nullptr);
+  CreateDirectoryA(kept.c_str(), nullptr);
+  WriteBytes(busy + "\\a.txt", "a");
+  WriteBytes(kept + "\\ro.txt", "ro");
+  SetFileAttributesA((kept + "\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  {
+    // Held open without delete sharing: the directory cannot go.
+    HANDLE hold = CreateFileA(busy.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+    BoxCounter boxes;
+    DialogDriver driver(IDOK);
+    RunCopyMoveDialog(FileEntries({busy}), FileActionDelete);
+    driver.Join();
+    CloseHandle(hold);
+    ASSERT_TRUE(DirectoryExists(busy.c_str()));
+    EXPECT_EQ(boxes.Count(), 1) << boxes.LastText();
+    EXPECT_NE(boxes.LastText().find(busy), std::string::npos) << boxes.LastText();
+    const std::string reasons[] = {GetFileErrorText(ERROR_SHARING_VIOLATION), GetFileErrorText(ERROR_ACCESS_DENIED)};
+    EXPECT_TRUE(boxes.LastText().find(reasons[0]) != std::string::npos ||
+                boxes.LastText().find(reasons[1]) != std::string::npos)
+        << "the reason: " << boxes.LastText();
+  }
+  {
+    BoxCounter boxes;
+    Answerer answerer({IDC_FILE_ACTION_NO});
+    DialogDriver driver(IDOK);
+    RunCopyMoveDialog(FileEntries({kept}), FileActionDelete);
+    driver.Join();
+    EXPECT_EQ(answerer.asked(), 1);
+    EXPECT_EQ(ReadBytes(kept + "\\ro.txt"), "ro");
+    EXPECT_EQ(boxes.Count(), 0) << "a declined question is no failure: " << boxes.LastText();
+  }
+  SetFileAttributesA((kept + "\\ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 namespace {
