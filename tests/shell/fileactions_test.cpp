@@ -919,6 +919,18 @@ TEST_F(FileActionDialogTest, ANewDirectoryIsOfferedOnlyInADirectoryMenu) {
          return fresh.size() == 1 ? fresh[0] : nullptr;
        },
        false},
+      {"a menu file",
+       [&] {
+         const std::string file = work.File("MENU.MNU");
+         WriteBytes(file, "[Sub]\r\n1Type=0\r\n1Label=One\r\n1Cmd=one.exe\r\n");
+         const std::vector<HWND> before = NewListWindows({});
+         GItem* menu = new SubINIItem("Sub", file.c_str());
+         OpenHierListWindow(menu);
+         menu->Release();
+         const std::vector<HWND> fresh = NewListWindows(before);
+         return fresh.size() == 1 ? fresh[0] : nullptr;
+       },
+       false},
   };
   for (const Case& c : cases) {
     HWND list = c.open();
@@ -1040,6 +1052,22 @@ TEST_F(FileActionDialogTest, TheScopeDecidesAboutTheNewWindowBox) {
   second.Join();
   EXPECT_EQ(states, std::vector<std::string>{"checked(grey)"});
   model->Release();
+
+  // A directory menu that is no directory item of the file system: its
+  // clone is let go, nothing is left behind.
+  GItem* dirMenu = new INIItem;
+  dirMenu->HasSubmenu = 1;
+  dirMenu->IsDirMenu = 1;
+  ItemListModel* third = new ItemListModel;
+  third->Root = dirMenu;
+  const long live = GItem::LiveItems();
+  states.clear();
+  SelectDriver driver3([&](HWND d) { states.push_back(NewWindowBox(d)); }, IDCANCEL);
+  SelectFilesInList(third);
+  driver3.Join();
+  EXPECT_EQ(states, std::vector<std::string>{"checked(grey)"});
+  EXPECT_EQ(GItem::LiveItems(), live) << "no item left behind";
+  third->Release();
 }
 
 TEST_F(FileActionDialogTest, APatternSelectsExactlyTheMatchingEntriesOrOpensThemInANewWindow) {
