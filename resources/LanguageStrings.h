@@ -366,6 +366,7 @@
 #define IDL_DIRECTORY_NOT_MADE             7532  /* followed by the path and the reason */
 #define IDL_DIRECTORY_INTO_ITSELF          7533  /* the reason a directory cannot go to a target */
 #define IDL_CTX_SELECT_FILES               7534  /* the context command that selects files by a pattern */
+#define IDL_NAME_NEEDS_DIRECTORY           7535  /* followed by a relative name given without a directory */
 
 /* Captions of the extended system menu and the desktop entries (lang_winmgr.rc). */
 #define IDL_SYSMENU_RESTORE                25

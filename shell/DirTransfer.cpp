@@ -89,6 +89,19 @@ void ReportDeleteFailure(const char* path, const char* reason) {
   ShowFileError(text.c_str());
 }
 
+// Whether the directory holds nothing but "." and "..".
+bool IsEmptyDirectory(const std::string& path) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return true;
+  bool empty = true;
+  do {
+    if (std::strcmp(found.cFileName, ".") != 0 && std::strcmp(found.cFileName, "..") != 0) empty = false;
+  } while (empty && FindNextFileA(search, &found));
+  FindClose(search);
+  return empty;
+}
+
 void ReportIntoItself(const char* source, const char* destination) {
   ReportFileOperationFailure(source, destination, LoadLanguageText(IDL_DIRECTORY_INTO_ITSELF));
 }
@@ -149,7 +162,17 @@ int DeletePath(FileOperationSession& session, const char* path) {
     if (!session.Cancelled) ReportDeleteFailure(path, session.LastError.text);
     return 0;
   }
-  if (tree) RemoveDirectoryA(path);
+  // A directory still holding what the user chose to keep stays without a
+  // word; an emptied one that cannot go (in use) is a failure.
+  if (tree && !RemoveDirectoryA(path)) {
+    const DWORD error = GetLastError();
+    if (!session.Cancelled && DirectoryExists(path) && IsEmptyDirectory(path)) {
+      // The text is copied: the box's own texts share its buffer.
+      const std::string reason = GetFileErrorText(static_cast<int>(error));
+      ReportDeleteFailure(path, reason.c_str());
+    }
+    return 0;
+  }
   // The library answers "done" also when the user kept a protected file.
   return StillThere(path) ? 0 : 1;
 }

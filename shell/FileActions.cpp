@@ -73,13 +73,20 @@ public:
   }
   int Delete(const char* path) override { return DeletePath(session_, path); }
   int MakeDirectory(const char* path) override {
+    SetLastError(0);
     if (EnsureDirectory(&session_, path)) return 1;
+    const DWORD error = GetLastError();
     std::string text = LoadLanguageText(IDL_DIRECTORY_NOT_MADE);
     text += "\r\r";
     text += path ? path : "";
+    if (error) {
+      text += "\r\r";
+      text += GetFileErrorText(static_cast<int>(error));
+    }
     ShowFileError(text.c_str());
     return 0;
   }
+  void Refuse(const char* name) override { ReportRefusedPath(IDL_NAME_NEEDS_DIRECTORY, name); }
   bool Cancelled() override { return session_.Cancelled != 0; }
 
 private:
@@ -97,8 +104,14 @@ std::string JoinFileActionPath(const char* directory, const char* nameIn) {
   name.Unquote();
   const char* n = name.c_str();
   if (!*n) return directory ? directory : "";
-  if (IsFullPath(n) || !directory || !*directory) return n;
+  if (IsFullPath(n)) return n;
+  // A relative name needs a directory to go below: never the program's
+  // current one.
+  if (!directory || !*directory) return "";
   if (n[0] == '.' && n[1] == '\\') n += 2;
+  // A name rooted at "\\" goes below the directory too, without a second
+  // separator.
+  while (*n == '\\') ++n;
   std::string path = directory;
   if (path.back() != '\\') path += '\\';
   return path + n;
@@ -115,6 +128,20 @@ void RunFileActionSteps(int mode, const char* directory, const char* files, cons
   unquoted.Unquote();
   const std::string destination = JoinFileActionPath(directory, unquoted.c_str());
   Char line(files);
+  // Every name must say where it is before any file moves.
+  if (mode != FileActionDelete && destination.empty()) {
+    steps.Refuse(unquoted.c_str());
+    return;
+  }
+  for (const char* at = SkipBlanks(line.c_str()); at && *at; at = SkipBlanks(at)) {
+    Char word;
+    at = line.SplitProgramAndParameters(at, word);
+    if (!word.IsEmpty() && JoinFileActionPath(directory, word.c_str()).empty()) {
+      steps.Refuse(word.c_str());
+      return;
+    }
+    if (!at) break;
+  }
   const char* position = line.c_str();
   while (position && *position && !steps.Cancelled()) {
     position = SkipBlanks(position);
@@ -530,8 +557,10 @@ void SelectFilesInList(ItemListModel* model) {
   if (!model || !model->Root) return;
   SubDirItem* directory = nullptr;
   if (model->Root->IsDirMenu) {
-    directory = dynamic_cast<SubDirItem*>(model->Root->Clone());
+    GItem* clone = model->Root->Clone();
+    directory = dynamic_cast<SubDirItem*>(clone);
     if (directory) directory->DropLinks();
+    else if (clone) clone->Release();
   }
   if (!directory) directory = new (std::nothrow) SubDirItem();
   if (!directory) return;

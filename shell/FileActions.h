@@ -46,13 +46,17 @@ public:
   virtual int Transfer(const char* source, const char* destination, bool move, bool intoDirectory) = 0;
   virtual int Delete(const char* path) = 0;
   virtual int MakeDirectory(const char* path) = 0;
+  // Tells the user that the name given, relative, has no directory to go
+  // below; the action then carries out nothing.
+  virtual void Refuse(const char* name) = 0;
   // Whether the user cancelled the action.
   virtual bool Cancelled() = 0;
 };
 
 // A word of the files field joined to the directory field: a full path
 // (with a drive or a UNC server) stays whole, anything else goes below the
-// directory.
+// directory (a name rooted at a backslash too); a relative name without a
+// directory gives an empty text (it has nowhere to go).
 std::string JoinFileActionPath(const char* directory, const char* name);
 
 // Runs the action of mode on the dialog's three texts: the new directory,

@@ -34,7 +34,7 @@ CmdLineWords SplitCmdLine(const char* line) {
     words.options = rest.substr(1, end == std::string::npos ? std::string::npos : end - 1);
     rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
     for (char c : words.options)
-      if (c == 'r' || c == 'R') words.recursive = true;
+      if (c == 'r') words.recursive = true;
   }
   blank = rest.find(' ');
   words.first = rest.substr(0, blank);

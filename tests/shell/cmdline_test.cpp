@@ -125,6 +125,7 @@ TEST(CmdLineSplit, WordOptionsAndTwoArguments) {
   } cases[] = {
       {"copy -r a b", "copy", "r", "a", "b", true},
       {"copy a -r b", "copy", "", "a", "-r b", false},
+      {"copy -R a b", "copy", "R", "a", "b", false},
       {"copy a b c", "copy", "", "a", "b c", false},
       {"copy /xr a b", "copy", "xr", "a", "b", true},
       {"CD x", "CD", "", "x", "", false},

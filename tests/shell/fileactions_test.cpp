@@ -13,6 +13,7 @@
 #include <vector>
 #include "ShellTestSupport.h"
 #include "app/AppConfig.h"
+#include "app/SysUtil.h"
 #include "app/MouseHookManager.h"
 #include "app/window/BrowseButtons.h"
 #include "app/window/Dialog.h"
@@ -55,6 +56,7 @@ public:
     calls.push_back(std::string("make ") + path);
     return answer;
   }
+  void Refuse(const char* name) override { calls.push_back(std::string("refuse ") + name); }
   bool Cancelled() override { return cancelAfter >= 0 && static_cast<int>(calls.size()) >= cancelAfter; }
   std::vector<std::string> calls;
   int answer = 1;
@@ -93,6 +95,16 @@ TEST(FileActionWalk, EachWordBecomesOneStepInOrder) {
        "C:\\a\\x.txt \"C:\\b c\\y.txt\"", "E:\\t", 1, -1,
        {"copy C:\\a\\x.txt > E:\\t (into)", "copy C:\\b c\\y.txt > E:\\t (into)"},
        {"C:\\a\\x.txt|E:\\t", "C:\\b c\\y.txt|E:\\t"}},
+      {"items of several directories: a relative destination is refused before any step", FileActionCopy, "",
+       "C:\\a\\x.txt C:\\b\\y.txt", "sub", 1, -1, {"refuse sub"}, {}},
+      {"items of several directories: a relative rename target is refused", FileActionRename, "", "C:\\a\\x.txt",
+       "x.txt", 1, -1, {"refuse x.txt"}, {}},
+      {"items of several directories: a relative word is refused before any step", FileActionMove, "",
+       "C:\\a\\x.txt y.txt", "E:\\t", 1, -1, {"refuse y.txt"}, {}},
+      {"items of several directories: a relative word is refused before any delete", FileActionDelete, "",
+       "C:\\a\\x.txt y.txt", "", 1, -1, {"refuse y.txt"}, {}},
+      {"a name rooted at a backslash goes below the directory", FileActionCopy, "C:\\d", "\\a.txt", "\\sub", 1,
+       -1, {"copy C:\\d\\a.txt > C:\\d\\sub (into)"}, {"C:\\d\\a.txt|C:\\d\\sub"}},
       {"new directory", FileActionNewDirectory, "C:\\d", "new", "", 1, -1, {"make C:\\d\\new"}, {"C:\\d|"}},
       {"new directory without a name", FileActionNewDirectory, "C:\\d", "", "", 1, -1, {}, {}},
       {"a new directory not made announces nothing", FileActionNewDirectory, "C:\\d", "new", "", 0, -1,
@@ -134,7 +146,10 @@ TEST(FileActionWalk, ANameJoinsByItsFormNeverByWhatTheCurrentDirectoryHolds) {
       {"C:\\d", "\\\\srv\\s", "\\\\srv\\s"},
       {"C:\\d", "\"b c\"", "C:\\d\\b c"},
       {"C:\\d", ".\\x", "C:\\d\\x"},
-      {"", "x", "x"},
+      {"", "x", ""},  // a relative name without a directory has nowhere to go
+      {"", "D:\\x", "D:\\x"},
+      {"C:\\d", "\\x", "C:\\d\\x"},
+      {"C:\\d\\", "\\x", "C:\\d\\x"},
       {"C:\\d", "", "C:\\d"},
   };
   for (const Case& c : cases)
@@ -660,6 +675,8 @@ TEST_F(FileActionDialogTest, ADirectoryNeverMovesIntoItselfAndANewDirectoryNever
     EXPECT_EQ(ReadBytes(work.File("PLAIN")), "plain");
     EXPECT_EQ(boxes.Count(), 1) << boxes.LastText();
     EXPECT_NE(boxes.LastText().find(work.File("PLAIN")), std::string::npos) << boxes.LastText();
+    EXPECT_NE(boxes.LastText().find(GetFileErrorText(ERROR_ALREADY_EXISTS)), std::string::npos)
+        << "the reason: " << boxes.LastText();
   }
   {
     BoxCounter boxes;
@@ -670,6 +687,44 @@ TEST_F(FileActionDialogTest, ADirectoryNeverMovesIntoItselfAndANewDirectoryNever
     EXPECT_EQ(boxes.Count(), 0) << boxes.LastText();
     EXPECT_EQ(TakeQueued(), std::vector<std::string>{work.path}) << "the directory it was made in is announced";
   }
+}
+
+TEST_F(FileActionDialogTest, ADirectoryEmptiedButInUseIsToldAndOneKeptByTheUserIsNot) {
+  const std::string busy = work.File("BUSY"), kept = work.File("KEPT");
+  CreateDirectoryA(busy.c_str(), nullptr);
+  CreateDirectoryA(kept.c_str(), nullptr);
+  WriteBytes(busy + "\\a.txt", "a");
+  WriteBytes(kept + "\\ro.txt", "ro");
+  SetFileAttributesA((kept + "\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+  {
+    // Held open without delete sharing: the directory cannot go.
+    HANDLE hold = CreateFileA(busy.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+    BoxCounter boxes;
+    DialogDriver driver(IDOK);
+    RunCopyMoveDialog(FileEntries({busy}), FileActionDelete);
+    driver.Join();
+    CloseHandle(hold);
+    ASSERT_TRUE(DirectoryExists(busy.c_str()));
+    EXPECT_EQ(boxes.Count(), 1) << boxes.LastText();
+    EXPECT_NE(boxes.LastText().find(busy), std::string::npos) << boxes.LastText();
+    const std::string reasons[] = {GetFileErrorText(ERROR_SHARING_VIOLATION), GetFileErrorText(ERROR_ACCESS_DENIED)};
+    EXPECT_TRUE(boxes.LastText().find(reasons[0]) != std::string::npos ||
+                boxes.LastText().find(reasons[1]) != std::string::npos)
+        << "the reason: " << boxes.LastText();
+  }
+  {
+    BoxCounter boxes;
+    Answerer answerer({IDC_FILE_ACTION_NO});
+    DialogDriver driver(IDOK);
+    RunCopyMoveDialog(FileEntries({kept}), FileActionDelete);
+    driver.Join();
+    EXPECT_EQ(answerer.asked(), 1);
+    EXPECT_EQ(ReadBytes(kept + "\\ro.txt"), "ro");
+    EXPECT_EQ(boxes.Count(), 0) << "a declined question is no failure: " << boxes.LastText();
+  }
+  SetFileAttributesA((kept + "\\ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 namespace {
@@ -864,6 +919,18 @@ TEST_F(FileActionDialogTest, ANewDirectoryIsOfferedOnlyInADirectoryMenu) {
          return fresh.size() == 1 ? fresh[0] : nullptr;
        },
        false},
+      {"a menu file",
+       [&] {
+         const std::string file = work.File("MENU.MNU");
+         WriteBytes(file, "[Sub]\r\n1Type=0\r\n1Label=One\r\n1Cmd=one.exe\r\n");
+         const std::vector<HWND> before = NewListWindows({});
+         GItem* menu = new SubINIItem("Sub", file.c_str());
+         OpenHierListWindow(menu);
+         menu->Release();
+         const std::vector<HWND> fresh = NewListWindows(before);
+         return fresh.size() == 1 ? fresh[0] : nullptr;
+       },
+       false},
   };
   for (const Case& c : cases) {
     HWND list = c.open();
@@ -985,6 +1052,22 @@ TEST_F(FileActionDialogTest, TheScopeDecidesAboutTheNewWindowBox) {
   second.Join();
   EXPECT_EQ(states, std::vector<std::string>{"checked(grey)"});
   model->Release();
+
+  // A directory menu that is no directory item of the file system: its
+  // clone is let go, nothing is left behind.
+  GItem* dirMenu = new INIItem;
+  dirMenu->HasSubmenu = 1;
+  dirMenu->IsDirMenu = 1;
+  ItemListModel* third = new ItemListModel;
+  third->Root = dirMenu;
+  const long live = GItem::LiveItems();
+  states.clear();
+  SelectDriver driver3([&](HWND d) { states.push_back(NewWindowBox(d)); }, IDCANCEL);
+  SelectFilesInList(third);
+  driver3.Join();
+  EXPECT_EQ(states, std::vector<std::string>{"checked(grey)"});
+  EXPECT_EQ(GItem::LiveItems(), live) << "no item left behind";
+  third->Release();
 }
 
 TEST_F(FileActionDialogTest, APatternSelectsExactlyTheMatchingEntriesOrOpensThemInANewWindow) {

@@ -234,6 +234,19 @@ TEST_F(FilePropertiesTest, SeveralFilesShowTheMixAndOkAppliesOnlyWhatWasDecided)
   const std::string plain = Make("plain.txt", "123"), hidden = Make("hidden.txt", "4567", FILE_ATTRIBUTE_HIDDEN);
   if (!(AttributesOf(hidden) & FILE_ATTRIBUTE_HIDDEN)) GTEST_SKIP() << "the hidden bit does not persist here";
   const DWORD plainBefore = AttributesOf(plain), hiddenBefore = AttributesOf(hidden);
+  // The plain file is the older one, by a day and some hours.
+  auto writtenAt = [](const std::string& path, WORD day, WORD hour) {
+    SYSTEMTIME st = {2021, 3, 0, day, hour, 7, 30, 0};
+    FILETIME ft;
+    SystemTimeToFileTime(&st, &ft);
+    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+    SetFileTime(h, nullptr, nullptr, &ft);
+    CloseHandle(h);
+  };
+  writtenAt(plain, 4, 9);
+  writtenAt(hidden, 5, 17);
   auto filled = [](HWND d) { return !TextOf(d, IDC_FILE_NAME).empty(); };
   {
     // Untouched: neither file changes.
@@ -252,8 +265,10 @@ TEST_F(FilePropertiesTest, SeveralFilesShowTheMixAndOkAppliesOnlyWhatWasDecided)
     EXPECT_FALSE(shownIcon == InternalIconPixels(1)) << "icons 24 and 1 must differ for this check";
     EXPECT_EQ(s.name, "2" + std::string(LoadLanguageText(IDL_PROPERTIES_ENTRIES)));
     EXPECT_EQ(s.directory, ManagerText(IDF_COMMON_DIRECTORY) + work.path);
-    EXPECT_NE(s.date.find(ManagerText(IDF_EARLIEST_DATE)), std::string::npos) << s.date;
-    EXPECT_NE(s.date.find("\r\n"), std::string::npos) << s.date;
+    EXPECT_EQ(s.date, ManagerText(IDF_EARLIEST_DATE) + TimeAndDateOf(plain, "  ") + ManagerText(IDF_LATEST_DATE) +
+                          TimeAndDateOf(hidden, "  "));
+    EXPECT_NE(ManagerText(IDF_LATEST_DATE).find("\r\n"), std::string::npos) << "the latest starts a new line";
+    EXPECT_NE(TimeAndDateOf(plain, "  "), TimeAndDateOf(hidden, "  "));
     EXPECT_EQ(s.size, ManagerText(IDF_TOTAL_SIZE) + "7");
     EXPECT_EQ(s.hidden, BST_INDETERMINATE);
     EXPECT_EQ(s.readOnly, BST_UNCHECKED);
