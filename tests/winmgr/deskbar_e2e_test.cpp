@@ -447,6 +447,7 @@ TEST_F(DeskBarEndToEnd, MovedToTheTopItShowsAnEditedRow) {
   }
   EXPECT_EQ(testsupport::FileLines(edited).size(), 1u) << "the edited row's button did not run";
   EXPECT_TRUE(testsupport::FileLines(marker_).empty()) << "the old row's button ran";
+  EXPECT_TRUE(program_.Running());
 }
 
 // A docked bar (AutoHide=0) keeps its strip free of another program's
