@@ -3,12 +3,12 @@
 #include "items/GItem.h"
 #include "items/ItemTree.h"
 
-BarButton::~BarButton() {
-  GItem* item = Item;
-  Item = nullptr;
+namespace {
+
+// A collection's children point back at it: taking them apart first lets the
+// collection go with its last holder.
+void ReleaseShownItem(GItem* item) {
   if (!item) return;
-  // A collection's children point back at it: taking them apart first lets
-  // the collection go with its last holder.
   if (item->FirstChild) {
     ReleaseItemChain(item->FirstChild);
     item->SetFirstChild(nullptr);
@@ -16,12 +16,24 @@ BarButton::~BarButton() {
   item->Release();
 }
 
+}  // namespace
+
+BarButton::~BarButton() {
+  GItem* item = Item;
+  Item = nullptr;
+  ReleaseShownItem(item);
+}
+
 void BarButton::SetItem(BarButton* node, GItem* item) {
   if (!node) return;
-  if (item) item->AddRef();
   GItem* old = node->Item;
+  if (item) item->AddRef();
   node->Item = item;
-  if (old) old->Release();
+  if (old == item) {
+    if (old) old->Release();  // the same item: its children stay
+  } else {
+    ReleaseShownItem(old);
+  }
   node->Flags |= Shown;
 }
 

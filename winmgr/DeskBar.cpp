@@ -9,6 +9,7 @@
 #include "app/SysUtil.h"
 #include "app/Texts.h"
 #include "app/WinUtil.h"
+#include "app/window/WindowFrame.h"
 #include "base/Debug.h"
 #include "base/MsgBox.h"
 #include "commands/CommandItems.h"
@@ -108,7 +109,10 @@ void DeskBarPanel::CreateContent() {
 void DeskBarPanel::Init() {
   // Desktop switches leave the bar in place.
   if (Pager) Pager->StickWindow(hwnd);
-  SetWindowLongPtrA(hwnd, GWL_STYLE, WS_POPUP);
+  setUp_ = 1;
+  // The frame redraws itself for the new style.
+  if (frame && frame->window == hwnd) frame->SetWindowStyle(WS_POPUP);
+  else SetWindowLongPtrA(hwnd, GWL_STYLE, WS_POPUP);
   Align = -1;
   AutoHide = -1;
   HideDesktopIcons = Config.HideDesktopIcons ? 1 : 0;
@@ -125,6 +129,11 @@ void DeskBarPanel::Init() {
 }
 
 DeskBarPanel::~DeskBarPanel() {
+  // A bar whose window could not be made touched no window and no work area.
+  if (!setUp_) {
+    if (TheDeskBar == this) TheDeskBar = nullptr;
+    return;
+  }
   _STOP_DESKBARMHOOK();
   if (AutoHide != 1) SetAutoHide(1, 1, 0);
   if (appBarMode_) {

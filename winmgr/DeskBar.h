@@ -56,6 +56,9 @@ private:
 
   bool appBarMode_ = false;
   int starting_ = 0;
+  // Set once set-up has begun: only a bar that was placed has anything to
+  // give back when it goes.
+  int setUp_ = 0;
 };
 
 // The one deskbar, or null.

@@ -389,6 +389,36 @@ TEST_F(ItemBarTest, EntriesEditTheRowAndTheTree) {
   w->Release();
 }
 
+// A button given another item lets the old one go with its expanded
+// children, which point back at it; the same item again keeps them.
+TEST_F(ItemBarTest, AReplacedSubmenuGoesWithItsChildren) {
+  MakeBar({{Plain, 0, "a"}}, 0, 1024);
+  const long before = GItem::LiveItems();
+  GItem* sub = new SubINIItem("Sub", "");
+  for (const char* label : {"c2", "c1"}) {
+    GItem* child = new INIItem;
+    child->Label = label;
+    child->SetNext(sub->FirstChild);
+    sub->SetFirstChild(child);
+    child->Release();
+  }
+  SetChildrenContainer(sub);
+  ASSERT_EQ(bar_->InsertEntries(-1, sub, 0), 1);
+  sub->Release();  // held by its button alone
+  ASSERT_EQ(GItem::LiveItems(), before + 3);
+
+  EXPECT_EQ(bar_->SetItemData(1, sub), 1) << "the same item again";
+  EXPECT_EQ(GItem::LiveItems(), before + 3);
+  EXPECT_EQ(TreeLabels(sub), "c1|c2");
+
+  GItem* plain = new INIItem;
+  plain->Label = "p";
+  EXPECT_EQ(bar_->SetItemData(1, plain), 1);
+  plain->Release();
+  EXPECT_EQ(Labels(), "a|p");
+  EXPECT_EQ(GItem::LiveItems(), before + 1) << "the submenu and its children are freed";
+}
+
 // The tooltip: the label of the button under the cursor, cut to the
 // record's 552 characters; above the button in the lower half of the
 // screen, below it in the upper half; none for an empty label or no button.

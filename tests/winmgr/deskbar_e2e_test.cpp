@@ -365,17 +365,48 @@ TEST_F(DeskBarEndToEnd, ALeafButtonRunsOnceOnItsRelease) {
   }
 }
 
-// Other callers neither close nor move the bar: the close command (which
-// Ctrl+F4 sends) and another program's SetWindowPos leave it; a display
-// change makes it anew in the same place; WM_CLOSE closes it for good.
+// Other callers neither close nor move the bar: the close command, a real
+// Ctrl+F4 on the active bar and another program's SetWindowPos leave it; a
+// display change makes it anew in the same place; WM_CLOSE closes it for
+// good.
 TEST_F(DeskBarEndToEnd, OnlyWmCloseEndsTheBarAndADisplayChangeRenewsIt) {
   const RECT r = RectOf(bar_);
   DWORD_PTR answer = 0;
-  SendMessageTimeoutA(bar_, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL, 5000, &answer);
-  SetWindowPos(bar_, nullptr, 10, 10, 300, 40, SWP_NOZORDER | SWP_NOACTIVATE);
-  ASSERT_TRUE(program_.WaitIdle());
-  EXPECT_TRUE(IsWindow(bar_));
-  EXPECT_TRUE(SameRect(RectOf(bar_), r)) << RectOf(bar_).left << "," << RectOf(bar_).top;
+  enum Way { CloseCommand, CtrlF4, OtherProgramsMove };
+  const struct {
+    const char* what;
+    Way way;
+  } ways[] = {
+      {"the close command", CloseCommand},
+      {"Ctrl+F4 on the active bar", CtrlF4},
+      {"another program's SetWindowPos", OtherProgramsMove},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.what);
+    switch (w.way) {
+      case CloseCommand:
+        SendMessageTimeoutA(bar_, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_NORMAL, 5000, &answer);
+        break;
+      case CtrlF4:
+        // A click on the bar's empty space makes it the active window.
+        for (int attempt = 0; attempt < 3 && GetForegroundWindow() != bar_; ++attempt) {
+          ASSERT_TRUE(ShowBar());
+          testsupport::Xdotool(testsupport::XdoAt({700, BarMiddle()}) + "click 1");
+          PumpUntil([&] { return GetForegroundWindow() == bar_; }, 2000);
+        }
+        ASSERT_EQ(GetForegroundWindow(), bar_) << "the bar is not active";
+        testsupport::Xdotool("key ctrl+F4");
+        break;
+      case OtherProgramsMove:
+        // This test program is another program to the bar's.
+        SetWindowPos(bar_, nullptr, 10, 10, 300, 40, SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+    }
+    testsupport::PumpFor(300);
+    ASSERT_TRUE(program_.WaitIdle());
+    EXPECT_TRUE(IsWindow(bar_));
+    EXPECT_TRUE(SameRect(RectOf(bar_), r)) << RectOf(bar_).left << "," << RectOf(bar_).top;
+  }
 
   HWND messages = FindWindowA("ZDLLMSG", nullptr);
   ASSERT_NE(messages, nullptr);
@@ -390,6 +421,33 @@ TEST_F(DeskBarEndToEnd, OnlyWmCloseEndsTheBarAndADisplayChangeRenewsIt) {
   SendMessageTimeoutA(renewed, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &answer);
   EXPECT_TRUE(PumpUntil([&] { return !IsWindow(renewed); }, 3000));
   EXPECT_TRUE(program_.Running()) << "the program goes on without its bar";
+}
+
+// Moved to the top, the bar reads its row again: an edited bar menu file's
+// row is the one whose button runs.
+TEST_F(DeskBarEndToEnd, MovedToTheTopItShowsAnEditedRow) {
+  const std::string edited = cfg_.File("edited.txt");
+  ASSERT_TRUE(testsupport::WriteBytes(cfg_.File("BAR.MNU"),
+                                      "[Left]\r\n1Type=1\r\n1Label=Sub\r\n1Cmd=BAR.MNU\r\n"
+                                      "[Sub]\r\n1Type=0\r\n1Label=Inner\r\n1Cmd=inner.exe\r\n"
+                                      "[Centre]\r\n1Type=0\r\n1Label=Middle\r\n1Cmd=" + testsupport::BinDir() +
+                                          "\\qlwmwindows.exe\r\n1Params=@" + edited + "\r\n"));
+  ChooseProperty(IDL_DESKBAR_TOP);
+  if (HasFatalFailure()) return;
+  const int b = GetSystemMetrics(SM_CXBORDER);
+  ASSERT_TRUE(PumpUntil([&] { return IniValue("Align") == 1 && RectOf(bar_).top == -b; }, 3000))
+      << "Align=" << IniValue("Align") << " top " << RectOf(bar_).top;
+  ASSERT_TRUE(program_.WaitIdle());
+  for (int attempt = 0; attempt < 3 && testsupport::FileLines(edited).empty(); ++attempt) {
+    ASSERT_TRUE(ShowBar());
+    testsupport::Xdotool(testsupport::XdoAt({160, BarMiddle()}) + "click 1");
+    PumpUntil([&] { return !testsupport::FileLines(edited).empty() || !testsupport::FileLines(marker_).empty(); },
+              5000);
+    if (!testsupport::FileLines(marker_).empty()) break;
+  }
+  EXPECT_EQ(testsupport::FileLines(edited).size(), 1u) << "the edited row's button did not run";
+  EXPECT_TRUE(testsupport::FileLines(marker_).empty()) << "the old row's button ran";
+  EXPECT_TRUE(program_.Running());
 }
 
 // A docked bar (AutoHide=0) keeps its strip free of another program's

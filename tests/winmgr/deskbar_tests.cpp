@@ -199,6 +199,43 @@ TEST_F(DeskBarTest, ADockedBarKeepsItsStripFreeUntilItCloses) {
   EXPECT_EQ(area.bottom, H) << "closing gives the strip back";
 }
 
+// A bar whose window cannot be made answers 0 and touches nothing: no
+// window is refitted, the work area stays.
+TEST_F(DeskBarTest, ABarWhoseWindowCannotBeMadeTouchesNothing) {
+  Helper helper({"Low:100:700:n"});
+  ASSERT_TRUE(helper.Started());
+  const RECT low = RectOf(helper["Low"]);
+  ASSERT_GT(low.bottom, H) << "the window reaches below the screen";
+  RECT before;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &before, 0);
+  // The system refuses the panel's window.
+  HHOOK refuse = SetWindowsHookExA(
+      WH_CBT,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        if (code == HCBT_CREATEWND) {
+          char cls[32] = "";
+          GetClassNameA(reinterpret_cast<HWND>(w), cls, sizeof cls);
+          if (lstrcmpA(cls, "ZPanel") == 0) return 1;
+        }
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      nullptr, GetCurrentThreadId());
+  ASSERT_NE(refuse, nullptr);
+  testsupport::WriteBytes(ini_, IniText("0", "0"));
+  Config.Align = 0;
+  Config.AutoHide = 0;
+  const int made = CreateDeskBar();
+  UnhookWindowsHookEx(refuse);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(TheDeskBar, nullptr);
+  testsupport::PumpFor(300);
+  EXPECT_TRUE(SameRect(RectOf(helper["Low"]), low)) << RectOf(helper["Low"]).bottom;
+  RECT after;
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &after, 0);
+  EXPECT_TRUE(SameRect(after, before));
+  EXPECT_EQ(IniBytes(), IniText("0", "0")) << "nothing written";
+}
+
 // With HideDesktopIcons minimized windows, later ones too, go out of view;
 // turned off, they come back to the screen.
 TEST_F(DeskBarTest, HiddenDesktopIconsGoOutOfViewAndComeBack) {
