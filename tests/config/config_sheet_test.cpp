@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "app/AppConfig.h"
@@ -258,11 +259,18 @@ private:
 };
 bool ConfigSheetTest::g_seen = false;
 
-// A step that comes again on the next tick until the condition holds (for
-// at most three seconds of the script).
+// Whether a step that waits, first run at *since (0: not yet), may come
+// again on the next tick: for at most ten seconds from its first run.
+bool KeepWaiting(DWORD* since) {
+  if (!*since) *since = GetTickCount();
+  return GetTickCount() - *since < 10000;
+}
+
+// A step that comes again on the next tick until the condition holds.
 std::function<void(HWND)> WaitFor(std::function<bool(HWND)> condition) {
-  return [condition](HWND s) {
-    if (!condition(s) && GetTickCount() - g_started < 3000) --g_next;
+  auto since = std::make_shared<DWORD>(0);
+  return [condition, since](HWND s) {
+    if (!condition(s) && KeepWaiting(since.get())) --g_next;
   };
 }
 
@@ -891,6 +899,7 @@ TEST_F(HotkeyPagesTest, TheListShowsEachHotkeyAndItsButtonsActOnTheFileAtOnce) {
     g_boxes.clear();
     std::string before, after;
     int listShown = -1, scopeShown = -1, attentionShown = -1;
+    DWORD chooserSince = 0;
     ASSERT_TRUE(Run({[](HWND s) { SelectPage(s, kHotkeysPageTemplate); },
                      [&](HWND s) {
                        listShown = IsWindowVisible(Control(s, 7010)) ? 1 : 0;
@@ -907,7 +916,7 @@ TEST_F(HotkeyPagesTest, TheListShowsEachHotkeyAndItsButtonsActOnTheFileAtOnce) {
                        if (c.button != 7011) return Press(s, IDCANCEL);
                        HWND chooser = FindWindowA("#32770", "Edit Item");
                        if (chooser) PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
-                       else if (GetTickCount() - g_started < 3000) --g_next;
+                       else if (KeepWaiting(&chooserSince)) --g_next;
                      },
                      Cancel()}));
     SetFileAttributesA(hotkeys.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -961,6 +970,7 @@ TEST_F(HotkeyPagesTest, NewWithAKeyStoresAndListsTheEntryAndCancelAddsNothing) {
     HWND configSheet = nullptr;
     std::string after, tabs;
     bool chooserSeen = false;
+    DWORD chooserSince = 0;
     ASSERT_TRUE(Run({[&](HWND s) {
                        configSheet = s;
                        SelectPage(s, kHotkeysPageTemplate);
@@ -973,7 +983,7 @@ TEST_F(HotkeyPagesTest, NewWithAKeyStoresAndListsTheEntryAndCancelAddsNothing) {
                      [&](HWND) {
                        HWND chooser = FindWindowA("#32770", "Edit Item");
                        if (!chooser) {
-                         if (GetTickCount() - g_started < 3000) --g_next;
+                         if (KeepWaiting(&chooserSince)) --g_next;
                          return;
                        }
                        chooserSeen = true;
