@@ -90,6 +90,7 @@ int HotkeyItemPage::OnDataChanged() {
   GItem* item = Item();
   int32_t code = item ? item->ExtraValue2 : 0;
   if (!code && item) code = GlobalHotkeys->FindItem(item);
+  openedCode = code;
   if (code) global->SetHotkey(code);
   ShowControl(kLocalHotkeyLabel, 0);
   ShowControl(kLocalHotkeyField, 0);
@@ -104,6 +105,8 @@ int HotkeyItemPage::Validate() {
   // A hotkey file that cannot take the change is named with the reason;
   // the item then keeps the hotkey it had, and the sheet its other edits.
   if (!MenuStoreWritable(GlobalHotkeys->path.c_str(), true)) return 1;
-  if (GlobalHotkeys->Add(code, item)) item->ExtraValue2 = code;
+  // Written once the entry itself is stored (the sheet's end or its
+  // caller); the code it had then no longer runs it.
+  StageHotkeyChange(item, openedCode, code);
   return 1;
 }

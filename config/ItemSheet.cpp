@@ -9,6 +9,7 @@
 #include "base/MsgBox.h"
 #include "config/ConfigSheet.h"
 #include "items/GItem.h"
+#include "items/GlobalHotkeys.h"
 #include "resources/LanguageStrings.h"
 #include "resources/ProgramStrings.h"
 
@@ -111,7 +112,11 @@ INT_PTR TabbedPropertyDialog::Run() {
     LastModalResult = 0;
     return 0;
   }
-  return DoModal();
+  const INT_PTR result = DoModal();
+  // A hotkey the Hotkey page accepted is written now, unless the caller
+  // stores the entry first; a cancelled sheet forgets it.
+  SettleHotkeyChange(result == 1);
+  return result;
 }
 
 void TabbedPropertyDialog::Init() {

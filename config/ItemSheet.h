@@ -390,8 +390,8 @@ public:
 };
 
 // The "Hotkey" page of the item property sheets: the global hotkey of the
-// one item the sheet edits. The hotkey is stored in HOTKEYS.INI when the
-// page is validated, at once and whatever the sheet does afterwards; no key
+// one item the sheet edits. A key entered is stored in HOTKEYS.INI once the
+// entry is (StageHotkeyChange), in place of the code the entry had; no key
 // entered leaves an item's hotkey as it is.
 class HotkeyItemPage : public ItemPage {
 public:
@@ -402,13 +402,14 @@ public:
   void OnRemoved() override {}
   // Shows the item's hotkey; 0 without a global hotkey table.
   int OnDataChanged() override;
-  // Stores a key entered for the item; accepts in every case (a hotkey
+  // Stages a key entered for the item; accepts in every case (a hotkey
   // file that refuses the change is named with the reason).
   int Validate() override;
 
   GItem* Item() const { return itemCell ? *itemCell : item; }
 
   GItem** itemCell = nullptr;
+  int32_t openedCode = 0;  // the item's code when the page showed it
   HotkeyEdit* global = nullptr;
   HotkeyEdit* local = nullptr;
 };

@@ -194,6 +194,11 @@ int LinkSheet::SetItem(GItem* newItem) {
 }
 
 std::string LinkSheet::NewLinkPath() const {
+  const std::string path = LinkPathFor();
+  return path.size() < MAX_PATH ? path : "";
+}
+
+std::string LinkSheet::LinkPathFor() const {
   if (!item) return "";
   // A label left as it was keeps the file where and as it is, even when the
   // entry shows the shortcut's description in place of the file's name.
@@ -212,7 +217,7 @@ std::string LinkSheet::NewLinkPath() const {
   if (path.back() != '\\') path += '\\';
   path += item->Label.c_str();
   if (!EndsWithLnk(path)) path += ".lnk";
-  return path.size() < MAX_PATH ? path : "";
+  return path;
 }
 
 int LinkSheet::CanClose(int* id) {
@@ -220,6 +225,16 @@ int LinkSheet::CanClose(int* id) {
   if (!TabbedPropertyDialog::CanClose(id)) return 0;
   const std::string newPath = NewLinkPath();
   if (newPath.empty()) {
+    // No file can be named so: the user is told, and may choose a shorter
+    // name.
+    const std::string path = LinkPathFor();
+    AppMessageBox(hwnd, (Language(IDL_DROPPED_PATH_TOO_LONG) + (path.empty() ? item->Label.c_str() : path)).c_str(),
+                  Language(IDL_TITLE).c_str(), MB_OK | MB_ICONHAND);
+    return 0;
+  }
+  // A new shortcut never takes the place of a file of its name.
+  if (oldLinkPath.empty() && GetFileAttributesA(newPath.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    SheetBox(hwnd, IDL_LINK_MOVE_FAILED);
     *id = IDCANCEL;
     return 1;
   }

@@ -44,6 +44,8 @@ public:
   // its file (for a new one, its directory menu's), ".lnk" appended unless
   // the name ends so; empty when there is no directory to put it in.
   std::string NewLinkPath() const;
+  // The same, however long (empty without a directory).
+  std::string LinkPathFor() const;
 
   // Writes the shortcut (SaveShortcut); tests put a failing writer here.
   static int (*saveShortcut)(ShortcutInfo* record);

@@ -247,6 +247,62 @@ void RunPendingHotkeys() {
   if (GlobalHotkeys) GlobalHotkeys->RunPending();
 }
 
+// ---------------------------------------------------------------- waiting changes
+
+namespace {
+struct StagedHotkey {
+  GItem* item = nullptr;  // one reference
+  int32_t oldCode = 0;
+  int32_t newCode = 0;
+};
+StagedHotkey staged;
+int deferrals = 0;
+}  // namespace
+
+void StageHotkeyChange(GItem* item, int32_t oldCode, int32_t newCode) {
+  DropHotkeyChange();
+  if (!item || !newCode) return;
+  item->AddRef();
+  staged = {item, oldCode, newCode};
+}
+
+void DropHotkeyChange() {
+  GItem* item = staged.item;
+  staged = {};
+  if (item) item->Release();
+}
+
+int CommitHotkeyChange() {
+  if (!staged.item) return 1;
+  const StagedHotkey change = staged;
+  staged = {};
+  int done = 0;
+  if (GlobalHotkeys && GlobalHotkeys->Add(change.newCode, change.item)) {
+    change.item->ExtraValue2 = change.newCode;
+    done = 1;
+    // The old code would still run the entry.
+    if (change.oldCode && change.oldCode != change.newCode) done = GlobalHotkeys->Remove(change.oldCode);
+  }
+  change.item->Release();
+  return done;
+}
+
+HotkeyChangesDeferred::HotkeyChangesDeferred() { ++deferrals; }
+
+HotkeyChangesDeferred::~HotkeyChangesDeferred() {
+  if (--deferrals == 0) DropHotkeyChange();
+}
+
+int HotkeyChangesDeferred::Active() { return deferrals > 0; }
+
+void SettleHotkeyChange(int ok) {
+  if (!ok) {
+    DropHotkeyChange();
+  } else if (!HotkeyChangesDeferred::Active()) {
+    CommitHotkeyChange();
+  }
+}
+
 // ---------------------------------------------------------------- the list
 
 void BuildHotkeyListMenu(GItem* submenu, GItem* itemBase) {

@@ -106,6 +106,34 @@ int RemoveGlobalHotkey(int32_t code);
 // What the message window does with WM_RUNHOTKEYS.
 void RunPendingHotkeys();
 
+// A hotkey an item sheet accepted waits until the entry it belongs to is
+// stored: a menu file that refuses the entry, a shortcut that cannot be
+// moved or saved, or a cancelled sheet then leave HOTKEYS.INI as it was.
+// One change waits at a time (a newer one replaces it).
+// item: the entry as it will be stored (one reference is held); oldCode:
+// the code the entry had when its sheet opened (0: none).
+void StageHotkeyChange(GItem* item, int32_t oldCode, int32_t newCode);
+// Writes the waiting change: the entry under its new code (its definition
+// as it is now), the old code removed when it differs. 1 when nothing was
+// waiting or the change was written.
+int CommitHotkeyChange();
+// Forgets the waiting change.
+void DropHotkeyChange();
+// While one lives, the sheets leave an accepted change waiting for the
+// caller, which stores the entry and then commits it; the last one to go
+// drops a change still waiting.
+class HotkeyChangesDeferred {
+public:
+  HotkeyChangesDeferred();
+  ~HotkeyChangesDeferred();
+  HotkeyChangesDeferred(const HotkeyChangesDeferred&) = delete;
+  HotkeyChangesDeferred& operator=(const HotkeyChangesDeferred&) = delete;
+  static int Active();
+};
+// What a sheet does with a waiting change when it ends: commits it after
+// OK unless a caller defers it, drops it after Cancel.
+void SettleHotkeyChange(int ok);
+
 // Fills the MNU_LISTHOTKEYS submenu with one MNU_HOTKEYITEM entry per global
 // hotkey, appended after itemBase.
 void BuildHotkeyListMenu(GItem* submenu, GItem* itemBase);

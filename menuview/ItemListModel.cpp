@@ -16,6 +16,7 @@
 #include "app/Texts.h"
 #include "items/DragDrop.h"
 #include "items/GItem.h"
+#include "items/GlobalHotkeys.h"
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "menuview/AccessKeys.h"
@@ -438,7 +439,13 @@ void ItemListModel::EditSelectedItem() {
     return;
   }
   ViewUpdateFlags |= Busy;
-  EditCopyOf(item, ViewHwnd(), store, [&](GItem* edited) { return edited && store->ReplaceChild(item, edited); });
+  // A new hotkey is written only once the menu file took the entry.
+  HotkeyChangesDeferred hotkeyAfterStore;
+  EditCopyOf(item, ViewHwnd(), store, [&](GItem* edited) {
+    if (!edited || !store->ReplaceChild(item, edited)) return false;
+    CommitHotkeyChange();
+    return true;
+  });
   ContextCommandTarget = nullptr;
   ViewUpdateFlags &= static_cast<uint8_t>(~Busy);
 }

@@ -1064,6 +1064,8 @@ public:
     templateModule = library;
     RegisterTabCtlClass();
     DoModal();
+    // As a sheet ends: an accepted hotkey is written after OK.
+    SettleHotkeyChange(accepted == 1);
   }
   void Init() override { page_->AddToSheet(this); }
   void OnInitDialog(int) override { page_->OnInitDialog(0); }

@@ -9,6 +9,7 @@
 #include <vector>
 #include "app/AppConfig.h"
 #include "app/Application.h"
+#include "app/MouseHookManager.h"
 #include "app/Texts.h"
 #include "app/window/BrowseButtons.h"
 #include "app/window/TabControl.h"
@@ -18,10 +19,13 @@
 #include "config/ItemSheet.h"
 #include "config/RunDialog.h"
 #include "items/GItem.h"
+#include "items/GlobalHotkeys.h"
+#include "items/HotkeyEdit.h"
 #include "items/INIItem.h"
 #include "items/ItemTree.h"
 #include "items/ProfileStore.h"
 #include "menuview/ItemColumns.h"
+#include "menuview/ItemListModel.h"
 #include "menuview/ListWindows.h"
 #include "menuview/MenuWindows.h"
 #include "shell/DirItems.h"
@@ -1457,4 +1461,117 @@ TEST_F(ItemSheetTest, AListsDirectoryPropertiesShowTheEditedDirectoryInItsWindow
   EXPECT_TRUE(IsWindow(window)) << "in the same window";
   EXPECT_TRUE(g_boxes.empty()) << g_boxes[0].text;
   DestroyWindow(window);
+}
+
+// ---------------------------------------------------------------- a hotkey and the menu file
+
+// F5 on a menu-file entry whose sheet got a new hotkey: HOTKEYS.INI changes
+// only once the menu file took the entry.
+TEST_F(ItemSheetTest, AHotkeyIsWrittenOnlyOnceTheMenuFileTookTheEntry) {
+  TempDir cfg{"qlishk"};
+  const std::string hotkeys = cfg.File("HOTKEYS.INI"), menuFile = dir.File("MAIN.MNU");
+  const std::string savedDir = Config.ConfigDir.c_str();
+  Config.ConfigDir = cfg.path.c_str();
+  Config.EnableHotkeys = 0;
+  const int32_t ctrlN = MakeHotkeyCode(kHotkeyCtrl, 'N');
+  const std::string menuText = "[Main]\r\n1Type=0\r\n1Label=One\r\n1Cmd=" + program + "\r\n2Type=0\r\n2Label=Two\r\n2Cmd=" +
+                               program + "\r\n";
+  for (const bool readOnly : {true, false}) {
+    SCOPED_TRACE(readOnly ? "a read-only menu file" : "a menu file that takes the entry");
+    PutBytes(hotkeys, "[GlobalHotKeys]\r\n65652=Type=0^Label=Viewer^Cmd=viewer.exe\r\n");
+    PutBytes(menuFile, menuText);
+    CreateGlobalHotkeyTable();
+    const std::string hotkeysBefore = FileBytes(hotkeys);
+    auto* menu = new SubINIItem("Main", menuFile.c_str());
+    menu->Expand();
+    auto* model = new ItemListModel(menu, nullptr, nullptr);
+    ContextCommandTarget = menu->FirstChild->Next;
+    if (readOnly) SetFileAttributesA(menuFile.c_str(), FILE_ATTRIBUTE_READONLY);
+    g_boxes.clear();
+    g_caption = "Configuration Item";
+    g_steps = {[&](HWND s) {
+                 auto* sheet = dynamic_cast<INIItemSheet*>(DialogObjectOf(s));
+                 if (sheet && sheet->hotkey.global) sheet->hotkey.global->SetHotkey(ctrlN);
+               },
+               Set(3102, "Notepad"), Ok()};
+    g_next = 0;
+    g_started = GetTickCount();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+    model->EditSelectedItem();
+    KillTimer(nullptr, timer);
+    SetFileAttributesA(menuFile.c_str(), FILE_ATTRIBUTE_NORMAL);
+    char stored[512];
+    GetPrivateProfileStringA("GlobalHotKeys", std::to_string(ctrlN).c_str(), "<none>", stored, sizeof stored,
+                             hotkeys.c_str());
+    if (readOnly) {
+      EXPECT_EQ(g_boxes.size(), 1u) << "the menu file cannot be written";
+      EXPECT_EQ(FileBytes(menuFile), menuText);
+      EXPECT_EQ(FileBytes(hotkeys), hotkeysBefore) << "the hotkey file as it was";
+    } else {
+      EXPECT_EQ(g_boxes.size(), 0u);
+      EXPECT_NE(FileBytes(menuFile).find("2Label=Notepad"), std::string::npos);
+      EXPECT_NE(std::string(stored).find("Label=Notepad"), std::string::npos) << stored;
+    }
+    ContextCommandTarget = nullptr;
+    model->Release();
+    HookManager.PropagateChangedItems();  // lets go of the changed menu
+    ReleaseItemChain(menu->FirstChild);
+    menu->ReleaseTree();
+    DestroyGlobalHotkeyTable();
+  }
+  Config.ConfigDir = savedDir.c_str();
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+TEST_F(ItemSheetTest, ANewHotkeyTakesTheOldOnesPlaceAndNoneEnteredKeepsIt) {
+  TempDir cfg{"qlishk"};
+  const std::string hotkeys = cfg.File("HOTKEYS.INI");
+  const std::string savedDir = Config.ConfigDir.c_str();
+  Config.ConfigDir = cfg.path.c_str();
+  Config.EnableHotkeys = 0;
+  PutBytes(hotkeys, "[GlobalHotKeys]\r\n65652=Type=0^Label=Viewer^Cmd=viewer.exe\r\n");
+  CreateGlobalHotkeyTable();
+  const int32_t ctrlN = MakeHotkeyCode(kHotkeyCtrl, 'N'), altE = MakeHotkeyCode(kHotkeyAlt, 'E');
+  auto stored = [&](int32_t code) {
+    char value[512];
+    GetPrivateProfileStringA("GlobalHotKeys", std::to_string(code).c_str(), "<none>", value, sizeof value,
+                             hotkeys.c_str());
+    return std::string(value);
+  };
+  // The entry (a new copy each time, as a menu gives it) in its sheet.
+  auto edit = [&](int32_t code, std::string* shown) {
+    GItem* item = Program();
+    g_caption = "Configuration Item";
+    g_steps = {[&](HWND s) {
+                 auto* sheet = dynamic_cast<INIItemSheet*>(DialogObjectOf(s));
+                 if (!sheet || !sheet->hotkey.global) return;
+                 if (shown) *shown = Field(s, 7701);
+                 if (code) sheet->hotkey.global->SetHotkey(code);
+               },
+               Ok()};
+    g_next = 0;
+    g_started = GetTickCount();
+    int cancelled = -1;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+    item->EditProperties(nullptr, &cancelled);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(cancelled, 0);
+    item->Release();
+  };
+  edit(altE, nullptr);
+  const std::string definition = stored(altE);
+  ASSERT_NE(definition.find("Label=Editor"), std::string::npos) << definition;
+  std::string shown;
+  edit(ctrlN, &shown);
+  EXPECT_FALSE(shown.empty()) << "the page shows the entry's hotkey";
+  EXPECT_EQ(stored(ctrlN), definition);
+  EXPECT_EQ(stored(altE), "<none>") << "the old code no longer runs the entry";
+  EXPECT_EQ(stored(65652), "Type=0^Label=Viewer^Cmd=viewer.exe") << "another hotkey stays";
+  const std::string before = FileBytes(hotkeys);
+  edit(0, nullptr);
+  EXPECT_EQ(stored(ctrlN), definition) << "nothing entered keeps the hotkey";
+  EXPECT_EQ(FileBytes(hotkeys), before);
+  DestroyGlobalHotkeyTable();
+  Config.ConfigDir = savedDir.c_str();
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }

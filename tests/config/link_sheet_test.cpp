@@ -11,13 +11,16 @@
 #include "base/FileBasics.h"
 #include "config/ItemSheet.h"
 #include "config/LinkSheet.h"
+#include "app/AppConfig.h"
 #include "items/GItem.h"
+#include "items/GlobalHotkeys.h"
 #include "items/ItemTree.h"
 #include "menuview/ItemListModel.h"
 #include "resources/LanguageStrings.h"
 #include "shell/DirItems.h"
 #include "shell/Shortcuts.h"
 #include "tests/support/TestSupport.h"
+#include "items/HotkeyEdit.h"
 
 using namespace sheetscript;
 
@@ -305,3 +308,107 @@ TEST_F(LinkSheetTest, ADirectoryEntryNamingAShortcutOpensTheLinkSheet) {
   EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }
 
+
+// ---------------------------------------------------------------- hotkeys and refused names
+
+namespace {
+constexpr int32_t kCtrlN = MakeHotkeyCode(kHotkeyCtrl, 'N');
+constexpr int32_t kShiftF5 = MakeHotkeyCode(kHotkeyShift, VK_F5);
+const char kViewer[] = "Type=0^Label=Viewer^Cmd=viewer.exe";
+
+// Enters a hotkey on the Link sheet's Hotkey page.
+Step Key(int32_t code) {
+  return [code](HWND s) {
+    auto* sheet = dynamic_cast<LinkSheet*>(DialogObjectOf(s));
+    if (sheet && sheet->hotkey.global) sheet->hotkey.global->SetHotkey(code);
+  };
+}
+
+class LinkHotkeyTest : public LinkSheetTest {
+protected:
+  testsupport::TempDir cfg{"qllinkhk"};
+  std::string hotkeys = cfg.File("HOTKEYS.INI");
+  std::string savedDir;
+  void SetUp() override {
+    LinkSheetTest::SetUp();
+    savedDir = Config.ConfigDir.c_str();
+    Config.ConfigDir = cfg.path.c_str();
+    Config.EnableHotkeys = 0;
+    testsupport::WriteBytes(hotkeys, std::string("[GlobalHotKeys]\r\n65652=") + kViewer + "\r\n");
+    CreateGlobalHotkeyTable();
+  }
+  void TearDown() override {
+    DestroyGlobalHotkeyTable();
+    Config.ConfigDir = savedDir.c_str();
+    LinkSheetTest::TearDown();
+  }
+  std::string Key(int32_t code) {
+    char value[1024];
+    GetPrivateProfileStringA("GlobalHotKeys", std::to_string(code).c_str(), "<none>", value, sizeof value,
+                             hotkeys.c_str());
+    return value;
+  }
+};
+}  // namespace
+
+TEST_F(LinkHotkeyTest, AHotkeyIsStoredUnderTheShortcutsFinalPathOnlyOnceTheShortcutIsWritten) {
+  const std::string notepad = dir.File("Notepad.lnk");
+  // A rename: the hotkey runs the shortcut under its new name.
+  Outcome out = EditListed("Editor.lnk", {Set(3102, "Notepad"), ::Key(kCtrlN), Ok()});
+  EXPECT_EQ(out.cancelled, 0);
+  EXPECT_NE(Key(kCtrlN).find(notepad), std::string::npos) << Key(kCtrlN);
+  EXPECT_EQ(Key(kCtrlN).find("Editor.lnk"), std::string::npos) << Key(kCtrlN);
+  EXPECT_EQ(Key(65652), kViewer);
+
+  // A refused rename, a failed save or Cancel: HOTKEYS.INI as it was.
+  ASSERT_TRUE(SUCCEEDED(CreateShortcutFile(program.c_str(), editor.c_str(), "")));
+  const std::string before = Bytes(hotkeys);
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    bool saveFails;
+  } cases[] = {
+      {"the new name is taken", {Set(3102, "Notepad"), ::Key(kShiftF5), Ok()}, false},
+      {"the save fails", {Set(3102, "Other"), ::Key(kShiftF5), Ok()}, true},
+      {"Cancel", {Set(3102, "Other"), ::Key(kShiftF5), Cancel()}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes.clear();
+    if (c.saveFails) LinkSheet::saveShortcut = [](ShortcutInfo*) { return 0; };
+    out = EditListed("Editor.lnk", c.steps);
+    LinkSheet::saveShortcut = SaveShortcut;
+    EXPECT_EQ(out.cancelled, 1);
+    EXPECT_EQ(Bytes(hotkeys), before);
+  }
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+TEST_F(LinkSheetTest, ANewShortcutNeverReplacesAFileOfItsName) {
+  auto* menu = new SubDirItem(dir.path.c_str());
+  NewItemTargetMenu = menu;
+  const auto before = Files(dir.path);
+  GItem* made = nullptr;
+  RunWith("Configuration Item", {Set(3102, "Editor"), Set(3103, program), Ok()},
+          [&] { made = NewShortcutItemByDialog(nullptr); });
+  EXPECT_EQ(made, nullptr);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, Text(IDL_LINK_MOVE_FAILED));
+  EXPECT_TRUE(Files(dir.path) == before) << Names(Files(dir.path));
+  if (made) made->Release();
+  menu->Release();
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+TEST_F(LinkSheetTest, ANameTooLongForAPathIsToldAndTheSheetStaysOpen) {
+  const std::string name(MAX_PATH - dir.path.size(), 'n');
+  const auto before = Files(dir.path);
+  bool open = false;
+  const Outcome out = EditListed("Editor.lnk", {Set(3102, name), Ok(), StillOpen(open), Cancel()});
+  EXPECT_TRUE(open);
+  EXPECT_EQ(out.cancelled, 1);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text.rfind(Text(IDL_DROPPED_PATH_TOO_LONG), 0), 0u) << boxes[0].text;
+  EXPECT_TRUE(Files(dir.path) == before);
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
