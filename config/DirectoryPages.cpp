@@ -117,7 +117,7 @@ int DirectoryPage::Validate() {
 void FilterPage::OnInitDialog(int) {
   if (pattern) return;
   pattern = new TextControl(sheet, kPatternField);
-  attributes = new CheckGroup(sheet, -1, 0, 1);
+  attributes = new CheckGroup(sheet, -1, 0, CheckGroup::kCheckedFirst);
   attributes->AddButton(5131, FILE_ATTRIBUTE_READONLY);
   attributes->AddButton(5133, FILE_ATTRIBUTE_HIDDEN);
   attributes->AddButton(5134, FILE_ATTRIBUTE_SYSTEM);

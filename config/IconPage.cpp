@@ -49,10 +49,12 @@ struct IconText {
   std::string file;
   int index = 0;
   int hasIndex = 0;
+  std::string typedIndex;  // the index as it was typed ("+3", "007")
   explicit IconText(const std::string& text) {
     char buffer[kItemFieldLimit + 1];
     index = PictureControl::SplitFileAndIndex(text.c_str(), buffer, sizeof buffer, &hasIndex);
     file = buffer;
+    if (hasIndex) typedIndex = text.substr(text.rfind(' ') + 1);
   }
 };
 
@@ -119,7 +121,7 @@ int CheckIconText(HWND owner, const char* text) {
       return 1;
     }
     message = Language(IDL_ICON_NOT_IN_FILE) + icon.file + Language(IDL_ICON_NOT_IN_FILE2);
-    if (icon.hasIndex) message += std::to_string(icon.index);
+    if (icon.hasIndex) message += icon.typedIndex;
   } else {
     message = Language(IDL_ICON_FILE_MISSING) + icon.file + Language(IDL_ICON_FILE_MISSING2);
   }

@@ -118,9 +118,11 @@ int InternalsPage::OnDataChanged() {
     match = i;
     break;
   }
-  // A command no entry has: nothing is chosen, and the fields stay empty.
-  if (match < 0) return 1;
-  SendDlgItemMessageA(sheet->hwnd, kCommandList, CB_SETCURSEL, static_cast<WPARAM>(match), 0);
+  // A command no entry has: nothing is chosen. A known command the list
+  // does not offer here (a submenu command outside the short list) still
+  // shows its label and parameters; an unknown one leaves the fields empty.
+  if (match < 0 && !PagesOf(item)) return 1;
+  if (match >= 0) SendDlgItemMessageA(sheet->hwnd, kCommandList, CB_SETCURSEL, static_cast<WPARAM>(match), 0);
   label->SetText(item->Label.c_str());
   params->SetText(IsCommandItem(item) ? item->Params.c_str() : "");
   return 1;
@@ -133,7 +135,11 @@ int InternalsPage::Validate() {
     Refuse(IDL_INTERNAL_LABEL_EMPTY);
     return 0;
   }
-  if (IsCommandItem(item)) item->Params = FieldText(kParamsField).c_str();
+  // With no command chosen the held command stays, and so do its parameters
+  // unless some were typed.
+  const std::string paramsText = FieldText(kParamsField);
+  const bool chosen = SendDlgItemMessageA(sheet->hwnd, kCommandList, CB_GETCURSEL, 0, 0) >= 0;
+  if (IsCommandItem(item) && (chosen || !paramsText.empty())) item->Params = paramsText.c_str();
   item->Label = labelText.c_str();
   return 1;
 }

@@ -116,6 +116,8 @@ void CheckGroup::OnClick(int buttonId) {
   int next;
   if (!threeState)
     next = state == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+  else if (threeState == kCheckedFirst)
+    next = state == BST_UNCHECKED ? BST_CHECKED : state == BST_CHECKED ? BST_INDETERMINATE : BST_UNCHECKED;
   else if (state == BST_CHECKED)
     next = BST_UNCHECKED;
   else if (state == BST_UNCHECKED)

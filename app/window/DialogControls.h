@@ -185,9 +185,11 @@ public:
 };
 
 // Each checked button adds its value bits; with the three-state flag a click
-// cycles unchecked, indeterminate, checked.
+// cycles unchecked, indeterminate, checked; with kCheckedFirst it cycles
+// unchecked, checked, indeterminate.
 class CheckGroup : public ButtonGroup {
 public:
+  enum { kThreeState = 1, kCheckedFirst = 2 };
   CheckGroup(ZDialog* dialog, int groupId = -1, int value = 0, int threeState = 0)
       : ButtonGroup(dialog, groupId, value), threeState(threeState) {}
   void OnClick(int buttonId) override;

@@ -6,6 +6,7 @@
 #include <string>
 #include "SheetScript.h"
 #include "app/Application.h"
+#include "commands/CommandFillers.h"
 #include "commands/CommandItems.h"
 #include "commands/MonitorItem.h"
 #include "config/InternalItemSheet.h"
@@ -278,5 +279,61 @@ TEST_F(InternalSheetTest, ACommandEntryOfAMenuFileChangesOnlyItsChangedLines) {
     ReleaseItemChain(menu->FirstChild);
     menu->ReleaseTree();
   }
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+// A held entry whose command the offered list does not have (the Edit Item
+// dialog offers only the short list of submenu commands) keeps its command
+// and parameters when only its label is changed: the record differs in its
+// label line alone.
+TEST_F(InternalSheetTest, AHeldCommandTheListDoesNotOfferKeepsItsParameters) {
+  testsupport::TempDir dir{"qlintkeep"};
+  const std::string menuFile = dir.File("MAIN.MNU");
+  const int savedWindows4 = App.isWindows4;
+  const int savedOffer = SubmenuCommandsOnly;
+  App.isWindows4 = 0;  // a shell folder record is then a command submenu
+  SubmenuCommandsOnly = 1;
+  const struct {
+    const char* what;
+    std::string record;  // record 2 after its label line
+    std::string shownParams;
+  } cases[] = {
+      {"a shell folder", "2Cmd=MNU_SHELLFOLDER\r\n2Params=5\r\n2Type=1\r\n", "5"},
+      {"the submenu list", "2Cmd=MNU_LISTSUBMENUS\r\n2Params=all\r\n2Type=1\r\n", "all"},
+      {"an unknown command", "2Cmd=MNU_NOSUCH\r\n2Params=q r\r\n2Type=0\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = "; menus\r\n[Main]\r\n1Type=0\r\n1Label=r1\r\n1Cmd=C:\\x1.exe\r\n";
+    text += "2Label=Old\r\n" + c.record + "3Type=0\r\n3Label=r3\r\n3Cmd=C:\\x3.exe\r\n";
+    PutBytes(menuFile, text);
+    auto* menu = new SubINIItem("Main", menuFile.c_str());
+    menu->Expand();
+    GItem* second = menu->FirstChild->Next;
+    GItem* copy = second->Clone();
+    std::string shown;
+    int cancelled = -1;
+    GItem* edited = Edit(copy,
+                         {[&shown](HWND s) {
+                            char buffer[256] = "";
+                            GetDlgItemTextA(s, kParams, buffer, sizeof buffer);
+                            shown = buffer;
+                          },
+                          Set(kLabel, "New"), Ok()},
+                         cancelled);
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(shown, c.shownParams);
+    EXPECT_EQ(edited, copy);
+    menu->ReplaceChild(second, edited);
+    std::string expected = text;
+    expected.replace(expected.find("2Label=Old"), 10, "2Label=New");
+    EXPECT_EQ(Bytes(menuFile), expected) << "only the label line differs";
+    copy->DropLinks();
+    copy->Release();
+    ReleaseItemChain(menu->FirstChild);
+    menu->ReleaseTree();
+  }
+  SubmenuCommandsOnly = savedOffer;
+  App.isWindows4 = savedWindows4;
   EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }

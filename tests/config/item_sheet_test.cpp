@@ -646,6 +646,10 @@ TEST_F(ItemSheetTest, ABadIconTextGetsItsMessageAndAGoodOneIsStored) {
       {"a missing file", missing + " 0", "", Text(IDL_ICON_FILE_MISSING) + missing + Text(IDL_ICON_FILE_MISSING2), ""},
       {"a file without that icon", program + " 3", "",
        Text(IDL_ICON_NOT_IN_FILE) + program + Text(IDL_ICON_NOT_IN_FILE2) + "3", ""},
+      {"an index typed with a sign", program + " +3", "",
+       Text(IDL_ICON_NOT_IN_FILE) + program + Text(IDL_ICON_NOT_IN_FILE2) + "+3", ""},
+      {"an index typed with leading zeros", program + " 007", "",
+       Text(IDL_ICON_NOT_IN_FILE) + program + Text(IDL_ICON_NOT_IN_FILE2) + "007", ""},
       {"a file without icons, no index", program, "",
        Text(IDL_ICON_NOT_IN_FILE) + program + Text(IDL_ICON_NOT_IN_FILE2), ""},
       {"the selected icon missing", "INTERNAL_ICON 12", missing,
@@ -1573,5 +1577,169 @@ TEST_F(ItemSheetTest, ANewHotkeyTakesTheOldOnesPlaceAndNoneEnteredKeepsIt) {
   EXPECT_EQ(FileBytes(hotkeys), before);
   DestroyGlobalHotkeyTable();
   Config.ConfigDir = savedDir.c_str();
+
+// ---- attribute boxes by clicks, a shell folder's filter, Cancel after a chooser
+
+namespace {
+// Clicks a box as the mouse does: pressed and let go on it.
+void Click(HWND sheet, int id) { SendMessageA(GetDlgItem(sheet, id), BM_CLICK, 0, 0); }
+int BoxState(HWND sheet, int id) { return static_cast<int>(SendDlgItemMessageA(sheet, id, BM_GETCHECK, 0, 0)); }
+
+// A menu file of ten records in three sections whose record 2 has the keys.
+std::string MenuWithRecord2(const std::string& keys, const std::string& program) {
+  std::string text = "; menus\r\n[Top]\r\n1Type=0\r\n1Label=t\r\n1Cmd=t.exe\r\n[Main]\r\n";
+  for (int i = 1; i <= 10; ++i) {
+    const std::string n = std::to_string(i);
+    if (i == 2) text += keys;
+    else text += n + "Type=0\r\n" + n + "Label=r" + n + "\r\n" + n + "Cmd=" + program + "\r\n";
+  }
+  return text + "[End]\r\nz=1\r\n";
+}
+}  // namespace
+
+TEST_F(ItemSheetTest, AttributeBoxesCycleCheckedThenUndecidedThenClearOnClicks) {
+  GItem* menu = DirectoryMenu(dir.path);
+  std::vector<int> seen;
+  INT_PTR result = 0;
+  {
+    SubDirItemSheet sheet(nullptr, menu);
+    ASSERT_TRUE(RunScripted(sheet, "Configuration Item",
+                            {[&seen](HWND s) {
+                               for (int id : {5131, 5132, 5133, 5134, 5135})
+                                 SendDlgItemMessageA(s, id, BM_SETCHECK, BST_UNCHECKED, 0);
+                               for (int i = 0; i < 3; ++i) {
+                                 Click(s, 5131);
+                                 seen.push_back(BoxState(s, 5131));
+                               }
+                               Click(s, 5133);
+                               Click(s, 5134);
+                               Click(s, 5134);
+                             },
+                             Ok()},
+                            result));
+  }
+  EXPECT_EQ(seen, (std::vector<int>{BST_CHECKED, BST_INDETERMINATE, BST_UNCHECKED}));
+  SubDirFilterInfo* f = GetDirFilterInfo(menu);
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->iSetAttr, 2) << "hidden checked";
+  EXPECT_EQ(f->iIgnAttr, 4) << "system undecided";
+  menu->Release();
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+TEST_F(ItemSheetTest, AShellFolderOffersNoFilterAndKeepsItsFolderNumber) {
+  const int savedWindows4 = App.isWindows4;
+  App.isWindows4 = 1;
+  const std::string menuFile = dir.File("MAIN.MNU");
+  const std::string text = MenuWithRecord2("2Type=8\r\n2Label=Documents\r\n2Cmd=MNU_SHELLFOLDER\r\n2Params=5\r\n", program);
+  PutBytes(menuFile, text);
+  auto* menu = new SubINIItem("Main", menuFile.c_str());
+  menu->Expand();
+  GItem* second = menu->FirstChild->Next;
+  GItem* copy = second->Clone();
+  std::vector<int> enabled;
+  int cancelled = -1;
+  g_caption = "Configuration Item";
+  g_steps = {[&enabled](HWND s) {
+               for (int id : {5104, 5131, 5132, 5133, 5134, 5135, 5021, 5020, 5107, 5108, 5105, 5137})
+                 if (IsWindowEnabled(GetDlgItem(s, id))) enabled.push_back(id);
+             },
+             Set(5102, "Files"), Ok()};
+  g_next = 0;
+  g_started = GetTickCount();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+  GItem* edited = copy->EditProperties(nullptr, &cancelled);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(cancelled, 0);
+  EXPECT_EQ(edited, copy);
+  EXPECT_TRUE(enabled.empty()) << "first enabled: " << enabled[0];
+  EXPECT_STREQ(copy->Cmd.c_str(), "MNU_SHELLFOLDER");
+  EXPECT_STREQ(copy->Params.c_str(), "5");
+  EXPECT_EQ(menu->ReplaceChild(second, edited), 1);
+  const std::vector<std::string> before = LinesOf(text), after = LinesOf(FileBytes(menuFile));
+  ASSERT_EQ(after.size(), before.size());
+  std::vector<std::string> differing;
+  for (size_t i = 0; i < before.size(); ++i)
+    if (before[i] != after[i]) differing.push_back(after[i]);
+  EXPECT_EQ(differing, std::vector<std::string>{"2Label=Files"});
+  copy->DropLinks();
+  copy->Release();
+  ReleaseItemChain(menu->FirstChild);
+  menu->ReleaseTree();
+  App.isWindows4 = savedWindows4;
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
+
+// A chooser confirmed inside the sheet writes into the sheet's copy; Cancel
+// of the sheet then leaves the file and the caller's entry as they were.
+TEST_F(ItemSheetTest, CancelAfterAConfirmedChooserLeavesFileAndEntryAsTheyWere) {
+  const std::string menuFile = dir.File("MAIN.MNU");
+  const auto openChooser = [](int button, std::string caption) {
+    return [button, caption](HWND s) {
+      g_caption = caption;  // the next steps work the chooser
+      PostMessageA(s, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    };
+  };
+  const auto pickAndConfirm = [](int position, int atLeast) {
+    std::vector<Step> steps = {
+        WaitFor([atLeast](HWND s) { return SendDlgItemMessageA(s, 101, LB_GETCOUNT, 0, 0) >= atLeast; }),
+        [position](HWND s) {
+          SendDlgItemMessageA(s, 101, LB_SETCURSEL, static_cast<WPARAM>(position), 0);
+          Press(s, IDOK);
+          g_caption = "Configuration Item";  // back to the sheet
+        }};
+    return steps;
+  };
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::vector<Step> steps;
+  };
+  std::vector<Case> cases = {
+      {"Select Icon", "2Type=0\r\n2Label=Editor\r\n2Cmd=" + program + "\r\n2IconUp=INTERNAL_ICON,4\r\n",
+       {openChooser(2009, "Select Icon")}},
+      {"Select Submenu", "2Type=1\r\n2Label=Sub\r\n2Cmd=" + menuFile + "\r\n",
+       {openChooser(6103, Text(IDL_SUBMENU_LIST_TITLE))}},
+  };
+  for (Step step : pickAndConfirm(3, 4)) cases[0].steps.push_back(step);
+  for (Step step : pickAndConfirm(2, 3)) cases[1].steps.push_back(step);
+  std::string changedInSheet;
+  for (auto& c : cases) {
+    c.steps.push_back([&changedInSheet](HWND s) { changedInSheet = Field(s, 2007) + "|" + Field(s, 6102); });
+    c.steps.push_back(Cancel());
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = MenuWithRecord2(c.keys, program);
+    PutBytes(menuFile, text);
+    g_boxes.clear();
+    changedInSheet.clear();
+    auto* menu = new SubINIItem("Main", menuFile.c_str());
+    menu->Expand();
+    GItem* second = menu->FirstChild->Next;
+    const std::string label = second->Label.c_str(), cmd = second->Cmd.c_str(), icons = IconsText(second);
+    GItem* copy = second->Clone();
+    int cancelled = -1;
+    g_caption = "Configuration Item";
+    g_steps = c.steps;
+    g_next = 0;
+    g_started = GetTickCount();
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+    GItem* edited = copy->EditProperties(nullptr, &cancelled);
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(edited, copy) << "the caller holds its item";
+    EXPECT_NE(changedInSheet, "") << "the chooser was confirmed";
+    EXPECT_TRUE(g_boxes.empty()) << g_boxes[0].text;
+    EXPECT_EQ(FileBytes(menuFile), text) << "byte for byte";
+    EXPECT_EQ(menu->FirstChild->Next, second);
+    EXPECT_EQ(std::string(second->Label.c_str()), label);
+    EXPECT_EQ(std::string(second->Cmd.c_str()), cmd);
+    EXPECT_EQ(IconsText(second), icons);
+    copy->DropLinks();
+    copy->Release();
+    ReleaseItemChain(menu->FirstChild);
+    menu->ReleaseTree();
+  }
   EXPECT_EQ(GItem::LiveItems(), liveAtStart);
 }
