@@ -1577,6 +1577,8 @@ TEST_F(ItemSheetTest, ANewHotkeyTakesTheOldOnesPlaceAndNoneEnteredKeepsIt) {
   EXPECT_EQ(FileBytes(hotkeys), before);
   DestroyGlobalHotkeyTable();
   Config.ConfigDir = savedDir.c_str();
+  EXPECT_EQ(GItem::LiveItems(), liveAtStart);
+}
 
 // ---- attribute boxes by clicks, a shell folder's filter, Cancel after a chooser
 
