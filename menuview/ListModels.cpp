@@ -306,6 +306,38 @@ void ListItemModel::Expand(int index, GItem* item) {
   DumpEntries(index == -1 ? "list" : "expand");
 }
 
+namespace {
+// The entries an expansion of the item shows below it: its listed children
+// and, for each expanded one, what that shows in turn. The last of them
+// comes back in last.
+int CountShownBelow(GItem* item, GItem*& last) {
+  int shown = 0;
+  for (GItem* child = SkipInlineHeads(item->FirstChild); child; child = SkipInlineHeads(child->Next)) {
+    ++shown;
+    last = child;
+    if (child->HasSubmenu && child->FirstChild) shown += CountShownBelow(child, last);
+  }
+  return shown;
+}
+
+// Where the entries an expansion of the item at index shows end, from the
+// model; -1 when the list does not agree.
+int ShownRangeEnd(ListItemModel& model, int index, GItem* item) {
+  GItem* last = nullptr;
+  const int shown = CountShownBelow(item, last);
+  if (!shown || !last) return -1;
+  // Taken only when the list agrees at both ends of the range: its last
+  // entry is the one expected there and the entry after it (if any) lies
+  // above the expanded one's children. Otherwise the entries are read.
+  const int end = index + 1 + shown;
+  if (model.ItemAt(end - 1) != last) return -1;
+  GItem* after = model.ItemAt(end);
+  GItem* first = SkipInlineHeads(item->FirstChild);
+  if (after && first && after->Level >= first->Level) return -1;
+  return end;
+}
+}  // namespace
+
 void ListItemModel::Collapse(int index, GItem* item) {
   HWND list = ListBox();
   if ((ViewUpdateFlags & Busy) || !list || !item || !item->FirstChild) return;
@@ -316,8 +348,11 @@ void ListItemModel::Collapse(int index, GItem* item) {
     GItem* first = SkipInlineHeads(item->FirstChild);
     if (first && ItemAt(index + 1) == first) {
       const int depth = first->Level;
-      int end = index + 1;
-      for (GItem* next; (next = ItemAt(end)) != nullptr && next->Level >= depth;) ++end;
+      int end = ShownRangeEnd(*this, index, item);
+      if (end < 0) {
+        end = index + 1;
+        for (GItem* next; (next = ItemAt(end)) != nullptr && next->Level >= depth;) ++end;
+      }
       ListWindow->DeleteEntries(index + 1, end);
       ReleaseItemChain(item->FirstChild);
       item->SetFirstChild(nullptr);

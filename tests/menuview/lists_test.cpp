@@ -295,6 +295,38 @@ protected:
 TEST_F(CollapseTest, AFewEntriesGoOneByOneAndTheRestStayAsTheyWere) { CollapseBelow(2); }
 TEST_F(CollapseTest, ManyEntriesGoAtOnceAndTheRestStayAsTheyWere) { CollapseBelow(40); }
 
+// A collapse finds the end of the entries below from what the model shows;
+// where the list holds other entries than that, it reads them and still
+// takes exactly the entries below, at every depth.
+TEST_F(ListTest, ACollapseTakesTheEntriesBelowThoughTheListDiffersFromTheModel) {
+  WriteTree();
+  GItem* root = Menu("TOP.MNU", "Top");
+  Show(new HierListModel(root, nullptr, nullptr), true);
+  root->Release();
+  const struct Case {
+    const char* what;
+    int dropped;  // an entry the list loses behind the model's back, or -1
+    int collapsed;
+    const char* entries;
+  } cases[] = {
+      {"as the model shows them", -1, 1, "A|Sub1>|F"},
+      {"a deeper entry gone from the list", 5, 1, "A|Sub1>|F"},
+      {"the last entry below gone from the list", 6, 1, "A|Sub1>|F"},
+      {"the inner submenu", -1, 3, "A|Sub1>|.B|.Sub2>|.E|F"},
+      {"the inner submenu with its last entry gone", 5, 3, "A|Sub1>|.B|.Sub2>|.E|F"},
+  };
+  for (const Case& c : cases) {
+    model->Expand(1, model->ItemAt(1));
+    model->Expand(3, model->ItemAt(3));
+    ASSERT_EQ(Entries(model), "A|Sub1>|.B|.Sub2>|..C|..D|.E|F") << c.what;
+    if (c.dropped >= 0) window->DeleteEntry(c.dropped);
+    model->Collapse(c.collapsed, model->ItemAt(c.collapsed));
+    EXPECT_EQ(Entries(model), c.entries) << c.what;
+    if (model->ItemAt(1)->FirstChild) model->Collapse(1, model->ItemAt(1));
+    ASSERT_EQ(Entries(model), "A|Sub1>|F") << c.what;
+  }
+}
+
 TEST_F(ListTest, TreeMarksAtTheirLevelsAndArrowsInLookOne) {
   WriteTree();
   GItem* root = Menu("TOP.MNU", "Top");
