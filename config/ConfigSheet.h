@@ -9,6 +9,7 @@
 #include "app/window/Dialog.h"
 #include "app/window/DialogControls.h"
 #include "app/window/PropertyPage.h"
+#include "shell/IconDatabase.h"
 
 struct AppConfig;
 struct TriggerMenu;
@@ -227,6 +228,9 @@ private:
   // as it was.
   ConfigPage* pages_[7] = {&settings, &color, &mouse, &menus, &fileMgr, &deskbar, &hotkeys};
   int focusTries_ = 0;
+  // The Color page's sample draws in settings not yet chosen: nothing it
+  // draws goes into the icon caches while the sheet is open.
+  IconCacheWritesPaused iconCacheWritesPaused_;
   void ReleaseWorking();
 };
 

@@ -18,6 +18,7 @@ const char kLastSize[] = "LastSize";  // the section and the key of the data fil
 const int kMaxKeyLength = 259;
 
 int g_depthOverride = 0;
+int g_writesPaused = 0;  // live IconCacheWritesPaused scopes
 // The databases made together report at most one file they cannot make:
 // without a writable directory all six files fail alike.
 bool g_fileErrorShown = false;
@@ -305,8 +306,11 @@ void IconDatabase::ForgetAppend(const std::string& key, const std::string& lengt
   WritePrivateProfileStringA(kLastSize, kLastSize, length.c_str(), IndexPath());
 }
 
+IconCacheWritesPaused::IconCacheWritesPaused() { ++g_writesPaused; }
+IconCacheWritesPaused::~IconCacheWritesPaused() { --g_writesPaused; }
+
 int IconDatabase::AppendIconRecord(const char* source, int index) {
-  if (!HasDataFile() || pixels_.empty()) return 0;
+  if (g_writesPaused > 0 || !HasDataFile() || pixels_.empty()) return 0;
   const std::string key = IconKey(source, index);
   const int64_t offset = FileLength(AsHandle(data_));
   if (offset < 0 || offset > INT32_MAX - static_cast<int64_t>(pixels_.size())) return 0;

@@ -62,8 +62,9 @@ public:
   const unsigned char* ReadIconRecord(int32_t offset);
   // Appends the pixel buffer as a new record under the key of source and
   // index (IconKey): the index file first, then the data. 1 when both were
-  // written; 0 without a data file or when a write failed, and then both
-  // files are as they were.
+  // written; 0 without a data file, while writes are paused
+  // (IconCacheWritesPaused) or when a write failed, and then both files
+  // are as they were.
   int AppendIconRecord(const char* source, int index);
 
 private:
@@ -92,6 +93,18 @@ private:
 std::string IconKey(const char* source, int index);
 // The suffix of the two file names for a colour depth and an icon size.
 std::string IconDatabaseSuffix(int depth, int iconSize);
+
+// While one lives, no icon database adds records to its files: icons drawn
+// meanwhile (the configuration sheet's sample, in settings not yet chosen)
+// are drawn anew at each paint, and a cancelled sheet leaves the caches as
+// they were.
+class IconCacheWritesPaused {
+public:
+  IconCacheWritesPaused();
+  ~IconCacheWritesPaused();
+  IconCacheWritesPaused(const IconCacheWritesPaused&) = delete;
+  IconCacheWritesPaused& operator=(const IconCacheWritesPaused&) = delete;
+};
 
 // Makes the application's three databases (destroying any it holds). Of
 // the databases made together at most one reports a file it cannot create.

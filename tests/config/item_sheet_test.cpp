@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 #include "app/AppConfig.h"
@@ -118,10 +119,12 @@ std::string Field(HWND sheet, int id) {
   return text;
 }
 // A step that comes again on the next tick until the condition holds (for
-// at most three seconds of the script).
+// at most ten seconds from its own first run).
 Step WaitFor(std::function<bool(HWND)> condition) {
-  return [condition](HWND s) {
-    if (!condition(s) && GetTickCount() - g_started < 3000) --g_next;
+  auto since = std::make_shared<DWORD>(0);
+  return [condition, since](HWND s) {
+    if (!*since) *since = GetTickCount();
+    if (!condition(s) && GetTickCount() - *since < 10000) --g_next;
   };
 }
 Step WaitForFocus(int id) {

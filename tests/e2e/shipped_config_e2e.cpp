@@ -368,17 +368,10 @@ TEST_F(Shipped, ConfigurationOpensTheSheetAndEscapeAfterChangesChangesNothing) {
   EXPECT_EQ(ReadFile(root), rootBefore) << "ROOT.MNU unchanged";
   EXPECT_EQ(ReadFile(hotkeys), hotkeysBefore) << "HOTKEYS.INI unchanged";
   EXPECT_EQ(FileNames(g_rig->cfg), filesBefore);
-  // The icon caches keep every record they held: the Color page's sample
-  // list, drawn at the sheet's icon size, may only have added icons at the
-  // ends of the data files (the index files are rewritten with them).
-  const auto cachesAfter = IconCaches(g_rig->cfg);
-  ASSERT_EQ(cachesAfter.size(), cachesBefore.size()) << Listed(cachesBefore) << "then " << Listed(cachesAfter);
-  for (size_t i = 0; i < cachesBefore.size(); ++i) {
-    EXPECT_EQ(cachesAfter[i].first, cachesBefore[i].first);
-    if (cachesBefore[i].first.rfind("ICNDB.", 0) != 0) continue;
-    EXPECT_EQ(cachesAfter[i].second.compare(0, cachesBefore[i].second.size(), cachesBefore[i].second), 0)
-        << cachesBefore[i].first << " kept its records: " << Listed(cachesBefore) << "then " << Listed(cachesAfter);
-  }
+  // The icon caches byte for byte: the Color page's sample, drawn at the
+  // sheet's icon size, adds nothing to them.
+  EXPECT_TRUE(IconCaches(g_rig->cfg) == cachesBefore) << Listed(cachesBefore) << "then "
+                                                      << Listed(IconCaches(g_rig->cfg));
   EXPECT_EQ(MenuShowDelayAsStored(), delayBefore) << "MenuShowDelay unchanged";
 }
 

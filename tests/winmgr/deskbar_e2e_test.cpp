@@ -114,15 +114,18 @@ protected:
   // What a case sets up before the program starts.
   virtual void Prepare() {}
 
-  // The program's deskbar window, or null.
-  HWND ProgramBar() const {
-    for (HWND w = FindWindowExA(nullptr, nullptr, "ZPanel", nullptr); w; w = FindWindowExA(nullptr, w, "ZPanel", nullptr)) {
+  // The program's top-level window of a class (not one of an earlier
+  // program's), or null.
+  HWND ProgramWindow(const char* cls) const {
+    for (HWND w = FindWindowExA(nullptr, nullptr, cls, nullptr); w; w = FindWindowExA(nullptr, w, cls, nullptr)) {
       DWORD pid = 0;
       GetWindowThreadProcessId(w, &pid);
       if (pid == program_.Id()) return w;
     }
     return nullptr;
   }
+  // The program's deskbar window, or null.
+  HWND ProgramBar() const { return ProgramWindow("ZPanel"); }
   int IniValue(const char* key) const {
     return static_cast<int>(GetPrivateProfileIntA("QLTaskBar", key, -5, ini_.c_str()));
   }
@@ -538,7 +541,8 @@ TEST_F(PagedDeskBarEndToEnd, ADesktopSwitchLeavesTheBarInPlace) {
   Helper helper({"Plain:100:100:n"});
   ASSERT_TRUE(helper.Started());
   HWND pager = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (pager = FindWindowA("ZVWM", nullptr)) != nullptr; }, 10000)) << "no pager";
+  ASSERT_TRUE(PumpUntil([&] { return (pager = ProgramWindow("ZVWM")) != nullptr; }, 10000)) << "no pager";
+  ASSERT_TRUE(program_.WaitIdle());
   const RECT r = RectOf(bar_);
   const UINT vdCommand = WM_USER + 35;
   const struct {
