@@ -88,18 +88,25 @@ void CALLBACK ScriptTick(HWND, UINT, UINT_PTR, DWORD) {
   if (GetTickCount() - g_started > 8000) SendMessageA(g_sheet, WM_COMMAND, IDCANCEL, 0);
 }
 
+// Runs what opens a dialog with the script's steps worked from a timer on
+// this thread, from the first step.
+template <class F>
+void RunScripted(F&& run) {
+  g_next = 0;
+  g_started = GetTickCount();
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
+  run();
+  KillTimer(nullptr, timer);
+}
+
 // Runs the sheet with the script; whether the sheet was there for it, and
 // its result.
 bool RunScripted(TabbedPropertyDialog& sheet, const char* caption, std::vector<Step> steps, INT_PTR& result) {
   g_caption = caption;
   g_steps = std::move(steps);
   g_steps.insert(g_steps.begin(), [](HWND) { g_seen = true; });
-  g_next = 0;
   g_seen = false;
-  g_started = GetTickCount();
-  const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-  result = sheet.Run();
-  KillTimer(nullptr, timer);
+  RunScripted([&] { result = sheet.Run(); });
   return g_seen;
 }
 
@@ -562,11 +569,7 @@ TEST_F(ItemSheetTest, TheWindowSizeDialogTakesItsRectangleClearsItOrKeepsIt) {
                    GetWindowRect(s, &moved);
                  },
                  [&](HWND s) { Press(s, c.button); }};
-      g_next = 0;
-      g_started = GetTickCount();
-      const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-      result = dialog.DoModal();
-      KillTimer(nullptr, timer);
+      RunScripted([&] { result = dialog.DoModal(); });
       FreeLibrary(library);
     }
     EXPECT_EQ(result, c.result);
@@ -606,11 +609,7 @@ TEST_F(ItemSheetTest, TheRunDialogAnswersOkOnlyWhenConfirmed) {
     GItem* item = new INIItem;
     g_caption = Text(IDL_RUN_DIALOG_CAPTION);
     g_steps = {Set(3103, "notepad"), c.close};
-    g_next = 0;
-    g_started = GetTickCount();
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-    EXPECT_EQ(ShowRunDialog(item), c.answer);
-    KillTimer(nullptr, timer);
+    RunScripted([&] { EXPECT_EQ(ShowRunDialog(item), c.answer); });
     EXPECT_EQ(std::string(item->Cmd.c_str()), c.answer ? "notepad" : "");
     item->Release();
   }
@@ -735,11 +734,7 @@ TEST_F(ItemSheetTest, SelectIconStoresTheIndexOfThePickedEntry) {
                    SendDlgItemMessageA(s, 101, LB_SETCURSEL, static_cast<WPARAM>(c.position), 0);
                  },
                  Ok()};
-      g_next = 0;
-      g_started = GetTickCount();
-      const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-      chooser.DoModal();
-      KillTimer(nullptr, timer);
+      RunScripted([&] { chooser.DoModal(); });
     }
     FreeLibrary(library);
     EXPECT_GT(entries, 3);
@@ -817,11 +812,8 @@ TEST_F(ItemSheetTest, AProgramEntryEditedInItsSheetChangesOnlyItsRecordsChangedL
     int cancelled = -1;
     g_caption = "Configuration Item";
     g_steps = c.steps;
-    g_next = 0;
-    g_started = GetTickCount();
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-    GItem* edited = copy->EditProperties(nullptr, &cancelled);
-    KillTimer(nullptr, timer);
+    GItem* edited = nullptr;
+    RunScripted([&] { edited = copy->EditProperties(nullptr, &cancelled); });
     EXPECT_EQ(edited, copy);
     EXPECT_EQ(cancelled, c.ok ? 0 : 1);
     const long writes = WholeSectionWrites();
@@ -922,11 +914,7 @@ TEST_F(ItemSheetTest, SelectSubmenuStoresABareNameFromTheConfigurationDirectoryE
                    SendDlgItemMessageA(s, 101, LB_SETCURSEL, 1, 0);
                  },
                  Ok()};
-      g_next = 0;
-      g_started = GetTickCount();
-      const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-      chooser.DoModal();
-      KillTimer(nullptr, timer);
+      RunScripted([&] { chooser.DoModal(); });
     }
     FreeLibrary(library);
     EXPECT_EQ(entries, "2");
@@ -1109,11 +1097,8 @@ TEST_F(ItemSheetTest, ASubmenuEntryEditedInItsSheetChangesOnlyItsRecordsChangedL
     int cancelled = -1;
     g_caption = "Configuration Item";
     g_steps = c.steps;
-    g_next = 0;
-    g_started = GetTickCount();
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-    GItem* edited = copy->EditProperties(nullptr, &cancelled);
-    KillTimer(nullptr, timer);
+    GItem* edited = nullptr;
+    RunScripted([&] { edited = copy->EditProperties(nullptr, &cancelled); });
     EXPECT_EQ(cancelled, 0);
     EXPECT_TRUE(g_boxes.empty());
     const long writes = WholeSectionWrites();
@@ -1272,11 +1257,8 @@ TEST_F(ItemSheetTest, ADirectoryEntryEditedInItsSheetChangesOnlyItsRecordsChange
     int cancelled = -1;
     g_caption = "Configuration Item";
     g_steps = c.steps;
-    g_next = 0;
-    g_started = GetTickCount();
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-    GItem* edited = copy->EditProperties(nullptr, &cancelled);
-    KillTimer(nullptr, timer);
+    GItem* edited = nullptr;
+    RunScripted([&] { edited = copy->EditProperties(nullptr, &cancelled); });
     EXPECT_EQ(edited, copy);
     EXPECT_EQ(cancelled, c.ok ? 0 : 1);
     EXPECT_TRUE(g_boxes.empty()) << g_boxes[0].text;
@@ -1311,11 +1293,8 @@ namespace {
 int RunEditItemScripted(GItem** item, int submenuCommands, std::vector<Step> steps) {
   g_caption = "Edit Item";
   g_steps = std::move(steps);
-  g_next = 0;
-  g_started = GetTickCount();
-  const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-  const int took = RunEditItemDialog(nullptr, nullptr, item, submenuCommands);
-  KillTimer(nullptr, timer);
+  int took = 0;
+  RunScripted([&] { took = RunEditItemDialog(nullptr, nullptr, item, submenuCommands); });
   return took;
 }
 Step Pick(int choice) {
@@ -1415,11 +1394,7 @@ TEST_F(ItemSheetTest, EditItemOffersTheSubmenuCommandsToANewInternalItemOnlyWhen
     GItem* reference = held;
     g_caption = "Edit Item";
     g_steps = {Pick(104), OkToSheet(), [&offered](HWND) { offered = SubmenuCommandsOnly; }, Cancel()};
-    g_next = 0;
-    g_started = GetTickCount();
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-    EXPECT_EQ(RunEditItemDialog(nullptr, nullptr, &reference, allowed), 0);
-    KillTimer(nullptr, timer);
+    RunScripted([&] { EXPECT_EQ(RunEditItemDialog(nullptr, nullptr, &reference, allowed), 0); });
     // The sheet of the new item, or the box saying it is not there yet.
     EXPECT_EQ(offered != -1 ? offered : g_offeredAtBox, allowed);
     EXPECT_EQ(SubmenuCommandsOnly, 0);
@@ -1447,11 +1422,7 @@ TEST_F(ItemSheetTest, AListsDirectoryPropertiesShowTheEditedDirectoryInItsWindow
     GItem* root = list->GetItemAt(-1, 0);
     g_caption = "Configuration Item";
     g_steps = std::move(steps);
-    g_next = 0;
-    g_started = GetTickCount();
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-    EditListDirectory(window, root);
-    KillTimer(nullptr, timer);
+    RunScripted([&] { EditListDirectory(window, root); });
   };
   GItem* root = list->GetItemAt(-1, 0);
   ASSERT_NE(root, nullptr);
@@ -1501,11 +1472,7 @@ TEST_F(ItemSheetTest, AHotkeyIsWrittenOnlyOnceTheMenuFileTookTheEntry) {
                  if (sheet && sheet->hotkey.global) sheet->hotkey.global->SetHotkey(ctrlN);
                },
                Set(3102, "Notepad"), Ok()};
-    g_next = 0;
-    g_started = GetTickCount();
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-    model->EditSelectedItem();
-    KillTimer(nullptr, timer);
+    RunScripted([&] { model->EditSelectedItem(); });
     SetFileAttributesA(menuFile.c_str(), FILE_ATTRIBUTE_NORMAL);
     char stored[512];
     GetPrivateProfileStringA("GlobalHotKeys", std::to_string(ctrlN).c_str(), "<none>", stored, sizeof stored,
@@ -1556,12 +1523,8 @@ TEST_F(ItemSheetTest, ANewHotkeyTakesTheOldOnesPlaceAndNoneEnteredKeepsIt) {
                  if (code) sheet->hotkey.global->SetHotkey(code);
                },
                Ok()};
-    g_next = 0;
-    g_started = GetTickCount();
     int cancelled = -1;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-    item->EditProperties(nullptr, &cancelled);
-    KillTimer(nullptr, timer);
+    RunScripted([&] { item->EditProperties(nullptr, &cancelled); });
     EXPECT_EQ(cancelled, 0);
     item->Release();
   };
@@ -1650,11 +1613,8 @@ TEST_F(ItemSheetTest, AShellFolderOffersNoFilterAndKeepsItsFolderNumber) {
                  if (IsWindowEnabled(GetDlgItem(s, id))) enabled.push_back(id);
              },
              Set(5102, "Files"), Ok()};
-  g_next = 0;
-  g_started = GetTickCount();
-  const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-  GItem* edited = copy->EditProperties(nullptr, &cancelled);
-  KillTimer(nullptr, timer);
+  GItem* edited = nullptr;
+  RunScripted([&] { edited = copy->EditProperties(nullptr, &cancelled); });
   EXPECT_EQ(cancelled, 0);
   EXPECT_EQ(edited, copy);
   EXPECT_TRUE(enabled.empty()) << "first enabled: " << enabled[0];
@@ -1727,11 +1687,8 @@ TEST_F(ItemSheetTest, CancelAfterAConfirmedChooserLeavesFileAndEntryAsTheyWere) 
     int cancelled = -1;
     g_caption = "Configuration Item";
     g_steps = c.steps;
-    g_next = 0;
-    g_started = GetTickCount();
-    const UINT_PTR timer = SetTimer(nullptr, 0, 20, ScriptTick);
-    GItem* edited = copy->EditProperties(nullptr, &cancelled);
-    KillTimer(nullptr, timer);
+    GItem* edited = nullptr;
+    RunScripted([&] { edited = copy->EditProperties(nullptr, &cancelled); });
     EXPECT_EQ(cancelled, 1);
     EXPECT_EQ(edited, copy) << "the caller holds its item";
     EXPECT_NE(changedInSheet, "") << "the chooser was confirmed";
