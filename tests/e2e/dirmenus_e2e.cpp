@@ -546,12 +546,11 @@ std::vector<HWND> ProgramWindows(const char* cls) {
   return found;
 }
 
-// Opens the directory in a hierarchical list through the program's
-// command-line hand-over; the new list window, or null.
-HWND OpenDirectoryList(const std::string& directory) {
+// Hands an entry record (fields after '^') to the program's command-line
+// hand-over, which opens it as a window; the new window, or null.
+HWND OpenRecordAsList(const std::string& record) {
   const std::vector<HWND> before = ProgramWindows("PWZPopClass");
-  const std::string text = "^Type=8^Label=List^Cmd=" + directory + "^SubItemFlags=iDefaultPinForm=2;";
-  COPYDATASTRUCT cds = {1, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
+  COPYDATASTRUCT cds = {1, static_cast<DWORD>(record.size() + 1), const_cast<char*>(record.c_str())};
   DWORD_PTR answer = 0;
   SendMessageTimeoutA(FindWindowA("ZDLLMSG", nullptr), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL,
                       10000, &answer);
@@ -564,6 +563,11 @@ HWND OpenDirectoryList(const std::string& directory) {
       },
       10000);
   return made;
+}
+
+// Opens the directory in a hierarchical list; its window, or null.
+HWND OpenDirectoryList(const std::string& directory) {
+  return OpenRecordAsList("^Type=8^Label=List^Cmd=" + directory + "^SubItemFlags=iDefaultPinForm=2;");
 }
 
 HWND ListBoxOf(HWND window) {
@@ -975,23 +979,10 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// Opens section Items of ITEMS.MNU as a hierarchical list through the
-// program's command-line hand-over; its window, or null.
+// Opens section Items of ITEMS.MNU as a hierarchical list; its window, or
+// null.
 HWND OpenItemsList() {
-  const std::vector<HWND> before = ProgramWindows("PWZPopClass");
-  const std::string text = "^Type=1^Label=Items^Cmd=ITEMS.MNU^SubItemFlags=iDefaultPinForm=2;";
-  COPYDATASTRUCT cds = {1, static_cast<DWORD>(text.size() + 1), const_cast<char*>(text.c_str())};
-  DWORD_PTR answer = 0;
-  SendMessageTimeoutA(FindWindowA("ZDLLMSG", nullptr), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds), SMTO_NORMAL,
-                      10000, &answer);
-  HWND made = nullptr;
-  PumpUntil(
-      [&] {
-        for (HWND w : ProgramWindows("PWZPopClass"))
-          if (std::find(before.begin(), before.end(), w) == before.end()) made = w;
-        return made != nullptr;
-      },
-      10000);
+  HWND made = OpenRecordAsList("^Type=1^Label=Items^Cmd=ITEMS.MNU^SubItemFlags=iDefaultPinForm=2;");
   if (made) SetWindowPos(made, nullptr, 20, 20, 300, 330, SWP_NOZORDER | SWP_NOACTIVATE);
   PumpFor(500);
   return made;
